@@ -1,0 +1,111 @@
+#include "viewer/support/error_report.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace support {
+
+namespace {
+
+Error_Handler current_handler = default_error_handler;
+
+// Our own codes start where the C library's stop.
+constexpr int first_own_code = 128;
+constexpr const char* own_code_texts[] = {
+    "UNUSED",
+    "UNUSED",
+    "Image too large for this version of the program",
+    "No space in table",
+    "Program Error Detected by VNmalloc routines",
+    "Unexpected EOF Encountered",
+    "Constructor error",
+    "Not implemented at this time",
+};
+constexpr int own_code_count = sizeof own_code_texts / sizeof own_code_texts[0];
+
+}  // namespace
+
+const char* error_text(int code)
+{
+    if (code < 0)
+        return nullptr;
+    if (code < first_own_code)
+        return std::strerror(code);
+    if (code < first_own_code + own_code_count)
+        return own_code_texts[code - first_own_code];
+    return nullptr;
+}
+
+int error_report(const char* message, int code, Error_Handler handler)
+{
+    (handler ? handler : current_handler)(message, code);
+    return code;
+}
+
+Error_Handler set_error_handler(Error_Handler handler)
+{
+    Error_Handler previous = current_handler;
+    current_handler = handler ? handler : default_error_handler;
+    return previous;
+}
+
+Error_Handler current_error_handler()
+{
+    return current_handler;
+}
+
+void fatal_error(const char* message, int code)
+{
+    if (code == 0)
+        code = errno;
+    if (message) {
+        if (code != 0 && code != no_code)
+            std::fprintf(stderr, "\n%s\n errno = %d :", message, code);
+        else
+            std::fprintf(stderr, "\n%s", message);
+        if (const char* text = code >= 0 ? error_text(code) : nullptr)
+            std::fprintf(stdout, "%s\n", text);
+    }
+    std::exit(code);
+}
+
+void default_error_handler(const char* message, int code)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    fatal_error(message, code);
+}
+
+void viewer_error_handler(const char*, int code)
+{
+    fatal_error(nullptr, code);
+}
+
+int message_print(const char* format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    int written = std::vfprintf(stdout, format, args);
+    va_end(args);
+    std::fflush(stdout);
+    if (std::ferror(stdout))
+        error_report(nullptr, errno);
+    return written;
+}
+
+int format_text(char* buffer, std::size_t size, const char* format, ...)
+{
+    if (size == 0)
+        return 0;
+    buffer[0] = '\0';
+    std::va_list args;
+    va_start(args, format);
+    int written = std::vsnprintf(buffer, size, format, args);
+    va_end(args);
+    return written;
+}
+
+}  // namespace support
