@@ -1,0 +1,136 @@
+#include "viewer/support/error_report.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using support::error_report;
+
+// Death tests see only standard error; the child sends standard output to a
+// file that the test reads afterwards.
+class Fatal_Output : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        stdout_path_ = ::testing::TempDir() + "fatal_stdout_" + name + ".txt";
+        std::remove(stdout_path_.c_str());
+    }
+
+    void redirect_stdout() const { std::freopen(stdout_path_.c_str(), "w", stdout); }
+
+    std::string captured_stdout() const
+    {
+        std::ifstream in(stdout_path_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string stdout_path_;
+};
+
+struct Default_Handler_Case {
+    const char* name;
+    int code;
+    const char* stderr_pattern;  // a regular expression over all of standard error
+    const char* stdout_text;
+    int exit_status;
+};
+
+class Default_Handler : public Fatal_Output, public ::testing::WithParamInterface<Default_Handler_Case> {};
+
+TEST_P(Default_Handler, writes_message_and_code_text_then_exits_with_code)
+{
+    const Default_Handler_Case& c = GetParam();
+    EXPECT_EXIT(
+        {
+            redirect_stdout();
+            error_report("Memory Table is full", c.code);
+        },
+        ::testing::ExitedWithCode(c.exit_status), c.stderr_pattern);
+    EXPECT_EQ(captured_stdout(), c.stdout_text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, Default_Handler,
+    ::testing::Values(
+        Default_Handler_Case{"own_code", 131, "^\nMemory Table is full\n errno = 131 :$", "No space in table\n", 131},
+        Default_Handler_Case{"runtime_code", 13, "^\nMemory Table is full\n errno = 13 :$",
+                             "Permission denied\n", 13},
+        Default_Handler_Case{"no_code", -1, "^\nMemory Table is full$", "", 255},
+        Default_Handler_Case{"code_without_text", 140, "^\nMemory Table is full\n errno = 140 :$", "", 140}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Fatal_Output, code_zero_takes_the_current_errno)
+{
+    EXPECT_EXIT(
+        {
+            redirect_stdout();
+            errno = ENOENT;
+            error_report("Opening", 0);
+        },
+        ::testing::ExitedWithCode(ENOENT), "^\nOpening\n errno = 2 :$");
+    EXPECT_EQ(captured_stdout(), std::string(std::strerror(ENOENT)) + "\n");
+}
+
+TEST_F(Fatal_Output, viewer_handler_prints_nothing_and_exits_with_code)
+{
+    EXPECT_EXIT(
+        {
+            redirect_stdout();
+            support::set_error_handler(support::viewer_error_handler);
+            error_report("Memory Table is full", 131);
+        },
+        ::testing::ExitedWithCode(131), "^$");
+    EXPECT_EQ(captured_stdout(), "");
+}
+
+TEST(Error_Report, passes_message_and_code_to_the_given_or_current_handler_and_returns_code)
+{
+    static std::string seen;
+    static int seen_code;
+    auto recorder = [](const char* message, int code) {
+        seen = message ? message : "(none)";
+        seen_code = code;
+    };
+    EXPECT_EQ(error_report("given", 7, recorder), 7);
+    EXPECT_EQ(seen, "given");
+
+    support::Error_Handler previous = support::set_error_handler(recorder);
+    EXPECT_EQ(error_report(nullptr, 133), 133);
+    EXPECT_EQ(seen, "(none)");
+    EXPECT_EQ(seen_code, 133);
+    EXPECT_EQ(support::set_error_handler(previous), +recorder);
+}
+
+TEST(Error_Text, covers_runtime_and_own_codes_only)
+{
+    EXPECT_STREQ(support::error_text(2), std::strerror(2));
+    EXPECT_STREQ(support::error_text(128), "UNUSED");
+    EXPECT_STREQ(support::error_text(132), "Program Error Detected by VNmalloc routines");
+    EXPECT_STREQ(support::error_text(135), "Not implemented at this time");
+    EXPECT_EQ(support::error_text(136), nullptr);
+    EXPECT_EQ(support::error_text(-1), nullptr);
+}
+
+TEST(Format_Text, empties_the_buffer_and_never_writes_past_it)
+{
+    char buffer[8] = "garbage";
+    support::format_text(buffer, "%s", "");
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(support::format_text(buffer, "%d-%s", 42, "abcdefgh"), 11);
+    EXPECT_STREQ(buffer, "42-abcd");
+}
+
+}  // namespace

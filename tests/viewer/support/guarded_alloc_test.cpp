@@ -1,0 +1,261 @@
+#include "viewer/support/guarded_alloc.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace support;
+
+// Records reports instead of ending the program, so that the allocator's
+// behaviour after a returning handler can be seen.
+struct Report {
+    std::string message;
+    int code;
+};
+std::vector<Report> reports;
+
+void record(const char* message, int code)
+{
+    reports.push_back({message ? message : "", code});
+}
+
+class Checked_Allocator : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reports.clear();
+        previous_handler_ = set_error_handler(record);
+        blocks_before_ = used_block_count();
+    }
+
+    void TearDown() override
+    {
+        set_system_allocate(nullptr);
+        set_error_handler(previous_handler_);
+        EXPECT_EQ(used_block_count(), blocks_before_) << "a test left blocks behind";
+    }
+
+    static std::string hex(const void* p)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%lx", reinterpret_cast<unsigned long>(p));
+        return text;
+    }
+
+    Error_Handler previous_handler_ = nullptr;
+    int blocks_before_ = 0;
+};
+
+TEST_F(Checked_Allocator, blocks_are_aligned_guarded_and_keep_contents_through_realloc)
+{
+    auto* p = static_cast<char*>(guarded_alloc(10, "Line buffer"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u);
+    std::memcpy(p, "0123456789", 10);
+    p = static_cast<char*>(guarded_realloc(p, 100000));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(std::memcmp(p, "0123456789", 10), 0);
+    p[99999] = 'x';
+    p = static_cast<char*>(guarded_realloc(p, 4));
+    EXPECT_EQ(std::memcmp(p, "0123", 4), 0);
+    guarded_free(p);
+    EXPECT_TRUE(reports.empty());
+
+    auto* zeroed = static_cast<unsigned char*>(guarded_calloc(7, 3, "Zeroed"));
+    EXPECT_TRUE(std::all_of(zeroed, zeroed + 21, [](unsigned char b) { return b == 0; }));
+    guarded_free(zeroed);
+}
+
+TEST_F(Checked_Allocator, table_full_refuses_the_block_after_the_last_slot)
+{
+    std::vector<void*> blocks;
+    while (used_block_count() < block_table_slots)
+        blocks.push_back(guarded_alloc(1, "Filler"));
+    EXPECT_EQ(guarded_alloc(1, "One too many", record), nullptr);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].message, "Memory Table is full");
+    EXPECT_EQ(reports[0].code, 131);
+    for (void* b : blocks)
+        guarded_free(b);
+}
+
+TEST_F(Checked_Allocator, bad_pointers_are_reported_with_code_132)
+{
+    char* twice = static_cast<char*>(guarded_alloc(16, "Freed twice"));
+    guarded_free(twice);
+    guarded_free(twice);
+
+    char* overrun = static_cast<char*>(guarded_alloc(16, "Overrun"));
+    overrun[16] = 0x55;
+    guarded_free(overrun);
+
+    alignas(16) char foreign[32] = {};
+    guarded_free(foreign + 16);
+
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0].message, "\nTrying to free previously freed RAM at address " + hex(twice) + "x level 0 !");
+    EXPECT_EQ(reports[1].message, "\nTrying to free corrupted RAM at address " + hex(overrun) + " level: 0!");
+    EXPECT_EQ(reports[2].message,
+              "\nTrying to free unallocated or corrupted RAM at address: " + hex(foreign + 16) + "x  level: 0 !");
+    for (const Report& r : reports)
+        EXPECT_EQ(r.code, 132);
+    // The overrun block was still given back (the fixture checks the count).
+}
+
+TEST_F(Checked_Allocator, realloc_and_release_name_their_operation_and_leave_bad_blocks_alone)
+{
+    char* overrun = static_cast<char*>(guarded_alloc(8, "Overrun"));
+    overrun[8] = 1;
+    EXPECT_EQ(guarded_realloc(overrun, 64, record), nullptr);
+    EXPECT_EQ(mark_releasable(overrun).slot, -1);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_NE(reports[0].message.find("Trying to realloc corrupted RAM"), std::string::npos);
+    EXPECT_NE(reports[1].message.find("Trying to release corrupted RAM"), std::string::npos);
+    std::memcpy(overrun + 8, overrun - 4, 4);  // mend the trailing guard from the leading one
+    guarded_free(overrun);
+    EXPECT_EQ(reports.size(), 2u);
+}
+
+// A system allocator that fails a given number of times, to show how
+// releasable blocks are given up under memory pressure.
+int failures_left = 0;
+void* failing_allocate(std::size_t size)
+{
+    if (failures_left > 0) {
+        --failures_left;
+        return nullptr;
+    }
+    return std::malloc(size);
+}
+
+TEST_F(Checked_Allocator, memory_pressure_gives_up_releasable_blocks_lowest_address_first)
+{
+    std::vector<char*> buffers;
+    std::vector<Release_Ticket> tickets;
+    for (int i = 0; i < 4; ++i) {
+        buffers.push_back(static_cast<char*>(guarded_alloc(4096, "Tile buffer")));
+        buffers.back()[0] = static_cast<char>('a' + i);
+    }
+    for (char* b : buffers)
+        tickets.push_back(mark_releasable(b));
+    for (std::size_t i = 1; i < tickets.size(); ++i)
+        EXPECT_GT(tickets[i].stamp, tickets[i - 1].stamp);
+
+    std::vector<char*> by_address = buffers;
+    std::sort(by_address.begin(), by_address.end());
+
+    set_system_allocate(failing_allocate);
+    failures_left = 2;
+    void* fresh = guarded_alloc(64, "Needs room");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(reports.empty());
+
+    for (std::size_t i = 0; i < buffers.size(); ++i) {
+        bool given_up = buffers[i] == by_address[0] || buffers[i] == by_address[1];
+        void* back = reclaim(buffers[i], tickets[i].slot, tickets[i].stamp);
+        if (given_up) {
+            EXPECT_EQ(back, nullptr);
+        } else {
+            ASSERT_EQ(back, buffers[i]);
+            EXPECT_EQ(buffers[i][0], static_cast<char>('a' + i));
+            guarded_free(back);
+        }
+    }
+
+    failures_left = 1;
+    EXPECT_EQ(guarded_alloc(64, "Nothing left to give", record), nullptr);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].message, "No Memory Available");
+    EXPECT_EQ(reports[0].code, 12);
+    guarded_free(fresh);
+}
+
+TEST_F(Checked_Allocator, an_old_stamp_does_not_match_a_reused_slot)
+{
+    void* first = guarded_alloc(32, "First");
+    Release_Ticket old = mark_releasable(first);
+    ASSERT_EQ(reclaim(first, old.slot, old.stamp), first);
+    Release_Ticket again = mark_releasable(first);
+    EXPECT_EQ(again.slot, old.slot);
+    EXPECT_GT(again.stamp, old.stamp);
+    EXPECT_EQ(reclaim(first, old.slot, old.stamp), nullptr);
+    EXPECT_EQ(reclaim(first, again.slot, again.stamp), first);
+    guarded_free(first);
+
+    void* reuser = guarded_alloc(32, "Reuses the slot");
+    Release_Ticket reused = mark_releasable(reuser);
+    EXPECT_EQ(reused.slot, old.slot);  // the most recently freed slot comes next
+    EXPECT_EQ(reclaim(reuser, again.slot, again.stamp), nullptr);
+    EXPECT_EQ(reclaim(reuser, reused.slot, reused.stamp), reuser);
+    guarded_free(reuser);
+}
+
+TEST_F(Checked_Allocator, raii_helpers_free_their_blocks)
+{
+    {
+        auto words = make_guarded_array<std::uint32_t>(100, "Words");
+        auto zeroed = make_guarded_zeroed<std::uint8_t>(10, "Bytes");
+        struct Pair {
+            int a;
+            double b;
+        };
+        auto pair = make_guarded<Pair>("Pair", 1, 2.5);
+        EXPECT_EQ(used_block_count(), blocks_before_ + 3);
+        EXPECT_EQ(zeroed[9], 0);
+        EXPECT_EQ(pair->b, 2.5);
+    }
+}
+
+TEST(Exit_Dump, appends_used_slots_in_order_with_notes_cut_to_fifty_characters)
+{
+    // Forked children, not re-run ones: a re-run would clear the file again.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    std::string path = ::testing::TempDir() + "corvina_exit_dump.log";
+    std::remove(path.c_str());
+    setenv("CORVINA_DIAGNOSTICS_FILE", path.c_str(), 1);
+    auto run_once = [] {
+        void* a = guarded_alloc(5, "Tile buffer list");
+        void* b = guarded_alloc(7, "A note much longer than fifty characters, which the dump cuts");
+        (void)a;
+        (void)b;
+        dump_used_blocks_at_exit();
+        std::exit(0);
+    };
+    EXPECT_EXIT(run_once(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(run_once(), ::testing::ExitedWithCode(0), "");
+    unsetenv("CORVINA_DIAGNOSTICS_FILE");
+
+    std::ifstream in(path);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string text = all.str();
+    std::size_t first = text.find("*** DUMP used ***\n");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(text.find("*** DUMP used ***\n", first + 1), std::string::npos) << "the second run must append";
+    EXPECT_NE(text.find(" size: 5 level: 0 note: Tile buffer list\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" size: 7 level: 0 note: A note much longer than fifty characters, which th\n"),
+              std::string::npos)
+        << text;
+    std::istringstream lines(text.substr(0, text.find("*** DUMP used ***\n", first + 1)));
+    std::string line;
+    int previous_slot = -1;
+    while (std::getline(lines, line)) {
+        int slot;
+        if (std::sscanf(line.c_str(), "slot: %d ", &slot) == 1) {
+            EXPECT_GT(slot, previous_slot);
+            previous_slot = slot;
+        }
+    }
+    EXPECT_NE(text.find("use: 1 loc: "), std::string::npos);
+}
+
+}  // namespace
