@@ -1,0 +1,33 @@
+// The cipher that keeps the master password and the pull-down entries and
+// passwords unreadable in Sendix.ini, and the stamping of a job's files.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+
+namespace sendix {
+
+// The key used when no setting names another one.
+inline constexpr const char *default_cipher_key = "3?%0+;9]-[6$:4!/.7*2<~^5>&8=_{1)}(#";
+
+// The key in use: the per-user or system-wide setting "CipherKey" of group
+// "Settings", else the default. Every installation that shares a Sendix.ini
+// must use the same key.
+QString cipher_key_setting();
+
+// Enciphers a plain text and deciphers a stored one: applying it twice gives
+// the text back. The result has the same length, holds no line break, never
+// begins with a blank and is never all blanks; bytes outside printable ASCII
+// pass through unchanged. `mode` is accepted and has no effect.
+QByteArray MhXCrypted(const QByteArray &text, const QByteArray &key, std::int32_t mode = 0);
+QString MhXCrypted(const QString &text, const QString &key, std::int32_t mode = 0);
+
+// Gives every file matching `pattern` (a folder followed by "/*.*", or any
+// wildcard pattern in the last component) the modification time `when`.
+// The result is not checked by callers; it is the number of files stamped.
+std::int16_t MhTouchFiles(const QString &pattern, const QDateTime &when, std::int32_t mode = 2);
+
+} // namespace sendix

@@ -1,0 +1,59 @@
+// Reading and writing Sendix.ini, the site configuration beside the program.
+#pragma once
+
+#include "sendix_config.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace sendix {
+
+class Dialogs;
+
+// What reading and writing need from outside the file.
+struct IniContext {
+    QString program_folder;       // Pens/ and the fallbacks are found here
+    QStringList environment;      // "NAME=value" entries, in order
+    QString cipher_key;           // see cipher_key_setting()
+};
+
+// <program folder>/Sendix.ini
+QString sendix_ini_path(const QString &program_folder);
+
+// True when the first character is "Y", "T" or "1" (any case) or the value
+// begins with "-1".
+bool IsTrue(const QString &value);
+
+// Parses the file; no value when it cannot be opened.
+std::optional<SendixConfig> read_sendix_ini(const QString &path, const IniContext &context);
+SendixConfig parse_sendix_ini(const QByteArray &contents, const IniContext &context);
+
+// The whole file in the writer's order, CR LF line ends.
+QByteArray format_sendix_ini(const SendixConfig &config, const IniContext &context);
+// Writes through a temporary file in the same folder and a rename, so a
+// failure leaves the old file whole. False when the file could not be written.
+bool write_sendix_ini(const QString &path, const SendixConfig &config, const IniContext &context);
+
+// The message box for a missing file: error icon, the fixed text, a line
+// break and the path.
+void report_missing_config(Dialogs &dialogs, const QString &path);
+
+// Start folder of the browser from LastDir: absent or shorter than 2
+// characters: the program's folder; a folder that does not exist: the home
+// folder, and if that is missing too, the program's folder.
+QString start_folder(const SendixConfig &config, const QString &program_folder);
+
+// TempDir resolved (environment reference, one trailing "/" dropped); the
+// system temporary folder when absent, empty or unresolved.
+QString temp_folder(const SendixConfig &config, const QStringList &environment);
+
+// Initial text of a box from a Default... value: no value when it is an
+// environment reference that finds nothing (the box keeps its text).
+std::optional<QString> default_text(const QString &raw, const QStringList &environment);
+
+// Whether LastPen names an existing pen file.
+bool has_usable_pen(const SendixConfig &config);
+
+} // namespace sendix

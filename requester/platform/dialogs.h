@@ -1,0 +1,59 @@
+// Every message box and modal dialog of the requester goes through Dialogs,
+// so that tests can install a scripted one and no test blocks in a modal loop.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+namespace sendix {
+
+enum class Icon { None, Critical, Question, Exclamation, Information };
+
+enum class Buttons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+
+// The numbers are the ones callers store and compare (a copy that reports
+// 1 for success, 3 for Abort and 5 for Ignore uses them directly).
+enum class Answer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // A message box with one OK button.
+    virtual void show_message(const QString &text, const QString &title, Icon icon) = 0;
+
+    // A message box with a choice; `default_button` counts the buttons from 0.
+    virtual Answer ask_question(const QString &text, const QString &title, Icon icon,
+                                Buttons buttons, int default_button = 0) = 0;
+
+    // A line of text; no value when the user cancels. With `password` the
+    // box echoes "*".
+    virtual std::optional<QString> ask_text(const QString &prompt, const QString &title,
+                                            const QString &initial, bool password = false) = 0;
+
+    // Runs a modal dialog; the result is QDialog::exec's.
+    virtual int run_dialog(QDialog &dialog) = 0;
+};
+
+// The real dialogs: QMessageBox, QInputDialog and QDialog::exec.
+class QtDialogs final : public Dialogs {
+public:
+    explicit QtDialogs(QWidget *parent = nullptr) : parent_(parent) {}
+    void set_parent(QWidget *parent) { parent_ = parent; }
+
+    void show_message(const QString &text, const QString &title, Icon icon) override;
+    Answer ask_question(const QString &text, const QString &title, Icon icon,
+                        Buttons buttons, int default_button = 0) override;
+    std::optional<QString> ask_text(const QString &prompt, const QString &title,
+                                    const QString &initial, bool password = false) override;
+    int run_dialog(QDialog &dialog) override;
+
+private:
+    QWidget *parent_;
+};
+
+} // namespace sendix

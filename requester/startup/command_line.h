@@ -1,0 +1,35 @@
+// The requester's command line: "Sendix [Options] [<file>]".
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace sendix {
+
+inline constexpr int max_arguments = 20;
+
+// Start-up state, set once and never changed afterwards.
+struct StartState {
+    QStringList CommandArgs;   // at most max_arguments
+    int ArgCount = 0;
+    bool ScanMode = false;
+    QString ScanFile;
+    QString CommandFile;
+    // /S came without a scan file: the usage message must be shown.
+    bool usage_error = false;
+};
+
+// Splits a command-line text: a double quote toggles a quoted stretch and is
+// dropped; outside quotes blanks and tabs separate; at most max_arguments.
+QStringList SplitCommandLine(const QString &text);
+
+// Reads the options and the command file from arguments already split (the
+// first max_arguments are looked at).
+StartState parse_arguments(const QStringList &arguments);
+
+// The usage message's text for `error` ("Command line error: ..." and the
+// usage lines), and its title.
+QString usage_message(const QString &error);
+QString usage_title();
+
+} // namespace sendix

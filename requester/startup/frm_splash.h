@@ -1,0 +1,38 @@
+// The splash window shown while the main window loads (normal mode only).
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+namespace sendix {
+
+inline constexpr int version_major = 2;
+inline constexpr int version_minor = 1;
+inline constexpr int version_revision = 7;
+
+// "2.1.7"
+QString version_text();
+
+class frmSplash : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSplash(QWidget *parent = nullptr);
+
+    void set_status(const QString &text);
+    QString status() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QLabel *pnlAppTitle;
+    QLabel *lblPlatform;
+    QLabel *lblVersion;
+    QLabel *lblCopyright;
+    QLabel *lblCompany;
+    QLabel *lblStatus;
+};
+
+} // namespace sendix

@@ -1,0 +1,31 @@
+// StartUp: from the command line to the main window.
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace sendix {
+
+class Dialogs;
+struct AppContext;
+
+// Builds the main window (frmMain's constructor does its whole load).
+using MainFormFactory = std::function<std::unique_ptr<QWidget>(AppContext &)>;
+
+struct StartUpResult {
+    // False: the program ends now with exit_code (usage error, missing
+    // configuration); no event loop is to be run.
+    bool run = false;
+    int exit_code = 0;
+    std::unique_ptr<QWidget> main_form;
+};
+
+// Reads the arguments (without the program name), shows the usage message
+// or the splash window, and builds the main window through `make_main`.
+StartUpResult StartUp(AppContext &context, const QStringList &arguments,
+                      const MainFormFactory &make_main);
+
+} // namespace sendix
