@@ -1,0 +1,238 @@
+#include "viewer/engine/line_runs.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace engine {
+
+namespace {
+
+[[noreturn]] void line_mismatch()
+{
+    // An internal inconsistency: no handler could repair it, and the viewer
+    // must not go on painting from garbage.
+    std::fputs("Error in or_line\n", stdout);
+    std::fflush(stdout);
+    std::exit(1);
+}
+
+// Appends a run to result, joining it to the last run when the colours match.
+inline void append_run(Line_Runs& result, std::uint32_t colour, std::uint32_t length,
+                       std::uint32_t& last_colour)
+{
+    if (result.count > 0 && colour == last_colour) {
+        result.lengths[result.count - 1] += length;
+        return;
+    }
+    if (result.count == 0)
+        result.first_colour = colour;
+    result.lengths[result.count++] = length;
+    last_colour = colour;
+}
+
+template <typename Combine>
+void combine_lines(Line_Runs& result, const Line_Runs& a, const Line_Runs& b, Combine combine)
+{
+    result.count = 0;
+    result.first_colour = 0;
+    std::uint32_t last_colour = 0;
+    std::int32_t ia = 0;
+    std::int32_t ib = 0;
+    std::uint32_t colour_a = a.first_colour;
+    std::uint32_t colour_b = b.first_colour;
+    std::uint32_t left_a = a.count > 0 ? a.lengths[0] : 0;
+    std::uint32_t left_b = b.count > 0 ? b.lengths[0] : 0;
+    while (ia < a.count && ib < b.count) {
+        std::uint32_t step = left_a < left_b ? left_a : left_b;
+        append_run(result, combine(colour_a, colour_b), step, last_colour);
+        left_a -= step;
+        left_b -= step;
+        if (left_a == 0 && ++ia < a.count) {
+            left_a = a.lengths[ia];
+            colour_a ^= 1;
+        }
+        if (left_b == 0 && ++ib < b.count) {
+            left_b = b.lengths[ib];
+            colour_b ^= 1;
+        }
+    }
+    if (ia < a.count || ib < b.count)
+        line_mismatch();
+}
+
+// Lengths scaled by w / W with a carried remainder, so that they add up to
+// exactly w (the remainder starts at W / 2 to round rather than truncate).
+void scale_lengths(Line_Runs& line, std::uint32_t W, std::uint32_t w)
+{
+    std::uint64_t remainder = W / 2;
+    for (std::int32_t i = 0; i < line.count; ++i) {
+        std::uint64_t scaled = remainder + std::uint64_t{w} * line.lengths[i];
+        line.lengths[i] = static_cast<std::uint32_t>(scaled / W);
+        remainder = scaled % W;
+    }
+}
+
+}  // namespace
+
+void set_line(Line_Runs& line, std::uint32_t width, std::uint32_t colour)
+{
+    line.first_colour = colour;
+    line.count = width > 0 ? 1 : 0;
+    if (width > 0)
+        line.lengths[0] = width;
+}
+
+std::uint64_t line_width(const Line_Runs& line)
+{
+    std::uint64_t total = 0;
+    for (std::int32_t i = 0; i < line.count; ++i)
+        total += line.lengths[i];
+    return total;
+}
+
+void or_line(Line_Runs& result, const Line_Runs& a, const Line_Runs& b)
+{
+    combine_lines(result, a, b, [](std::uint32_t x, std::uint32_t y) { return x | y; });
+}
+
+void xor_line(Line_Runs& result, const Line_Runs& a, const Line_Runs& b)
+{
+    combine_lines(result, a, b, [](std::uint32_t x, std::uint32_t y) { return x ^ y; });
+}
+
+void enlarge_runs(Line_Runs& line, std::uint32_t W, std::uint32_t w)
+{
+    if (W == 0 || W == w)
+        return;
+    scale_lengths(line, W, w);
+}
+
+// The repair walks a window of three runs: current, next and after-next
+// (current and after-next share a colour). Pixels move only between
+// neighbours, so the total stays w; inside the line runs are dropped only in
+// pairs, so colours keep alternating.
+void reduce_runs(Line_Runs& line, std::uint32_t W, std::uint32_t w)
+{
+    if (W == 0 || W == w || line.count == 0)
+        return;
+    scale_lengths(line, W, w);
+
+    std::uint32_t* runs = line.lengths;
+    const std::int32_t n = line.count;
+    bool any_zero = false;
+    for (std::int32_t i = 0; i < n && !any_zero; ++i)
+        any_zero = runs[i] == 0;
+    if (!any_zero)
+        return;
+
+    // runs[0..out) are final and runs[read..n) still to be repaired; the
+    // current run is held in cur. out < read always, so writing never
+    // overtakes reading.
+    std::int32_t out = 0;
+    std::int32_t read = 1;
+    std::uint32_t cur = runs[0];
+    std::uint32_t first_colour = line.first_colour;
+
+    while (n - read >= 2) {
+        std::uint32_t& next = runs[read];
+        std::uint32_t& after = runs[read + 1];
+        if (cur == 0) {
+            if (next == 0 && after == 0) {
+                // Nothing to borrow: the empty pair vanishes and the current
+                // run meets the runs beyond it.
+                read += 2;
+                continue;
+            }
+            cur = 1;
+            if (next < 2 && after != 0)
+                --after;
+            else
+                --next;
+        }
+        if (next == 0) {
+            if (after == 0 && cur < 2) {
+                read += 2;
+                continue;
+            }
+            if (after == 0) {
+                // Dropping the pair would lose a thin run; the current run can
+                // spare it a pixel, and the empty after-next run is repaired
+                // in the next window.
+                --cur;
+                next = 1;
+                runs[out++] = cur;
+                cur = runs[read++];
+                continue;
+            }
+            if (cur == 1 && after == 1) {
+                cur = 2;
+                read += 2;
+            } else {
+                next = 1;
+                if (cur == 1)
+                    --after;
+                else
+                    --cur;
+            }
+        }
+        runs[out++] = cur;
+        if (read >= n) {
+            line.count = out;
+            return;
+        }
+        cur = runs[read++];
+    }
+
+    bool has_last = read < n;
+    std::uint32_t last = has_last ? runs[read] : 0;
+    if (has_last && cur == 0) {
+        if (last >= 2) {
+            cur = 1;
+            --last;
+        } else if (last == 1) {
+            // The open case, an empty run before a single pixel: both stay
+            // visible when the run before them can spare a pixel; otherwise
+            // the empty run goes and the pixel joins the run before it,
+            // which has its colour.
+            if (out > 0 && runs[out - 1] >= 2) {
+                --runs[out - 1];
+                cur = 1;
+            } else {
+                if (out > 0) {
+                    runs[out - 1] += 1;
+                } else {
+                    first_colour ^= 1;
+                    runs[out++] = 1;
+                }
+                line.count = out;
+                line.first_colour = first_colour;
+                return;
+            }
+        }
+    }
+    if (has_last && last == 0) {
+        // A thin run at the very end of the line would vanish here; it keeps
+        // a pixel when the run before it can spare one.
+        if (cur >= 2) {
+            --cur;
+            last = 1;
+        } else {
+            has_last = false;
+        }
+    }
+    if (has_last) {
+        runs[out++] = cur;
+        runs[out++] = last;
+    } else if (cur > 0) {
+        runs[out++] = cur;
+    } else if (out > 0 && runs[out - 1] >= 2) {
+        --runs[out - 1];
+        runs[out++] = 1;
+    }
+    // A last empty run that cannot borrow is dropped: the run before it has
+    // the other colour, so nothing needs joining.
+    line.count = out;
+    line.first_colour = first_colour;
+}
+
+}  // namespace engine
