@@ -1,0 +1,268 @@
+// Whole files through the tools, each run as a process: `tlc decode` and
+// `tlc encode` of a 14 400 x 19 200 drawing against tiffcp on the same
+// pixels (G4 tiles to raw, raw to G4 tiles), with the peak resident memory of
+// every run. A quarter-height sheet of the same width shows whether memory
+// grows with the height. The inputs are made once into the cache folder.
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/g4_tiles.h"
+#include "bench/sheets.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string tlc_program = TLC_PROGRAM;
+const std::string tiffcp_program = TIFFCP_PROGRAM;
+
+struct Run {
+    bool ok = false;
+    double seconds = 0;
+    double peak_rss_mb = 0;
+};
+
+// Starts the program without a shell, standard output to /dev/null, and
+// waits for it; the child's own peak memory comes from wait4.
+Run run_program(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    Run run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.peak_rss_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    return run;
+}
+
+bool same_file(const std::string& a, const std::string& b)
+{
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    if (!fa || !fb || fs::file_size(a) != fs::file_size(b))
+        return false;
+    return std::equal(std::istreambuf_iterator<char>(fa), std::istreambuf_iterator<char>(),
+                      std::istreambuf_iterator<char>(fb));
+}
+
+// One drawing in every form the runs need.
+struct Inputs {
+    std::string label;
+    int width = 0;
+    int height = 0;
+    std::string pbm, tlc, g4, raw;
+    std::string problem;      // empty when the common inputs are there
+    std::string tlc_problem;  // empty when the TLC form is there too
+};
+
+std::string cache_dir() { return BENCH_CACHE_DIR; }
+
+// Writes through a temporary name so that an interrupted run leaves no
+// half-made input behind to be taken as complete next time.
+template <typename Make>
+bool make_once(const std::string& path, Make make)
+{
+    if (fs::exists(path))
+        return true;
+    const std::string partial = path + ".partial";
+    if (!make(partial))
+        return false;
+    fs::rename(partial, path);
+    return true;
+}
+
+Inputs prepare(const char* label, int width, int height, std::uint32_t seed)
+{
+    Inputs in;
+    in.label = label;
+    in.width = width;
+    in.height = height;
+    fs::create_directories(cache_dir());
+    const std::string base =
+        cache_dir() + "/cad_" + std::to_string(width) + "x" + std::to_string(height) + "_" + std::to_string(seed);
+    in.pbm = base + ".pbm";
+    in.tlc = base + ".tlc";
+    in.g4 = base + "_g4.tif";
+    in.raw = base + "_raw.tif";
+
+    std::optional<bench::Sheet> sheet;
+    auto get_sheet = [&]() -> const bench::Sheet& {
+        if (!sheet)
+            sheet = bench::make_cad_sheet(width, height, seed);
+        return *sheet;
+    };
+    if (!make_once(in.pbm, [&](const std::string& p) { return bench::write_pbm(get_sheet(), p); })
+        || !make_once(in.g4, [&](const std::string& p) { return bench::write_g4_tiled_tiff(get_sheet(), 512, p); })
+        || !make_once(in.raw, [&](const std::string& p) { return bench::write_raw_tiff(get_sheet(), p); })) {
+        in.problem = "cannot write the inputs into " + cache_dir();
+        return in;
+    }
+    if (tlc_program.empty()) {
+        in.tlc_problem = "the tlc tool was not built";
+        return in;
+    }
+    if (!make_once(in.tlc, [&](const std::string& p) { return run_program({tlc_program, "encode", in.pbm, p}).ok; }))
+        in.tlc_problem = "tlc encode failed on " + in.pbm;
+    return in;
+}
+
+struct Result {
+    double best_seconds = 0;
+    double peak_rss_mb = 0;
+};
+std::map<std::string, Result> results;
+
+enum class Tool { tlc, tiffcp };
+enum class Direction { decode, encode };
+
+std::string name_of(Direction d, const Inputs& in, Tool t)
+{
+    return std::string(d == Direction::decode ? "decode/" : "encode/") + in.label + "/"
+           + (t == Tool::tlc ? "tlc" : "tiffcp");
+}
+
+std::vector<std::string> command(Direction d, const Inputs& in, Tool t, const std::string& out)
+{
+    if (t == Tool::tlc)
+        return d == Direction::decode ? std::vector<std::string>{tlc_program, "decode", in.tlc, out}
+                                      : std::vector<std::string>{tlc_program, "encode", in.pbm, out};
+    return d == Direction::decode
+               ? std::vector<std::string>{tiffcp_program, "-c", "none", in.g4, out}
+               : std::vector<std::string>{tiffcp_program, "-c", "g4", "-t", "-w", "512", "-l", "512", in.raw, out};
+}
+
+void whole_file(benchmark::State& state, Direction d, const Inputs* in, Tool t)
+{
+    if (!in->problem.empty()) {
+        state.SkipWithError(in->problem.c_str());
+        return;
+    }
+    if (t == Tool::tlc && !in->tlc_problem.empty()) {
+        state.SkipWithError(in->tlc_problem.c_str());
+        return;
+    }
+    if (t == Tool::tiffcp && tiffcp_program.empty()) {
+        state.SkipWithError("tiffcp is not installed (libtiff-tools)");
+        return;
+    }
+    const std::string out = cache_dir() + "/out_" + (t == Tool::tlc ? (d == Direction::decode ? "d.pbm" : "e.tlc")
+                                                                   : (d == Direction::decode ? "d.tif" : "e.tif"));
+    const auto args = command(d, *in, t, out);
+    // A first run warms the page cache and checks the result.
+    const Run first = run_program(args);
+    if (!first.ok) {
+        state.SkipWithError("the program failed");
+        return;
+    }
+    if (t == Tool::tlc && d == Direction::decode && !same_file(out, in->pbm)) {
+        state.SkipWithError("tlc decode did not give back the encoded image");
+        return;
+    }
+    if (t == Tool::tlc && d == Direction::encode && !same_file(out, in->tlc)) {
+        state.SkipWithError("tlc encode wrote different bytes for the same image");
+        return;
+    }
+    Result r{first.seconds, first.peak_rss_mb};
+    for (auto _ : state) {
+        const Run run = run_program(args);
+        if (!run.ok) {
+            state.SkipWithError("the program failed");
+            break;
+        }
+        state.SetIterationTime(run.seconds);
+        r.best_seconds = std::min(r.best_seconds, run.seconds);
+        r.peak_rss_mb = std::max(r.peak_rss_mb, run.peak_rss_mb);
+    }
+    fs::remove(out);
+    results[name_of(d, *in, t)] = r;
+    const double pixels = static_cast<double>(in->width) * in->height;
+    state.counters["pixels"] = benchmark::Counter(pixels * static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
+    state.counters["peak_rss_MB"] = r.peak_rss_mb;
+    auto peer = results.find(name_of(d, *in, Tool::tiffcp));
+    if (t == Tool::tlc && peer != results.end() && r.best_seconds > 0)
+        state.counters["ratio_vs_tiffcp"] = peer->second.best_seconds / r.best_seconds;
+}
+
+void print_summary(const std::vector<Inputs>& inputs)
+{
+    std::printf("\nWhole files as processes, best of the runs; ratio = tiffcp time / tlc time (goal 2x):\n");
+    std::printf("%-8s %-7s | %9s %9s %7s | %10s %10s\n", "sheet", "run", "tlc s", "tiffcp s", "ratio",
+                "tlc MB", "tiffcp MB");
+    for (const Inputs& in : inputs)
+        for (Direction d : {Direction::decode, Direction::encode}) {
+            auto o = results.find(name_of(d, in, Tool::tlc)), p = results.find(name_of(d, in, Tool::tiffcp));
+            if (o == results.end() || p == results.end())
+                continue;
+            std::printf("%-8s %-7s | %9.3f %9.3f %6.2fx | %10.1f %10.1f\n", in.label.c_str(),
+                        d == Direction::decode ? "decode" : "encode", o->second.best_seconds,
+                        p->second.best_seconds, p->second.best_seconds / o->second.best_seconds,
+                        o->second.peak_rss_mb, p->second.peak_rss_mb);
+        }
+    if (inputs.size() == 2)
+        for (Direction d : {Direction::decode, Direction::encode}) {
+            auto full = results.find(name_of(d, inputs[0], Tool::tlc));
+            auto quarter = results.find(name_of(d, inputs[1], Tool::tlc));
+            if (full != results.end() && quarter != results.end() && quarter->second.peak_rss_mb > 0)
+                std::printf("tlc %s peak memory, full height / quarter height: %.2f\n",
+                            d == Direction::decode ? "decode" : "encode",
+                            full->second.peak_rss_mb / quarter->second.peak_rss_mb);
+        }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bench::quiet_libtiff();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    static std::vector<Inputs> inputs;
+    inputs.push_back(prepare("full", 14400, 19200, 21));
+    inputs.push_back(prepare("quarter", 14400, 4800, 21));
+    for (const Inputs& in : inputs)
+        for (Direction d : {Direction::decode, Direction::encode})
+            for (Tool t : {Tool::tiffcp, Tool::tlc}) {
+                benchmark::RegisterBenchmark(name_of(d, in, t).c_str(), whole_file, d, &in, t)
+                    ->UseManualTime()
+                    ->Iterations(3)
+                    ->Unit(benchmark::kMillisecond);
+            }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    print_summary(inputs);
+    return 0;
+}
