@@ -1,0 +1,451 @@
+#include "jobs/job_data_panel.h"
+
+#include "jobs/date_time_text.h"
+#include "jobs/job_checks.h"
+#include "jobs/job_strings.h"
+#include "platform/dialogs.h"
+#include "platform/string_table.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace sendix {
+
+namespace {
+
+constexpr const char *tag_property = "Tag";
+const QString mod_tag = QStringLiteral("mod");
+
+const char *const scale_entries[] = {"400.0%", "200.0%", "150.0%", "100.0%", "66.7%", "50.0%", "25.0%"};
+
+QLabel *caption(int id, QWidget *buddy, const char *name, QWidget *parent)
+{
+    auto *label = new QLabel(LoadResString(id), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    if (buddy)
+        label->setBuddy(buddy);
+    return label;
+}
+
+QLineEdit *text_box(const char *name, QWidget *parent)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+QComboBox *drop_down(const char *name, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+QCheckBox *check_box(int id, const char *name, QWidget *parent)
+{
+    auto *box = new QCheckBox(LoadResString(id), parent);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+} // namespace
+
+JobDataPanel::JobDataPanel(Dialogs &dialogs, QWidget *parent) : QFrame(parent), dialogs_(dialogs)
+{
+    setObjectName(QStringLiteral("pnlJobData"));
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Raised);
+
+    txtRequester = text_box("txtRequester", this);
+    cboRequester = drop_down("cboRequester", this);
+    txtDistribution = text_box("txtDistribution", this);
+    cboDistribution = drop_down("cboDistribution", this);
+    txtDescription = text_box("txtDescription", this);
+    txtNumCopies = text_box("txtNumCopies", this);
+    txtNumCopies->setMaxLength(4);
+    txtNumCopies->setAlignment(Qt::AlignCenter);
+    txtNumCopies->setMaximumWidth(64);
+    chkCollate = check_box(str::CollateCaption, "chkCollate", this);
+    cboMediaType = drop_down("cboMediaType", this);
+    cboPrintScale = drop_down("cboPrintScale", this);
+    cboPrintScale->setEditable(true);
+    cboPrintScale->setInsertPolicy(QComboBox::NoInsert);
+    chkInvert = check_box(str::InvertCaption, "chkInvert", this);
+    chkMirror = check_box(str::MirrorCaption, "chkMirror", this);
+    chkFoldSet = check_box(str::FoldSetCaption, "chkFoldSet", this);
+    cboPenTable = drop_down("cboPenTable", this);
+    txtRequestDate = text_box("txtRequestDate", this);
+    txtRequestDate->setMaxLength(40);
+    txtRequestTime = text_box("txtRequestTime", this);
+    cmdSubmitJob = new QPushButton(LoadResString(str::SubmitJobCaption), this);
+    cmdSubmitJob->setObjectName(QStringLiteral("cmdSubmitJob"));
+    cmdSubmitJob->setDefault(true);
+    cmdExit = new QPushButton(LoadResString(str::ExitCaption), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+
+    lblZorCode = caption(str::ZorCode, nullptr, "lblZorCode", this);
+    lblJobName = new QLabel(this);
+    lblJobName->setObjectName(QStringLiteral("lblJobName"));
+    QFont job_font = lblJobName->font();
+    job_font.setBold(true);
+    job_font.setPointSizeF(job_font.pointSizeF() * 1.25);
+    lblJobName->setFont(job_font);
+    lblJobName->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblRequester = caption(str::RequesterLabel, txtRequester, "lblRequester", this);
+    lblPrompt = caption(str::DistributionLabel, txtDistribution, "lblPrompt", this);
+    lblDescription = caption(str::DescriptionLabel, txtDescription, "lblDescription", this);
+    lblCopies = caption(str::CopiesLabel, txtNumCopies, "lblCopies", this);
+    lblMediaType = caption(str::MediaTypeLabel, cboMediaType, "lblMediaType", this);
+    lblEnlargeReduce = caption(str::EnlargeReduceLabel, cboPrintScale, "lblEnlargeReduce", this);
+    lblPenTable = caption(str::PenTableLabel, cboPenTable, "lblPenTable", this);
+    lblDate = caption(str::DateLabel, txtRequestDate, "lblDate", this);
+    lblTime = caption(str::TimeLabel, txtRequestTime, "lblTime", this);
+
+    cboPrintScale->addItem(LoadResString(str::ForceSize));
+    for (const char *entry : scale_entries)
+        cboPrintScale->addItem(QString::fromLatin1(entry));
+    cboPrintScale->setCurrentIndex(4);
+    cboRequester->hide();
+    cboDistribution->hide();
+
+    // Two columns of captions and boxes; the switches and buttons below.
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(7);
+    int row = 0;
+    grid->addWidget(lblZorCode, row, 0);
+    grid->addWidget(lblJobName, row++, 1);
+    grid->addWidget(lblRequester, row, 0);
+    grid->addWidget(txtRequester, row, 1);
+    grid->addWidget(cboRequester, row++, 1);
+    grid->addWidget(lblPrompt, row, 0);
+    grid->addWidget(txtDistribution, row, 1);
+    grid->addWidget(cboDistribution, row++, 1);
+    grid->addWidget(lblDescription, row, 0);
+    grid->addWidget(txtDescription, row++, 1);
+    auto *copies = new QHBoxLayout;
+    copies->addWidget(txtNumCopies);
+    copies->addSpacing(12);
+    copies->addWidget(chkCollate);
+    copies->addStretch();
+    grid->addWidget(lblCopies, row, 0);
+    grid->addLayout(copies, row++, 1);
+    grid->addWidget(lblMediaType, row, 0);
+    grid->addWidget(cboMediaType, row++, 1);
+    grid->addWidget(lblEnlargeReduce, row, 0);
+    grid->addWidget(cboPrintScale, row++, 1);
+    grid->addWidget(lblPenTable, row, 0);
+    grid->addWidget(cboPenTable, row++, 1);
+    grid->addWidget(lblDate, row, 0);
+    grid->addWidget(txtRequestDate, row++, 1);
+    grid->addWidget(lblTime, row, 0);
+    grid->addWidget(txtRequestTime, row++, 1);
+    grid->setColumnStretch(1, 1);
+
+    auto *switches = new QHBoxLayout;
+    switches->addWidget(chkInvert);
+    switches->addWidget(chkMirror);
+    switches->addWidget(chkFoldSet);
+    switches->addStretch();
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSubmitJob);
+    buttons->addWidget(cmdExit);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(14, 14, 14, 14);
+    outer->setSpacing(12);
+    outer->addLayout(grid);
+    outer->addLayout(switches);
+    outer->addStretch();
+    outer->addLayout(buttons);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(10000);
+
+    for (QLineEdit *box : {txtRequester, txtDistribution, txtDescription, txtNumCopies, txtRequestDate, txtRequestTime})
+        box->installEventFilter(this);
+    cboPrintScale->installEventFilter(this);
+    cboPrintScale->lineEdit()->installEventFilter(this);
+
+    connect(cboPrintScale, &QComboBox::activated, this, &JobDataPanel::cboPrintScale_Click);
+    connect(cboPenTable, &QComboBox::activated, this, &JobDataPanel::cboPenTable_Click);
+    connect(cboRequester, &QComboBox::activated, this, &JobDataPanel::cboRequester_Click);
+    connect(cboDistribution, &QComboBox::activated, this, &JobDataPanel::cboDistribution_Click);
+    connect(cmdSubmitJob, &QPushButton::clicked, this, &JobDataPanel::cmdSubmitJob_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &JobDataPanel::cmdExit_Click);
+    connect(Timer1, &QTimer::timeout, this, &JobDataPanel::Timer1_Timer);
+
+    txtNumCopies->setText(QStringLiteral("1"));
+}
+
+void JobDataPanel::set_scan_mode(bool scan)
+{
+    scan_mode_ = scan;
+    cmdSubmitJob->setText(LoadResString(scan ? str::Ok : str::SubmitJobCaption));
+    cmdExit->setText(LoadResString(scan ? str::Cancel : str::ExitCaption));
+    for (QWidget *w : {static_cast<QWidget *>(lblPenTable), static_cast<QWidget *>(cboPenTable),
+                       static_cast<QWidget *>(lblDate), static_cast<QWidget *>(lblTime),
+                       static_cast<QWidget *>(txtRequestDate), static_cast<QWidget *>(txtRequestTime)})
+        w->setVisible(!scan);
+}
+
+void JobDataPanel::fill_pull_down(QComboBox *list, const std::vector<PullDownEntry> &entries)
+{
+    list->clear();
+    for (const PullDownEntry &e : entries)
+        list->addItem(e.entry.leftJustified(pull_down_field_size, u' ', true));
+    list->addItem(LoadResString(str::AddEntry));
+    list->addItem(LoadResString(str::RemoveEntry));
+    list->setCurrentIndex(-1);
+}
+
+void JobDataPanel::apply_prompts(const SendixConfig &config)
+{
+    if (!config.RequesterPrompt.isEmpty())
+        lblRequester->setText(config.RequesterPrompt);
+    if (!config.Prompt.isEmpty())
+        lblPrompt->setText(config.Prompt);
+    requester_required_ = config.RequesterRequired;
+    distribution_required_ = config.DistributionRequired;
+    requester_pull_down_ = config.RequesterPullDown;
+    distribution_pull_down_ = config.DistributionPullDown;
+    requester_entries_ = config.PullDownRequester;
+    distribution_entries_ = config.PullDownDistribution;
+    fill_pull_down(cboRequester, requester_entries_);
+    fill_pull_down(cboDistribution, distribution_entries_);
+    txtRequester->setVisible(!requester_pull_down_);
+    cboRequester->setVisible(requester_pull_down_);
+    lblRequester->setBuddy(requester_pull_down_ ? static_cast<QWidget *>(cboRequester) : txtRequester);
+    txtDistribution->setVisible(!distribution_pull_down_);
+    cboDistribution->setVisible(distribution_pull_down_);
+    lblPrompt->setBuddy(distribution_pull_down_ ? static_cast<QWidget *>(cboDistribution) : txtDistribution);
+}
+
+void JobDataPanel::set_media_types(const QStringList &types)
+{
+    cboMediaType->clear();
+    cboMediaType->addItems(types);
+    if (!types.isEmpty())
+        cboMediaType->setCurrentIndex(0);
+}
+
+QStringList JobDataPanel::media_types() const
+{
+    QStringList types;
+    for (int i = 0; i < cboMediaType->count(); ++i)
+        types << cboMediaType->itemText(i);
+    return types;
+}
+
+void JobDataPanel::set_pen_tables(const QStringList &paths, const QString &chosen)
+{
+    cboPenTable->clear();
+    for (const QString &path : paths)
+        cboPenTable->addItem(QFileInfo(path).completeBaseName(), path);
+    int index = -1;
+    for (int i = 0; i < cboPenTable->count(); ++i) {
+        if (cboPenTable->itemData(i).toString().compare(chosen, Qt::CaseInsensitive) == 0)
+            index = i;
+    }
+    cboPenTable->setCurrentIndex(index);
+}
+
+QString JobDataPanel::chosen_pen_table() const
+{
+    return cboPenTable->currentData().toString();
+}
+
+void JobDataPanel::fill_date_and_time()
+{
+    const QDateTime now = clock();
+    txtRequestDate->setText(short_date_text(now.date()));
+    txtRequestTime->setText(medium_time_text(now.time()));
+}
+
+bool JobDataPanel::scale_key_accepted(QChar typed)
+{
+    const char16_t c = typed.unicode();
+    return c == 3 || c == 8 || c == 22 || c == u'%' || c == u'.' || (c >= u'0' && c <= u'9');
+}
+
+bool JobDataPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    const bool scale = watched == cboPrintScale || watched == cboPrintScale->lineEdit();
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        // Deferred, because the mouse click that gave the focus would place
+        // the cursor after the selection was made.
+        if (box && !scale && !(box == txtRequester && requester_pull_down_))
+            QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        break;
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        // Switching to another window or opening a menu is not leaving the box.
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            break;
+        if (watched == txtRequestDate)
+            txtRequestDate_LostFocus();
+        else if (watched == txtRequestTime)
+            txtRequestTime_LostFocus();
+        else if (watched == cboPrintScale)
+            cboPrintScale_LostFocus();
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == txtRequestDate)
+            txtRequestDate_KeyDown();
+        else if (watched == txtRequestTime)
+            txtRequestTime_KeyDown();
+        else if (scale && !key->text().isEmpty() && key->key() != Qt::Key_Delete && key->key() != Qt::Key_Tab &&
+                 key->key() != Qt::Key_Backtab && !scale_key_accepted(key->text().front()))
+            return true;
+        break;
+    }
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void JobDataPanel::txtRequestDate_KeyDown() { txtRequestDate->setProperty(tag_property, mod_tag); }
+
+void JobDataPanel::txtRequestTime_KeyDown() { txtRequestTime->setProperty(tag_property, mod_tag); }
+
+void JobDataPanel::txtRequestDate_LostFocus()
+{
+    if (checking_)
+        return;
+    if (const auto date = checked_date(txtRequestDate->text())) {
+        txtRequestDate->setText(*date);
+        return;
+    }
+    checking_ = true;
+    dialogs_.show_message(LoadResString(str::InvalidDateText), LoadResString(str::InvalidDateTitle), Icon::None);
+    txtRequestDate->setFocus(Qt::OtherFocusReason);
+    checking_ = false;
+}
+
+void JobDataPanel::txtRequestTime_LostFocus()
+{
+    if (checking_)
+        return;
+    if (const auto time = checked_time(txtRequestDate->text(), txtRequestTime->text())) {
+        txtRequestTime->setText(*time);
+        return;
+    }
+    checking_ = true;
+    dialogs_.show_message(LoadResString(str::InvalidTimeText), LoadResString(str::InvalidTimeTitle), Icon::None);
+    txtRequestTime->setFocus(Qt::OtherFocusReason);
+    checking_ = false;
+}
+
+void JobDataPanel::cboPrintScale_Click(int index)
+{
+    if (index == 0 && !force_size_suppressed) {
+        if (show_force_size)
+            show_force_size();
+        return;
+    }
+    force_size_suppressed = false;
+}
+
+void JobDataPanel::cboPrintScale_LostFocus()
+{
+    // "Force Size" chosen stands as it is: the force-size values apply.
+    if (cboPrintScale->currentText() == cboPrintScale->itemText(0))
+        return;
+    cboPrintScale->setEditText(checked_scale(cboPrintScale->currentText()));
+}
+
+void JobDataPanel::cboPenTable_Click(int index)
+{
+    if (index >= 0 && choose_pen_table)
+        choose_pen_table(cboPenTable->itemData(index).toString());
+}
+
+void JobDataPanel::pull_down_click(QComboBox *list, QLineEdit *box, const std::vector<PullDownEntry> &entries,
+                                   int &previous, int index)
+{
+    // Adding, removing and entries guarded by a password need the password
+    // dialogs; until they are there such a choice falls back to the previous
+    // one, so that no password is ever bypassed.
+    const int entry_count = int(entries.size());
+    const bool free_entry = index >= 0 && index < entry_count && entries[index].password.trimmed().isEmpty();
+    if (!free_entry)
+        list->setCurrentIndex(previous);
+    previous = list->currentIndex();
+    box->setText(previous >= 0 ? list->currentText() : QString());
+}
+
+void JobDataPanel::cboRequester_Click(int index)
+{
+    pull_down_click(cboRequester, txtRequester, requester_entries_, requester_previous_, index);
+}
+
+void JobDataPanel::cboDistribution_Click(int index)
+{
+    pull_down_click(cboDistribution, txtDistribution, distribution_entries_, distribution_previous_, index);
+}
+
+void JobDataPanel::cmdSubmitJob_Click()
+{
+    SubmitState state;
+    state.requester_required = requester_required_;
+    state.distribution_required = distribution_required_;
+    state.scan_mode = scan_mode_;
+    state.requester = txtRequester->text();
+    state.distribution = txtDistribution->text();
+    state.selected_count = selected_count ? selected_count() : 0;
+    const QString attention = LoadResString(str::Attention);
+    switch (submit_check(state)) {
+    case SubmitOutcome::RequesterMissing:
+        dialogs_.show_message(lblRequester->text() + u' ' + LoadResString(str::MustBeEntered), attention, Icon::None);
+        break;
+    case SubmitOutcome::DistributionMissing:
+        dialogs_.show_message(lblPrompt->text() + u' ' + LoadResString(str::MustBeEntered), attention, Icon::None);
+        break;
+    case SubmitOutcome::FinishScan:
+        if (finish_scan)
+            finish_scan();
+        break;
+    case SubmitOutcome::NoFiles:
+        dialogs_.show_message(LoadResString(str::NoFilesSelected), attention, Icon::None);
+        break;
+    case SubmitOutcome::Submit:
+        if (submit_job)
+            submit_job();
+        break;
+    }
+}
+
+void JobDataPanel::cmdExit_Click()
+{
+    if (exit_request)
+        exit_request();
+}
+
+void JobDataPanel::Timer1_Timer()
+{
+    const QDateTime now = clock();
+    if (txtRequestTime->property(tag_property).toString() != mod_tag)
+        txtRequestTime->setText(medium_time_text(now.time()));
+    if (txtRequestDate->property(tag_property).toString() != mod_tag)
+        txtRequestDate->setText(short_date_text(now.date()));
+}
+
+} // namespace sendix

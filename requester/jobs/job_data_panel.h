@@ -1,0 +1,123 @@
+// The job data frame of the main window: who asks for the job, for whom,
+// when, how many copies, media, scale, pen table and the four switches,
+// with the Submit and Exit buttons.
+#pragma once
+
+#include "config/sendix_config.h"
+
+#include <QDateTime>
+#include <QFrame>
+
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace sendix {
+
+class Dialogs;
+
+class JobDataPanel : public QFrame {
+    Q_OBJECT
+public:
+    JobDataPanel(Dialogs &dialogs, QWidget *parent = nullptr);
+
+    // Hooks the rest of the program fills in; an empty one does nothing.
+    std::function<int()> selected_count;       // entries of lstSelectedFiles
+    std::function<void()> submit_job;          // hand-over to submission
+    std::function<void()> finish_scan;         // scan mode's OK after the checks
+    std::function<void()> show_force_size;     // the force-size screen
+    std::function<void(const QString &)> choose_pen_table;
+    std::function<void()> exit_request;        // unload the main window
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+
+    void set_scan_mode(bool scan);
+    bool scan_mode() const { return scan_mode_; }
+
+    // The four prompt flags, the pull-down entries and their captions.
+    void apply_prompts(const SendixConfig &config);
+    void set_media_types(const QStringList &types);
+    QStringList media_types() const;
+    // Pen files of the pen folder, showing `chosen` (a full path).
+    void set_pen_tables(const QStringList &paths, const QString &chosen);
+    QString chosen_pen_table() const;
+    // The date and time boxes from the clock.
+    void fill_date_and_time();
+
+    // Set while a loaded job puts "Force Size" into the scale box.
+    bool force_size_suppressed = false;
+
+    // Event handlers, named after control and event.
+    void txtRequestDate_KeyDown();
+    void txtRequestTime_KeyDown();
+    void txtRequestDate_LostFocus();
+    void txtRequestTime_LostFocus();
+    void cboPrintScale_Click(int index);
+    void cboPrintScale_LostFocus();
+    void cboPenTable_Click(int index);
+    void cboRequester_Click(int index);
+    void cboDistribution_Click(int index);
+    void cmdSubmitJob_Click();
+    void cmdExit_Click();
+    void Timer1_Timer();
+    // Whether the scale box takes a typed character (Ctrl-C, Backspace,
+    // Ctrl-V, "%", "." and digits).
+    static bool scale_key_accepted(QChar typed);
+
+    QLabel *lblZorCode;
+    QLabel *lblJobName;
+    QLabel *lblRequester;
+    QLineEdit *txtRequester;
+    QComboBox *cboRequester;
+    QLabel *lblPrompt;
+    QLineEdit *txtDistribution;
+    QComboBox *cboDistribution;
+    QLabel *lblDescription;
+    QLineEdit *txtDescription;
+    QLabel *lblCopies;
+    QLineEdit *txtNumCopies;
+    QCheckBox *chkCollate;
+    QLabel *lblMediaType;
+    QComboBox *cboMediaType;
+    QLabel *lblEnlargeReduce;
+    QComboBox *cboPrintScale;
+    QCheckBox *chkInvert;
+    QCheckBox *chkMirror;
+    QCheckBox *chkFoldSet;
+    QLabel *lblPenTable;
+    QComboBox *cboPenTable;
+    QLabel *lblDate;
+    QLineEdit *txtRequestDate;
+    QLabel *lblTime;
+    QLineEdit *txtRequestTime;
+    QPushButton *cmdSubmitJob;
+    QPushButton *cmdExit;
+    QTimer *Timer1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void pull_down_click(QComboBox *list, QLineEdit *box, const std::vector<PullDownEntry> &entries,
+                         int &previous, int index);
+    void fill_pull_down(QComboBox *list, const std::vector<PullDownEntry> &entries);
+
+    Dialogs &dialogs_;
+    bool scan_mode_ = false;
+    bool requester_required_ = false;
+    bool distribution_required_ = false;
+    bool requester_pull_down_ = false;
+    bool distribution_pull_down_ = false;
+    std::vector<PullDownEntry> requester_entries_;
+    std::vector<PullDownEntry> distribution_entries_;
+    int requester_previous_ = -1;
+    int distribution_previous_ = -1;
+    bool checking_ = false;  // a check's message box must not start another check
+};
+
+} // namespace sendix

@@ -1,0 +1,64 @@
+#include "selection/file_types.h"
+
+namespace sendix {
+
+std::vector<FileTypeEntry> file_type_entries(const QStringList &convert_types, const QString &all_label)
+{
+    std::vector<FileTypeEntry> entries;
+    QStringList patterns;
+    for (const QString &value : convert_types) {
+        const qsizetype blank = value.indexOf(u' ');
+        const QString label = blank < 0 ? value : value.left(blank);
+        const QString extension = blank < 0 ? QString() : value.mid(blank + 1, 3);
+        const QString pattern = QStringLiteral("*.") + extension;
+        entries.push_back({label + QStringLiteral("  (") + pattern + u')', pattern});
+        patterns << pattern;
+    }
+    const QString all = patterns.isEmpty() ? QStringLiteral("*") : patterns.join(u';');
+    entries.push_back({all_label + QStringLiteral("  (*.*)"), all});
+    return entries;
+}
+
+QStringList pattern_list(const QString &pattern)
+{
+    return pattern.split(u';', Qt::SkipEmptyParts);
+}
+
+namespace {
+
+bool extension_matches(const QString &word, const QString &extension)
+{
+    if (word == extension)
+        return true;
+    if (!word.contains(u'?'))
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        if (word[i] == u'?')
+            continue;
+        if (i >= extension.size() || word[i] != extension[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString convert_kind(const QStringList &convert_types, const QString &name)
+{
+    const qsizetype slash = name.lastIndexOf(u'/');
+    const QString file = name.mid(slash + 1);
+    const qsizetype dot = file.lastIndexOf(u'.');
+    const QString extension = dot < 0 ? QString() : file.mid(dot + 1).trimmed().toUpper();
+    for (const QString &value : convert_types) {
+        const qsizetype first = value.indexOf(u' ');
+        if (first < 0 || value.isEmpty())
+            continue;
+        const qsizetype second = value.indexOf(u' ', first + 1);
+        const QString word = value.mid(first + 1, second < 0 ? -1 : second - first - 1).toUpper();
+        if (extension_matches(word, extension))
+            return value.right(1).toUpper();
+    }
+    return {};
+}
+
+} // namespace sendix

@@ -1,0 +1,30 @@
+// The file type filter and the converter kind, both built from the values of
+// the [ConvertTypes] section ("HPGL PLT V": label, extension, more words,
+// kind as the last character).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace sendix {
+
+struct FileTypeEntry {
+    QString text;     // "HPGL  (*.PLT)"
+    QString pattern;  // "*.PLT", or several joined with ";"
+};
+
+// One entry per value and the closing "All" entry, whose pattern joins the
+// others. Without any value "All" matches every file.
+std::vector<FileTypeEntry> file_type_entries(const QStringList &convert_types,
+                                             const QString &all_label = QStringLiteral("All"));
+
+// The patterns of an entry as a name filter list.
+QStringList pattern_list(const QString &pattern);
+
+// "R", "V" or empty: the kind of the first value whose extension word matches
+// the name's extension ("?" in the word matches any character or none at its end).
+QString convert_kind(const QStringList &convert_types, const QString &name);
+
+} // namespace sendix

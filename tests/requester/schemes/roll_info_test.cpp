@@ -1,0 +1,74 @@
+#include "schemes/printer_choice.h"
+#include "schemes/roll_info.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace sendix {
+namespace {
+
+class StatusFolder : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void write(const QByteArray &contents)
+    {
+        QFile f(dir.filePath(QStringLiteral("RollInfo.Dat")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contents);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(StatusFolder, FirstLineTrimmedAndTheRestIgnored)
+{
+    write("  36 in bond, 120 ft left  \r\nsecond line\r\n");
+    const RollInfo info = read_roll_info(QStringLiteral("  ") + dir.path() + QStringLiteral("  "));
+    EXPECT_EQ(info.state, RollInfo::State::Found);
+    EXPECT_EQ(info.line, QStringLiteral("36 in bond, 120 ft left"));
+}
+
+TEST_F(StatusFolder, EmptyFirstLineIsFoundNotMissing)
+{
+    write("\r\nroll data\r\n");
+    const RollInfo info = read_roll_info(dir.path());
+    EXPECT_EQ(info.state, RollInfo::State::Found);
+    EXPECT_TRUE(info.line.isEmpty());
+}
+
+TEST_F(StatusFolder, MissingFileOrFolderIsNotFound)
+{
+    EXPECT_EQ(read_roll_info(dir.path()).state, RollInfo::State::NotFound);
+    EXPECT_EQ(read_roll_info(dir.filePath(QStringLiteral("gone"))).state, RollInfo::State::NotFound);
+    EXPECT_EQ(read_roll_info(QString()).state, RollInfo::State::NotFound);
+}
+
+TEST(PrinterChoice, NextCyclesBackToTheFirst)
+{
+    PrinterChoice choice;
+    choice.set_count(3);
+    std::vector<int> seen;
+    for (int i = 0; i < 3; ++i) {
+        choice.select_next();
+        seen.push_back(choice.current());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 0}));
+    choice.set_count(1);
+    choice.select_next();
+    EXPECT_EQ(choice.current(), 0);
+    choice.select(7);
+    EXPECT_EQ(choice.current(), 0);
+    choice.set_count(0);
+    choice.select_next();
+    EXPECT_EQ(choice.current(), 0);
+}
+
+TEST(PrinterTitle, TrimmedMachineTypeAndRequest)
+{
+    EXPECT_EQ(printer_title(QStringLiteral("  4650   "), QStringLiteral("Request")), QStringLiteral("4650 Request"));
+}
+
+} // namespace
+} // namespace sendix

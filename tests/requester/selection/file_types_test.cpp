@@ -1,0 +1,51 @@
+#include "selection/file_types.h"
+
+#include <gtest/gtest.h>
+
+namespace sendix {
+namespace {
+
+const QStringList types = {
+    QStringLiteral("HPGL PLT HP-GL/2 plot V"),
+    QStringLiteral("HPGL HPG plot V"),
+    QStringLiteral("TIFF TIF G4 raster R"),
+    QStringLiteral("Calcomp 9?? vector v"),
+};
+
+TEST(FileTypeEntries, LabelPatternAndTheJoinedAllEntry)
+{
+    const auto entries = file_type_entries(types);
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[0].text, QStringLiteral("HPGL  (*.PLT)"));
+    EXPECT_EQ(entries[0].pattern, QStringLiteral("*.PLT"));
+    EXPECT_EQ(entries[2].text, QStringLiteral("TIFF  (*.TIF)"));
+    EXPECT_EQ(entries[3].pattern, QStringLiteral("*.9??"));
+    EXPECT_EQ(entries[4].text, QStringLiteral("All  (*.*)"));
+    EXPECT_EQ(entries[4].pattern, QStringLiteral("*.PLT;*.HPG;*.TIF;*.9??"));
+    EXPECT_EQ(pattern_list(entries[4].pattern).size(), 4);
+}
+
+TEST(FileTypeEntries, NoTypesStillGiveAnAllEntryThatShowsFiles)
+{
+    const auto entries = file_type_entries({});
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].text, QStringLiteral("All  (*.*)"));
+    EXPECT_EQ(entries[0].pattern, QStringLiteral("*"));
+}
+
+TEST(ConvertKind, MatchesTheExtensionWordInOrder)
+{
+    const struct {
+        const char *name;
+        const char *kind;
+    } cases[] = {
+        {"/plots/site.plt", "V"}, {"/plots/SITE.Tif", "R"}, {"/plots/a.b/noext", ""},
+        {"/plots/x.doc", ""},     {"/plots/x.9", "V"},      {"/plots/x.912", "V"},
+        {"/plots/x.9123", "V"},   {"/plots/x.812", ""},     {"/plots/x.hpg", "V"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(convert_kind(types, QString::fromUtf8(c.name)), QString::fromUtf8(c.kind)) << c.name;
+}
+
+} // namespace
+} // namespace sendix
