@@ -216,18 +216,35 @@ namespace {
 constexpr int block_side = 32;
 constexpr int blocks_across = rotation_tile_side / block_side;
 
-// Transposes a 32 x 32 bit matrix (row i in a[i], column 0 in bit 31) by
-// exchanging ever smaller off-diagonal sub-blocks: 16 x 16, 8 x 8, ... 1 x 1.
-inline void transpose_32(std::uint32_t (&a)[block_side])
+// Four 32-bit lanes: the four blocks of one orbit are turned side by side,
+// one per lane, so every step of the transpose works on all four at once.
+using Quad = std::uint32_t __attribute__((vector_size(16)));
+
+// One round of the 32 x 32 bit-matrix transpose: every pair of rows j apart
+// (within groups of 2j) exchanges its off-diagonal j x j sub-blocks.
+template <int j>
+inline void transpose_round(Quad (&a)[block_side], std::uint32_t mask)
 {
-    std::uint32_t mask = 0x0000FFFFu;
-    for (int j = 16; j != 0; j >>= 1, mask ^= mask << j) {
-        for (int k = 0; k < block_side; k = (k + j + 1) & ~j) {
-            std::uint32_t t = (a[k] ^ (a[k + j] >> j)) & mask;
+    const Quad m = {mask, mask, mask, mask};
+#pragma GCC unroll 16
+    for (int g = 0; g < block_side; g += 2 * j)
+#pragma GCC unroll 16
+        for (int k = g; k < g + j; ++k) {
+            Quad t = (a[k] ^ (a[k + j] >> j)) & m;
             a[k] ^= t;
             a[k + j] ^= t << j;
         }
-    }
+}
+
+// Transposes 32 x 32 bit matrices (row i in a[i], column 0 in bit 31):
+// half-word, byte, nibble, pair and bit exchanges.
+inline void transpose_32(Quad (&a)[block_side])
+{
+    transpose_round<16>(a, 0x0000FFFFu);
+    transpose_round<8>(a, 0x00FF00FFu);
+    transpose_round<4>(a, 0x0F0F0F0Fu);
+    transpose_round<2>(a, 0x33333333u);
+    transpose_round<1>(a, 0x55555555u);
 }
 
 inline std::uint8_t* block_address(std::uint8_t* tile, int bx, int by)
@@ -236,51 +253,44 @@ inline std::uint8_t* block_address(std::uint8_t* tile, int bx, int by)
            + static_cast<std::size_t>(bx) * 4;
 }
 
-// A block turned clockwise: its lines read bottom to top, then transposed.
-inline void load_turned(const std::uint8_t* block, std::uint32_t (&a)[block_side])
-{
-    for (int r = 0; r < block_side; ++r)
-        a[r] = load_be32(block + static_cast<std::size_t>(block_side - 1 - r) * rotation_tile_line_bytes);
-    transpose_32(a);
-}
-
-inline void store_block(std::uint8_t* block, const std::uint32_t (&a)[block_side])
-{
-    for (int r = 0; r < block_side; ++r)
-        store_be32(block + static_cast<std::size_t>(r) * rotation_tile_line_bytes, a[r]);
-}
-
 }  // namespace
 
 void rotate_tile_90(std::uint8_t* tile)
 {
-    // Block (x, y) moves to (last - y, x). Each orbit of four blocks, one per
-    // quadrant, is turned in a cycle with one block held aside.
+    // Block (x, y) moves to (last - y, x), so the blocks fall into orbits of
+    // four, one per quadrant. A block turns clockwise when its lines are read
+    // bottom to top and then transposed; each turned block is stored one
+    // step along its orbit.
     constexpr int last = blocks_across - 1;
+    constexpr std::size_t line = rotation_tile_line_bytes;
     for (int by = 0; by < blocks_across / 2; ++by) {
         for (int bx = 0; bx < blocks_across / 2; ++bx) {
             std::uint8_t* top_left = block_address(tile, bx, by);
             std::uint8_t* top_right = block_address(tile, last - by, bx);
             std::uint8_t* bottom_right = block_address(tile, last - bx, last - by);
             std::uint8_t* bottom_left = block_address(tile, by, last - bx);
-            std::uint32_t saved[block_side];
-            std::uint32_t moving[block_side];
-            load_turned(top_left, saved);
-            load_turned(bottom_left, moving);
-            store_block(top_left, moving);
-            load_turned(bottom_right, moving);
-            store_block(bottom_left, moving);
-            load_turned(top_right, moving);
-            store_block(bottom_right, moving);
-            store_block(top_right, saved);
+            Quad a[block_side];
+            for (int r = 0; r < block_side; ++r) {
+                const std::size_t at = static_cast<std::size_t>(block_side - 1 - r) * line;
+                a[r] = Quad{load_be32(top_left + at), load_be32(top_right + at), load_be32(bottom_right + at),
+                            load_be32(bottom_left + at)};
+            }
+            transpose_32(a);
+            for (int r = 0; r < block_side; ++r) {
+                const std::size_t at = static_cast<std::size_t>(r) * line;
+                store_be32(top_right + at, a[r][0]);
+                store_be32(bottom_right + at, a[r][1]);
+                store_be32(bottom_left + at, a[r][2]);
+                store_be32(top_left + at, a[r][3]);
+            }
         }
     }
 }
 
 namespace {
 
-// Floor division and remainder by 8 and 32 for bit positions that may be
-// negative (a source that starts left of the destination's word).
+// Floor division for bit positions that may be negative (a source that
+// starts left of the destination's word).
 inline std::ptrdiff_t floor_div(std::ptrdiff_t a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 // 32 source pixels starting at bit q of the line at base; bytes outside
@@ -365,15 +375,31 @@ void copy_bit_rect(Bit_Place destination, Const_Bit_Place source, Bit_Rect_Size 
     }
 }
 
+namespace {
+
+// Set bits of a 64-bit word by halving sums; the last step adds the byte
+// counts through one multiply.
+inline std::uint32_t word_set_bits(Word w)
+{
+    w = w - ((w >> 1) & 0x5555555555555555u);
+    w = (w & 0x3333333333333333u) + ((w >> 2) & 0x3333333333333333u);
+    w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<std::uint32_t>((w * 0x0101010101010101u) >> 56);
+}
+
+}  // namespace
+
 std::uint32_t count_set_bits(const std::uint32_t* block, std::size_t n_words)
 {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(block);
+    const std::size_t n = n_words * 4;
     std::uint32_t total = 0;
     std::size_t i = 0;
-    for (; i + 4 <= n_words; i += 4)
-        total += static_cast<std::uint32_t>(std::popcount(block[i]) + std::popcount(block[i + 1])
-                                            + std::popcount(block[i + 2]) + std::popcount(block[i + 3]));
-    for (; i < n_words; ++i)
-        total += static_cast<std::uint32_t>(std::popcount(block[i]));
+    for (; i + chunk_bytes <= n; i += chunk_bytes)
+        total += word_set_bits(load_word(bytes + i)) + word_set_bits(load_word(bytes + i + 8))
+                 + word_set_bits(load_word(bytes + i + 16)) + word_set_bits(load_word(bytes + i + 24));
+    for (; i < n; ++i)
+        total += set_bit_count_table[bytes[i]];
     return total;
 }
 
