@@ -13,11 +13,12 @@ namespace sendix {
 // keeps them.
 QStringList environment_entries();
 
-// For a value beginning with "%": the rest upper-cased is a name N; the first
-// entry whose upper-cased text begins with N gives the text after its first
-// "=", taken from the upper-cased entry. No match: no value. A value without
-// "%" is returned as it is.
+// For a value beginning with "%": the rest, upper-cased, names a variable;
+// the first entry of that name (compared in capitals) gives its value, in
+// capitals when `upper_case` is set. No such entry: no value. A value
+// without "%" is returned as it is.
 std::optional<QString> resolve_environment_reference(const QString &value,
-                                                     const QStringList &entries);
+                                                     const QStringList &entries,
+                                                     bool upper_case = true);
 
 } // namespace sendix

@@ -4,11 +4,16 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace sendix {
 
 // The text of entry `id`; an empty text for a number the table lacks (the
 // usage message relies on empty entries being plain empty lines).
 QString LoadResString(int id);
+
+// The entry numbers in table order (the lookup needs them strictly rising).
+std::vector<int> string_table_ids();
 
 // Entries the code names. Numbers below 9000 are fixed by the texts that
 // load them by number; 9000 and above are ours for texts loaded by name:

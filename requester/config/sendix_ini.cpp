@@ -1,0 +1,527 @@
+// Sendix.ini: a line with "=" is a key, a line with "[" a section header,
+// anything else is ignored. A list section reads the lines after its header
+// itself, up to and including the line that ends it.
+#include "sendix_ini.h"
+
+#include "cipher.h"
+#include "platform/dialogs.h"
+#include "platform/environment.h"
+#include "platform/paths.h"
+#include "platform/string_table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace sendix {
+namespace {
+
+QString trim_blanks(const QString &text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin] == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString trim_trailing_blanks(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.left(end);
+}
+
+// Cuts to at most `size` bytes of UTF-8 without splitting a character.
+QByteArray cut_utf8(const QByteArray &bytes, int size)
+{
+    if (bytes.size() <= size)
+        return bytes;
+    int end = size;
+    while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
+        --end;
+    return bytes.left(end);
+}
+
+QByteArray pad_utf8(const QString &text, int size)
+{
+    QByteArray bytes = cut_utf8(text.toUtf8(), size);
+    bytes.append(QByteArray(size - bytes.size(), ' '));
+    return bytes;
+}
+
+QString cut_text(const QString &text, int size)
+{
+    return QString::fromUtf8(cut_utf8(text.toUtf8(), size));
+}
+
+// An optional sign, digits and at most one decimal point, from the start.
+double leading_number(const QString &text)
+{
+    QString number;
+    bool point = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (i == 0 && (c == QLatin1Char('+') || c == QLatin1Char('-')))
+            number += c;
+        else if (c.isDigit() && c.unicode() < 128)
+            number += c;
+        else if (c == QLatin1Char('.') && !point) {
+            point = true;
+            number += c;
+        } else
+            break;
+    }
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+struct Line {
+    QString text;
+    QByteArray bytes;   // as in the file, line end removed
+};
+
+std::vector<Line> split_lines(const QByteArray &contents)
+{
+    std::vector<Line> lines;
+    const QList<QByteArray> parts = contents.split('\n');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        QByteArray bytes = parts[i];
+        if (i + 1 == parts.size() && bytes.isEmpty())
+            break;   // the line end of the last line, not another line
+        if (bytes.endsWith('\r'))
+            bytes.chop(1);
+        lines.push_back({QString::fromUtf8(bytes), bytes});
+    }
+    return lines;
+}
+
+bool is_blank(const QString &text)
+{
+    return trim_blanks(text).isEmpty();
+}
+
+// "key=value": the value after the first "=", trimmed.
+QString value_of(const QString &line)
+{
+    return trim_blanks(line.mid(line.indexOf(QLatin1Char('=')) + 1));
+}
+
+class Reader {
+public:
+    Reader(const QByteArray &contents, const IniContext &context)
+        : lines_(split_lines(contents)), context_(context),
+          key_(context.cipher_key.toUtf8())
+    {
+    }
+
+    SendixConfig read()
+    {
+        while (next_ < lines_.size()) {
+            const QString &line = lines_[next_++].text;
+            const qsizetype equals = line.indexOf(QLatin1Char('='));
+            if (equals >= 0)
+                plain_key(line.left(equals), trim_blanks(line.mid(equals + 1)));
+            else if (line.contains(QLatin1Char('[')))
+                section(trim_blanks(line));
+        }
+        return config_;
+    }
+
+private:
+    bool at_end() const { return next_ >= lines_.size(); }
+
+    void plain_key(const QString &key, const QString &value)
+    {
+        SendixConfig &c = config_;
+        if (key == QLatin1String("MultipleRequests"))
+            c.MultipleRequests = IsTrue(value);
+        else if (key == QLatin1String("LocalRequest"))
+            c.LocalRequest = IsTrue(value);
+        else if (key == QLatin1String("DisplaySort"))
+            c.DisplaySort = IsTrue(value);
+        else if (key == QLatin1String("SaveRequest"))
+            c.SaveRequest = IsTrue(value);
+        else if (key == QLatin1String("LastPen"))
+            c.LastPen = pen_path(value);
+        else if (key == QLatin1String("LastDir")) {
+            c.LastDir = value;
+            if (c.LastDir.size() > 1 && c.LastDir.endsWith(QLatin1Char('/')))
+                c.LastDir.chop(1);
+            c.has_last_dir = true;
+        } else if (key == QLatin1String("AddHpglCmd"))
+            c.AddHpglCmd = value;
+        else if (key == QLatin1String("DefaultRequester"))
+            c.DefaultRequester = value;
+        else if (key == QLatin1String("DefaultDistribution"))
+            c.DefaultDistribution = value;
+        else if (key == QLatin1String("DefaultDescription"))
+            c.DefaultDescription = value;
+        else if (key == QLatin1String("Prompt"))
+            c.Prompt = value;
+        else if (key == QLatin1String("RequesterPrompt"))
+            c.RequesterPrompt = value;
+        else if (key == QLatin1String("TextSize"))
+            c.TextSize = value;
+        else if (key == QLatin1String("TextPos"))
+            c.TextPos = value;
+        else if (key == QLatin1String("ExportExe"))
+            c.ExportExe = value;
+        else if (key == QLatin1String("ViewExe"))
+            c.ViewExe = value;
+        else if (key == QLatin1String("Raster2Tlc"))
+            c.Raster2Tlc = value;
+        else if (key == QLatin1String("Vector2Tlc"))
+            c.Vector2Tlc = value;
+        else if (key == QLatin1String("RecallDir"))
+            c.RecallDir = value;
+        else if (key == QLatin1String("TempDir"))
+            c.TempDir = value;
+        else if (key == QLatin1String("MiniSize"))
+            c.MiniSize = value;
+        else if (key == QLatin1String("Units"))
+            c.Units = value.isEmpty() ? QStringLiteral("ENGLISH") : value.toUpper();
+        else if (key == QLatin1String("MP"))
+            master_password(value);
+    }
+
+    // A bare name is a pen file in Pens/ beside the program; the file's case
+    // on disk wins when it differs.
+    QString pen_path(const QString &value) const
+    {
+        if (value.contains(QLatin1Char('/')))
+            return value;
+        const QString pens = join_path(context_.program_folder, QStringLiteral("Pens"));
+        const QString name = value + QStringLiteral(".Pen");
+        const QString found = find_ignoring_case(pens, name);
+        return found.isEmpty() ? join_path(pens, name) : found;
+    }
+
+    void master_password(const QString &value)
+    {
+        SendixConfig &c = config_;
+        const QString flags = value.right(4);
+        const QByteArray stored = value.left(value.size() - flags.size()).toUtf8();
+        c.MasterPassword = QString::fromUtf8(MhXCrypted(stored, key_));
+        c.has_master_password = !stored.isEmpty();
+        auto flag = [&](int i) { return i < flags.size() && IsTrue(flags.mid(i, 1)); };
+        c.RequesterRequired = flag(0);
+        c.DistributionRequired = flag(1);
+        c.RequesterPullDown = flag(2);
+        c.DistributionPullDown = flag(3);
+    }
+
+    void section(const QString &header)
+    {
+        if (header == QLatin1String("[MultiplePrinters]") || header == QLatin1String("[MULTIPLEPRINTERS]"))
+            printers();
+        else if (header == QLatin1String("[ConvertTypes]") || header == QLatin1String("[CONVERTTYPES]")) {
+            config_.has_convert_types = true;
+            values(config_.ConvertTypes, -1);
+        } else if (header == QLatin1String("[PaperTypes]") || header == QLatin1String("[PAPERTYPES]"))
+            values(config_.PaperTypes, -1);
+        else if (header == QLatin1String("[OutputTypes]") || header == QLatin1String("[OUTPUTTYPES]"))
+            values(config_.OutputTypes, max_output_types);
+        else if (header == QLatin1String("[PullDownDistribution]"))
+            pull_down(config_.PullDownDistribution);
+        else if (header == QLatin1String("[PullDownRequester]"))
+            pull_down(config_.PullDownRequester);
+        else if (header == QLatin1String("[OPAQUEPENS]"))
+            opaque_pens(header);
+    }
+
+    // Records of three lines; an incomplete last record is dropped.
+    void printers()
+    {
+        config_.has_printer_section = true;
+        QStringList record;
+        while (!at_end()) {
+            const QString &line = lines_[next_++].text;
+            if (!line.contains(QLatin1Char('=')))
+                break;
+            record.push_back(cut_text(value_of(line), printer_text_size));
+            if (record.size() == 3) {
+                config_.printers.push_back({record[0], record[1], record[2]});
+                record.clear();
+            }
+        }
+    }
+
+    // Key lines up to a line without "=" (consumed); with `limit` >= 0 the
+    // entry after the limit ends the section too.
+    void values(QStringList &into, int limit)
+    {
+        while (!at_end()) {
+            const QString &line = lines_[next_++].text;
+            if (!line.contains(QLatin1Char('=')))
+                break;
+            if (limit >= 0 && into.size() >= limit)
+                break;
+            into.push_back(value_of(line));
+        }
+    }
+
+    // 30 bytes of entry and 30 of password, each enciphered on its own.
+    void pull_down(std::vector<PullDownEntry> &into)
+    {
+        while (!at_end()) {
+            const Line &line = lines_[next_++];
+            if (is_blank(line.text))
+                break;
+            if (static_cast<int>(into.size()) >= max_pull_down_entries)
+                continue;
+            // An editor may have cut the trailing blanks of a line.
+            QByteArray bytes = line.bytes;
+            if (bytes.size() < 2 * pull_down_field_size)
+                bytes.append(QByteArray(2 * pull_down_field_size - bytes.size(), ' '));
+            const QByteArray entry = MhXCrypted(bytes.left(pull_down_field_size), key_);
+            const QByteArray password = MhXCrypted(bytes.mid(pull_down_field_size), key_);
+            into.push_back({trim_trailing_blanks(QString::fromUtf8(entry)),
+                            trim_trailing_blanks(QString::fromUtf8(password))});
+        }
+    }
+
+    void opaque_pens(const QString &header)
+    {
+        config_.opaque_pen_lines.push_back(header);
+        while (!at_end()) {
+            const QString &line = lines_[next_++].text;
+            if (line.startsWith(QLatin1Char('[')) || !line.left(6).toUpper().startsWith(QLatin1String("OPAQUE")))
+                break;
+            config_.opaque_pen_lines.push_back(line);
+            if (static_cast<int>(config_.OpaquePens.size()) >= max_opaque_pens)
+                continue;
+            const qsizetype equals = line.indexOf(QLatin1Char('='));
+            const QString number = equals < 0 ? QString() : trim_blanks(line.mid(equals + 1));
+            config_.OpaquePens.push_back(leading_number(number));
+        }
+    }
+
+    std::vector<Line> lines_;
+    std::size_t next_ = 0;
+    const IniContext &context_;
+    QByteArray key_;
+    SendixConfig config_;
+};
+
+// Flips the case of the first letter of a field. Used where a comparison
+// ignores case anyway, to keep a stored form off a leading or all blank.
+QByteArray with_first_letter_flipped(QByteArray field)
+{
+    for (char &c : field) {
+        if (c >= 'a' && c <= 'z') { c = static_cast<char>(c - 'a' + 'A'); break; }
+        if (c >= 'A' && c <= 'Z') { c = static_cast<char>(c - 'A' + 'a'); break; }
+    }
+    return field;
+}
+
+// The master password compares without regard to case and outer blanks, so
+// it may be written left-aligned and with the first letter's case flipped:
+// that keeps its stored form from beginning with a blank, which the reader
+// would trim away.
+QByteArray stored_master_password(const QString &password, const QByteArray &key)
+{
+    if (password.isEmpty())
+        return {};
+    QByteArray plain = password.toUtf8();
+    const QByteArray inner = plain.trimmed();
+    if (!inner.isEmpty() && inner.size() < plain.size() && plain.front() == ' ') {
+        qsizetype lead = 0;
+        while (plain[lead] == ' ')
+            ++lead;
+        plain = plain.mid(lead) + QByteArray(lead, ' ');
+    }
+    QByteArray stored = MhXCrypted(plain, key);
+    if (stored.startsWith(' '))
+        stored = MhXCrypted(with_first_letter_flipped(plain), key);
+    return stored;
+}
+
+QByteArray stored_pull_down_line(const PullDownEntry &e, const QByteArray &key)
+{
+    const QByteArray entry = MhXCrypted(pad_utf8(e.entry, pull_down_field_size), key);
+    QByteArray password = MhXCrypted(pad_utf8(e.password, pull_down_field_size), key);
+    // A blank line would end the section: passwords compare without regard
+    // to case, so the password's first letter changes case instead.
+    if (QByteArray(entry + password).trimmed().isEmpty())
+        password = MhXCrypted(with_first_letter_flipped(pad_utf8(e.password, pull_down_field_size)), key);
+    return entry + password;
+}
+
+QByteArray bool_text(bool value)
+{
+    return value ? "True" : "False";
+}
+
+} // namespace
+
+QString sendix_ini_path(const QString &program_folder)
+{
+    return join_path(program_folder, QStringLiteral("Sendix.ini"));
+}
+
+bool IsTrue(const QString &value)
+{
+    if (value.startsWith(QLatin1String("-1")))
+        return true;
+    if (value.isEmpty())
+        return false;
+    const QChar first = value[0].toUpper();
+    return first == QLatin1Char('Y') || first == QLatin1Char('T') || first == QLatin1Char('1');
+}
+
+SendixConfig parse_sendix_ini(const QByteArray &contents, const IniContext &context)
+{
+    return Reader(contents, context).read();
+}
+
+std::optional<SendixConfig> read_sendix_ini(const QString &path, const IniContext &context)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return parse_sendix_ini(file.readAll(), context);
+}
+
+QByteArray format_sendix_ini(const SendixConfig &c, const IniContext &context)
+{
+    const QByteArray key = context.cipher_key.toUtf8();
+    QByteArray out;
+    auto line = [&out](const QByteArray &text) { out += text; out += "\r\n"; };
+    auto entry = [&line](const char *name, const QString &value) {
+        line(QByteArray(name) + '=' + value.toUtf8());
+    };
+
+    line("[GENERAL]");
+    line("MultipleRequests=" + bool_text(c.MultipleRequests));
+    line("LocalRequest=" + bool_text(c.LocalRequest));
+    line("DisplaySort=" + bool_text(c.DisplaySort));
+    line("SaveRequest=" + bool_text(c.SaveRequest));
+    line({});
+    entry("LastPen", c.LastPen);
+    entry("LastDir", c.LastDir);
+    line({});
+    entry("DefaultRequester", c.DefaultRequester);
+    entry("DefaultDistribution", c.DefaultDistribution);
+    entry("DefaultDescription", c.DefaultDescription);
+    entry("Prompt", c.Prompt);
+    entry("RequesterPrompt", c.RequesterPrompt);
+    line({});
+    entry("TextSize", trim_blanks(c.TextSize));
+    entry("TextPos", trim_blanks(c.TextPos));
+    line({});
+    entry("ExportExe", c.ExportExe);
+    entry("ViewExe", c.ViewExe);
+    entry("Raster2Tlc", c.Raster2Tlc);
+    entry("Vector2Tlc", c.Vector2Tlc);
+    line({});
+    entry("RecallDir", trim_blanks(c.RecallDir));
+    entry("TempDir", trim_blanks(c.TempDir));
+    line({});
+    entry("MiniSize", c.MiniSize);
+    entry("Units", c.Units);
+    entry("AddHpglCmd", c.AddHpglCmd);
+    QByteArray flags;
+    for (bool f : {c.RequesterRequired, c.DistributionRequired, c.RequesterPullDown,
+                   c.DistributionPullDown})
+        flags += f ? '1' : '0';
+    line("MP=" + stored_master_password(c.MasterPassword, key) + flags);
+    line({});
+
+    line("[MultiplePrinters]");
+    for (int n = 0; n < c.printer_count(); ++n) {
+        const Printer &p = c.printers[static_cast<std::size_t>(n)];
+        const QByteArray number = QByteArray::number(n);
+        line("RequestDir" + number + '=' + pad_utf8(p.RequestDir, printer_text_size));
+        line("StatusDir" + number + '=' + pad_utf8(p.StatusDir, printer_text_size));
+        line("MachineType" + number + '=' + pad_utf8(p.MachineType, printer_text_size));
+    }
+    line({});
+    line("[ConvertTypes]");
+    for (qsizetype n = 0; n < c.ConvertTypes.size(); ++n)
+        line("Type" + QByteArray::number(n) + '=' + c.ConvertTypes[n].toUtf8());
+    line({});
+    line("[PaperTypes]");
+    for (qsizetype n = 0; n < c.PaperTypes.size(); ++n)
+        line("Paper" + QByteArray::number(n) + '=' + c.PaperTypes[n].toUtf8());
+    line({});
+    line("[PullDownDistribution]");
+    for (const PullDownEntry &e : c.PullDownDistribution)
+        line(stored_pull_down_line(e, key));
+    line({});
+    line("[PullDownRequester]");
+    for (const PullDownEntry &e : c.PullDownRequester)
+        line(stored_pull_down_line(e, key));
+    line({});
+    line("[OutputTypes]");
+    for (qsizetype n = 0; n < c.OutputTypes.size(); ++n)
+        line("Type" + QByteArray::number(n) + '=' + c.OutputTypes[n].toUtf8());
+    // The opaque pens are kept as read, after a blank line that ends the
+    // output types.
+    if (!c.opaque_pen_lines.isEmpty()) {
+        line({});
+        for (const QString &l : c.opaque_pen_lines)
+            line(l.toUtf8());
+    }
+    return out;
+}
+
+bool write_sendix_ini(const QString &path, const SendixConfig &config, const IniContext &context)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray contents = format_sendix_ini(config, context);
+    if (file.write(contents) != contents.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void report_missing_config(Dialogs &dialogs, const QString &path)
+{
+    dialogs.show_message(LoadResString(str::ConfigMissing) + QLatin1Char('\n') + path,
+                         LoadResString(str::ProgramName), Icon::Critical);
+}
+
+QString start_folder(const SendixConfig &config, const QString &program_folder)
+{
+    const QString &dir = config.LastDir;
+    if (!config.has_last_dir || dir.size() < 2)
+        return program_folder;
+    if (QFileInfo(dir).isDir())
+        return dir;
+    const QString home = QDir::homePath();
+    if (!home.isEmpty() && QFileInfo(home).isDir())
+        return home;
+    return program_folder;
+}
+
+QString temp_folder(const SendixConfig &config, const QStringList &environment)
+{
+    const auto resolved = resolve_environment_reference(trim_blanks(config.TempDir), environment,
+                                                        /*upper_case=*/false);
+    QString folder = resolved ? trim_blanks(*resolved) : QString();
+    if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder.isEmpty() ? system_temp_folder() : folder;
+}
+
+std::optional<QString> default_text(const QString &raw, const QStringList &environment)
+{
+    return resolve_environment_reference(raw, environment);
+}
+
+bool has_usable_pen(const SendixConfig &config)
+{
+    return !config.LastPen.isEmpty() && QFileInfo(config.LastPen).isFile();
+}
+
+} // namespace sendix

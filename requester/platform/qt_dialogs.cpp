@@ -1,0 +1,89 @@
+// The program's dialogs: real Qt message boxes and modal loops.
+#include "dialogs.h"
+
+#include <QDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include <vector>
+
+namespace sendix {
+namespace {
+
+QMessageBox::Icon qt_icon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Critical: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct ButtonChoice {
+    QMessageBox::StandardButton qt;
+    Answer answer;
+};
+
+std::vector<ButtonChoice> button_choices(Buttons buttons)
+{
+    using B = QMessageBox;
+    switch (buttons) {
+    case Buttons::Ok: return {{B::Ok, Answer::Ok}};
+    case Buttons::OkCancel: return {{B::Ok, Answer::Ok}, {B::Cancel, Answer::Cancel}};
+    case Buttons::AbortRetryIgnore:
+        return {{B::Abort, Answer::Abort}, {B::Retry, Answer::Retry}, {B::Ignore, Answer::Ignore}};
+    case Buttons::YesNoCancel:
+        return {{B::Yes, Answer::Yes}, {B::No, Answer::No}, {B::Cancel, Answer::Cancel}};
+    case Buttons::YesNo: return {{B::Yes, Answer::Yes}, {B::No, Answer::No}};
+    case Buttons::RetryCancel: return {{B::Retry, Answer::Retry}, {B::Cancel, Answer::Cancel}};
+    }
+    return {{B::Ok, Answer::Ok}};
+}
+
+} // namespace
+
+void QtDialogs::show_message(const QString &text, const QString &title, Icon icon)
+{
+    QMessageBox box(qt_icon(icon), title, text, QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+Answer QtDialogs::ask_question(const QString &text, const QString &title, Icon icon,
+                               Buttons buttons, int default_button)
+{
+    const auto choices = button_choices(buttons);
+    QMessageBox box(qt_icon(icon), title, text, QMessageBox::NoButton, parent_);
+    for (const auto &c : choices)
+        box.addButton(c.qt);
+    if (default_button >= 0 && default_button < static_cast<int>(choices.size()))
+        box.setDefaultButton(choices[default_button].qt);
+    const int clicked = box.exec();
+    for (const auto &c : choices)
+        if (c.qt == clicked)
+            return c.answer;
+    // Closed by Escape or the window frame: the last button is the way out.
+    return choices.back().answer;
+}
+
+std::optional<QString> QtDialogs::ask_text(const QString &prompt, const QString &title,
+                                           const QString &initial, bool password)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent_, title, prompt,
+                                               password ? QLineEdit::Password : QLineEdit::Normal,
+                                               initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+int QtDialogs::run_dialog(QDialog &dialog)
+{
+    return dialog.exec();
+}
+
+} // namespace sendix

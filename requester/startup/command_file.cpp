@@ -1,0 +1,107 @@
+// A file named on the command line.
+#include "command_file.h"
+
+#include "platform/paths.h"
+#include "platform/string_table.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace sendix {
+namespace {
+
+// Trims blanks and tabs at both ends (not other white space: a name may hold it).
+QString trim_blanks(const QString &text)
+{
+    qsizetype begin = 0, end = text.size();
+    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// A list file may name anything, but only plain files are worth printing.
+bool is_file(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+} // namespace
+
+ListFileContents parse_list_file(const QByteArray &contents)
+{
+    ListFileContents result;
+    for (QByteArray bytes : contents.split('\n')) {
+        if (bytes.endsWith('\r'))
+            bytes.chop(1);
+        const QString line = QString::fromUtf8(bytes);
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals >= 0) {
+            const QString key = line.left(equals);
+            const QString value = trim_blanks(line.mid(equals + 1));
+            if (key.compare(QLatin1String("NUMOFCOPIES"), Qt::CaseInsensitive) == 0)
+                result.num_copies = value;
+            else if (key.compare(QLatin1String("DESCRIPTION"), Qt::CaseInsensitive) == 0)
+                result.description = value;
+            continue;
+        }
+        const QString path = trim_blanks(line);
+        if (is_file(path))
+            result.files.push_back(path);
+    }
+    return result;
+}
+
+ListFileContents read_list_file(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return parse_list_file(file.readAll());
+}
+
+bool is_saved_job_name(const QString &name)
+{
+    return name.toUpper().endsWith(QLatin1String("JOB"));
+}
+
+bool is_list_file_name(const QString &name)
+{
+    const QString upper = name.toUpper();
+    return upper.endsWith(QLatin1String(".LST")) || upper.endsWith(QLatin1String(".FNL"));
+}
+
+CommandFileAction read_command_file(const QString &command_file)
+{
+    CommandFileAction action;
+    if (!is_file(command_file))
+        return action;
+
+    if (is_saved_job_name(command_file)) {
+        action.kind = CommandFileAction::Kind::SavedJob;
+        action.job_path = command_file;
+        QString name = command_file.mid(command_file.lastIndexOf(QLatin1Char('/')) + 1);
+        const qsizetype dot = name.indexOf(QLatin1Char('.'));
+        if (dot >= 0)
+            name.truncate(dot);
+        action.job_name = name;
+        return action;
+    }
+
+    if (is_list_file_name(command_file)) {
+        action.kind = CommandFileAction::Kind::ListFile;
+        ListFileContents list = read_list_file(command_file);
+        action.files = list.files;
+        action.num_copies = list.num_copies;
+        action.description = list.description;
+    } else {
+        action.kind = CommandFileAction::Kind::SingleFile;
+        action.files = {trim_blanks(command_file)};
+    }
+    action.last_dir = action.files.isEmpty() ? QString() : folder_part(action.files.back());
+    return action;
+}
+
+} // namespace sendix

@@ -1,0 +1,75 @@
+// Splitting and reading the command line, and the usage message.
+#include "command_line.h"
+
+#include "platform/string_table.h"
+
+namespace sendix {
+
+QStringList SplitCommandLine(const QString &text)
+{
+    QStringList arguments;
+    QString current;
+    bool quoted = false;
+    bool in_argument = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            in_argument = true;   // "" is an (empty) argument of its own
+            continue;
+        }
+        if (!quoted && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) {
+            if (in_argument) {
+                arguments.push_back(current);
+                current.clear();
+                in_argument = false;
+                if (arguments.size() == max_arguments)
+                    return arguments;
+            }
+            continue;
+        }
+        current += c;
+        in_argument = true;
+    }
+    if (in_argument && arguments.size() < max_arguments)
+        arguments.push_back(current);
+    return arguments;
+}
+
+StartState parse_arguments(const QStringList &arguments)
+{
+    StartState state;
+    state.CommandArgs = arguments.mid(0, max_arguments);
+    state.ArgCount = static_cast<int>(state.CommandArgs.size());
+    for (int i = 0; i < state.ArgCount; ++i) {
+        const QString &arg = state.CommandArgs[i];
+        if (arg.startsWith(QLatin1Char('/')) || arg.startsWith(QLatin1Char('-'))) {
+            if (!arg.mid(1).toUpper().startsWith(QLatin1Char('S')))
+                continue;   // every other option has no effect
+            state.ScanMode = true;
+            if (i + 1 >= state.ArgCount) {
+                state.usage_error = true;
+                return state;
+            }
+            state.ScanFile = state.CommandArgs[++i];
+        } else if (state.CommandFile.isEmpty()) {
+            state.CommandFile = arg;
+        }
+    }
+    return state;
+}
+
+QString usage_message(const QString &error)
+{
+    QString text = LoadResString(str::CommandLineError) + QLatin1Char(' ') + error
+                   + QStringLiteral("\n\n");
+    for (int id = str::UsageFirstLine; id <= str::UsageLastLine; ++id)
+        text += LoadResString(id) + QLatin1Char('\n');
+    return text;
+}
+
+QString usage_title()
+{
+    return LoadResString(str::UsageTitle);
+}
+
+} // namespace sendix
