@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,13 @@
 
 #include "bench/g4_tiles.h"
 #include "bench/sheets.h"
+
+#if HAVE_TILE_CODEC
+#include <unistd.h>
+
+#include "viewer/engine/file_list.h"
+#include "viewer/engine/tile_codec.h"
+#endif
 
 namespace {
 
@@ -144,6 +152,103 @@ void g4_decode(benchmark::State& state, Corpus* c)
         state.SkipWithError("libtiff failed to decode");
 }
 
+#if HAVE_TILE_CODEC
+// Our codec writes to and reads from an engine file; a scratch file in the
+// temporary folder stands in for the TLC file, which stays in the page cache.
+class Scratch_File {
+public:
+    Scratch_File()
+    {
+        const char* dir = std::getenv("TMPDIR");
+        path_ = std::string(dir && *dir ? dir : "/tmp") + "/tile_codec_bench_XXXXXX";
+        const int fd = mkstemp(path_.data());
+        if (fd >= 0)
+            close(fd);
+        file_ = engine::File_List::open(path_.c_str(), "w+b", "Benchmark scratch file");
+    }
+    ~Scratch_File()
+    {
+        if (file_)
+            engine::File_List::close(file_);
+        std::remove(path_.c_str());
+    }
+    Scratch_File(const Scratch_File&) = delete;
+    Scratch_File& operator=(const Scratch_File&) = delete;
+    engine::File_Handle get() const { return file_; }
+
+private:
+    std::string path_;
+    engine::File_Handle file_ = nullptr;
+};
+
+constexpr std::uint32_t line_bytes = tile_side / 8;
+constexpr std::int32_t compaction = 0;  // the tlc tool's default level
+
+// What the TLC writer does per tile: the predictor on a scratch copy (it
+// changes the tile), then the codec; returns the stream's length in bits.
+std::uint32_t encode_tile(const std::vector<std::uint8_t>& tile, std::uint8_t* work, engine::File_Handle file)
+{
+    std::memcpy(work, tile.data(), tile_bytes);
+    engine::predict_lines(work, line_bytes, tile_bytes);
+    return engine::compress_tile(work, tile_bytes, file, compaction);
+}
+
+void ours_encode(benchmark::State& state, Corpus* c)
+{
+    Scratch_File scratch;
+    std::vector<std::uint8_t> work(tile_bytes);
+    std::uint64_t bits = 0;
+    run_timed(state, *c, key("encode", *c, "ours"), [&] {
+        engine::File_List::seek(scratch.get(), 0, engine::Seek_Origin::start);
+        bits = 0;
+        for (const auto& tile : c->tiles)
+            bits += encode_tile(tile, work.data(), scratch.get());
+    });
+    // Each tile's stream fills whole words in the file.
+    const double bytes = static_cast<double>(engine::File_List::tell(scratch.get()));
+    measured[key("encode", *c, "ours")].bytes = bytes;
+    measured[key("decode", *c, "ours")].bytes = bytes;
+    state.counters["bytes"] = bytes;
+    state.counters["bits_per_tile"] = static_cast<double>(bits) / static_cast<double>(c->tiles.size());
+    report_ratio(state, key("encode", *c, "ours"), key("encode", *c, "g4"));
+}
+
+void ours_decode(benchmark::State& state, Corpus* c)
+{
+    Scratch_File scratch;
+    std::vector<std::uint8_t> work(tile_bytes);
+    struct Place {
+        std::int64_t offset;
+        std::uint32_t bits;
+    };
+    std::vector<Place> places;
+    for (const auto& tile : c->tiles) {
+        const std::int64_t offset = engine::File_List::tell(scratch.get());
+        places.push_back({offset, encode_tile(tile, work.data(), scratch.get())});
+    }
+    auto decode = [&](std::size_t i) {
+        engine::File_List::seek(scratch.get(), places[i].offset, engine::Seek_Origin::start);
+        engine::decompress_tile(work.data(), tile_bytes, {scratch.get(), 0, places[i].bits}, compaction);
+        engine::unpredict_lines(work.data(), line_bytes, tile_bytes);
+    };
+    for (std::size_t i = 0; i < c->tiles.size(); ++i) {
+        std::memset(work.data(), 0xA5, tile_bytes);
+        decode(i);
+        if (work != c->tiles[i]) {
+            pixels_lost = true;
+            state.SkipWithError("our codec did not give back the tile");
+            return;
+        }
+    }
+    run_timed(state, *c, key("decode", *c, "ours"), [&] {
+        for (std::size_t i = 0; i < c->tiles.size(); ++i)
+            decode(i);
+        benchmark::DoNotOptimize(work.data());
+    });
+    report_ratio(state, key("decode", *c, "ours"), key("decode", *c, "g4"));
+}
+#endif
+
 void print_summary()
 {
     std::printf("\nTile coding, 512 x 512 tiles, ours against libtiff CCITT G4 (Mpixel/s):\n");
@@ -173,8 +278,15 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     for (Corpus& c : corpora()) {
+        // The peer first, so that ours can report its ratio to it.
         benchmark::RegisterBenchmark(key("encode", c, "g4").c_str(), g4_encode, &c)->Unit(benchmark::kMillisecond);
+#if HAVE_TILE_CODEC
+        benchmark::RegisterBenchmark(key("encode", c, "ours").c_str(), ours_encode, &c)->Unit(benchmark::kMillisecond);
+#endif
         benchmark::RegisterBenchmark(key("decode", c, "g4").c_str(), g4_decode, &c)->Unit(benchmark::kMillisecond);
+#if HAVE_TILE_CODEC
+        benchmark::RegisterBenchmark(key("decode", c, "ours").c_str(), ours_decode, &c)->Unit(benchmark::kMillisecond);
+#endif
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
