@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -77,6 +78,33 @@ bool same_file(const std::string& a, const std::string& b)
                       std::istreambuf_iterator<char>(fb));
 }
 
+// The raster of a binary PBM after its header (magic, width, height and one
+// white-space character; comments allowed), or nothing when it is not one.
+std::optional<std::vector<char>> pbm_raster(const std::string& path, int& width, int& height)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    in >> magic;
+    auto skip_comments = [&] {
+        while (in >> std::ws && in.peek() == '#')
+            in.ignore(1 << 20, '\n');
+    };
+    skip_comments();
+    in >> width;
+    skip_comments();
+    in >> height;
+    if (!in || magic != "P4" || !std::isspace(in.get()))
+        return std::nullopt;
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool same_pixels(const std::string& a, const std::string& b)
+{
+    int wa = 0, ha = 0, wb = 0, hb = 0;
+    const auto ra = pbm_raster(a, wa, ha), rb = pbm_raster(b, wb, hb);
+    return ra && rb && wa == wb && ha == hb && *ra == *rb;
+}
+
 // One drawing in every form the runs need.
 struct Inputs {
     std::string label;
@@ -133,6 +161,9 @@ Inputs prepare(const char* label, int width, int height, std::uint32_t seed)
         in.tlc_problem = "the tlc tool was not built";
         return in;
     }
+    // Made afresh by every run, so that it always comes from the tool being
+    // measured.
+    fs::remove(in.tlc);
     if (!make_once(in.tlc, [&](const std::string& p) { return run_program({tlc_program, "encode", in.pbm, p}).ok; }))
         in.tlc_problem = "tlc encode failed on " + in.pbm;
     return in;
@@ -186,7 +217,7 @@ void whole_file(benchmark::State& state, Direction d, const Inputs* in, Tool t)
         state.SkipWithError("the program failed");
         return;
     }
-    if (t == Tool::tlc && d == Direction::decode && !same_file(out, in->pbm)) {
+    if (t == Tool::tlc && d == Direction::decode && !same_pixels(out, in->pbm)) {
         state.SkipWithError("tlc decode did not give back the encoded image");
         return;
     }
