@@ -60,8 +60,6 @@ constexpr Entry entries[] = {
     {3420, "&Date:"},
     {3421, "Submit Job"},
     {3422, "Exit"},
-    {3409, "&Requester:"},
-    {3410, "&Distribution:"},
     {3443, "Loading Request Information from File..."},
     {3444, "Reading Drive Information..."},
     {3472, "Add Entry"},
