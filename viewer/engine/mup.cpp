@@ -1,0 +1,221 @@
+// Microprocesses on Boost.Context fibers with a pool of stacks.
+#include "viewer/engine/mup.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "viewer/support/error_report.h"
+
+namespace engine {
+
+namespace fiber_context = boost::context;
+
+namespace {
+
+constexpr int scope_stack_depth = 10;
+
+// current is the running microprocess; from is the one that switched to it
+// last, whose continuation the resumed side stores; value travels with
+// the switch.
+struct Mup_Globals {
+    Mup* current = nullptr;
+    Mup* from = nullptr;
+    std::intptr_t value = 0;
+    Mup* scope_stack[scope_stack_depth] = {};
+    int scope_top = 0;
+};
+Mup_Globals globals;
+
+[[noreturn]] void flow_failure()
+{
+    std::fputs("Failure in microprocess flow control\n", stdout);
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+// Stacks are mapped directly, not taken from the checked allocator: they
+// need page alignment for the inaccessible guard page below each one (a
+// stage that overruns its stack faults at once instead of overwriting a
+// neighbour), and the pooled ones live for the whole run, where they
+// would only crowd the allocator's table and its list of unfreed blocks.
+std::size_t page_size()
+{
+    static const std::size_t size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+struct Stack_Pool {
+    void* free_stacks[mup_pool_keep] = {};  // lowest usable addresses
+    int free_count = 0;
+};
+Stack_Pool pool;
+
+void unmap_stack(void* low)
+{
+    munmap(static_cast<char*>(low) - page_size(), mup_stack_size + page_size());
+}
+
+void* take_stack()
+{
+    if (pool.free_count > 0)
+        return pool.free_stacks[--pool.free_count];
+    const std::size_t guard = page_size();
+    void* mapping = mmap(nullptr, mup_stack_size + guard, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (mapping == MAP_FAILED) {
+        const int code = errno;
+        support::error_report("Out of memory for a microprocess stack", code);
+        support::fatal_error("Out of memory for a microprocess stack", code);
+    }
+    mprotect(mapping, guard, PROT_NONE);
+    return static_cast<char*>(mapping) + guard;
+}
+
+void give_stack(void* low)
+{
+    if (pool.free_count < mup_pool_keep)
+        pool.free_stacks[pool.free_count++] = low;
+    else
+        unmap_stack(low);
+}
+
+// Boost destroys a finished fiber's record after leaving its stack and
+// hands the stack back through this.
+struct Pool_Stack_Allocator {
+    fiber_context::stack_context allocate()
+    {
+        fiber_context::stack_context context;
+        context.size = mup_stack_size;
+        context.sp = static_cast<char*>(take_stack()) + mup_stack_size;
+        return context;
+    }
+    void deallocate(fiber_context::stack_context& context) noexcept
+    {
+        give_stack(static_cast<char*>(context.sp) - context.size);
+    }
+};
+
+// The resumed side of every switch: keep the continuation of whoever
+// switched here (empty when that one has just finished).
+std::intptr_t arrive(fiber_context::fiber&& back, Mup* self)
+{
+    globals.from->resume_point = std::move(back);
+    self->state = Mup_State::running;
+    return globals.value;
+}
+
+}  // namespace
+
+Mup::~Mup()
+{
+    if (state == Mup_State::suspended && save_area) {
+        // Drop the continuation without resuming it, then reuse its stack.
+        new (&resume_point) fiber_context::fiber();
+        give_stack(save_area);
+    }
+}
+
+void mup_begin(Mup* root)
+{
+    if (globals.current) {
+        if (globals.scope_top == scope_stack_depth)
+            flow_failure();
+        globals.scope_stack[globals.scope_top++] = globals.current;
+    }
+    globals.current = root;
+    root->state = Mup_State::running;
+}
+
+void mup_end()
+{
+    globals.current = globals.scope_top > 0 ? globals.scope_stack[--globals.scope_top] : nullptr;
+}
+
+std::intptr_t mup_start(Mup* mup, Mup_Body body, void* argument)
+{
+    Mup* self = globals.current;
+    if (!self || mup == self || mup->state == Mup_State::running || mup->state == Mup_State::suspended)
+        flow_failure();
+
+    Pool_Stack_Allocator allocator;
+    const fiber_context::stack_context stack = allocator.allocate();
+    mup->save_area = static_cast<char*>(stack.sp) - stack.size;
+    mup->save_capacity = static_cast<std::uint32_t>(stack.size);
+    mup->stack_base = stack.sp;
+    mup->saved_size = 0;
+    mup->starter = self;
+    mup->state = Mup_State::running;
+
+    fiber_context::fiber started(
+        std::allocator_arg, fiber_context::preallocated(stack.sp, stack.size, stack), allocator,
+        [mup, body, argument](fiber_context::fiber&& back) {
+            globals.from->resume_point = std::move(back);
+            const std::intptr_t result = body(argument);
+            // The stack goes back to the pool as soon as the switch leaves it.
+            mup->state = Mup_State::finished;
+            mup->save_area = nullptr;
+            mup->save_capacity = 0;
+            mup->stack_base = nullptr;
+            Mup* starter = mup->starter;
+            if (starter->state != Mup_State::suspended || !starter->resume_point)
+                flow_failure();
+            globals.current = starter;
+            globals.from = mup;
+            globals.value = result;
+            return std::move(starter->resume_point);
+        });
+
+    self->state = Mup_State::suspended;
+    globals.current = mup;
+    globals.from = self;
+    return arrive(std::move(started).resume(), self);
+}
+
+std::intptr_t mup_transfer(std::intptr_t value, Mup* target)
+{
+    Mup* self = globals.current;
+    if (target == self)
+        return value;
+    if (!self || target->state != Mup_State::suspended || !target->resume_point)
+        flow_failure();
+    self->state = Mup_State::suspended;
+    globals.current = target;
+    globals.from = self;
+    globals.value = value;
+    return arrive(std::move(target->resume_point).resume(), self);
+}
+
+Mup* mup_current() { return globals.current; }
+
+std::int32_t mup_pipe_switch(Bit_Stream*, void* context)
+{
+    mup_transfer(0, static_cast<Mup*>(context));
+    return 0;
+}
+
+void mup_connect_pipe(Bit_Stream& pipe, std::uint32_t* words, std::uint32_t capacity, Mup* producer,
+                      Mup* consumer)
+{
+    pipe = Bit_Stream{};
+    pipe.buffer = words;
+    pipe.capacity = capacity;
+    pipe.refill = mup_pipe_switch;
+    pipe.refill_context = producer;
+    pipe.flush = mup_pipe_switch;
+    pipe.flush_context = consumer;
+}
+
+int mup_pooled_stack_count() { return pool.free_count; }
+
+void mup_release_stacks()
+{
+    while (pool.free_count > 0)
+        unmap_stack(pool.free_stacks[--pool.free_count]);
+}
+
+}  // namespace engine
