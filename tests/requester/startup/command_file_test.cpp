@@ -1,0 +1,82 @@
+#include "startup/command_file.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace sendix {
+namespace {
+
+class CommandFileSite : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+
+    QString make(const QString &name, const QByteArray &contents = {})
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contents);
+        return path;
+    }
+};
+
+TEST_F(CommandFileSite, ListFileSettingsAndExistingFilesInOrder)
+{
+    const QString a = make(QStringLiteral("site plan.plt"));
+    const QString b = make(QStringLiteral("b.tif"));
+    const QByteArray text = "NUMOFCOPIES=3\r\n"
+                            "  " + b.toUtf8() + "  \r\n"
+                            "description= Site plan \r\n"
+                            "NUMOFCOPIES =7\r\n"
+                            + dir.filePath(QStringLiteral("missing.plt")).toUtf8() + "\r\n"
+                            "OTHER=1\r\n"
+                            + a.toUtf8() + "\r\n";
+    const CommandFileAction act = read_command_file(make(QStringLiteral("job.Lst"), text));
+    EXPECT_EQ(act.kind, CommandFileAction::Kind::ListFile);
+    EXPECT_EQ(act.files, (QStringList{b, a}));
+    EXPECT_EQ(act.num_copies, QStringLiteral("3"));
+    EXPECT_EQ(act.description, QStringLiteral("Site plan"));
+    EXPECT_EQ(act.last_dir, dir.path());
+}
+
+TEST_F(CommandFileSite, HandOffFileWithOnePathAndNoLineEnd)
+{
+    const QString a = make(QStringLiteral("view.tlc"));
+    const CommandFileAction act = read_command_file(make(QStringLiteral("@@CVname.fnl"), a.toUtf8()));
+    EXPECT_EQ(act.kind, CommandFileAction::Kind::ListFile);
+    EXPECT_EQ(act.files, QStringList{a});
+    EXPECT_FALSE(act.num_copies.has_value());
+}
+
+TEST_F(CommandFileSite, ListOfMissingFilesLeavesNoStartFolder)
+{
+    const CommandFileAction act = read_command_file(make(QStringLiteral("x.LST"), "/no/such/file\r\n"));
+    EXPECT_TRUE(act.files.isEmpty());
+    ASSERT_TRUE(act.last_dir.has_value());
+    EXPECT_TRUE(act.last_dir->isEmpty());
+}
+
+TEST_F(CommandFileSite, SavedJobSingleFileOrNothing)
+{
+    const CommandFileAction job = read_command_file(make(QStringLiteral("Recall01.v2.job")));
+    EXPECT_EQ(job.kind, CommandFileAction::Kind::SavedJob);
+    EXPECT_EQ(job.job_name, QStringLiteral("Recall01"));
+    EXPECT_TRUE(job.files.isEmpty());
+
+    const QString plot = make(QStringLiteral("drawing.plt"));
+    const CommandFileAction single = read_command_file(plot);
+    EXPECT_EQ(single.kind, CommandFileAction::Kind::SingleFile);
+    EXPECT_EQ(single.files, QStringList{plot});
+    EXPECT_EQ(single.last_dir, dir.path());
+
+    EXPECT_EQ(read_command_file(dir.filePath(QStringLiteral("gone.plt"))).kind,
+              CommandFileAction::Kind::None);
+    EXPECT_EQ(read_command_file(dir.path()).kind, CommandFileAction::Kind::None)
+        << "a folder is not a file to print";
+    EXPECT_EQ(read_command_file(QString()).kind, CommandFileAction::Kind::None);
+}
+
+} // namespace
+} // namespace sendix
