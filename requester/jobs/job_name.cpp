@@ -1,5 +1,8 @@
 #include "jobs/job_name.h"
 
+#include "jobs/job_strings.h"
+#include "platform/string_table.h"
+
 #include <QTime>
 
 #include <filesystem>
@@ -81,7 +84,7 @@ QString MakeJobName(const QString &folder)
     const auto random = [&] { return unit(engine); };
     if (auto name = make_job_name(folder, random, job_name_exists))
         return *name;
-    return QStringLiteral("Error!!!");
+    return LoadResString(str::JobNameError);
 }
 
 } // namespace sendix

@@ -26,8 +26,8 @@ std::optional<QString> make_job_name(const QString &folder, const std::function<
 // The file-system probe: a file or folder of that name exists in the folder.
 std::optional<bool> job_name_exists(const QString &folder, const QString &name);
 
-// A fresh job name for the request folder, or "Error!!!" when the folder
-// cannot be tested.
+// A fresh job name for the request folder, or the error text ("Error!!!")
+// when the folder cannot be tested.
 QString MakeJobName(const QString &folder);
 
 } // namespace sendix

@@ -1,0 +1,180 @@
+// The requester's main window: the folder browser and the selected-files
+// list on the left, the job data frame on the right, the printer title on
+// top and the roll status line at the bottom.
+#pragma once
+
+#include "config/user_settings.h"
+#include "schemes/printer_choice.h"
+#include "selection/contents_list.h"
+#include "selection/file_types.h"
+#include "selection/selected_files.h"
+
+#include <QMainWindow>
+
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolBar;
+class QTreeWidget;
+
+namespace sendix {
+
+struct AppContext;
+class FolderCombo;
+class FolderTree;
+class JobDataPanel;
+class SelectedFilesList;
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Constructing the form is its load: the configuration is read, the
+    // controls filled and the command file applied. When the configuration
+    // is missing the message has been shown and context.end_program is set.
+    explicit frmMain(AppContext &context);
+    ~frmMain() override;
+
+    bool loaded() const { return loaded_; }
+    const SelectedFiles &selected_files() const { return selected_; }
+    const ContentsList &contents() const { return contents_; }
+    const PrinterChoice &printers() const { return printers_; }
+    JobDataPanel *job_panel() const { return pnlJobData; }
+    int splitter_position() const { return splitter_; }   // twips
+
+    // Operations of the window.
+    void NewLoadList(QString &folder);
+    void ToggleSelection();
+    void TagAllFiles();
+    void UntagAllFiles();
+    void SizeControls(int &splitter);
+    void UpdateControls();
+    void DeselectAll();
+    void select_printer(int index);
+    void show_roll_information();
+    // Appends to the selected-files list as list files, saved and recalled
+    // jobs do; UpdateControls is the caller's.
+    void append_selected(const QString &path);
+
+    // Event handlers, named after control and event.
+    void Form_Activate();
+    void Form_Unload();
+    void CcXploreTreeView1_Change();
+    void cboFileType_Click(int index);
+    void lvContentsOf_KeyPress(int key_ascii);
+    void lvContentsOf_MouseDown(Qt::MouseButton button, bool shift, int row);
+    void lvContentsOf_MouseUp(Qt::MouseButton button, bool shift, int row, const QPoint &global);
+    void Toolbar1_ButtonClick(const QString &key);
+    void mnuRefresh_Click();
+    void imgSplitter_MouseDown();
+    void imgSplitter_MouseMove(int x_offset_twips);
+    void imgSplitter_MouseUp();
+    void pnlAppTitle_Click();
+    void Timer2_Timer();
+    void lstSelectedFiles_DblClick(int row);
+    void lstSelectedFiles_OLEDragDrop(const QStringList &paths);
+    void mnuMoveUpOne_Click();
+    void mnuMoveDownOne_Click();
+    void mnuMoveToTop_Click();
+    void mnuMoveToBottom_Click();
+    void mnuReverseOrder_Click();
+    void mnuRemoveFile_Click();
+    void mnuExitRequest_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void build_controls();
+    void build_menus();
+    void apply_scan_mode();
+    void apply_config();
+    void apply_command_file();
+    void fill_pen_tables();
+    void show_contents();
+    void refresh_marks();
+    void show_selected();
+    void set_contents_title(const QString &text);
+    QString tree_path() const;
+    int contents_row() const;
+    void place_banner();
+    void first_show();
+
+    AppContext &context_;
+    UserSettings settings_;
+    bool scan_mode_ = false;
+    bool loaded_ = false;
+    bool shown_ = false;
+    bool activated_ = false;
+    bool unloaded_ = false;
+    bool sizing_ = false;
+    bool loading_list_ = false;
+    bool dragging_ = false;
+    bool shift_click_ = false;
+    int splitter_ = 2000;
+    int drag_position_ = 0;
+    int non_client_height_ = -1;
+    QString ListBusy;
+    QString CurrentFolder;
+
+    SelectedFiles selected_;
+    ContentsList contents_;
+    std::vector<FileTypeEntry> file_types_;
+    QStringList FilePatterns;
+    QString active_pattern_;
+    PrinterChoice printers_;
+
+    // Banner, frames and status line.
+    QWidget *pnlTop = nullptr;
+    QLabel *pnlZOR = nullptr;
+    QLabel *pnlAppTitle = nullptr;
+    QLabel *lblVersionInfo = nullptr;
+    QWidget *pnlFiles = nullptr;
+    QWidget *pnlDriveData = nullptr;
+    QLabel *pnlRollInfo = nullptr;
+    JobDataPanel *pnlJobData = nullptr;
+
+    // The browser.
+    FolderTree *CcXploreTreeView1 = nullptr;
+    FolderCombo *CcXploreCombo1 = nullptr;
+    QLabel *lblFileType = nullptr;
+    QComboBox *cboFileType = nullptr;
+    QToolBar *Toolbar1 = nullptr;
+    QTreeWidget *lvContentsOf = nullptr;
+    SelectedFilesList *lstSelectedFiles = nullptr;
+    QLabel *txtTitle[3] = {};
+    QLabel *lblSelected = nullptr;
+    QLabel *lblSelectCount = nullptr;
+    QWidget *imgSplitter = nullptr;
+    QWidget *picSplitter = nullptr;
+
+    QTimer *Timer2 = nullptr;
+
+    QMenu *mnuFile = nullptr;
+    QMenu *mnuView = nullptr;
+    QMenu *mnuOption = nullptr;
+    QMenu *mnuSort = nullptr;
+    QMenu *mnuConvertToType = nullptr;
+    QMenu *mnuConvertToTypePWD = nullptr;
+    QMenu *mnuConvertAllTo = nullptr;
+    QMenu *mnuConvertAllToPWD = nullptr;
+    QAction *mnuSubmitJob = nullptr;
+    QAction *mnuExitRequest = nullptr;
+    QAction *mnuRefresh = nullptr;
+    QAction *mnuViewImages = nullptr;
+    QAction *mnuViewAllImages = nullptr;
+    QAction *mnuMoveUpOne = nullptr;
+    QAction *mnuMoveDownOne = nullptr;
+    QAction *mnuMoveToTop = nullptr;
+    QAction *mnuMoveToBottom = nullptr;
+    QAction *mnuReverseOrder = nullptr;
+    QAction *mnuRemoveFile = nullptr;
+};
+
+} // namespace sendix

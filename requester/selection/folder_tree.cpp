@@ -1,0 +1,129 @@
+#include "selection/folder_tree.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QStorageInfo>
+
+namespace sendix {
+
+FolderTree::FolderTree(QWidget *parent) : QTreeView(parent), model_(new QFileSystemModel(this))
+{
+    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    model_->setReadOnly(true);
+    model_->setRootPath(QDir::rootPath());
+    setModel(model_);
+    for (int column = 1; column < model_->columnCount(); ++column)
+        hideColumn(column);
+    header()->hide();
+    setUniformRowHeights(true);
+    setAnimated(false);
+    setExpandsOnDoubleClick(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+QString FolderTree::path() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return {};
+    return QDir::cleanPath(model_->filePath(current));
+}
+
+bool FolderTree::set_path(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    if (clean.isEmpty() || !QFileInfo(clean).isDir())
+        return false;
+    const QModelIndex index = model_->index(clean);
+    if (!index.isValid())
+        return false;
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        expand(parent);
+    setCurrentIndex(index);
+    scrollTo(index, QAbstractItemView::PositionAtCenter);
+    return true;
+}
+
+bool FolderTree::is_folder() const
+{
+    const QString current = path();
+    return !current.isEmpty() && QFileInfo(current).isDir();
+}
+
+void FolderTree::up_one_level()
+{
+    const QModelIndex parent = currentIndex().parent();
+    if (parent.isValid())
+        setCurrentIndex(parent);
+}
+
+void FolderTree::refresh()
+{
+    // The model watches the folders it has shown; asking for the root again
+    // makes it look at the mounted volumes once more.
+    model_->setRootPath(QDir::rootPath());
+}
+
+void FolderTree::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTreeView::currentChanged(current, previous);
+    if (current != previous)
+        emit changed();
+}
+
+FolderCombo::FolderCombo(QWidget *parent) : QComboBox(parent)
+{
+    setObjectName(QStringLiteral("CcXploreCombo1"));
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(16);
+}
+
+void FolderCombo::link(FolderTree *tree)
+{
+    tree_ = tree;
+    refresh_volumes();
+    show_folder(tree_->path());
+    connect(tree_, &FolderTree::changed, this, [this] { show_folder(tree_->path()); });
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        const QString folder = itemData(index).toString();
+        if (index > 0 && !folder.isEmpty())
+            tree_->set_path(folder);
+        show_folder(tree_->path());
+    });
+}
+
+void FolderCombo::refresh_volumes()
+{
+    const QString current = count() > 0 ? itemData(0).toString() : QString();
+    clear();
+    QFileIconProvider icons;
+    addItem(icons.icon(QFileIconProvider::Folder), current, current);
+    insertSeparator(1);
+    addItem(icons.icon(QFileIconProvider::Folder), QDir::homePath(), QDir::homePath());
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+        if (!volume.isValid() || !volume.isReady())
+            continue;
+        const QString root = volume.rootPath();
+        // Bind mounts of single files show up as volumes too.
+        if (!QFileInfo(root).isDir() || findData(root) >= 0)
+            continue;
+        const QString name = volume.name().isEmpty() ? root : root + QStringLiteral("  (") + volume.name() + u')';
+        addItem(icons.icon(QFileIconProvider::Drive), name, root);
+    }
+}
+
+void FolderCombo::show_folder(const QString &folder)
+{
+    if (count() == 0)
+        refresh_volumes();
+    setItemText(0, folder);
+    setItemData(0, folder);
+    setCurrentIndex(0);
+    setToolTip(folder);
+}
+
+} // namespace sendix

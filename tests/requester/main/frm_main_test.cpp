@@ -1,0 +1,355 @@
+#include "main/frm_main.h"
+
+#include "form_site.h"
+#include "jobs/job_data_panel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace sendix {
+namespace {
+
+class MainWindow : public testing_site::FormSite {
+protected:
+    std::unique_ptr<frmMain> load(const QByteArray &extra = {})
+    {
+        write_ini(extra);
+        auto form = std::make_unique<frmMain>(context);
+        form->Form_Activate();
+        return form;
+    }
+
+    template <typename T> static T *control(QWidget *form, const char *name)
+    {
+        T *found = form->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    static QStringList row_names(QTreeWidget *list)
+    {
+        QStringList names;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            names << list->topLevelItem(i)->text(0);
+        return names;
+    }
+
+    static QStringList marks(QTreeWidget *list)
+    {
+        QStringList keys;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            keys << list->topLevelItem(i)->data(0, Qt::UserRole).toString();
+        return keys;
+    }
+
+    static void select_row(QTreeWidget *list, int row) { list->setCurrentItem(list->topLevelItem(row)); }
+
+    QStringList plots(std::initializer_list<const char *> names) const
+    {
+        QStringList out;
+        for (const char *n : names)
+            out << path(QStringLiteral("plots/") + QString::fromLatin1(n));
+        return out;
+    }
+};
+
+TEST_F(MainWindow, LoadFillsTheWindowFromTheConfiguration)
+{
+    auto form = load();
+    ASSERT_TRUE(form->loaded());
+    JobDataPanel *panel = form->job_panel();
+    EXPECT_EQ(panel->lblJobName->text().size(), 8);
+    EXPECT_EQ(panel->txtRequester->text(), QStringLiteral("JSMITH"));
+    EXPECT_EQ(panel->txtNumCopies->text(), QStringLiteral("1"));
+    EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("100.0%"));
+    EXPECT_EQ(panel->cboPrintScale->itemText(0), QStringLiteral("Force Size"));
+    EXPECT_EQ(panel->cboMediaType->currentText(), QStringLiteral("Bond"));
+    EXPECT_EQ(panel->cboPenTable->currentText(), QStringLiteral("Default"));
+    EXPECT_EQ(panel->cboPenTable->count(), 2);
+    EXPECT_EQ(panel->cmdSubmitJob->text(), QStringLiteral("Submit Job"));
+    EXPECT_EQ(panel->cmdExit->text(), QStringLiteral("Exit"));
+
+    auto *types = control<QComboBox>(form.get(), "cboFileType");
+    ASSERT_EQ(types->count(), 3);
+    EXPECT_EQ(types->itemText(0), QStringLiteral("HPGL  (*.PLT)"));
+    EXPECT_EQ(types->currentText(), QStringLiteral("All  (*.*)"));
+    EXPECT_EQ(control<QLabel>(form.get(), "pnlAppTitle")->text(), QStringLiteral("4650 Request"));
+    EXPECT_EQ(control<QLabel>(form.get(), "pnlRollInfo")->text(), QStringLiteral("36in Bond: 140 ft"));
+    EXPECT_EQ(control<QLabel>(form.get(), "lblVersionInfo")->text(), QStringLiteral("Version 2.1.7"));
+    EXPECT_EQ(control<QLabel>(form.get(), "txtTitle(0)")->text(), QStringLiteral("All Folders"));
+    EXPECT_EQ(control<QLabel>(form.get(), "txtTitle(2)")->text(), QStringLiteral("Selected Files:"));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(MainWindow, MissingConfigurationEndsTheLoad)
+{
+    auto form = std::make_unique<frmMain>(context);
+    EXPECT_FALSE(form->loaded());
+    EXPECT_TRUE(context.end_program);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+}
+
+TEST_F(MainWindow, FirstActivationListsTheStartFolder)
+{
+    auto form = load();
+    auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
+    EXPECT_EQ(row_names(list), (QStringList{QStringLiteral("A.PLT"), QStringLiteral("b.plt"), QStringLiteral("c.tif")}));
+    EXPECT_EQ(list->topLevelItem(1)->text(1), QStringLiteral(" 5KB"));
+    EXPECT_EQ(list->headerItem()->text(2), QStringLiteral("Modified"));
+    EXPECT_EQ(control<QLabel>(form.get(), "txtTitle(1)")->text(),
+              QStringLiteral("Contents of '") + path("plots") + u'\'');
+    EXPECT_EQ(marks(list), (QStringList(3, QStringLiteral("UnCheck"))));
+}
+
+TEST_F(MainWindow, TaggingFollowsTheSelectedListAcrossReloads)
+{
+    auto form = load();
+    auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
+    select_row(list, 1);
+    form->ToggleSelection();
+    select_row(list, 0);
+    form->lvContentsOf_KeyPress(32);
+    EXPECT_EQ(form->selected_files().entries(), plots({"b.plt", "A.PLT"}));
+    EXPECT_EQ(control<QLabel>(form.get(), "lblSelectCount")->text(), QStringLiteral("2"));
+    EXPECT_EQ(control<QListWidget>(form.get(), "lstSelectedFiles")->count(), 2);
+
+    // Another folder, then back: the marks are rebuilt from the list.
+    QString sub = path("plots/sub");
+    form->NewLoadList(sub);
+    EXPECT_EQ(sub, path("plots/sub") + u'/');
+    EXPECT_EQ(row_names(list), (QStringList{QStringLiteral("d.plt")}));
+    select_row(list, 0);
+    form->ToggleSelection();
+    QString back = path("plots");
+    form->NewLoadList(back);
+    EXPECT_EQ(marks(list), (QStringList{QStringLiteral("Check"), QStringLiteral("Check"), QStringLiteral("UnCheck")}));
+
+    // Untagging removes only that file; untag all empties the list, other folders included.
+    select_row(list, 1);
+    form->ToggleSelection();
+    EXPECT_EQ(form->selected_files().entries(), (QStringList{path("plots/A.PLT"), path("plots/sub/d.plt")}));
+    form->Toolbar1_ButtonClick(QStringLiteral("UnTagAll"));
+    EXPECT_TRUE(form->selected_files().empty());
+    EXPECT_EQ(marks(list), (QStringList(3, QStringLiteral("UnCheck"))));
+    EXPECT_EQ(control<QLabel>(form.get(), "lblSelectCount")->text(), QStringLiteral("0"));
+}
+
+TEST_F(MainWindow, ShiftClickTagsTheRangeUpwardsAndTheMouseUpDoesNotToggle)
+{
+    auto form = load();
+    auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
+    select_row(list, 2);
+    form->lvContentsOf_MouseDown(Qt::LeftButton, true, 0);
+    form->lvContentsOf_MouseUp(Qt::LeftButton, true, 0, {});
+    EXPECT_EQ(form->selected_files().entries(), plots({"c.tif", "b.plt", "A.PLT"}));
+    EXPECT_EQ(marks(list), (QStringList(3, QStringLiteral("Check"))));
+    // A plain click toggles the selected row.
+    select_row(list, 1);
+    form->lvContentsOf_MouseDown(Qt::LeftButton, false, 1);
+    form->lvContentsOf_MouseUp(Qt::LeftButton, false, 1, {});
+    EXPECT_EQ(form->selected_files().entries(), plots({"c.tif", "A.PLT"}));
+}
+
+TEST_F(MainWindow, TypeFilterAndTagAll)
+{
+    auto form = load();
+    auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
+    form->cboFileType_Click(1);
+    EXPECT_EQ(row_names(list), (QStringList{QStringLiteral("c.tif")}));
+    form->Toolbar1_ButtonClick(QStringLiteral("TagAll"));
+    form->cboFileType_Click(2);
+    form->Toolbar1_ButtonClick(QStringLiteral("TagAll"));
+    EXPECT_EQ(form->selected_files().entries(), plots({"c.tif", "A.PLT", "b.plt"}));
+    // Changing folders keeps the filter.
+    form->cboFileType_Click(0);
+    QString sub = path("plots/sub");
+    form->NewLoadList(sub);
+    EXPECT_EQ(row_names(list), (QStringList{QStringLiteral("d.plt")}));
+}
+
+TEST_F(MainWindow, SortMenuFollowsTheListAndItsEdges)
+{
+    auto form = load();
+    form->Toolbar1_ButtonClick(QStringLiteral("TagAll"));
+    auto *selected = control<QListWidget>(form.get(), "lstSelectedFiles");
+    auto *up = control<QAction>(form.get(), "mnuMoveUpOne");
+    EXPECT_TRUE(up->isEnabled());
+    selected->setCurrentRow(2);
+    form->mnuMoveToTop_Click();
+    EXPECT_EQ(form->selected_files().entries(), plots({"c.tif", "A.PLT", "b.plt"}));
+    EXPECT_EQ(selected->currentRow(), 0);
+    form->mnuMoveUpOne_Click();
+    EXPECT_EQ(form->selected_files().entries(), plots({"c.tif", "A.PLT", "b.plt"}));
+    form->mnuReverseOrder_Click();
+    EXPECT_EQ(form->selected_files().entries(), plots({"b.plt", "A.PLT", "c.tif"}));
+    selected->setCurrentRow(2);
+    form->mnuRemoveFile_Click();
+    EXPECT_EQ(selected->currentRow(), 1);
+    auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
+    EXPECT_EQ(marks(list), (QStringList{QStringLiteral("Check"), QStringLiteral("Check"), QStringLiteral("UnCheck")}));
+    form->mnuRemoveFile_Click();
+    form->mnuRemoveFile_Click();
+    EXPECT_TRUE(form->selected_files().empty());
+    for (const char *name : {"mnuMoveUpOne", "mnuMoveDownOne", "mnuMoveToTop", "mnuMoveToBottom", "mnuReverseOrder",
+                             "mnuRemoveFile"})
+        EXPECT_FALSE(control<QAction>(form.get(), name)->isEnabled()) << name;
+}
+
+TEST_F(MainWindow, DoubleClickShowsTheFileInItsFolder)
+{
+    auto form = load();
+    form->lstSelectedFiles_OLEDragDrop({path("plots/sub/d.plt")});
+    form->lstSelectedFiles_DblClick(0);
+    auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
+    EXPECT_EQ(control<QLabel>(form.get(), "txtTitle(1)")->text(),
+              QStringLiteral("Contents of '") + path("plots/sub") + u'\'');
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentItem()->text(0), QStringLiteral("d.plt"));
+    EXPECT_EQ(marks(list), (QStringList{QStringLiteral("Check")}));
+}
+
+TEST_F(MainWindow, DropsTakeListedTypesOnceAndMarkTheRows)
+{
+    auto form = load();
+    form->lstSelectedFiles_OLEDragDrop(
+        {path("plots/b.plt"), path("plots/notes.txt"), path("plots/b.plt"), path("plots/B.plt")});
+    EXPECT_EQ(form->selected_files().entries(), (QStringList{path("plots/b.plt"), path("plots/B.plt")}));
+    auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
+    EXPECT_EQ(marks(list), (QStringList{QStringLiteral("UnCheck"), QStringLiteral("Check"), QStringLiteral("UnCheck")}));
+}
+
+TEST_F(MainWindow, TitleClickCyclesPrintersAndRereadsTheRollFile)
+{
+    auto form = load();
+    auto *title = control<QLabel>(form.get(), "pnlAppTitle");
+    auto *roll = control<QLabel>(form.get(), "pnlRollInfo");
+    form->pnlAppTitle_Click();
+    EXPECT_EQ(form->printers().current(), 1);
+    EXPECT_EQ(title->text(), QStringLiteral("5870 Request"));
+    EXPECT_EQ(roll->text(), QStringLiteral("Roll Information Not Found!"));
+    // The file appears: the next poll shows it.
+    write("status1/RollInfo.Dat", "\r\n");
+    form->Timer2_Timer();
+    EXPECT_EQ(roll->text(), QString());
+    form->pnlAppTitle_Click();
+    EXPECT_EQ(form->printers().current(), 0);
+    EXPECT_EQ(roll->text(), QStringLiteral("36in Bond: 140 ft"));
+}
+
+TEST_F(MainWindow, ListFileOnTheCommandLineFillsListCopiesAndDescription)
+{
+    write("job.lst", ("NUMOFCOPIES=3\r\ndescription=Site plan\r\n" + path("plots/b.plt") + "\r\n" +
+                      path("plots/gone.plt") + "\r\n" + path("plots/sub/d.plt"))
+                         .toUtf8());
+    context.start.CommandFile = path("job.lst");
+    auto form = load();
+    EXPECT_EQ(form->selected_files().entries(), (QStringList{path("plots/b.plt"), path("plots/sub/d.plt")}));
+    EXPECT_EQ(form->job_panel()->txtNumCopies->text(), QStringLiteral("3"));
+    EXPECT_EQ(form->job_panel()->txtDescription->text(), QStringLiteral("Site plan"));
+    EXPECT_EQ(control<QLabel>(form.get(), "lblSelectCount")->text(), QStringLiteral("2"));
+    // The start folder is the folder of the last file appended.
+    EXPECT_EQ(control<QLabel>(form.get(), "txtTitle(1)")->text(),
+              QStringLiteral("Contents of '") + path("plots/sub") + u'\'');
+}
+
+TEST_F(MainWindow, DeselectAllEmptiesTheListAndTakesAFreshName)
+{
+    auto form = load();
+    form->Toolbar1_ButtonClick(QStringLiteral("TagAll"));
+    const QString before = form->job_panel()->lblJobName->text();
+    QDir(path("req0")).mkdir(before);
+    form->DeselectAll();
+    EXPECT_TRUE(form->selected_files().empty());
+    EXPECT_NE(form->job_panel()->lblJobName->text(), before);
+    EXPECT_EQ(marks(control<QTreeWidget>(form.get(), "lvContentsOf")), (QStringList(3, QStringLiteral("UnCheck"))));
+}
+
+TEST_F(MainWindow, ShrunkWindowGrowsBackToTheJobFrame)
+{
+    auto form = load();
+    form->resize(200, 150);
+    int splitter = form->splitter_position();
+    form->SizeControls(splitter);
+    EXPECT_GE(form->height(), form->job_panel()->height());
+    EXPECT_GE(form->width(), form->job_panel()->width());
+    const QRect job = form->job_panel()->geometry();
+    EXPECT_GE(job.left(), 0);
+    EXPECT_LE(job.right(), form->width());
+}
+
+TEST_F(MainWindow, SplitterDragIsHeldAwayFromTheEdges)
+{
+    auto form = load();
+    form->resize(1100, 760);
+    form->imgSplitter_MouseDown();
+    form->imgSplitter_MouseMove(-100000);
+    form->imgSplitter_MouseUp();
+    // The drag stops 500 twips from the edge, the layout keeps 1500.
+    EXPECT_EQ(form->splitter_position(), 1500);
+    form->imgSplitter_MouseDown();
+    form->imgSplitter_MouseMove(100000);
+    form->imgSplitter_MouseUp();
+    auto *files = control<QWidget>(form.get(), "pnlFiles");
+    EXPECT_EQ(form->splitter_position(), files->width() * 15 - 1500);
+}
+
+TEST_F(MainWindow, ExitWithSaveRequestOffLeavesTheFileAndStoresThePlacement)
+{
+    auto form = load("SaveRequest=no\r\n");
+    QFile ini(path("Sendix.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray before = ini.readAll();
+    ini.close();
+    form->resize(1000, 700);
+    form->mnuExitRequest_Click();
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), before);
+    QSettings store(QStringLiteral("Trevalon"), QStringLiteral("Sendix"));
+    store.beginGroup(QStringLiteral("Settings"));
+    EXPECT_EQ(store.value(QStringLiteral("MainWidth")).toString(), QStringLiteral("15000"));
+    EXPECT_EQ(store.value(QStringLiteral("ViewMode")).toString(), QStringLiteral("3"));
+    EXPECT_TRUE(store.contains(QStringLiteral("ListViewHeaderWidth1")));
+}
+
+TEST_F(MainWindow, ExitWithSaveRequestOnWritesTheShownFolderBack)
+{
+    auto form = load("SaveRequest=yes\r\n");
+    QString sub = path("plots/sub");
+    form->NewLoadList(sub);
+    form->mnuExitRequest_Click();
+    QFile ini(path("Sendix.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray written = ini.readAll();
+    EXPECT_TRUE(written.contains("LastDir=" + path("plots/sub").toUtf8() + "\r\n")) << written.constData();
+    EXPECT_TRUE(written.contains("Paper1=Translucent Vellum\r\n"));
+}
+
+TEST_F(MainWindow, ScanModeShowsOnlyTheJobData)
+{
+    context.start.ScanMode = true;
+    context.start.ScanFile = path("scan.zor");
+    auto form = load();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(control<QWidget>(form.get(), "pnlFiles")->isVisibleTo(form.get()));
+    JobDataPanel *panel = form->job_panel();
+    EXPECT_EQ(panel->cmdSubmitJob->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(panel->cmdExit->text(), QStringLiteral("&Cancel"));
+    EXPECT_FALSE(panel->txtRequestDate->isVisibleTo(form.get()));
+    EXPECT_FALSE(panel->cboPenTable->isVisibleTo(form.get()));
+    // Until the scan file writer is there, OK only checks: nothing is written.
+    panel->cmdSubmitJob_Click();
+    EXPECT_FALSE(QFile::exists(path("scan.zor")));
+    EXPECT_TRUE(dialogs.shown.empty());
+    // The window is just the job data frame wide.
+    EXPECT_LT(form->width(), panel->width() + 40);
+}
+
+} // namespace
+} // namespace sendix
