@@ -82,6 +82,8 @@ public:
 
 private:
     void free_locations();
+    std::int32_t read_table();
+    std::int32_t write_table();
     std::int32_t reject(const char* why);
 };
 

@@ -1,0 +1,366 @@
+// Runs the built tlc program as users do and checks its files, its output
+// and how it fails.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "viewer/engine/tlc_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run_Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A 1-bit image, one byte per pixel.
+struct Image {
+    int width;
+    int height;
+    std::vector<std::uint8_t> pixels;
+    int at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+Image drawing(int width, int height, unsigned seed)
+{
+    Image image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height)};
+    unsigned state = seed * 2654435761u + 7;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1103515245u + 12345u;
+            bool ink = x == 0 || y == height - 1 || (x * 3 + y) % 29 == 0 || (y % 31 < 3 && x < width / 2);
+            if (x > width / 2 && y < height / 3)
+                ink = (state >> 17) & 1;
+            image.pixels[static_cast<std::size_t>(y) * width + x] = ink;
+        }
+    return image;
+}
+
+// P4 text; pad_ink sets the padding bits at the end of every row, which a
+// reader must ignore.
+std::string pbm(const Image& image, bool pad_ink = false)
+{
+    std::string bytes = "P4\n# made by a test\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n";
+    const int row_bytes = (image.width + 7) / 8;
+    for (int y = 0; y < image.height; ++y) {
+        std::string row(static_cast<std::size_t>(row_bytes), '\0');
+        for (int x = 0; x < row_bytes * 8; ++x)
+            if (x < image.width ? image.at(x, y) : pad_ink)
+                row[static_cast<std::size_t>(x / 8)] = static_cast<char>(row[static_cast<std::size_t>(x / 8)] | 0x80 >> (x % 8));
+        bytes += row;
+    }
+    return bytes;
+}
+
+class Tlc_Tool_Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::path(::testing::TempDir()) /
+                  ("tlc_tool_" + std::to_string(::getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    fs::path path(const std::string& name) const { return folder_ / name; }
+
+    // Runs tlc with the arguments, without a shell.
+    Run_Result tlc(std::vector<std::string> arguments)
+    {
+        const fs::path out = path("stdout.txt");
+        const fs::path err = path("stderr.txt");
+        arguments.insert(arguments.begin(), TLC_TOOL);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        pid_t child = ::fork();
+        if (child == 0) {
+            int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(out_fd, 1);
+            ::dup2(err_fd, 2);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        Run_Result result{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), read_file(out),
+                          read_file(err)};
+        fs::remove(out);
+        fs::remove(err);
+        return result;
+    }
+
+    // tlc must fail with one line on standard error.
+    void expect_failure(const std::vector<std::string>& arguments, const std::string& part_of_message)
+    {
+        Run_Result result = tlc(arguments);
+        EXPECT_NE(result.status, 0);
+        EXPECT_LT(result.status, 128) << "ended by a signal";
+        EXPECT_EQ(result.err.rfind("tlc: ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(part_of_message), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    }
+
+    fs::path folder_;
+};
+
+// ---------------------------------------------------------------------------
+
+struct Round_Trip_Case {
+    const char* name;
+    int width;
+    int height;
+    std::vector<std::string> options;
+};
+
+const Round_Trip_Case round_trips[] = {
+    {"defaults", 700, 600, {}},
+    {"odd_tile_and_origin", 333, 111, {"--tile", "100", "--compact", "1", "--origin", "7,3"}},
+    {"rectangular_tiles", 250, 90, {"--tile", "64,40", "--compact", "2"}},
+    {"origin_beyond_a_tile", 90, 70, {"--tile", "64", "--origin=130,65", "--compact", "3"}},
+    {"one_pixel", 1, 1, {}},
+    {"narrow_tall", 9, 1300, {"--tile", "32", "--density", "72"}},
+};
+
+class Tlc_Round_Trip : public Tlc_Tool_Test, public ::testing::WithParamInterface<Round_Trip_Case> {};
+
+TEST_P(Tlc_Round_Trip, DecodeGivesTheEncodedPixels)
+{
+    const Round_Trip_Case& c = GetParam();
+    const Image image = drawing(c.width, c.height, 1);
+    write_file(path("in.pbm"), pbm(image, true));
+    std::vector<std::string> encode = {"encode", path("in.pbm"), path("out.tlc")};
+    encode.insert(encode.end(), c.options.begin(), c.options.end());
+    Run_Result encoded = tlc(encode);
+    ASSERT_EQ(encoded.status, 0) << encoded.err;
+    EXPECT_EQ(encoded.err, "");
+
+    Run_Result verified = tlc({"verify", path("out.tlc")});
+    EXPECT_EQ(verified.status, 0) << verified.err;
+
+    Run_Result decoded = tlc({"decode", path("out.tlc"), path("back.pbm")});
+    ASSERT_EQ(decoded.status, 0) << decoded.err;
+    const std::string back = read_file(path("back.pbm"));
+    const std::string header = "P4\n" + std::to_string(c.width) + " " + std::to_string(c.height) + "\n";
+    ASSERT_EQ(back.substr(0, header.size()), header);
+    const std::string expected = pbm(image, false);
+    EXPECT_TRUE(back.substr(header.size()) == expected.substr(expected.size() - (back.size() - header.size())))
+        << "pixels differ";
+    EXPECT_EQ(back.size() - header.size(), static_cast<std::size_t>((c.width + 7) / 8) * c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, Tlc_Round_Trip, ::testing::ValuesIn(round_trips),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The encoder's tiles must carry exactly the image's pixels and nothing
+// outside it, so its file is the one the store writes from per-pixel tiles.
+TEST_F(Tlc_Tool_Test, EncodeWritesTheSameBytesAsTheStore)
+{
+    const Image image = drawing(150, 77, 2);
+    const Image mini = drawing(40, 21, 3);
+    write_file(path("in.pbm"), pbm(image, true));
+    write_file(path("mini.pbm"), pbm(mini, true));
+    Run_Result encoded = tlc({"encode", path("in.pbm"), path("out.tlc"), "--tile", "48", "--compact", "1",
+                              "--density", "300", "--origin", "5,50", "--miniview", path("mini.pbm")});
+    ASSERT_EQ(encoded.status, 0) << encoded.err;
+
+    const std::string expected_path = path("expected.tlc").string();
+    engine::File_Handle file = engine::File_List::open(expected_path.c_str(), "w+b");
+    auto write = [&](const Image& source, std::int64_t base, int origin_x, int origin_y, bool with_miniview) {
+        engine::Tlc_Store store({file, base});
+        store.width = source.width;
+        store.height = source.height;
+        store.origin_x = origin_x;
+        store.origin_y = origin_y;
+        store.tile_width = store.tile_height = 48;
+        store.tiles_across = (origin_x + source.width + 47) / 48;
+        store.tiles_down = (origin_y + source.height + 47) / 48;
+        store.compaction = 1;
+        store.x_ratio = store.y_ratio = {1, 300};
+        store.miniview = with_miniview ? 0 : -1;
+        store.set_tile_geometry();
+        store.begin_write();
+        for (int row = 0; row < store.tiles_down; ++row)
+            for (int column = 0; column < store.tiles_across; ++column) {
+                std::vector<std::uint8_t> tile(store.tile_bytes);
+                for (int ty = 0; ty < 48; ++ty)
+                    for (int tx = 0; tx < 48; ++tx) {
+                        const int x = column * 48 + tx - origin_x;
+                        const int y = row * 48 + ty - origin_y;
+                        if (x >= 0 && y >= 0 && x < source.width && y < source.height && source.at(x, y))
+                            tile[static_cast<std::size_t>(ty) * 6 + tx / 8] |= static_cast<std::uint8_t>(0x80 >> tx % 8);
+                    }
+                store.write_tile(tile.data(), column, row);
+            }
+        store.end_write();
+        return store.miniview;
+    };
+    const std::int32_t miniview = write(image, 0, 5, 50, true);
+    write(mini, miniview, 0, 0, false);
+    engine::File_List::close(file);
+    EXPECT_TRUE(read_file(path("out.tlc")) == read_file(expected_path)) << "files differ";
+
+    Run_Result decoded = tlc({"decode", path("out.tlc"), path("mini_back.pbm"), "--miniview"});
+    ASSERT_EQ(decoded.status, 0) << decoded.err;
+    EXPECT_EQ(read_file(path("mini_back.pbm")), "P4\n40 21\n" + pbm(mini).substr(pbm(mini).size() - 5 * 21));
+}
+
+TEST_F(Tlc_Tool_Test, InfoPrintsTheHeaderAsJson)
+{
+    write_file(path("in.pbm"), pbm(drawing(100, 40, 4)));
+    write_file(path("mini.pbm"), pbm(drawing(10, 4, 5)));
+    ASSERT_EQ(tlc({"encode", path("in.pbm"), path("out.tlc"), "--tile", "64", "--compact", "2", "--origin", "3,30",
+                   "--density", "254", "--miniview", path("mini.pbm")})
+                  .status,
+              0);
+    engine::File_Handle file = engine::File_List::open(path("out.tlc").c_str(), "rb");
+    engine::Tlc_Store store({file, 0});
+    ASSERT_EQ(store.read_header(), 0);
+    const std::string table = std::to_string(store.table_offset) + ", " + std::to_string(store.table_length);
+    const std::string miniview = std::to_string(store.miniview);
+    store.end_read();
+    engine::File_List::close(file);
+
+    Run_Result info = tlc({"info", path("out.tlc")});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out, "{\n"
+                        "  \"Size\": [100, 40],\n"
+                        "  \"Tiled\": [64, 64],\n"
+                        "  \"Compaction\": 2,\n"
+                        "  \"Origin\": [3, 30],\n"
+                        "  \"Tiles\": [2, 2],\n"
+                        "  \"Density\": 254,\n"
+                        "  \"Table\": [" + table + "],\n"
+                        "  \"Miniview\": " + miniview + "\n"
+                        "}\n");
+}
+
+TEST_F(Tlc_Tool_Test, VerifyReportsADamagedTile)
+{
+    write_file(path("in.pbm"), pbm(drawing(300, 200, 6)));
+    ASSERT_EQ(tlc({"encode", path("in.pbm"), path("out.tlc"), "--tile", "128"}).status, 0);
+    std::string bytes = read_file(path("out.tlc"));
+    // Garble the first tile's stream just after its start.
+    for (std::size_t i = 520; i < 600; ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5B);
+    write_file(path("damaged.tlc"), bytes);
+    expect_failure({"verify", path("damaged.tlc")}, "tile 0,0");
+}
+
+TEST_F(Tlc_Tool_Test, VerifyReportsAnUnwrittenTile)
+{
+    // Two 32 x 4 tiles; the table locates the first and leaves the second
+    // at (0, 0). Streams are written out bit by bit, first bit first.
+    auto pack = [](const char* bits) {
+        std::string bytes((std::strlen(bits) + 31) / 32 * 4, '\0');
+        for (std::size_t i = 0; bits[i]; ++i)
+            if (bits[i] == '1')
+                bytes[i / 8] = static_cast<char>(bytes[i / 8] | 1 << i % 8);
+        return bytes;
+    };
+    // Plain start 0, then one run of 128 pixels (127): 15 bits.
+    const std::string data = pack("0" "1" "1110001" "111111");
+    // 4096 (n = 12), 15, then 0 and 0: 31 bits.
+    const char* table_bits = "1" "11101001" "000000000000" "11101111" "0" "0";
+    const std::string table = pack(table_bits);
+    std::string header = "Quantrel Size 64,4 Tiled 32,4 Tiles 2,1 Density 100 Table 4128,";
+    header += std::to_string(std::strlen(table_bits)) + " \r\n\x1A";
+    header.resize(512, '\0');
+    write_file(path("partial.tlc"), header + data + table);
+    expect_failure({"verify", path("partial.tlc")}, "tile 1,0 was never written");
+
+    // The same file decodes, the unwritten tile blank.
+    Run_Result decoded = tlc({"decode", path("partial.tlc"), path("back.pbm")});
+    ASSERT_EQ(decoded.status, 0) << decoded.err;
+    EXPECT_EQ(read_file(path("back.pbm")), std::string("P4\n64 4\n") + std::string(32, '\0'));
+}
+
+// ---------------------------------------------------------------------------
+
+struct Bad_Input_Case {
+    const char* name;
+    std::vector<std::string> arguments;  // "@name" is a file in the test folder
+    const char* message;
+};
+
+const Bad_Input_Case bad_inputs[] = {
+    {"no_command", {}, "usage"},
+    {"unknown_command", {"frobnicate"}, "unknown command"},
+    {"missing_argument", {"info"}, "wrong number of arguments"},
+    {"unknown_option", {"decode", "@good.tlc", "@x.pbm", "--fast"}, "unknown option"},
+    {"missing_file", {"info", "@nothing.tlc"}, "nothing.tlc"},
+    {"text_file", {"info", "@text.tlc"}, "is not a valid TLC file"},
+    {"pbm_as_tlc", {"decode", "@good.pbm", "@x.pbm"}, "is not a valid TLC file"},
+    {"truncated_tlc", {"decode", "@truncated.tlc", "@x.pbm"}, "is not a valid TLC file"},
+    {"header_only", {"verify", "@header_only.tlc"}, "is not a valid TLC file"},
+    {"no_miniview", {"decode", "@good.tlc", "@x.pbm", "--miniview"}, "has no miniview"},
+    {"ascii_pbm", {"encode", "@ascii.pbm", "@x.tlc"}, "not a binary PBM (P4)"},
+    {"not_pbm", {"encode", "@text.tlc", "@x.tlc"}, "not a PBM file"},
+    {"truncated_pbm", {"encode", "@truncated.pbm", "@x.tlc"}, "truncated"},
+    {"huge_pbm", {"encode", "@huge.pbm", "@x.tlc"}, "too large"},
+    {"empty_pbm", {"encode", "@empty.pbm", "@x.tlc"}, "empty image"},
+    {"bad_miniview_pbm", {"encode", "@good.pbm", "@x.tlc", "--miniview", "@ascii.pbm"}, "not a binary PBM"},
+    {"compact_out_of_range", {"encode", "@good.pbm", "@x.tlc", "--compact", "4"}, "--compact"},
+    {"zero_tile", {"encode", "@good.pbm", "@x.tlc", "--tile", "0"}, "--tile"},
+    {"bad_origin", {"encode", "@good.pbm", "@x.tlc", "--origin", "5"}, "--origin"},
+    {"negative_density", {"encode", "@good.pbm", "@x.tlc", "--density", "-3"}, "--density"},
+    {"unwritable_output", {"encode", "@good.pbm", "/nonexistent-folder/x.tlc"}, "x.tlc"},
+};
+
+class Tlc_Bad_Input : public Tlc_Tool_Test, public ::testing::WithParamInterface<Bad_Input_Case> {};
+
+TEST_P(Tlc_Bad_Input, FailsWithOneClearMessage)
+{
+    write_file(path("good.pbm"), pbm(drawing(80, 60, 7)));
+    ASSERT_EQ(tlc({"encode", path("good.pbm"), path("good.tlc"), "--tile", "32"}).status, 0);
+    const std::string good = read_file(path("good.tlc"));
+    write_file(path("truncated.tlc"), good.substr(0, good.size() - 12));
+    write_file(path("header_only.tlc"), good.substr(0, 512));
+    write_file(path("text.tlc"), "just some words\n");
+    write_file(path("ascii.pbm"), "P1\n2 2\n0 1\n1 0\n");
+    const std::string good_pbm = read_file(path("good.pbm"));
+    write_file(path("truncated.pbm"), good_pbm.substr(0, good_pbm.size() - 30));
+    write_file(path("huge.pbm"), "P4\n4000000 4000000\n");
+    write_file(path("empty.pbm"), "P4\n0 10\n");
+
+    std::vector<std::string> arguments;
+    for (const std::string& argument : GetParam().arguments)
+        arguments.push_back(argument[0] == '@' ? path(argument.substr(1)).string() : argument);
+    expect_failure(arguments, GetParam().message);
+    EXPECT_FALSE(fs::exists(path("x.tlc"))) << "a failed encode leaves no output";
+    EXPECT_FALSE(fs::exists(path("x.pbm"))) << "a failed decode leaves no output";
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, Tlc_Bad_Input, ::testing::ValuesIn(bad_inputs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,17 @@
+#include "tools/tlc/commands.h"
+
+namespace tlc {
+
+const Command commands[] = {
+    {"info", "FILE", info_command},
+    {"decode", "FILE OUT.pbm [--miniview]", decode_command},
+    {"encode",
+     "IN.pbm OUT.tlc [--tile N] [--compact 0..3] [--density DPI] [--origin X,Y] "
+     "[--miniview MINI.pbm]",
+     encode_command},
+    {"verify", "FILE", verify_command},
+};
+
+const std::size_t command_count = sizeof commands / sizeof commands[0];
+
+}  // namespace tlc

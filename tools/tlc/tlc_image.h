@@ -1,0 +1,59 @@
+// Whole TLC images to and from PBM, one tile row at a time: memory holds one
+// band of tile-height rows whatever the image's height.
+#pragma once
+
+#include <cstdint>
+
+#include "tools/tlc/pbm.h"
+#include "viewer/engine/tlc_store.h"
+
+namespace tlc {
+
+// A TLC file opened for reading; closes it when done.
+class Tlc_Input {
+public:
+    // Fails with a clear message when the file cannot be opened or its main
+    // image is not a valid TLC image.
+    explicit Tlc_Input(const char* path);
+    ~Tlc_Input();
+    Tlc_Input(const Tlc_Input&) = delete;
+    Tlc_Input& operator=(const Tlc_Input&) = delete;
+
+    const char* path() const { return path_; }
+    engine::File_Handle file() const { return file_; }
+    engine::Tlc_Store& image() { return image_; }
+    // Reads the miniview's header into store; fails when there is none or
+    // it is not a valid TLC image.
+    void open_miniview(engine::Tlc_Store& store);
+
+private:
+    const char* path_;
+    engine::File_Handle file_ = nullptr;
+    engine::Tlc_Store image_;
+};
+
+// Fails naming path and what when read_header rejects the image.
+void read_header_or_fail(engine::Tlc_Store& store, const char* path, const char* what);
+
+// Writes the image, cropped by its Origin and Size, to out (made with the
+// store's width and height).
+void decode_image(engine::Tlc_Store& store, Pbm_Writer& out);
+
+struct Encode_Settings {
+    std::int32_t tile_width = 512;
+    std::int32_t tile_height = 512;
+    std::int32_t compaction = 0;
+    std::int32_t density = 400;
+    std::int32_t origin_x = 0;
+    std::int32_t origin_y = 0;
+};
+
+// Writes the whole image from in as a complete TLC image at store.file:
+// tiles in row-major order over the smallest grid holding the origin and
+// the image, every bit outside the image 0. With miniview_follows the
+// header names a miniview at the position just after the table, which
+// store.miniview then holds.
+void encode_image(Pbm_Reader& in, engine::Tlc_Store& store, const Encode_Settings& settings,
+                  bool miniview_follows);
+
+}  // namespace tlc
