@@ -1,0 +1,156 @@
+// One stored tile read straight into a smaller (or larger) bitmap: the
+// tile's code words are decoded into runs, scaled in run form and only then
+// turned into pixels, so the full-size tile is never built.
+#include <cstring>
+
+#include "viewer/engine/mup.h"
+#include "viewer/engine/run_scaling.h"
+#include "viewer/engine/tile_codec.h"
+#include "viewer/engine/tlc_store.h"
+#include "viewer/support/guarded_alloc.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::uint32_t scaled_read_pipe_words = 512;
+constexpr const char* read_context = "Reading VCI file";
+
+// decode_runs fills one padded target line at a time; each flush moves the
+// line's bytes to its place, so the target needs no room for padding.
+struct Line_Target {
+    std::uint8_t* target;
+    std::uint32_t line_bytes;
+    std::uint32_t lines;
+    std::uint32_t done = 0;
+};
+
+std::int32_t store_target_line(Bit_Stream* stream, void* context)
+{
+    auto* line = static_cast<Line_Target*>(context);
+    if (line->done < line->lines) {
+        std::memcpy(line->target + std::size_t{line->done} * line->line_bytes, stream->buffer, line->line_bytes);
+        ++line->done;
+    }
+    stream->count = 0;
+    stream->end_bits = 0;
+    if (line->done >= line->lines)
+        stream->last_block = 1;
+    return 0;
+}
+
+struct Stage_Arguments {
+    Bit_Stream* output;
+    Bit_Stream* input;
+    Scale_Parameters* scale;
+};
+
+std::intptr_t numbers_stage(void* argument)
+{
+    auto* a = static_cast<Stage_Arguments*>(argument);
+    return decode_numbers(a->output, a->input);
+}
+
+std::intptr_t scale_stage(void* argument)
+{
+    auto* a = static_cast<Stage_Arguments*>(argument);
+    return scale_reduces(*a->scale) ? reduce_image(a->output, *a->scale) : enlarge_image(a->output, *a->scale);
+}
+
+std::intptr_t pixels_stage(void* argument)
+{
+    auto* a = static_cast<Stage_Arguments*>(argument);
+    return decode_runs(a->output, a->input, 0);
+}
+
+}  // namespace
+
+std::int32_t read_tile_scaled(Tlc_Store& store, std::uint8_t* target, std::uint32_t target_width,
+                              std::uint32_t target_height, std::int32_t column, std::int32_t row)
+{
+    const std::uint32_t target_line_bytes = (target_width + 7) / 8;
+    Tile_Location where = store.location(column, row);
+    if (where.length == 0 || target_width == 0 || target_height == 0) {
+        // A tile never written shows blank.
+        std::memset(target, 0, std::size_t{target_line_bytes} * target_height);
+        return 0;
+    }
+    if (File_List::seek(store.file.file, store.file.base + where.offset / 8, Seek_Origin::start, read_context) != 0)
+        return 1;
+
+    Scale_Parameters scale;
+    scale.flags = static_cast<std::uint32_t>(store.compaction) & (scale_compact_start | scale_plain_lines);
+    scale.source_width = static_cast<std::uint32_t>(store.tile_width);
+    scale.source_height = static_cast<std::uint32_t>(store.tile_height);
+    scale.target_width = target_width;
+    scale.target_height = target_height;
+    // Lines of a stored tile are whole bytes: padding pixels are coded too.
+    scale.right_crop = store.line_bytes * 8 - scale.source_width;
+    scale.right_pad = (32 - target_width % 32) % 32;
+    set_scale_steps(scale);
+
+    const std::uint32_t line_words = scale_line_buffer_words(scale);
+    support::Guarded_Ptr<std::uint32_t[]> lines =
+        support::make_guarded_array<std::uint32_t>(std::size_t{line_words} * 4, "Count buffers");
+    const std::uint32_t padded_words = (target_width + scale.right_pad) / 32;
+    support::Guarded_Ptr<std::uint32_t[]> padded_line =
+        support::make_guarded_array<std::uint32_t>(padded_words, "Line buffer");
+    if (!lines || !padded_line)
+        return 1;
+    for (int i = 0; i < 4; ++i)
+        scale.line_buffers[i] = lines.get() + std::size_t{line_words} * i;
+
+    // The pipeline's buffers live here, above every stage's stack.
+    std::uint32_t file_words[file_input_words];
+    std::uint32_t numbers_words[scaled_read_pipe_words];
+    std::uint32_t runs_words[scaled_read_pipe_words];
+
+    Mup root;
+    Mup numbers;
+    Mup scaler;
+    Mup pixels;
+    mup_begin(&root);
+
+    File_Source source;
+    source.file = store.file.file;
+    source.start_bit = where.offset % 8;
+    source.bits_left = where.length;
+    Bit_Stream file_input;
+    open_file_source(file_input, file_words, source);
+
+    Bit_Stream numbers_pipe;
+    mup_connect_pipe(numbers_pipe, numbers_words, scaled_read_pipe_words, &root, &scaler);
+    Bit_Stream runs_pipe;
+    mup_connect_pipe(runs_pipe, runs_words, scaled_read_pipe_words, &root, &pixels);
+    scale.input = &numbers_pipe;
+
+    Line_Target line_target{target, target_line_bytes, target_height};
+    Bit_Stream pixel_output;
+    pixel_output.buffer = padded_line.get();
+    pixel_output.capacity = padded_words;
+    pixel_output.flush = store_target_line;
+    pixel_output.flush_context = &line_target;
+
+    Stage_Arguments pixel_arguments{&pixel_output, &runs_pipe, nullptr};
+    Stage_Arguments scale_arguments{&runs_pipe, &numbers_pipe, &scale};
+    Stage_Arguments number_arguments{&numbers_pipe, &file_input, nullptr};
+    // Each stage finds its input empty and comes back here until its
+    // producer exists; the last started runs the pipeline to its end.
+    mup_start(&pixels, pixels_stage, &pixel_arguments);
+    runs_pipe.refill_context = &scaler;
+    mup_start(&scaler, scale_stage, &scale_arguments);
+    numbers_pipe.refill_context = &numbers;
+    mup_start(&numbers, numbers_stage, &number_arguments);
+    mup_end();
+
+    // decode_runs leaves the last line in its buffer without flushing it.
+    if (line_target.done < target_height)
+        store_target_line(&pixel_output, &line_target);
+    // A short stream leaves the rest blank.
+    if (line_target.done < target_height)
+        std::memset(target + std::size_t{line_target.done} * target_line_bytes, 0,
+                    std::size_t{target_height - line_target.done} * target_line_bytes);
+    return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,143 @@
+#include "viewer/engine/tlc_scaled_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "viewer/engine/bitmap.h"
+#include "viewer/engine/run_scaling.h"
+#include "viewer/engine/tile_codec.h"
+
+namespace engine {
+
+namespace {
+
+std::int64_t ceiling_divide(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
+
+}  // namespace
+
+Tlc_Scaled_Store::Tlc_Scaled_Store(Tlc_Store* source, std::int32_t piece_width, std::int32_t piece_height)
+    : source(source), piece_width(piece_width), piece_height(piece_height)
+{
+}
+
+Tlc_Scaled_Store::~Tlc_Scaled_Store() { close_temp(); }
+
+std::int32_t Tlc_Scaled_Store::set_up()
+{
+    const std::int64_t T = source->tile_width;
+    const std::int64_t U = source->tile_height;
+    if (T <= 0 || U <= 0 || piece_width <= 0 || piece_height <= 0)
+        return 1;
+    tile_width = source->tile_width;
+    tile_height = source->tile_height;
+    width = static_cast<std::int32_t>(ceiling_divide(std::int64_t{source->width} * piece_width, T));
+    height = static_cast<std::int32_t>(ceiling_divide(std::int64_t{source->height} * piece_height, U));
+    origin_x = static_cast<std::int32_t>(std::int64_t{source->origin_x} * piece_width / T);
+    origin_y = static_cast<std::int32_t>(std::int64_t{source->origin_y} * piece_height / U);
+    tiles_across = static_cast<std::int32_t>(ceiling_divide(std::int64_t{origin_x} + width, T));
+    tiles_down = static_cast<std::int32_t>(ceiling_divide(std::int64_t{origin_y} + height, U));
+    // The reduced image covers the same inches with fewer pixels.
+    std::int32_t density = static_cast<std::int32_t>(std::int64_t{source->density()} * piece_width / T);
+    x_ratio = Ratio{1, std::max(density, 1)};
+    y_ratio = x_ratio;
+    set_tile_geometry();
+    const std::size_t work_bytes =
+        static_cast<std::size_t>((piece_width + 7) / 8) * static_cast<std::size_t>(piece_height) + 4;
+    work = support::make_guarded_array<std::uint8_t>(work_bytes, "Shrink work buffer");
+    return work ? 0 : 1;
+}
+
+bool Tlc_Scaled_Store::holds_tile(std::int32_t column, std::int32_t row) const
+{
+    return temp_path && locations && row >= 0 && row < tiles_down && column >= 0 && column < tiles_across &&
+           locations[row] && locations[row][column].length != 0;
+}
+
+std::int32_t Tlc_Scaled_Store::read_tile(std::uint8_t* buffer, std::int32_t column, std::int32_t row)
+{
+    if (holds_tile(column, row)) {
+        // New tiles are appended where the data ends: come back there.
+        const std::int64_t end = File_List::tell(file.file, "Shrink temp");
+        std::int32_t result = Tlc_Store::read_tile(buffer, column, row);
+        if (end >= 0)
+            File_List::seek(file.file, end, Seek_Origin::start, "Shrink temp");
+        return result;
+    }
+
+    std::memset(buffer, 0, tile_bytes);
+    if (!work)
+        return 1;
+    const std::int64_t first_x = std::int64_t{column} * tile_width;
+    const std::int64_t last_x = first_x + tile_width - 1;
+    const std::int64_t first_y = std::int64_t{row} * tile_height;
+    const std::int64_t last_y = first_y + tile_height - 1;
+    const std::int64_t first_column = first_x / piece_width;
+    const std::int64_t last_column = std::min<std::int64_t>(last_x / piece_width, source->tiles_across - 1);
+    const std::int64_t first_row = first_y / piece_height;
+    const std::int64_t last_row = std::min<std::int64_t>(last_y / piece_height, source->tiles_down - 1);
+    const std::ptrdiff_t piece_line_bytes = (piece_width + 7) / 8;
+
+    for (std::int64_t r = first_row; r <= last_row; ++r) {
+        for (std::int64_t c = first_column; c <= last_column; ++c) {
+            read_tile_scaled(*source, work.get(), static_cast<std::uint32_t>(piece_width),
+                             static_cast<std::uint32_t>(piece_height), static_cast<std::int32_t>(c),
+                             static_cast<std::int32_t>(r));
+            // The part of the piece inside this reduced tile.
+            const std::int64_t piece_x = c * piece_width;
+            const std::int64_t piece_y = r * piece_height;
+            const std::int64_t from_x = std::max(piece_x, first_x);
+            const std::int64_t to_x = std::min(piece_x + piece_width - 1, last_x);
+            const std::int64_t from_y = std::max(piece_y, first_y);
+            const std::int64_t to_y = std::min(piece_y + piece_height - 1, last_y);
+            if (to_x < from_x || to_y < from_y)
+                continue;
+            const std::int64_t sx = from_x - piece_x;
+            const std::int64_t sy = from_y - piece_y;
+            const std::int64_t dx = from_x - first_x;
+            const std::int64_t dy = from_y - first_y;
+            Bit_Place destination{buffer + dy * line_bytes + (dx / 32) * 4, static_cast<int>(dx % 32),
+                                  static_cast<std::ptrdiff_t>(line_bytes)};
+            Const_Bit_Place piece{work.get() + sy * piece_line_bytes + (sx / 32) * 4, static_cast<int>(sx % 32),
+                                  piece_line_bytes};
+            copy_bit_rect(destination, piece,
+                          Bit_Rect_Size{static_cast<int>(to_x - from_x + 1), static_cast<int>(to_y - from_y + 1)});
+        }
+    }
+
+    if (temp_path) {
+        write_tile(buffer, column, row);
+        // write_tile ran the line predictor over the buffer.
+        if (!(compaction & compaction_no_predictor))
+            unpredict_lines(buffer, line_bytes, tile_bytes);
+    }
+    return 0;
+}
+
+std::int32_t Tlc_Scaled_Store::open_temp(const char* path)
+{
+    close_temp();
+    temp_path = path;
+    if (!path)
+        return 0;
+    File_Handle handle = File_List::open(path, "w+b", "Shrink temp");
+    if (!handle) {
+        temp_path = nullptr;
+        return 1;
+    }
+    file = File_Ref{handle, 0};
+    miniview = -1;
+    return begin_write();
+}
+
+std::int32_t Tlc_Scaled_Store::close_temp()
+{
+    if (!temp_path)
+        return 0;
+    std::int32_t result = end_write();
+    File_List::close(file.file);
+    file = File_Ref{};
+    temp_path = nullptr;
+    return result;
+}
+
+}  // namespace engine
