@@ -1,0 +1,215 @@
+#include "viewer/engine/print_render.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "scaled_test_image.h"
+#include "viewer/support/error_report.h"
+
+namespace engine {
+namespace {
+
+using namespace testing_images;
+
+// Keeps the page as the renderer hands it over.
+class Page_Recorder : public Line_Sink {
+public:
+    Page_Recorder(std::int32_t width, std::int32_t height)
+    {
+        page_width = width;
+        page_height = height;
+        reserved = this;
+    }
+    void begin_page(std::int32_t width, std::int32_t height, std::int32_t density) override
+    {
+        area_width = width;
+        area_height = height;
+        this->density = density;
+        ++begun;
+    }
+    void put_lines(const std::uint8_t* bits, std::int32_t count) override
+    {
+        // Lines come in batches of the line buffer; blank lines in one go.
+        if (bits) {
+            EXPECT_LE(count, 512);
+        }
+        const std::size_t line_bytes = sink_line_bytes(*this);
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (bits)
+                lines.emplace_back(bits + line_bytes * static_cast<std::size_t>(i),
+                                   bits + line_bytes * static_cast<std::size_t>(i + 1));
+            else
+                lines.emplace_back(line_bytes, 0);
+        }
+    }
+    void end_page() override { ++ended; }
+
+    int at(std::int32_t x, std::int32_t y) const
+    {
+        return (lines[static_cast<std::size_t>(y)][static_cast<std::size_t>(x / 8)] >> (7 - x % 8)) & 1;
+    }
+    int ink_in(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const
+    {
+        int total = 0;
+        for (std::int32_t y = y0; y < y1; ++y)
+            for (std::int32_t x = x0; x < x1; ++x)
+                total += at(x, y);
+        return total;
+    }
+
+    std::int32_t area_width = -1;
+    std::int32_t area_height = -1;
+    std::int32_t density = 0;
+    int begun = 0;
+    int ended = 0;
+    std::vector<std::vector<std::uint8_t>> lines;
+};
+
+Drawing marked_drawing(std::int32_t width, std::int32_t height)
+{
+    Drawing drawing(width, height);
+    drawing.box(0, 0, width, 1);
+    drawing.box(0, 0, 1, height);
+    drawing.box(width / 3, height / 4, width / 3 + 40, height / 4 + 25);
+    for (std::int32_t i = 0; i < std::min(width, height); i += 3)
+        drawing.set(i, i);
+    return drawing;
+}
+
+class PrintTest : public testing::Test {
+protected:
+    void print(const Drawing& drawing, Page_Recorder& page, const Print_Part* part, bool no_enlargement,
+               std::int32_t origin = 0)
+    {
+        write_tlc(drawing, path.path, 0, origin, origin, 200);
+        ASSERT_EQ(render_print(path.path.c_str(), &page, part, no_enlargement), 0);
+        EXPECT_EQ(page.reserved, nullptr);
+        EXPECT_EQ(page.begun, 1);
+        EXPECT_EQ(page.ended, 1);
+        EXPECT_EQ(page.lines.size(), static_cast<std::size_t>(page.page_height));
+    }
+    Temp_Path path{"print"};
+};
+
+TEST_F(PrintTest, ASmallImageComesOutOneToOneAtTopLeftWithBlankLinesBelow)
+{
+    Drawing drawing = marked_drawing(700, 600);
+    Page_Recorder page(1000, 1500);
+    print(drawing, page, nullptr, true, 37);
+    EXPECT_EQ(page.area_width, 700);
+    EXPECT_EQ(page.area_height, 600);
+    EXPECT_EQ(page.density, 200);
+    for (std::int32_t y = 0; y < 1500; ++y)
+        for (std::int32_t x = 0; x < 1000; ++x)
+            ASSERT_EQ(page.at(x, y), x < 700 && y < 600 ? drawing.at(x, y) : 0) << x << "," << y;
+}
+
+TEST_F(PrintTest, ALandscapeImageTooWideForAnUprightPageIsTurnedClockwise)
+{
+    Drawing drawing = marked_drawing(900, 500);
+    // Unturned it does not fit; turned it fits 1:1.
+    Page_Recorder page(600, 1000);
+    print(drawing, page, nullptr, true);
+    ASSERT_EQ(page.area_width, 500);
+    ASSERT_EQ(page.area_height, 900);
+    for (std::int32_t y = 0; y < 900; ++y)
+        for (std::int32_t x = 0; x < 500; ++x)
+            ASSERT_EQ(page.at(x, y), drawing.at(y, 500 - 1 - x)) << x << "," << y;
+
+    Page_Recorder wide(1000, 600);
+    print(drawing, wide, nullptr, true);
+    EXPECT_EQ(wide.area_width, 900);
+    EXPECT_EQ(wide.area_height, 500);
+}
+
+TEST_F(PrintTest, APartPastTheRightEdgeIsCutToTheImage)
+{
+    Drawing drawing = marked_drawing(800, 700);
+    Print_Part part{600, 100, 500, 300};
+    Page_Recorder page(200, 300);
+    print(drawing, page, &part, true);
+    EXPECT_EQ(page.area_width, 200);
+    EXPECT_EQ(page.area_height, 300);
+    for (std::int32_t y = 0; y < 300; ++y)
+        for (std::int32_t x = 0; x < 200; ++x)
+            ASSERT_EQ(page.at(x, y), drawing.at(600 + x, 100 + y)) << x << "," << y;
+}
+
+TEST_F(PrintTest, APartShownInAWindowIsEnlargedToFillThePageKeepingProportions)
+{
+    Drawing drawing = marked_drawing(800, 700);
+    Print_Part part{0, 0, 100, 50};
+    Page_Recorder page(400, 400);
+    print(drawing, page, &part, false);
+    EXPECT_EQ(page.area_width, 400);
+    EXPECT_EQ(page.area_height, 200);
+    // Every pixel became a 4 x 4 block.
+    for (std::int32_t y = 0; y < 200; ++y)
+        for (std::int32_t x = 0; x < 400; ++x)
+            ASSERT_EQ(page.at(x, y), drawing.at(x / 4, y / 4)) << x << "," << y;
+    EXPECT_EQ(page.ink_in(0, 200, 400, 400), 0);
+}
+
+TEST_F(PrintTest, AReducedDrawingKeepsItsThinLines)
+{
+    Drawing drawing = marked_drawing(3000, 2000);
+    Page_Recorder page(400, 300);
+    print(drawing, page, nullptr, true);
+    ASSERT_EQ(page.area_width, 400);
+    ASSERT_EQ(page.area_height, 266);
+    // The one-pixel top and left edges survive a 7.5-fold reduction.
+    EXPECT_EQ(page.ink_in(0, 0, 400, 1), 400);
+    EXPECT_EQ(page.ink_in(0, 0, 1, 266), 266);
+    EXPECT_GT(page.ink_in(130, 60, 150, 75), 0);
+    EXPECT_EQ(page.ink_in(0, 266, 400, 300), 0);
+}
+
+std::string reported;
+int reported_code = -1;
+void record_report(const char* message, int code)
+{
+    reported = message ? message : "";
+    reported_code = code;
+}
+
+TEST_F(PrintTest, FailuresAreReportedAndNothingIsPrinted)
+{
+    write_tlc(marked_drawing(300, 300), path.path);
+    support::Error_Handler previous = support::set_error_handler(record_report);
+    Page_Recorder page(100, 100);
+    Print_Part outside{300, 0, 10, 10};
+    EXPECT_EQ(render_print(path.path.c_str(), &page, &outside, true), 1);
+    EXPECT_EQ(reported, "Image subsection not inside image");
+    EXPECT_EQ(reported_code, 1);
+
+    Temp_Path junk("not-tlc");
+    std::FILE* stream = std::fopen(junk.path.c_str(), "wb");
+    std::fputs("Quantrelx Size 1,1\n", stream);
+    std::fclose(stream);
+    EXPECT_EQ(render_print(junk.path.c_str(), &page, nullptr, true), 1);
+    EXPECT_EQ(reported, "Input file invalid");
+    support::set_error_handler(previous);
+    EXPECT_EQ(page.begun, 0);
+    EXPECT_TRUE(page.lines.empty());
+}
+
+TEST(PlanPrint, TurnsOnlyWhenThePartDoesNotFitAndItsShapeDisagreesWithThePage)
+{
+    struct Case {
+        std::int32_t D, m, Q, R;
+        std::int32_t orientation;
+    };
+    const Case cases[] = {
+        {900, 500, 600, 1000, 1},   // landscape part, upright page
+        {500, 900, 1000, 600, 1},   // upright part, landscape page
+        {900, 500, 1000, 600, 0},   // fits unturned
+        {2000, 2000, 600, 1000, 0}, // square parts are never turned
+        {3000, 1000, 4000, 500, 0}, // same shape as the page
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plan_print(c.D, c.m, c.Q, c.R, true).orientation, c.orientation) << c.D << "x" << c.m;
+}
+
+}  // namespace
+}  // namespace engine
