@@ -6,14 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +31,7 @@ namespace fs = std::filesystem;
 
 const std::string tlc_program = TLC_PROGRAM;
 const std::string tiffcp_program = TIFFCP_PROGRAM;
+const std::string run_child_program = RUN_CHILD_PROGRAM;
 
 struct Run {
     bool ok = false;
@@ -41,31 +39,46 @@ struct Run {
     double peak_rss_mb = 0;
 };
 
-// Starts the program without a shell, standard output to /dev/null, and
-// waits for it; the child's own peak memory comes from wait4.
+// Starts the program without a shell through the small run_child helper,
+// which times it and takes its peak memory from wait4: a started program's
+// peak counts the memory of the process that started it, and the helper's
+// is tiny.
 Run run_program(const std::vector<std::string>& args)
 {
     std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(run_child_program.c_str()));
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    int report[2];
+    if (pipe(report) != 0)
+        return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    Run run;
-    const auto start = std::chrono::steady_clock::now();
+    posix_spawn_file_actions_adddup2(&actions, report[1], 1);
+    posix_spawn_file_actions_addclose(&actions, report[0]);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    close(report[1]);
+    Run run;
+    char text[128] = {};
+    std::size_t used = 0;
+    ssize_t got = 0;
+    while (spawned == 0 && used + 1 < sizeof text && (got = read(report[0], text + used, sizeof text - 1 - used)) > 0)
+        used += static_cast<std::size_t>(got);
+    close(report[0]);
     if (spawned != 0)
         return run;
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
+    waitpid(pid, &status, 0);
+    int code = -1;
+    long kilobytes = 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0
+        || std::sscanf(text, "%d %lf %ld", &code, &run.seconds, &kilobytes) != 3)
         return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.peak_rss_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    run.ok = code == 0;
+    run.peak_rss_mb = static_cast<double>(kilobytes) / 1024.0;
     return run;
 }
 
@@ -74,15 +87,20 @@ bool same_file(const std::string& a, const std::string& b)
     std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
     if (!fa || !fb || fs::file_size(a) != fs::file_size(b))
         return false;
-    return std::equal(std::istreambuf_iterator<char>(fa), std::istreambuf_iterator<char>(),
-                      std::istreambuf_iterator<char>(fb));
+    std::vector<char> ba(1 << 16), bb(1 << 16);
+    while (fa.read(ba.data(), static_cast<std::streamsize>(ba.size())), fa.gcount() > 0) {
+        fb.read(bb.data(), static_cast<std::streamsize>(bb.size()));
+        if (fa.gcount() != fb.gcount() || !std::equal(ba.begin(), ba.begin() + fa.gcount(), bb.begin()))
+            return false;
+    }
+    return true;
 }
 
-// The raster of a binary PBM after its header (magic, width, height and one
-// white-space character; comments allowed), or nothing when it is not one.
-std::optional<std::vector<char>> pbm_raster(const std::string& path, int& width, int& height)
+// Opens a binary PBM and reads its header (magic, width, height and one
+// white-space character; comments allowed), leaving the stream at the raster.
+bool open_pbm(std::ifstream& in, const std::string& path, int& width, int& height)
 {
-    std::ifstream in(path, std::ios::binary);
+    in.open(path, std::ios::binary);
     std::string magic;
     in >> magic;
     auto skip_comments = [&] {
@@ -93,16 +111,26 @@ std::optional<std::vector<char>> pbm_raster(const std::string& path, int& width,
     in >> width;
     skip_comments();
     in >> height;
-    if (!in || magic != "P4" || !std::isspace(in.get()))
-        return std::nullopt;
-    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return in && magic == "P4" && std::isspace(in.get());
 }
 
+// Compares the rasters a block at a time: a started program's peak memory
+// includes that of the process that started it, so this one stays small.
 bool same_pixels(const std::string& a, const std::string& b)
 {
+    std::ifstream fa, fb;
     int wa = 0, ha = 0, wb = 0, hb = 0;
-    const auto ra = pbm_raster(a, wa, ha), rb = pbm_raster(b, wb, hb);
-    return ra && rb && wa == wb && ha == hb && *ra == *rb;
+    if (!open_pbm(fa, a, wa, ha) || !open_pbm(fb, b, wb, hb) || wa != wb || ha != hb)
+        return false;
+    std::vector<char> ba(1 << 16), bb(1 << 16);
+    while (true) {
+        fa.read(ba.data(), static_cast<std::streamsize>(ba.size()));
+        fb.read(bb.data(), static_cast<std::streamsize>(bb.size()));
+        if (fa.gcount() != fb.gcount() || !std::equal(ba.begin(), ba.begin() + fa.gcount(), bb.begin()))
+            return false;
+        if (fa.gcount() == 0)
+            return true;
+    }
 }
 
 // One drawing in every form the runs need.
@@ -145,17 +173,30 @@ Inputs prepare(const char* label, int width, int height, std::uint32_t seed)
     in.g4 = base + "_g4.tif";
     in.raw = base + "_raw.tif";
 
-    std::optional<bench::Sheet> sheet;
-    auto get_sheet = [&]() -> const bench::Sheet& {
-        if (!sheet)
-            sheet = bench::make_cad_sheet(width, height, seed);
-        return *sheet;
-    };
-    if (!make_once(in.pbm, [&](const std::string& p) { return bench::write_pbm(get_sheet(), p); })
-        || !make_once(in.g4, [&](const std::string& p) { return bench::write_g4_tiled_tiff(get_sheet(), 512, p); })
-        || !make_once(in.raw, [&](const std::string& p) { return bench::write_raw_tiff(get_sheet(), p); })) {
-        in.problem = "cannot write the inputs into " + cache_dir();
-        return in;
+    // The sheet is drawn in a child process: a started program's peak
+    // memory includes the memory of the process that started it, so this one
+    // must stay small.
+    const bool missing = !fs::exists(in.pbm) || !fs::exists(in.g4) || !fs::exists(in.raw);
+    if (missing) {
+        const pid_t child = fork();
+        if (child == 0) {
+            std::optional<bench::Sheet> sheet;
+            auto get_sheet = [&]() -> const bench::Sheet& {
+                if (!sheet)
+                    sheet = bench::make_cad_sheet(width, height, seed);
+                return *sheet;
+            };
+            const bool made =
+                make_once(in.pbm, [&](const std::string& p) { return bench::write_pbm(get_sheet(), p); })
+                && make_once(in.g4, [&](const std::string& p) { return bench::write_g4_tiled_tiff(get_sheet(), 512, p); })
+                && make_once(in.raw, [&](const std::string& p) { return bench::write_raw_tiff(get_sheet(), p); });
+            _exit(made ? 0 : 1);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            in.problem = "cannot write the inputs into " + cache_dir();
+            return in;
+        }
     }
     if (tlc_program.empty()) {
         in.tlc_problem = "the tlc tool was not built";
@@ -262,6 +303,8 @@ void print_summary(const std::vector<Inputs>& inputs)
                         p->second.best_seconds, p->second.best_seconds / o->second.best_seconds,
                         o->second.peak_rss_mb, p->second.peak_rss_mb);
         }
+    // What any started program shows here: the floor of the figures above.
+    std::printf("peak memory of /bin/true started the same way: %.1f MB\n", run_program({"/bin/true"}).peak_rss_mb);
     if (inputs.size() == 2)
         for (Direction d : {Direction::decode, Direction::encode}) {
             auto full = results.find(name_of(d, inputs[0], Tool::tlc));
