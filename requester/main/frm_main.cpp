@@ -53,8 +53,12 @@ constexpr int top_height = 92;        // pnlTop: logo, title, version
 constexpr int roll_height = 26;       // pnlRollInfo
 constexpr int drive_height = 68;      // pnlDriveData: folder box, toolbar, type filter
 constexpr int title_height = 24;      // txtTitle(0..2)
-constexpr int drive_min_width = 440;  // pnlDriveData: the narrowest the file side may get
+constexpr int drive_min_width = 520;  // pnlDriveData: the narrowest the file side may get
 constexpr int zor_size = 58;
+// Column widths (twips) of a first run.
+constexpr int first_name_width = 2700;
+constexpr int first_size_width = 1000;
+constexpr int first_date_width = 2500;
 // The contents list is always in report view, which the settings store as 3.
 constexpr int report_view_mode = 3;
 
@@ -147,7 +151,16 @@ frmMain::frmMain(AppContext &context) : context_(context)
     if (scan_mode_)
         apply_scan_mode();
 
-    // Column widths and the version label.
+    // Column widths and the version label. Before any width was stored the
+    // columns get room for a long name and a full date.
+    {
+        QSettings store(QString::fromLatin1(settings_organization), QString::fromLatin1(settings_application));
+        if (!store.contains(QStringLiteral("Settings/ListViewHeaderWidth1"))) {
+            settings_.ListViewHeaderWidth1 = first_name_width;
+            settings_.ListViewHeaderWidth2 = first_size_width;
+            settings_.ListViewHeaderWidth3 = first_date_width;
+        }
+    }
     lvContentsOf->setColumnWidth(0, px(settings_.ListViewHeaderWidth1));
     lvContentsOf->setColumnWidth(1, px(settings_.ListViewHeaderWidth2));
     lvContentsOf->setColumnWidth(2, px(settings_.ListViewHeaderWidth3));
@@ -186,6 +199,7 @@ frmMain::frmMain(AppContext &context) : context_(context)
         first_show();
     } else {
         context_.set_splash_status(str::ReadingDriveInfo);
+        CcXploreCombo1->link(CcXploreTreeView1);
         // The tree's first folder shows the window (see CcXploreTreeView1_Change).
         const QString start = start_folder(context_.config, context_.program_folder);
         if (!CcXploreTreeView1->set_path(start))

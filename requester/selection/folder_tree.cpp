@@ -23,6 +23,13 @@ FolderTree::FolderTree(QWidget *parent) : QTreeView(parent), model_(new QFileSys
     setExpandsOnDoubleClick(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The model reads folders in the background: once the folders on the
+    // way to the current one are in, bring it into view.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
+        const QString current = path();
+        if (!current.isEmpty() && (current == loaded || current.startsWith(loaded)))
+            scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
 }
 
 QString FolderTree::path() const

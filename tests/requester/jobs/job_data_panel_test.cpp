@@ -1,0 +1,208 @@
+#include "jobs/job_data_panel.h"
+
+#include "platform/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace sendix {
+namespace {
+
+QApplication &application()
+{
+    static int argc = 1;
+    static char name[] = "requester_jobs_tests";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
+}
+
+class JobPanel : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        application();
+        panel = std::make_unique<JobDataPanel>(dialogs);
+        panel->clock = [this] { return now; };
+        panel->selected_count = [this] { return files; };
+        panel->submit_job = [this] { ++submitted; };
+        panel->finish_scan = [this] { ++scan_finished; };
+        panel->show_force_size = [this] { ++force_size_shown; };
+        panel->fill_date_and_time();
+    }
+
+    const ScriptedDialogs::Shown &only_message() const
+    {
+        EXPECT_EQ(dialogs.shown.size(), 1u);
+        return dialogs.shown.back();
+    }
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<JobDataPanel> panel;
+    QDateTime now{QDate(2026, 12, 31), QTime(23, 59, 55)};
+    int files = 0;
+    int submitted = 0;
+    int scan_finished = 0;
+    int force_size_shown = 0;
+};
+
+TEST_F(JobPanel, StartValuesAndCaptions)
+{
+    EXPECT_EQ(panel->txtNumCopies->text(), QStringLiteral("1"));
+    EXPECT_EQ(panel->txtNumCopies->maxLength(), 4);
+    EXPECT_EQ(panel->txtRequestDate->maxLength(), 40);
+    EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2026-12-31"));
+    EXPECT_EQ(panel->txtRequestTime->text(), QStringLiteral("23:59"));
+    EXPECT_EQ(panel->lblCopies->text(), QStringLiteral("# of &Copies:"));
+    EXPECT_EQ(panel->lblTime->text(), QStringLiteral("Requested &Time:"));
+    EXPECT_EQ(panel->chkFoldSet->text(), QStringLiteral("Fold Set"));
+    EXPECT_FALSE(panel->chkCollate->isChecked());
+    const QStringList scales = {QStringLiteral("Force Size"), QStringLiteral("400.0%"), QStringLiteral("200.0%"),
+                                QStringLiteral("150.0%"),     QStringLiteral("100.0%"), QStringLiteral("66.7%"),
+                                QStringLiteral("50.0%"),      QStringLiteral("25.0%")};
+    ASSERT_EQ(panel->cboPrintScale->count(), scales.size());
+    for (int i = 0; i < scales.size(); ++i)
+        EXPECT_EQ(panel->cboPrintScale->itemText(i), scales[i]);
+    EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("100.0%"));
+}
+
+TEST_F(JobPanel, RefreshFollowsTheClockUntilTheUserTyped)
+{
+    now = now.addSecs(10);  // past midnight
+    panel->Timer1_Timer();
+    EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2027-01-01"));
+    EXPECT_EQ(panel->txtRequestTime->text(), QStringLiteral("00:00"));
+    QTest::keyClick(panel->txtRequestTime, Qt::Key_Left);
+    now = now.addDays(1).addSecs(3600);
+    panel->Timer1_Timer();
+    EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2027-01-02"));
+    EXPECT_EQ(panel->txtRequestTime->text(), QStringLiteral("00:00"));
+    panel->txtRequestDate_KeyDown();
+    now = now.addDays(1);
+    panel->Timer1_Timer();
+    EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2027-01-02"));
+}
+
+TEST_F(JobPanel, InvalidDateIsReportedAndValidOneRewritten)
+{
+    panel->txtRequestDate->setText(QStringLiteral("2027-2-30"));
+    panel->txtRequestDate_LostFocus();
+    const auto &shown = only_message();
+    EXPECT_EQ(shown.text, QStringLiteral("The date entered is invalid.  Please enter a valid date."));
+    EXPECT_EQ(shown.title, QStringLiteral("Invalid Date"));
+    EXPECT_EQ(shown.icon, Icon::None);
+    panel->txtRequestDate->setText(QStringLiteral("2027-1-5"));
+    panel->txtRequestDate_LostFocus();
+    EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2027-01-05"));
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
+TEST_F(JobPanel, InvalidTimeIsReportedAndValidOneRewritten)
+{
+    panel->txtRequestTime->setText(QStringLiteral("8:00 pm"));
+    panel->txtRequestTime_LostFocus();
+    EXPECT_EQ(panel->txtRequestTime->text(), QStringLiteral("20:00"));
+    panel->txtRequestTime->setText(QStringLiteral("25:00"));
+    panel->txtRequestTime_LostFocus();
+    const auto &shown = only_message();
+    EXPECT_EQ(shown.text, QStringLiteral("The time entered is invalid.  Please enter a valid time."));
+    EXPECT_EQ(shown.title, QStringLiteral("Invalid Time"));
+}
+
+TEST_F(JobPanel, ScaleBoxTakesOnlyDigitsPercentAndPoint)
+{
+    panel->cboPrintScale->setEditText(QString());
+    QTest::keyClicks(panel->cboPrintScale->lineEdit(), QStringLiteral("1a2x.5%q"));
+    EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("12.5%"));
+    QTest::keyClick(panel->cboPrintScale->lineEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("12.5"));
+    panel->cboPrintScale_LostFocus();
+    EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("12.5%"));
+    panel->cboPrintScale->setEditText(QStringLiteral("2.5%"));
+    panel->cboPrintScale_LostFocus();
+    EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("5.0%"));
+    EXPECT_TRUE(JobDataPanel::scale_key_accepted(QChar(3)));    // Ctrl-C
+    EXPECT_TRUE(JobDataPanel::scale_key_accepted(QChar(22)));   // Ctrl-V
+    EXPECT_FALSE(JobDataPanel::scale_key_accepted(QChar(24)));  // Ctrl-X
+    EXPECT_FALSE(JobDataPanel::scale_key_accepted(QChar(u'-')));
+}
+
+TEST_F(JobPanel, ForceSizeOpensTheScreenUnlessALoadedJobPutItThere)
+{
+    panel->cboPrintScale->setCurrentIndex(0);
+    panel->cboPrintScale_Click(0);
+    EXPECT_EQ(force_size_shown, 1);
+    // Leaving the box keeps "Force Size" as chosen.
+    panel->cboPrintScale_LostFocus();
+    EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("Force Size"));
+    panel->force_size_suppressed = true;
+    panel->cboPrintScale_Click(0);
+    EXPECT_EQ(force_size_shown, 1);
+    EXPECT_FALSE(panel->force_size_suppressed);
+}
+
+TEST_F(JobPanel, SubmitChecksRequiredFieldsThenFiles)
+{
+    SendixConfig config;
+    config.RequesterRequired = true;
+    config.DistributionRequired = true;
+    config.RequesterPrompt = QStringLiteral("&Engineer:");
+    panel->apply_prompts(config);
+    panel->txtRequester->setText(QStringLiteral("   "));
+    panel->cmdSubmitJob_Click();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("&Engineer: information must be entered!"));
+    EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Attention"));
+    panel->txtRequester->setText(QStringLiteral("Ann"));
+    panel->cmdSubmitJob_Click();
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].text, QStringLiteral("&Distribution: information must be entered!"));
+    panel->txtDistribution->setText(QStringLiteral("Site"));
+    panel->cmdSubmitJob_Click();
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_EQ(dialogs.shown[2].text, QStringLiteral("No Files Selected to be Submitted!"));
+    EXPECT_EQ(submitted, 0);
+    files = 2;
+    panel->cmdSubmitJob_Click();
+    EXPECT_EQ(submitted, 1);
+    EXPECT_EQ(dialogs.shown.size(), 3u);
+}
+
+TEST_F(JobPanel, ScanModeOkSkipsTheFileCheck)
+{
+    panel->set_scan_mode(true);
+    EXPECT_EQ(panel->cmdSubmitJob->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(panel->cmdExit->text(), QStringLiteral("&Cancel"));
+    panel->cmdSubmitJob_Click();
+    EXPECT_EQ(scan_finished, 1);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(JobPanel, PullDownTakesFreeEntriesAndNeverBypassesAPassword)
+{
+    SendixConfig config;
+    config.RequesterPullDown = true;
+    config.PullDownRequester = {{QStringLiteral("Ann"), QString()}, {QStringLiteral("Bob"), QStringLiteral("pw")}};
+    panel->apply_prompts(config);
+    ASSERT_EQ(panel->cboRequester->count(), 4);
+    EXPECT_EQ(panel->cboRequester->itemText(2), QStringLiteral("Add Entry"));
+    EXPECT_TRUE(panel->txtRequester->isHidden());
+    panel->cboRequester->setCurrentIndex(0);
+    panel->cboRequester_Click(0);
+    EXPECT_EQ(panel->txtRequester->text().trimmed(), QStringLiteral("Ann"));
+    EXPECT_EQ(panel->txtRequester->text().size(), 30);
+    panel->cboRequester->setCurrentIndex(1);
+    panel->cboRequester_Click(1);
+    EXPECT_EQ(panel->cboRequester->currentIndex(), 0);
+    EXPECT_EQ(panel->txtRequester->text().trimmed(), QStringLiteral("Ann"));
+}
+
+} // namespace
+} // namespace sendix
