@@ -11,6 +11,18 @@
 
 #include "viewer/support/error_report.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define MUP_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MUP_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef MUP_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace engine {
 
 namespace fiber_context = boost::context;
@@ -28,11 +40,56 @@ struct Mup_Globals {
     std::intptr_t value = 0;
     Mup* scope_stack[scope_stack_depth] = {};
     int scope_top = 0;
+    Mup* outermost_root = nullptr;  // the root of the scope opened first
 };
 Mup_Globals globals;
 
+// AddressSanitizer must be told of every stack switch, or it takes the
+// other stack's frames for overruns. No-ops in ordinary builds.
+struct Switch_Note {
+    void* fake_stack = nullptr;
+};
+
+inline void note_switch_to(Switch_Note* note, const Mup* target)
+{
+#ifdef MUP_ADDRESS_SANITIZER
+    __sanitizer_start_switch_fiber(note ? &note->fake_stack : nullptr, target->context_stack_low,
+                                   target->context_stack_size);
+#else
+    (void)note;
+    (void)target;
+#endif
+}
+
+// On the resumed side: learns the stack of the context that switched here
+// (how a root's stack becomes known).
+inline void note_arrival(Switch_Note* note, Mup* from)
+{
+#ifdef MUP_ADDRESS_SANITIZER
+    const void* low = nullptr;
+    std::size_t size = 0;
+    __sanitizer_finish_switch_fiber(note ? note->fake_stack : nullptr, &low, &size);
+    if (from && !from->context_stack_low) {
+        from->context_stack_low = low;
+        from->context_stack_size = size;
+    }
+#else
+    (void)note;
+    (void)from;
+#endif
+}
+
 [[noreturn]] void flow_failure()
 {
+#ifdef MUP_ADDRESS_SANITIZER
+    // Ending the program from a body's stack: let the leak check at exit
+    // scan the outermost stack, where the program's own frames are.
+    const Mup* outermost = globals.outermost_root;
+    if (outermost && outermost->context_stack_low) {
+        __sanitizer_start_switch_fiber(nullptr, outermost->context_stack_low, outermost->context_stack_size);
+        __sanitizer_finish_switch_fiber(nullptr, nullptr, nullptr);
+    }
+#endif
     std::fputs("Failure in microprocess flow control\n", stdout);
     std::fflush(stdout);
     std::exit(0);
@@ -62,8 +119,14 @@ void unmap_stack(void* low)
 
 void* take_stack()
 {
-    if (pool.free_count > 0)
-        return pool.free_stacks[--pool.free_count];
+    if (pool.free_count > 0) {
+        void* low = pool.free_stacks[--pool.free_count];
+#ifdef MUP_ADDRESS_SANITIZER
+        // An abandoned body never left its frames: clear their red zones.
+        ASAN_UNPOISON_MEMORY_REGION(low, mup_stack_size);
+#endif
+        return low;
+    }
     const std::size_t guard = page_size();
     void* mapping = mmap(nullptr, mup_stack_size + guard, PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
@@ -102,8 +165,9 @@ struct Pool_Stack_Allocator {
 
 // The resumed side of every switch: keep the continuation of whoever
 // switched here (empty when that one has just finished).
-std::intptr_t arrive(fiber_context::fiber&& back, Mup* self)
+std::intptr_t arrive(fiber_context::fiber&& back, Mup* self, Switch_Note* note)
 {
+    note_arrival(note, globals.from);
     globals.from->resume_point = std::move(back);
     self->state = Mup_State::running;
     return globals.value;
@@ -126,6 +190,8 @@ void mup_begin(Mup* root)
         if (globals.scope_top == scope_stack_depth)
             flow_failure();
         globals.scope_stack[globals.scope_top++] = globals.current;
+    } else {
+        globals.outermost_root = root;
     }
     globals.current = root;
     root->state = Mup_State::running;
@@ -133,7 +199,12 @@ void mup_begin(Mup* root)
 
 void mup_end()
 {
-    globals.current = globals.scope_top > 0 ? globals.scope_stack[--globals.scope_top] : nullptr;
+    if (globals.scope_top > 0) {
+        globals.current = globals.scope_stack[--globals.scope_top];
+    } else {
+        globals.current = nullptr;
+        globals.outermost_root = nullptr;
+    }
 }
 
 std::intptr_t mup_start(Mup* mup, Mup_Body body, void* argument)
@@ -148,12 +219,15 @@ std::intptr_t mup_start(Mup* mup, Mup_Body body, void* argument)
     mup->save_capacity = static_cast<std::uint32_t>(stack.size);
     mup->stack_base = stack.sp;
     mup->saved_size = 0;
+    mup->context_stack_low = mup->save_area;
+    mup->context_stack_size = stack.size;
     mup->starter = self;
     mup->state = Mup_State::running;
 
     fiber_context::fiber started(
         std::allocator_arg, fiber_context::preallocated(stack.sp, stack.size, stack), allocator,
         [mup, body, argument](fiber_context::fiber&& back) {
+            note_arrival(nullptr, globals.from);
             globals.from->resume_point = std::move(back);
             const std::intptr_t result = body(argument);
             // The stack goes back to the pool as soon as the switch leaves it.
@@ -167,13 +241,18 @@ std::intptr_t mup_start(Mup* mup, Mup_Body body, void* argument)
             globals.current = starter;
             globals.from = mup;
             globals.value = result;
+            mup->context_stack_low = nullptr;
+            mup->context_stack_size = 0;
+            note_switch_to(nullptr, starter);
             return std::move(starter->resume_point);
         });
 
     self->state = Mup_State::suspended;
     globals.current = mup;
     globals.from = self;
-    return arrive(std::move(started).resume(), self);
+    Switch_Note note;
+    note_switch_to(&note, mup);
+    return arrive(std::move(started).resume(), self, &note);
 }
 
 std::intptr_t mup_transfer(std::intptr_t value, Mup* target)
@@ -187,7 +266,9 @@ std::intptr_t mup_transfer(std::intptr_t value, Mup* target)
     globals.current = target;
     globals.from = self;
     globals.value = value;
-    return arrive(std::move(target->resume_point).resume(), self);
+    Switch_Note note;
+    note_switch_to(&note, target);
+    return arrive(std::move(target->resume_point).resume(), self, &note);
 }
 
 Mup* mup_current() { return globals.current; }

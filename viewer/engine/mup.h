@@ -45,6 +45,10 @@ struct Mup {
 
     Mup_State state = Mup_State::fresh;
     Mup* starter = nullptr;
+    // The stack this microprocess's context runs on, for AddressSanitizer's
+    // switch notes (a root learns it when it first starts a body).
+    const void* context_stack_low = nullptr;
+    std::size_t context_stack_size = 0;
 
     Mup() { new (&resume_point) boost::context::fiber(); }
     // Abandons a suspended body (see above).
