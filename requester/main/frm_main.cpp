@@ -186,6 +186,7 @@ frmMain::frmMain(AppContext &context) : context_(context)
     pnlJobData->lblJobName->setText(MakeJobName(context_.config.printer(printers_.current()).RequestDir.trimmed()));
     apply_command_file();
     show_roll_information();
+    temp_folder_ = temp_folder(context_.config, context_.environment);
     if (context_.config.ViewExe.trimmed().isEmpty())
         mnuViewImages->setEnabled(false);
 
@@ -743,6 +744,8 @@ void frmMain::Toolbar1_ButtonClick(const QString &key)
 
 void frmMain::mnuRefresh_Click()
 {
+    if (scan_mode_)
+        return;
     QString folder = tree_path();
     NewLoadList(folder);
     CcXploreTreeView1->refresh();

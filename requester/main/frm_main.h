@@ -44,6 +44,8 @@ public:
     const PrinterChoice &printers() const { return printers_; }
     JobDataPanel *job_panel() const { return pnlJobData; }
     int splitter_position() const { return splitter_; }   // twips
+    // The working folder of conversion and viewing (TempDir resolved).
+    const QString &TempDir() const { return temp_folder_; }
 
     // Operations of the window.
     void NewLoadList(QString &folder);
@@ -122,6 +124,7 @@ private:
     int non_client_height_ = -1;
     QString ListBusy;
     QString CurrentFolder;
+    QString temp_folder_;
 
     SelectedFiles selected_;
     ContentsList contents_;

@@ -157,6 +157,24 @@ TEST_F(MainWindow, ShiftClickTagsTheRangeUpwardsAndTheMouseUpDoesNotToggle)
     EXPECT_EQ(form->selected_files().entries(), plots({"c.tif", "A.PLT"}));
 }
 
+TEST_F(MainWindow, VanishedFolderShowsInvalidSelection)
+{
+    auto form = load();
+    QString sub = path("plots/sub");
+    form->NewLoadList(sub);
+    ASSERT_TRUE(QDir(path("plots/sub")).removeRecursively());
+    form->NewLoadList(sub);
+    EXPECT_EQ(control<QLabel>(form.get(), "txtTitle(1)")->text(), QStringLiteral("Invalid selection"));
+    EXPECT_EQ(control<QTreeWidget>(form.get(), "lvContentsOf")->topLevelItemCount(), 0);
+}
+
+TEST_F(MainWindow, TemporaryFolderFallsBackToTheSystemOne)
+{
+    auto form = load("TempDir=%NO_SUCH_VARIABLE\r\n");
+    EXPECT_FALSE(form->TempDir().isEmpty());
+    EXPECT_FALSE(form->TempDir().endsWith(u'/'));
+}
+
 TEST_F(MainWindow, TypeFilterAndTagAll)
 {
     auto form = load();
