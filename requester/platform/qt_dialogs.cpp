@@ -1,6 +1,7 @@
 // The program's dialogs: real Qt message boxes and modal loops.
 #include "dialogs.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -44,10 +45,32 @@ std::vector<ButtonChoice> button_choices(Buttons buttons)
     return {{B::Ok, Answer::Ok}};
 }
 
+// A busy pointer set by a caller must not stay over a box that waits for
+// the user; the caller's pointer comes back when the box closes.
+class NormalPointer {
+public:
+    NormalPointer() : busy_(QApplication::overrideCursor() != nullptr)
+    {
+        if (busy_)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~NormalPointer()
+    {
+        if (busy_)
+            QApplication::restoreOverrideCursor();
+    }
+    NormalPointer(const NormalPointer &) = delete;
+    NormalPointer &operator=(const NormalPointer &) = delete;
+
+private:
+    bool busy_;
+};
+
 } // namespace
 
 void QtDialogs::show_message(const QString &text, const QString &title, Icon icon)
 {
+    NormalPointer pointer;
     QMessageBox box(qt_icon(icon), title, text, QMessageBox::Ok, parent_);
     box.exec();
 }
@@ -55,6 +78,7 @@ void QtDialogs::show_message(const QString &text, const QString &title, Icon ico
 Answer QtDialogs::ask_question(const QString &text, const QString &title, Icon icon,
                                Buttons buttons, int default_button)
 {
+    NormalPointer pointer;
     const auto choices = button_choices(buttons);
     QMessageBox box(qt_icon(icon), title, text, QMessageBox::NoButton, parent_);
     for (const auto &c : choices)
@@ -72,6 +96,7 @@ Answer QtDialogs::ask_question(const QString &text, const QString &title, Icon i
 std::optional<QString> QtDialogs::ask_text(const QString &prompt, const QString &title,
                                            const QString &initial, bool password)
 {
+    NormalPointer pointer;
     bool ok = false;
     const QString text = QInputDialog::getText(parent_, title, prompt,
                                                password ? QLineEdit::Password : QLineEdit::Normal,
@@ -83,6 +108,7 @@ std::optional<QString> QtDialogs::ask_text(const QString &prompt, const QString 
 
 int QtDialogs::run_dialog(QDialog &dialog)
 {
+    NormalPointer pointer;
     return dialog.exec();
 }
 

@@ -12,6 +12,8 @@ bool AppContext::load_config()
     const QString path = ini_path();
     auto loaded = read_sendix_ini(path, ini_context());
     if (!loaded) {
+        // The splash stays on top of other windows; it must not cover the message.
+        unload_splash();
         if (dialogs)
             report_missing_config(*dialogs, path);
         end_program = true;

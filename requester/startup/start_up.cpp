@@ -22,11 +22,9 @@ StartUpResult StartUp(AppContext &context, const QStringList &arguments,
 
     context.start = parse_arguments(arguments);
     if (context.start.usage_error) {
-        QApplication::restoreOverrideCursor();
         if (context.dialogs)
             context.dialogs->show_message(usage_message(LoadResString(str::MustSupplyScanFile)),
                                           usage_title(), Icon::Critical);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         result.exit_code = 2;
         return result;
     }

@@ -21,8 +21,9 @@ QApplication &application()
     static int argc = 1;
     static char name[] = "sendix_startup_tests";
     static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: the toolkit's own statics may be gone by then.
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
 }
 
 class StartUpSite : public ::testing::Test {
