@@ -10,6 +10,9 @@ const Command commands[] = {
      "[--miniview MINI.pbm]",
      encode_command},
     {"verify", "FILE", verify_command},
+    {"shrink", "FILE OUT.pbm --per-tile A [--orientation 0..7] [--keep-temp PATH]", shrink_command},
+    {"fit", "FILE OUT.pbm --max N", fit_command},
+    {"print", "FILE OUT.pbm --page WxH [--part X,Y,W,H] [--no-enlarge]", print_command},
 };
 
 const std::size_t command_count = sizeof commands / sizeof commands[0];

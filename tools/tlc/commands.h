@@ -20,6 +20,9 @@ int info_command(int argc, char** argv);
 int decode_command(int argc, char** argv);
 int encode_command(int argc, char** argv);
 int verify_command(int argc, char** argv);
+int shrink_command(int argc, char** argv);
+int fit_command(int argc, char** argv);
+int print_command(int argc, char** argv);
 
 extern const Command commands[];
 extern const std::size_t command_count;

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "view_tool_harness.h"
+
+namespace view_tool {
+namespace {
+
+class Shrink_Test : public View_Tool_Test {};
+
+TEST_F(Shrink_Test, AtFullSizeEqualsDecode)
+{
+    std::string file = encoded(sheet(1300, 1100), "sheet");
+    run_ok({"decode", file, in("decoded.pbm")});
+    run_ok({"shrink", file, in("shrunk.pbm"), "--per-tile", "512"});
+    EXPECT_EQ(file_bytes(folder / "shrunk.pbm"), file_bytes(folder / "decoded.pbm"));
+}
+
+TEST_F(Shrink_Test, OrientationsTurnAndMirrorTheWholeImage)
+{
+    Picture original = sheet(1300, 700);
+    std::string file = encoded(original, "sheet");
+    run_ok({"shrink", file, in("o0.pbm"), "--per-tile", "512"});
+    run_ok({"shrink", file, in("o1.pbm"), "--per-tile", "512", "--orientation", "1"});
+    run_ok({"shrink", file, in("o2.pbm"), "--per-tile", "512", "--orientation", "2"});
+    EXPECT_EQ(read_pbm(folder / "o0.pbm"), original);
+    EXPECT_EQ(read_pbm(folder / "o1.pbm"), turned_clockwise(original));
+    EXPECT_EQ(read_pbm(folder / "o2.pbm"), turned_half(read_pbm(folder / "o0.pbm")));
+
+    // Four quarter turns, or two mirrors, give the original back.
+    for (const char* code : {"1", "4", "6", "7"}) {
+        std::string current = file;
+        int steps = std::string(code) == "1" ? 4 : 2;
+        for (int step = 0; step < steps; ++step) {
+            std::string name = std::string("step") + code + "_" + std::to_string(step);
+            run_ok({"shrink", current, in(name + ".pbm"), "--per-tile", "512", "--orientation", code});
+            current = encoded(read_pbm(folder / (name + ".pbm")), name + "_again");
+        }
+        run_ok({"decode", current, in("back.pbm")});
+        EXPECT_EQ(read_pbm(folder / "back.pbm"), original) << "orientation " << code;
+    }
+}
+
+TEST_F(Shrink_Test, ThinLinesStayVisibleAtEveryPerTileSize)
+{
+    // One-pixel lines only: a vertical one and a horizontal one.
+    Picture lines(1024, 1024);
+    for (int i = 0; i < 1024; ++i) {
+        lines.at(700, i) = 1;
+        lines.at(i, 301) = 1;
+    }
+    std::string file = encoded(lines, "lines");
+    for (int a = 512; a >= 8; a /= 2) {
+        std::string out = in("a" + std::to_string(a) + ".pbm");
+        run_ok({"shrink", file, out, "--per-tile", std::to_string(a)});
+        Picture shrunk = read_pbm(out);
+        ASSERT_EQ(shrunk.width, 2 * a);
+        int full_rows = 0;
+        for (int y = 0; y < shrunk.height; ++y) {
+            int ink = 0;
+            for (int x = 0; x < shrunk.width; ++x)
+                ink += shrunk.at(x, y);
+            EXPECT_GE(ink, 1) << "per-tile " << a << " row " << y;
+            full_rows += ink == shrunk.width;
+        }
+        EXPECT_EQ(full_rows, 1) << "per-tile " << a;
+    }
+
+    Picture clear(900, 600);
+    std::string blank = encoded(clear, "clear");
+    run_ok({"shrink", blank, in("clear8.pbm"), "--per-tile", "8"});
+    Picture shrunk = read_pbm(folder / "clear8.pbm");
+    EXPECT_EQ(shrunk.width, 15);
+    EXPECT_EQ(shrunk.height, 10);
+    EXPECT_EQ(shrunk, Picture(15, 10));
+}
+
+TEST_F(Shrink_Test, TheKeptTempFileIsATlcFileOfTheReducedImage)
+{
+    std::string file = encoded(sheet(1500, 1100), "sheet");
+    run_ok({"shrink", file, in("shrunk.pbm"), "--per-tile", "100", "--keep-temp", in("reduced.tlc")});
+    run_ok({"verify", in("reduced.tlc")});
+    run_ok({"decode", in("reduced.tlc"), in("reduced.pbm")});
+    Picture shrunk = read_pbm(folder / "shrunk.pbm");
+    EXPECT_EQ(shrunk.width, 293);   // ceiling(1500 * 100 / 512)
+    EXPECT_EQ(shrunk.height, 215);  // ceiling(1100 * 100 / 512)
+    EXPECT_EQ(read_pbm(folder / "reduced.pbm"), shrunk);
+}
+
+TEST_F(Shrink_Test, BadInputFailsWithAMessage)
+{
+    std::string file = encoded(sheet(600, 600), "sheet");
+    std::ofstream(folder / "junk.tlc") << "Quantrelx Size 10,10\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"shrink", file, in("o.pbm")}, "--per-tile"},
+        {{"shrink", file, in("o.pbm"), "--per-tile", "0"}, "--per-tile"},
+        {{"shrink", file, in("o.pbm"), "--per-tile", "64", "--orientation", "8"}, "--orientation"},
+        {{"shrink", in("missing.tlc"), in("o.pbm"), "--per-tile", "64"}, "missing.tlc"},
+        {{"shrink", in("junk.tlc"), in("o.pbm"), "--per-tile", "64"}, "not a valid TLC file"},
+        {{"fit", file, in("o.pbm")}, "--max"},
+        {{"fit", file, in("o.pbm"), "--max", "-3"}, "--max"},
+    };
+    for (const Case& c : cases) {
+        Outcome outcome = tlc(c.arguments);
+        EXPECT_NE(outcome.status, 0) << c.arguments[0];
+        EXPECT_LT(outcome.status, 128) << "ended by a signal";
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+        EXPECT_FALSE(fs::exists(folder / "o.pbm"));
+    }
+}
+
+}  // namespace
+}  // namespace view_tool

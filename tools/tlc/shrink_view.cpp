@@ -1,0 +1,144 @@
+#include "tools/tlc/shrink_view.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "tools/tlc/failure.h"
+#include "tools/tlc/pbm.h"
+#include "viewer/engine/bitmap.h"
+#include "viewer/engine/tile_pool.h"
+#include "viewer/engine/tile_window.h"
+#include "viewer/engine/tlc_scaled_store.h"
+
+namespace tlc {
+
+namespace {
+
+// A fresh "@@v" file in $TMPDIR (else /tmp), as the viewer names its own.
+std::string make_temp_path()
+{
+    const char* folder = std::getenv("TMPDIR");
+    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/@@vXXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0)
+        fail("cannot create a temporary file in %s", folder && *folder ? folder : "/tmp");
+    close(fd);
+    return name.data();
+}
+
+struct Span_1d {
+    std::int64_t from;
+    std::int64_t to;  // one past the last
+};
+
+// The image's pixels along one view axis: the file axis it shows, mirrored
+// when the orientation flips it.
+Span_1d view_span(std::int64_t origin, std::int64_t size, std::int64_t grid, bool flip)
+{
+    return flip ? Span_1d{grid - origin - size, grid - origin} : Span_1d{origin, origin + size};
+}
+
+}  // namespace
+
+std::int32_t screen_fit_per_tile(const engine::Tlc_Store& image, std::int32_t max_side)
+{
+    std::int64_t p = image.tile_width;
+    std::int64_t q = image.tile_height;
+    if (max_side < image.width)
+        p = std::int64_t{max_side} * image.tile_width / image.width;
+    if (max_side < image.height)
+        q = std::int64_t{max_side} * image.tile_height / image.height;
+    return static_cast<std::int32_t>(std::max<std::int64_t>(1, std::min(p, q)));
+}
+
+void write_shrunk_view(engine::Tlc_Store& image, std::int32_t per_tile, std::int32_t orientation,
+                       const char* keep_temp, const char* out_path)
+{
+    image.set_tile_geometry();
+    const engine::Orientation_Flags flags = engine::orientation_flags(orientation);
+    if (orientation != 0 && (image.tile_width != engine::rotation_tile_side || image.tile_height != engine::rotation_tile_side))
+        fail("orientation %d needs 512 x 512 tiles; this image has %d x %d", static_cast<int>(orientation),
+             static_cast<int>(image.tile_width), static_cast<int>(image.tile_height));
+
+    engine::Tlc_Scaled_Store scaled(&image, per_tile, per_tile);
+    if (scaled.set_up() != 0)
+        fail("cannot set up the reduced image at per-tile size %d", static_cast<int>(per_tile));
+    std::string temp = keep_temp ? std::string(keep_temp) : make_temp_path();
+    if (scaled.open_temp(temp.c_str()) != 0)
+        fail("cannot create the temporary file %s", temp.c_str());
+
+    const std::int64_t tile_width = scaled.tile_width;
+    const std::int64_t tile_height = scaled.tile_height;
+    const std::int64_t grid_width = std::int64_t{scaled.tiles_across} * tile_width;
+    const std::int64_t grid_height = std::int64_t{scaled.tiles_down} * tile_height;
+    // The view grid and where the image lies in it.
+    const std::int32_t view_across = flags.swap ? scaled.tiles_down : scaled.tiles_across;
+    const std::int32_t view_down = flags.swap ? scaled.tiles_across : scaled.tiles_down;
+    Span_1d along_x = view_span(scaled.origin_x, scaled.width, grid_width, flags.flip_x);
+    Span_1d along_y = view_span(scaled.origin_y, scaled.height, grid_height, flags.flip_y);
+    Span_1d view_x = flags.swap ? along_y : along_x;
+    Span_1d view_y = flags.swap ? along_x : along_y;
+    const std::int64_t view_width = view_x.to - view_x.from;
+    const std::int64_t view_height = view_y.to - view_y.from;
+
+    Pbm_Writer out(out_path, static_cast<std::int32_t>(view_width), static_cast<std::int32_t>(view_height));
+    remove_on_failure(out_path);
+
+    engine::pool_attach(scaled.tile_width, scaled.tile_height);
+    engine::Tile_Window window;
+    window.store = &scaled;
+    engine::set_orientation(&window, orientation);
+    engine::index_create(&window);
+
+    const std::size_t tile_line_bytes = scaled.line_bytes;
+    const std::size_t band_line_bytes = static_cast<std::size_t>((view_across * tile_width + 31) / 32 * 4);
+    std::vector<std::uint8_t> band(band_line_bytes * static_cast<std::size_t>(tile_height) + 4);
+    std::vector<std::uint8_t> rows(out.row_bytes() * static_cast<std::size_t>(tile_height) + 4);
+
+    for (std::int32_t r = 0; r < view_down; ++r) {
+        const std::int64_t top = std::max<std::int64_t>(view_y.from, r * tile_height);
+        const std::int64_t bottom = std::min<std::int64_t>(view_y.to, (r + 1) * tile_height);
+        if (bottom <= top)
+            continue;
+        std::fill(band.begin(), band.end(), 0);
+        engine::window_open(&window, 0, r, view_across - 1, r);
+        engine::Window_Tile tile;
+        while (engine::window_next(&window, &tile)) {
+            if (!tile.entry)
+                fail("a tile buffer was lost while the view was written");
+            const std::int64_t x = tile.column * tile_width;
+            engine::copy_bit_rect(
+                {band.data() + x / 32 * 4, static_cast<int>(x % 32), static_cast<std::ptrdiff_t>(band_line_bytes)},
+                {tile.entry->buffer, 0, static_cast<std::ptrdiff_t>(tile_line_bytes)},
+                {static_cast<int>(tile_width), static_cast<int>(tile_height)});
+            engine::pool_release(tile.entry);
+        }
+        engine::window_close(&window);
+        const std::int64_t first_line = top - r * tile_height;
+        std::fill(rows.begin(), rows.end(), 0);
+        engine::copy_bit_rect(
+            {rows.data(), 0, static_cast<std::ptrdiff_t>(out.row_bytes())},
+            {band.data() + first_line * static_cast<std::int64_t>(band_line_bytes) + view_x.from / 32 * 4,
+             static_cast<int>(view_x.from % 32), static_cast<std::ptrdiff_t>(band_line_bytes)},
+            {static_cast<int>(view_width), static_cast<int>(bottom - top)});
+        out.write_rows(rows.data(), static_cast<std::int32_t>(bottom - top));
+    }
+
+    engine::index_destroy(&window);
+    engine::pool_detach();
+    if (scaled.close_temp() != 0)
+        fail("cannot complete the temporary file %s", temp.c_str());
+    if (!keep_temp)
+        std::remove(temp.c_str());
+    out.finish();
+    remove_on_failure(nullptr);
+}
+
+}  // namespace tlc
