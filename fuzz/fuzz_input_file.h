@@ -1,0 +1,29 @@
+// The engine reads only through File_List, so each fuzz input is put in a
+// scratch file and opened through it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "viewer/engine/file_list.h"
+
+namespace fuzz {
+
+class Input_File {
+public:
+    Input_File(const std::uint8_t* data, std::size_t size);
+    ~Input_File();
+    Input_File(const Input_File&) = delete;
+    Input_File& operator=(const Input_File&) = delete;
+
+    engine::File_Handle handle() const { return handle_; }
+
+private:
+    engine::File_Handle handle_ = nullptr;
+};
+
+// Engine errors must not happen on any input: they abort, so the fuzzer
+// keeps the input that caused one.
+void abort_on_engine_errors();
+
+}  // namespace fuzz
