@@ -29,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -420,6 +421,14 @@ void frmMain::apply_scan_mode()
     mnuOption->menuAction()->setVisible(false);
     menuBar()->hide();
     pnlJobData->set_scan_mode(true);
+    // Without the pen, date and time rows the frame is shorter.
+    QLayout *outer = pnlJobData->layout();
+    for (int i = 0; i < outer->count(); ++i) {
+        if (QLayout *inner = outer->itemAt(i)->layout())
+            inner->invalidate();
+    }
+    outer->invalidate();
+    pnlJobData->setFixedHeight(outer->sizeHint().height());
     // Sized to the job data frame by SizeControls, then centred on the screen.
     resize(1, 1);
 }

@@ -367,6 +367,9 @@ TEST_F(MainWindow, ScanModeShowsOnlyTheJobData)
     EXPECT_TRUE(dialogs.shown.empty());
     // The window is just the job data frame wide.
     EXPECT_LT(form->width(), panel->width() + 40);
+    // and the hidden rows leave no gap.
+    JobDataPanel normal(dialogs);
+    EXPECT_LT(panel->height(), normal.sizeHint().height() - 50);
 }
 
 } // namespace
