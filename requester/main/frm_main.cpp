@@ -217,6 +217,7 @@ void frmMain::build_controls()
     central->setObjectName(QStringLiteral("central"));
     setCentralWidget(central);
     setWindowTitle(LoadResString(str::ProgramName));
+    setWindowIcon(QIcon(zor_badge(64, font())));
 
     // Banner: logo and printer title side by side, the version below.
     pnlTop = new QWidget(central);
@@ -864,7 +865,10 @@ void frmMain::lstSelectedFiles_DblClick(int row)
 void frmMain::lstSelectedFiles_OLEDragDrop(const QStringList &paths)
 {
     const QStringList &types = context_.config.ConvertTypes;
-    selected_.add_dropped(paths, [&types](const QString &path) { return !convert_kind(types, path).isEmpty(); });
+    // Folders and vanished files are no drawings, whatever their names say.
+    selected_.add_dropped(paths, [&types](const QString &path) {
+        return !convert_kind(types, path).isEmpty() && QFileInfo(path).isFile();
+    });
     UpdateControls();
     QString folder = tree_path();
     NewLoadList(folder);
@@ -1010,13 +1014,12 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == imgSplitter) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
         switch (type) {
         case QEvent::MouseButtonPress:
             imgSplitter_MouseDown();
             return true;
         case QEvent::MouseMove:
-            imgSplitter_MouseMove(tw(mouse->position().toPoint().x()));
+            imgSplitter_MouseMove(tw(static_cast<QMouseEvent *>(event)->position().toPoint().x()));
             return true;
         case QEvent::MouseButtonRelease:
             imgSplitter_MouseUp();
