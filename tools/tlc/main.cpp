@@ -1,6 +1,8 @@
 // tlc: inspect, convert and check TLC files.
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "tools/tlc/commands.h"
@@ -38,8 +40,15 @@ int main(int argc, char** argv)
     }
     tlc::install_error_handler();
     for (std::size_t i = 0; i < tlc::command_count; ++i)
-        if (!std::strcmp(argv[1], tlc::commands[i].name))
-            return tlc::commands[i].run(argc - 2, argv + 2);
+        if (!std::strcmp(argv[1], tlc::commands[i].name)) {
+            try {
+                return tlc::commands[i].run(argc - 2, argv + 2);
+            } catch (const std::bad_alloc&) {
+                tlc::fail("out of memory");
+            } catch (const std::exception& error) {
+                tlc::fail("%s", error.what());
+            }
+        }
     std::string problem = std::string("unknown command \"") + argv[1] + "\"";
     print_short_usage(problem.c_str());
     return 2;

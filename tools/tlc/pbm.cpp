@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "tools/tlc/failure.h"
 #include "viewer/engine/tlc_store.h"
@@ -78,6 +79,18 @@ Pbm_Reader::Pbm_Reader(const char* path) : path_(path)
     width_ = static_cast<std::int32_t>(width);
     height_ = static_cast<std::int32_t>(height);
     row_bytes_ = (static_cast<std::size_t>(width_) + 7) / 8;
+
+    // A regular file must hold every row; finding out now keeps a short
+    // file from producing half an output first.
+    const long raster_start = std::ftell(stream_);
+    struct stat status;
+    if (raster_start >= 0 && ::fstat(::fileno(stream_), &status) == 0 && S_ISREG(status.st_mode)) {
+        const std::uint64_t needed = static_cast<std::uint64_t>(row_bytes_) * static_cast<std::uint64_t>(height_);
+        const std::uint64_t present = static_cast<std::uint64_t>(status.st_size) - static_cast<std::uint64_t>(raster_start);
+        if (present < needed)
+            fail("%s is truncated: its rows need %llu bytes, it holds %llu", path,
+                 static_cast<unsigned long long>(needed), static_cast<unsigned long long>(present));
+    }
 }
 
 Pbm_Reader::~Pbm_Reader()

@@ -48,6 +48,12 @@ std::size_t tile_buffer_bytes(const engine::Tlc_Store& store)
     return (store.tile_bytes + 3) / 4 * 4;
 }
 
+void check_band(std::size_t row_bytes, std::int64_t tile_height)
+{
+    if (row_bytes * static_cast<std::size_t>(tile_height) > max_band_bytes)
+        fail("the image is too wide: one row of tiles would take more than %zu MiB", max_band_bytes >> 20);
+}
+
 }  // namespace
 
 Tlc_Input::Tlc_Input(const char* path) : path_(path)
@@ -85,6 +91,7 @@ void decode_image(engine::Tlc_Store& store, Pbm_Writer& out)
     const std::int64_t tile_width = store.tile_width;
     const std::int64_t tile_height = store.tile_height;
     const std::size_t row_bytes = out.row_bytes();
+    check_band(row_bytes, tile_height);
     std::vector<std::uint8_t> band(row_bytes * static_cast<std::size_t>(tile_height));
     std::vector<std::uint8_t> tile(tile_buffer_bytes(store));
 
@@ -146,6 +153,7 @@ void encode_image(Pbm_Reader& in, engine::Tlc_Store& store, const Encode_Setting
     store.set_tile_geometry();
 
     const std::size_t row_bytes = in.row_bytes();
+    check_band(row_bytes, tile_height);
     std::vector<std::uint8_t> band(row_bytes * static_cast<std::size_t>(tile_height));
     std::vector<std::uint8_t> tile(tile_buffer_bytes(store));
 

@@ -2,12 +2,17 @@
 // band of tile-height rows whatever the image's height.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "tools/tlc/pbm.h"
 #include "viewer/engine/tlc_store.h"
 
 namespace tlc {
+
+// The most memory one band of tile rows may take; wider images would need
+// more than a workstation has.
+inline constexpr std::size_t max_band_bytes = std::size_t{1} << 30;
 
 // A TLC file opened for reading; closes it when done.
 class Tlc_Input {
