@@ -3,7 +3,24 @@
 
 #include "platform/string_table.h"
 
+#include <QFileInfo>
+
 namespace sendix {
+namespace {
+
+// Options begin with "-" or "/". Here "/" also begins every absolute path,
+// so "/" marks an option only for a single word ("/S", "/DTW") that does not
+// name an existing file: "/srv/scan.zor" is a path, never the scan option.
+bool is_option(const QString &arg)
+{
+    if (arg.startsWith(QLatin1Char('-')))
+        return true;
+    if (!arg.startsWith(QLatin1Char('/')))
+        return false;
+    return !arg.mid(1).contains(QLatin1Char('/')) && !QFileInfo(arg).isFile();
+}
+
+} // namespace
 
 QStringList SplitCommandLine(const QString &text)
 {
@@ -42,7 +59,7 @@ StartState parse_arguments(const QStringList &arguments)
     state.ArgCount = static_cast<int>(state.CommandArgs.size());
     for (int i = 0; i < state.ArgCount; ++i) {
         const QString &arg = state.CommandArgs[i];
-        if (arg.startsWith(QLatin1Char('/')) || arg.startsWith(QLatin1Char('-'))) {
+        if (is_option(arg)) {
             if (!arg.mid(1).toUpper().startsWith(QLatin1Char('S')))
                 continue;   // every other option has no effect
             state.ScanMode = true;

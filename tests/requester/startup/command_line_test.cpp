@@ -56,6 +56,9 @@ TEST(CommandLineOptions, ScanModeAndTheCommandFile)
         // The scan file is not looked at again as an option or a file.
         {{"/S", "-weird", "b.plt"}, true, false, "-weird", "b.plt"},
         {{}, false, false, "", ""},
+        // Absolute paths begin with "/" here; they are files, not options.
+        {{"/srv/scan.zor"}, false, false, "", "/srv/scan.zor"},
+        {{"/S", "/srv/scan.zor", "/home/u/a.lst"}, true, false, "/srv/scan.zor", "/home/u/a.lst"},
     };
     for (const ParseCase &c : cases) {
         const StartState s = parse_arguments(c.args);
