@@ -294,8 +294,9 @@ bool JobDataPanel::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        // Switching to another window or opening a menu is not leaving the box.
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        // Switching to another window, opening a menu or closing the window
+        // is not leaving the box.
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !window()->isVisible())
             break;
         if (watched == txtRequestDate)
             txtRequestDate_LostFocus();

@@ -80,6 +80,12 @@ void ContentsList::rebuild_marks(const SelectedFiles &selected)
 
 int ContentsList::find_name(const QString &name) const
 {
+    // Names that differ only in case are different files here: the exact
+    // name wins, the first one matching with case ignored comes next.
+    for (int i = 0; i < count(); ++i) {
+        if (rows_[i].name == name)
+            return i;
+    }
     for (int i = 0; i < count(); ++i) {
         if (rows_[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;

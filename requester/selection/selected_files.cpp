@@ -6,18 +6,21 @@ namespace sendix {
 
 bool SelectedFiles::remove_path(const QString &path)
 {
-    for (qsizetype i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].compare(path, Qt::CaseInsensitive) == 0) {
-            entries_.removeAt(i);
-            // The selection stays on the entry it was on.
-            if (i == current_)
-                current_ = -1;
-            else if (i < current_)
-                --current_;
-            return true;
-        }
+    // The exact entry first, so that untagging B.plt leaves b.plt listed.
+    qsizetype found = entries_.indexOf(path);
+    for (qsizetype i = 0; found < 0 && i < entries_.size(); ++i) {
+        if (entries_[i].compare(path, Qt::CaseInsensitive) == 0)
+            found = i;
     }
-    return false;
+    if (found < 0)
+        return false;
+    entries_.removeAt(found);
+    // The selection stays on the entry it was on.
+    if (found == current_)
+        current_ = -1;
+    else if (found < current_)
+        --current_;
+    return true;
 }
 
 bool SelectedFiles::contains_path_ignoring_case(const QString &path) const

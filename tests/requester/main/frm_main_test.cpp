@@ -233,14 +233,22 @@ TEST_F(MainWindow, DoubleClickShowsTheFileInItsFolder)
     EXPECT_EQ(marks(list), (QStringList{QStringLiteral("Check")}));
 }
 
-TEST_F(MainWindow, DropsTakeListedTypesOnceAndMarkTheRows)
+TEST_F(MainWindow, DropsTakeListedFilesOnceAndMarkTheRows)
 {
+    QDir(path("plots")).mkdir(QStringLiteral("sub.plt"));
+    write("plots/B.plt", "another drawing");
     auto form = load();
-    form->lstSelectedFiles_OLEDragDrop(
-        {path("plots/b.plt"), path("plots/notes.txt"), path("plots/b.plt"), path("plots/B.plt")});
+    form->lstSelectedFiles_OLEDragDrop({path("plots/b.plt"), path("plots/notes.txt"), path("plots/b.plt"),
+                                        path("plots/B.plt"), path("plots/sub.plt"), path("plots/gone.plt")});
     EXPECT_EQ(form->selected_files().entries(), (QStringList{path("plots/b.plt"), path("plots/B.plt")}));
+    // The rows follow: the marks are rebuilt with case ignored.
     auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
-    EXPECT_EQ(marks(list), (QStringList{QStringLiteral("UnCheck"), QStringLiteral("Check"), QStringLiteral("UnCheck")}));
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const bool dropped = list->topLevelItem(i)->text(0).compare(QStringLiteral("b.plt"), Qt::CaseInsensitive) == 0;
+        EXPECT_EQ(list->topLevelItem(i)->data(0, Qt::UserRole).toString(),
+                  dropped ? QStringLiteral("Check") : QStringLiteral("UnCheck"));
+    }
 }
 
 TEST_F(MainWindow, TitleClickCyclesPrintersAndRereadsTheRollFile)

@@ -54,6 +54,21 @@ TEST(ContentsMarks, RebuiltFromTheSelectedListWithCaseIgnored)
     EXPECT_EQ(marks(list), (std::vector<bool>{false, true, false}));
 }
 
+TEST(ContentsMarks, NamesDifferingOnlyInCaseAreMarkedEachOnTheirOwn)
+{
+    SelectedFiles selected;
+    selected.append(QStringLiteral("/p/B.plt"));
+    ContentsList list;
+    list.set_rows(QStringLiteral("/p"), rows_named({"b.plt", "B.plt"}), selected);
+    EXPECT_EQ(marks(list), (std::vector<bool>{false, true}));
+    selected.append(QStringLiteral("/p/b.plt"));
+    list.set_rows(QStringLiteral("/p"), rows_named({"b.plt", "B.plt"}), selected);
+    EXPECT_EQ(marks(list), (std::vector<bool>{true, true}));
+    // Untagging B.plt takes its own entry out, not b.plt's.
+    EXPECT_TRUE(list.toggle(1, selected));
+    EXPECT_EQ(selected.entries(), (QStringList{QStringLiteral("/p/b.plt")}));
+}
+
 TEST(ContentsToggle, TagsAppendsAndUntagsTheFirstMatch)
 {
     SelectedFiles selected;
