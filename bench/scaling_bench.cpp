@@ -1,0 +1,297 @@
+// Reduced views and prints of whole drawings, each run as a process beside
+// vips on the same pixels stored as a G4 TIFF: `tlc fit --max 1024` against
+// `vipsthumbnail -s 1024` (one thread, and all threads), and `tlc print` onto
+// a 36 x 48 inch page at 300 dpi against `vips resize` to the same size (one
+// thread), with the peak resident memory of every run. A 40 000 x 30 000
+// sheet beside a 14 400 x 19 200 one shows whether memory grows with the
+// image. The inputs are made once into the cache folder.
+#include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/g4_tiles.h"
+#include "bench/sheets.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string tlc_program = TLC_PROGRAM;
+const std::string vips_program = VIPS_PROGRAM;
+const std::string vipsthumbnail_program = VIPSTHUMBNAIL_PROGRAM;
+const std::string run_child_program = RUN_CHILD_PROGRAM;
+
+// 36 x 48 inches at 300 dpi.
+constexpr int page_width = 10800;
+constexpr int page_height = 14400;
+
+struct Run {
+    bool ok = false;
+    double seconds = 0;
+    double peak_rss_mb = 0;
+};
+
+// The program runs under the run_child helper, which reports its time and
+// its own peak memory (the starter's memory would count otherwise).
+Run run_program(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv{const_cast<char*>(run_child_program.c_str())};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int report[2];
+    if (pipe(report) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, report[1], 1);
+    posix_spawn_file_actions_addclose(&actions, report[0]);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(report[1]);
+    std::string text;
+    char chunk[128];
+    ssize_t got = 0;
+    while (spawned == 0 && (got = read(report[0], chunk, sizeof chunk)) > 0)
+        text.append(chunk, static_cast<std::size_t>(got));
+    close(report[0]);
+    Run run;
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    int code = -1;
+    long kilobytes = 0;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+        std::sscanf(text.c_str(), "%d %lf %ld", &code, &run.seconds, &kilobytes) == 3) {
+        run.ok = code == 0;
+        run.peak_rss_mb = static_cast<double>(kilobytes) / 1024.0;
+    }
+    return run;
+}
+
+struct Drawing {
+    std::string label;
+    int width = 0;
+    int height = 0;
+    std::string tlc, g4;
+    std::string problem;
+};
+
+std::string cache_dir() { return BENCH_CACHE_DIR; }
+
+// Made in a child process through a temporary name: the starter stays small
+// and an interrupted run leaves nothing half made behind.
+bool make_inputs(Drawing& d, std::uint32_t seed)
+{
+    fs::create_directories(cache_dir());
+    const std::string base =
+        cache_dir() + "/cad_" + std::to_string(d.width) + "x" + std::to_string(d.height) + "_" + std::to_string(seed);
+    const std::string pbm = base + ".pbm";
+    d.g4 = base + "_g4.tif";
+    d.tlc = base + "_view.tlc";
+    if (!fs::exists(pbm) || !fs::exists(d.g4)) {
+        const pid_t child = fork();
+        if (child == 0) {
+            bench::quiet_libtiff();
+            const bench::Sheet sheet = bench::make_cad_sheet(d.width, d.height, seed);
+            bool made = true;
+            for (const auto& [path, write] :
+                 {std::pair<std::string, int>{pbm, 0}, std::pair<std::string, int>{d.g4, 1}}) {
+                if (fs::exists(path))
+                    continue;
+                const std::string partial = path + ".partial";
+                made = made && (write == 0 ? bench::write_pbm(sheet, partial)
+                                           : bench::write_g4_tiled_tiff(sheet, 512, partial));
+                if (made)
+                    fs::rename(partial, path);
+            }
+            _exit(made ? 0 : 1);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            d.problem = "cannot write the inputs into " + cache_dir();
+            return false;
+        }
+    }
+    // From the tool being measured, every run.
+    fs::remove(d.tlc);
+    if (!run_program({tlc_program, "encode", pbm, d.tlc}).ok) {
+        d.problem = "tlc encode failed on " + pbm;
+        return false;
+    }
+    return true;
+}
+
+enum class Job { fit_tlc, fit_vips_one_thread, fit_vips, print_tlc, print_vips_one_thread };
+
+const char* job_name(Job job)
+{
+    switch (job) {
+    case Job::fit_tlc: return "fit/tlc";
+    case Job::fit_vips_one_thread: return "fit/vipsthumbnail-1-thread";
+    case Job::fit_vips: return "fit/vipsthumbnail";
+    case Job::print_tlc: return "print/tlc";
+    case Job::print_vips_one_thread: return "print/vips-resize-1-thread";
+    }
+    return "";
+}
+
+// The scale at which the drawing fills the page as tlc print lays it out:
+// turned a quarter when its shape disagrees with the page's.
+double page_scale(const Drawing& d)
+{
+    const bool turn = d.width != d.height && !(d.width <= page_width && d.height <= page_height) &&
+                      (d.width > d.height) != (page_width > page_height);
+    const double across = turn ? d.height : d.width;
+    const double down = turn ? d.width : d.height;
+    return std::min(page_width / across, page_height / down);
+}
+
+std::vector<std::string> command(Job job, const Drawing& d, const std::string& out)
+{
+    switch (job) {
+    case Job::fit_tlc:
+        return {tlc_program, "fit", d.tlc, out + ".pbm", "--max", "1024"};
+    case Job::fit_vips_one_thread:
+    case Job::fit_vips:
+        return {vipsthumbnail_program, d.g4, "-s", "1024", "-o", out + ".v"};
+    case Job::print_tlc:
+        return {tlc_program, "print", d.tlc, out + ".pbm", "--page",
+                std::to_string(page_width) + "x" + std::to_string(page_height)};
+    case Job::print_vips_one_thread:
+        return {vips_program, "resize", d.g4, out + ".v", std::to_string(page_scale(d))};
+    }
+    return {};
+}
+
+struct Result {
+    double best_seconds = 0;
+    double peak_rss_mb = 0;
+};
+std::map<std::string, Result> results;
+
+std::string key(Job job, const Drawing& d) { return std::string(job_name(job)) + "/" + d.label; }
+
+void run_job(benchmark::State& state, Job job, const Drawing* d)
+{
+    if (!d->problem.empty()) {
+        state.SkipWithError(d->problem.c_str());
+        return;
+    }
+    const bool vips = job != Job::fit_tlc && job != Job::print_tlc;
+    if (vips && (vips_program.empty() || vipsthumbnail_program.empty())) {
+        state.SkipWithError("vips is not installed (libvips-tools)");
+        return;
+    }
+    const bool one_thread = job == Job::fit_vips_one_thread || job == Job::print_vips_one_thread;
+    if (one_thread)
+        setenv("VIPS_CONCURRENCY", "1", 1);
+    const std::string out = cache_dir() + "/scaling_out";
+    const auto args = command(job, *d, out);
+    // A first run warms the page cache.
+    Run first = run_program(args);
+    Result r{first.seconds, first.peak_rss_mb};
+    for (auto _ : state) {
+        const Run run = run_program(args);
+        if (!run.ok) {
+            first.ok = false;
+            break;
+        }
+        state.SetIterationTime(run.seconds);
+        r.best_seconds = std::min(r.best_seconds, run.seconds);
+        r.peak_rss_mb = std::max(r.peak_rss_mb, run.peak_rss_mb);
+    }
+    if (one_thread)
+        unsetenv("VIPS_CONCURRENCY");
+    fs::remove(out + ".pbm");
+    fs::remove(out + ".v");
+    if (!first.ok) {
+        state.SkipWithError("the program failed");
+        return;
+    }
+    results[key(job, *d)] = r;
+    state.counters["peak_rss_MB"] = r.peak_rss_mb;
+}
+
+void print_summary(const std::vector<Drawing>& drawings)
+{
+    auto best = [](Job job, const Drawing& d) -> const Result* {
+        auto found = results.find(key(job, d));
+        return found == results.end() ? nullptr : &found->second;
+    };
+    std::printf("\nBest of the runs; ratio = vips time / tlc time (goals: fit 3x one thread and >1x all threads, "
+                "print 2x one thread)\n");
+    std::printf("%-24s | %8s %8s %8s %8s | %8s %8s %8s\n", "drawing", "fit tlc", "vips x1", "vips", "ratio",
+                "print", "vips x1", "ratio");
+    for (const Drawing& d : drawings) {
+        const Result* ft = best(Job::fit_tlc, d);
+        const Result* f1 = best(Job::fit_vips_one_thread, d);
+        const Result* fa = best(Job::fit_vips, d);
+        const Result* pt = best(Job::print_tlc, d);
+        const Result* p1 = best(Job::print_vips_one_thread, d);
+        if (!ft || !f1 || !fa || !pt || !p1)
+            continue;
+        std::printf("%-24s | %7.3fs %7.3fs %7.3fs %4.1f/%-3.1f | %7.3fs %7.3fs %6.1fx\n", d.label.c_str(),
+                    ft->best_seconds, f1->best_seconds, fa->best_seconds, f1->best_seconds / ft->best_seconds,
+                    fa->best_seconds / ft->best_seconds, pt->best_seconds, p1->best_seconds,
+                    p1->best_seconds / pt->best_seconds);
+        std::printf("%-24s | peak MB: fit %.1f, vipsthumbnail x1 %.1f, all %.1f; print %.1f, vips resize x1 %.1f\n",
+                    "", ft->peak_rss_mb, f1->peak_rss_mb, fa->peak_rss_mb, pt->peak_rss_mb, p1->peak_rss_mb);
+    }
+    std::printf("peak memory of /bin/true started the same way: %.1f MB\n", run_program({"/bin/true"}).peak_rss_mb);
+    if (drawings.size() >= 2) {
+        const Result* small = best(Job::fit_tlc, drawings[0]);
+        const Result* big = best(Job::fit_tlc, drawings[1]);
+        if (small && big && small->peak_rss_mb > 0)
+            std::printf("tlc fit peak memory, %s / %s: %.3f (goal within 10 %%, at most 32 MB)\n",
+                        drawings[1].label.c_str(), drawings[0].label.c_str(), big->peak_rss_mb / small->peak_rss_mb);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    static std::vector<Drawing> drawings(2);
+    drawings[0].label = "cad 14400x19200";
+    drawings[0].width = 14400;
+    drawings[0].height = 19200;
+    drawings[1].label = "cad 40000x30000";
+    drawings[1].width = 40000;
+    drawings[1].height = 30000;
+    if (tlc_program.empty()) {
+        for (Drawing& d : drawings)
+            d.problem = "the tlc tool was not built";
+    } else {
+        make_inputs(drawings[0], 21);
+        make_inputs(drawings[1], 22);
+    }
+    for (const Drawing& d : drawings)
+        for (Job job : {Job::fit_vips_one_thread, Job::fit_vips, Job::fit_tlc, Job::print_vips_one_thread,
+                        Job::print_tlc})
+            benchmark::RegisterBenchmark(key(job, d).c_str(), run_job, job, &d)
+                ->UseManualTime()
+                ->Iterations(3)
+                ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    print_summary(drawings);
+    return 0;
+}
