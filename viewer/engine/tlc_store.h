@@ -29,10 +29,11 @@ inline constexpr int tlc_header_bytes = 512;
 
 // Bounds on the header values the reader accepts. Beyond them a header
 // cannot describe a real image, and taking it at its word would mean
-// unbounded allocations or work.
+// unbounded allocations or work. The pixel bound (about 1.4e11) holds a
+// 60 inch wide roll 130 feet long at 1 200 dpi.
 inline constexpr std::int64_t tlc_max_tile_bytes = std::int64_t{1} << 24;
 inline constexpr std::int32_t tlc_max_tiles_per_side = 1 << 20;
-inline constexpr std::int64_t tlc_max_image_pixels = std::int64_t{1} << 40;
+inline constexpr std::int64_t tlc_max_image_pixels = std::int64_t{1} << 37;
 
 class Tlc_Store : public Tile_Store {
 public:

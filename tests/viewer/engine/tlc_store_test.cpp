@@ -457,6 +457,32 @@ TEST_P(Tlc_Store_Geometry, ReadsWhatItWrote)
 INSTANTIATE_TEST_SUITE_P(Layouts, Tlc_Store_Geometry, ::testing::ValuesIn(geometry_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A stream whose bits end exactly at a word's end is followed by no extra
+// word; the reference writer shows where every byte goes.
+TEST_F(Tlc_Store_Test, StreamsThatFillTheirLastWordExactly)
+{
+    const Layout layout{32, 8, 0, 0, 0, 400};
+    int whole_word_tiles = 0;
+    int whole_word_tables = 0;
+    for (unsigned seed = 1; seed < 200 && (whole_word_tiles == 0 || whole_word_tables == 0); ++seed) {
+        const Image image = drawing(40 + static_cast<int>(seed % 53), 10 + static_cast<int>(seed % 17), seed);
+        const std::vector<std::uint8_t> bytes = write_with_store(image, layout, nullptr);
+        ASSERT_EQ(bytes, reference_image(image, layout, 0, nullptr)) << "seed " << seed;
+        engine::File_Handle handle = open(save(bytes), "rb");
+        Tlc_Store store({handle, 0});
+        ASSERT_EQ(store.read_header(), 0);
+        whole_word_tables += store.table_length % 32 == 0;
+        for (int row = 0; row < store.tiles_down; ++row)
+            for (int column = 0; column < store.tiles_across; ++column)
+                whole_word_tiles += store.location(column, row).length % 32 == 0;
+        store.end_read();
+        File_List::close(handle);
+        open_.pop_back();
+    }
+    EXPECT_GT(whole_word_tiles, 0);
+    EXPECT_GT(whole_word_tables, 0);
+}
+
 // Files arranged differently from ours must read the same.
 struct Style_Case {
     const char* name;
