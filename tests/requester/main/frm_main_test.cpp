@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTest>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -173,6 +175,30 @@ TEST_F(MainWindow, TemporaryFolderFallsBackToTheSystemOne)
     auto form = load("TempDir=%NO_SUCH_VARIABLE\r\n");
     EXPECT_FALSE(form->TempDir().isEmpty());
     EXPECT_FALSE(form->TempDir().endsWith(u'/'));
+}
+
+TEST_F(MainWindow, MouseAndKeyboardReachTheHandlers)
+{
+    auto form = load();
+    auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
+    const QPoint second = list->visualItemRect(list->topLevelItem(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->selected_files().entries(), plots({"b.plt"}));
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_TRUE(form->selected_files().empty());
+    const QPoint third = list->visualItemRect(list->topLevelItem(2)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, third);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->selected_files().entries(), plots({"b.plt", "c.tif"}));
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, second);
+    QCoreApplication::processEvents();
+    auto *view = form->findChild<QMenu *>(QStringLiteral("mnuView"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    view->hide();
+    QTest::mouseClick(control<QLabel>(form.get(), "pnlAppTitle"), Qt::LeftButton);
+    EXPECT_EQ(form->printers().current(), 1);
 }
 
 TEST_F(MainWindow, TypeFilterAndTagAll)
