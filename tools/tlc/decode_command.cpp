@@ -17,6 +17,7 @@ int decode_command(int argc, char** argv)
         input.open_miniview(miniview);
         image = &miniview;
     }
+    refuse_same_file(line.positional(0), line.positional(1));
     Pbm_Writer out(line.positional(1), image->width, image->height);
     remove_on_failure(line.positional(1));
     decode_image(*image, out);

@@ -48,6 +48,9 @@ int encode_command(int argc, char** argv)
         mini.emplace(miniview_path);
 
     const char* out_path = line.positional(1);
+    refuse_same_file(line.positional(0), out_path);
+    if (miniview_path)
+        refuse_same_file(miniview_path, out_path);
     engine::File_Handle file = engine::File_List::open(out_path, "w+b", "Creating TLC file");
     if (!file)
         fail("cannot create %s", out_path);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "viewer/support/error_report.h"
@@ -39,6 +40,13 @@ void fail(const char* format, ...)
     std::fputc('\n', stderr);
     remove_partial_output();
     std::exit(failure_status);
+}
+
+void refuse_same_file(const char* input, const char* output)
+{
+    std::error_code error;
+    if (std::filesystem::equivalent(input, output, error) && !error)
+        fail("%s would overwrite its input %s", output, input);
 }
 
 namespace {

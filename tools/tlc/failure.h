@@ -13,6 +13,10 @@ inline constexpr int failure_status = 1;
 // program ends; null when there is none (any more).
 void remove_on_failure(const char* path);
 
+// Fails when output names an existing file that is also input: writing it
+// would destroy the input before it is read.
+void refuse_same_file(const char* input, const char* output);
+
 // Makes engine errors (file access, allocation) print their message the
 // same way and end the program with their code (never 0).
 void install_error_handler();

@@ -334,6 +334,10 @@ const Bad_Input_Case bad_inputs[] = {
     {"bad_origin", {"encode", "@good.pbm", "@x.tlc", "--origin", "5"}, "--origin"},
     {"negative_density", {"encode", "@good.pbm", "@x.tlc", "--density", "-3"}, "--density"},
     {"unwritable_output", {"encode", "@good.pbm", "/nonexistent-folder/x.tlc"}, "x.tlc"},
+    {"decode_over_its_input", {"decode", "@good.tlc", "@good.tlc"}, "would overwrite its input"},
+    {"encode_over_its_input", {"encode", "@good.pbm", "@good.pbm"}, "would overwrite its input"},
+    {"encode_over_the_miniview", {"encode", "@good.pbm", "@mini.pbm", "--miniview", "@mini.pbm"},
+     "would overwrite its input"},
 };
 
 class Tlc_Bad_Input : public Tlc_Tool_Test, public ::testing::WithParamInterface<Bad_Input_Case> {};
@@ -351,6 +355,8 @@ TEST_P(Tlc_Bad_Input, FailsWithOneClearMessage)
     write_file(path("truncated.pbm"), good_pbm.substr(0, good_pbm.size() - 30));
     write_file(path("huge.pbm"), "P4\n4000000 4000000\n");
     write_file(path("empty.pbm"), "P4\n0 10\n");
+    write_file(path("mini.pbm"), pbm(drawing(8, 6, 8)));
+    const std::string mini = read_file(path("mini.pbm"));
 
     std::vector<std::string> arguments;
     for (const std::string& argument : GetParam().arguments)
@@ -358,6 +364,9 @@ TEST_P(Tlc_Bad_Input, FailsWithOneClearMessage)
     expect_failure(arguments, GetParam().message);
     EXPECT_FALSE(fs::exists(path("x.tlc"))) << "a failed encode leaves no output";
     EXPECT_FALSE(fs::exists(path("x.pbm"))) << "a failed decode leaves no output";
+    EXPECT_TRUE(read_file(path("good.tlc")) == good && read_file(path("good.pbm")) == good_pbm &&
+                read_file(path("mini.pbm")) == mini)
+        << "an input was changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Tlc_Bad_Input, ::testing::ValuesIn(bad_inputs),
