@@ -1,0 +1,158 @@
+#!/bin/sh
+# Starts the real sendix program under Xvfb and checks, from outside, how it
+# ends: the usage box for /S alone, the message for a missing Sendix.ini, and
+# what exit does to Sendix.ini with SaveRequest off and on.
+# Usage: outside_checks.sh PATH_TO_SENDIX. Exit status 77 means skipped.
+set -u
+
+sendix=$1
+for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "skipped: $tool is not installed"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+xvfb=""
+app=""
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The server picks a free display itself, so parallel runs never collide.
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+tries=0
+while [ ! -s "$work/display" ]; do
+    tries=$((tries + 1))
+    if [ $tries -gt 100 ] || ! kill -0 "$xvfb" 2>/dev/null; then
+        echo "skipped: Xvfb did not start"
+        exit 77
+    fi
+    sleep 0.1
+done
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+export QT_QPA_PLATFORM=xcb
+# Window placement and the cipher key setting come from a store of our own.
+export XDG_CONFIG_HOME="$work/config"
+
+status=0
+fail() {
+    echo "FAIL: $*"
+    status=1
+}
+
+# Waits for a visible window with this exact title; prints its id.
+window() {
+    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+}
+
+# Waits for the program to end; sets code to its exit status.
+finish() {
+    tries=0
+    while kill -0 "$app" 2>/dev/null; do
+        tries=$((tries + 1))
+        if [ $tries -gt 200 ]; then
+            kill "$app" 2>/dev/null
+            fail "$1: the program did not end"
+            break
+        fi
+        sleep 0.1
+    done
+    wait "$app"
+    code=$?
+    app=""
+}
+
+press() {
+    xdotool windowfocus --sync "$1" 2>/dev/null
+    shift
+    xdotool key "$@"
+}
+
+# A site: the program beside its Sendix.ini, a pen folder and one printer.
+site() {
+    mkdir -p "$1/Pens" "$1/Plots" "$1/Request" "$1/Status"
+    cp "$sendix" "$1/sendix"
+    printf '[PenSettings]\r\n' >"$1/Pens/Default.Pen"
+    printf 'HPGL\n' >"$1/Plots/a.plt"
+    printf 'Ready\r\n' >"$1/Status/RollInfo.Dat"
+    {
+        printf '[GENERAL]\r\nMultipleRequests=True\r\nSaveRequest=%s\r\n\r\n' "$2"
+        printf 'LastPen=Default\r\nLastDir=%s/Plots\r\n\r\n' "$1"
+        # Ten blanks as the master password: set, so nothing asks for one.
+        printf 'MP=MHB("La,?]1010\r\n\r\n'
+        printf '[MultiplePrinters]\r\nRequestDir0=%s/Request\r\nStatusDir0=%s/Status\r\nMachineType0=4650\r\n\r\n' "$1" "$1"
+        printf '[ConvertTypes]\r\nType0=HPGL PLT V\r\n\r\n'
+        printf '[PaperTypes]\r\nPaper0=Bond\r\nPaper1=Vellum\r\n\r\n'
+        printf '[OPAQUEPENS]\r\nOPAQUE1=5\r\nOPAQUE2=9\r\n'
+    } >"$1/Sendix.ini"
+}
+
+# Ends the main window through File, Exit Request.
+exit_through_menu() {
+    win=$(window Sendix)
+    if [ -z "$win" ]; then
+        fail "$1: no main window"
+        kill "$app" 2>/dev/null
+    else
+        press "$win" alt+f
+        xdotool key x
+    fi
+    finish "$1"
+}
+
+# 1. /S alone: the usage box, then the end.
+"$sendix" /S >/dev/null 2>&1 &
+app=$!
+win=$(window "ZOR Trevalon Usage Error")
+[ -n "$win" ] || fail "/S: no usage box"
+[ -n "$win" ] && press "$win" Return
+finish "/S"
+[ "$code" -ne 0 ] || fail "/S: exit status 0"
+
+# 2. No Sendix.ini beside the program: its message, then the end.
+mkdir -p "$work/empty"
+cp "$sendix" "$work/empty/sendix"
+"$work/empty/sendix" >/dev/null 2>&1 &
+app=$!
+win=$(window Sendix)
+[ -n "$win" ] || fail "missing Sendix.ini: no message box"
+[ -n "$win" ] && press "$win" Return
+finish "missing Sendix.ini"
+[ "$code" -ne 0 ] || fail "missing Sendix.ini: exit status 0"
+
+# 3. SaveRequest=no: the file is left byte for byte.
+site "$work/off" no
+cp "$work/off/Sendix.ini" "$work/off.before"
+"$work/off/sendix" >/dev/null 2>&1 &
+app=$!
+exit_through_menu "SaveRequest=no"
+cmp -s "$work/off.before" "$work/off/Sendix.ini" || fail "SaveRequest=no: Sendix.ini changed"
+
+# 4. SaveRequest=yes: rewritten in the writer's order, opaque pens kept, and
+# a second run rewrites it to the very same bytes.
+site "$work/on" yes
+"$work/on/sendix" >/dev/null 2>&1 &
+app=$!
+exit_through_menu "SaveRequest=yes"
+ini="$work/on/Sendix.ini"
+headers=$(tr -d '\r' <"$ini" | grep '^\[' | tr '\n' ' ')
+expected="[GENERAL] [MultiplePrinters] [ConvertTypes] [PaperTypes] [PullDownDistribution] [PullDownRequester] [OutputTypes] [OPAQUEPENS] "
+[ "$headers" = "$expected" ] || fail "SaveRequest=yes: sections in the order: $headers"
+tr -d '\r' <"$ini" | grep -q '^OPAQUE2=9$' || fail "SaveRequest=yes: opaque pens lost"
+tr -d '\r' <"$ini" | grep -q '^MP=MHB("La,?\]1010$' || fail "SaveRequest=yes: master password line changed"
+tr -d '\r' <"$ini" | grep -q "^RequestDir0=$work/on/Request *\$" || fail "SaveRequest=yes: printer lost"
+cp "$ini" "$work/on.first"
+"$work/on/sendix" >/dev/null 2>&1 &
+app=$!
+exit_through_menu "SaveRequest=yes, second run"
+cmp -s "$work/on.first" "$ini" || fail "SaveRequest=yes: a second rewrite differs"
+
+[ $status -eq 0 ] && echo "all outside checks passed"
+exit $status
