@@ -18,6 +18,9 @@ FolderTree::FolderTree(QWidget *parent) : QTreeView(parent), model_(new QFileSys
     for (int column = 1; column < model_->columnCount(); ++column)
         hideColumn(column);
     header()->hide();
+    // Long folder names scroll sideways instead of being cut short.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     setUniformRowHeights(true);
     setAnimated(false);
     setExpandsOnDoubleClick(true);

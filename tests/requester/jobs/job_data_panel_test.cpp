@@ -142,7 +142,10 @@ TEST_F(JobPanel, ForceSizeOpensTheScreenUnlessALoadedJobPutItThere)
     // Leaving the box keeps "Force Size" as chosen.
     panel->cboPrintScale_LostFocus();
     EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("Force Size"));
+    // A loaded job's "Force Size" survives leaving the box too.
     panel->force_size_suppressed = true;
+    panel->cboPrintScale_LostFocus();
+    EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("Force Size"));
     panel->cboPrintScale_Click(0);
     EXPECT_EQ(force_size_shown, 1);
     EXPECT_FALSE(panel->force_size_suppressed);

@@ -87,6 +87,15 @@ TEST_F(MainWindow, LoadFillsTheWindowFromTheConfiguration)
     EXPECT_EQ(control<QLabel>(form.get(), "lblVersionInfo")->text(), QStringLiteral("Version 2.1.7"));
     EXPECT_EQ(control<QLabel>(form.get(), "txtTitle(0)")->text(), QStringLiteral("All Folders"));
     EXPECT_EQ(control<QLabel>(form.get(), "txtTitle(2)")->text(), QStringLiteral("Selected Files:"));
+    EXPECT_EQ(control<QLabel>(form.get(), "lblFileType")->text(), QStringLiteral("File &Type:"));
+    EXPECT_EQ(control<QAction>(form.get(), "UpOneLevel")->toolTip(), QStringLiteral("Up One Level"));
+    EXPECT_EQ(control<QAction>(form.get(), "TagAll")->toolTip(), QStringLiteral("Tag All"));
+    EXPECT_EQ(control<QAction>(form.get(), "UnTagAll")->toolTip(), QStringLiteral("Untag All Tagged"));
+    auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
+    EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Name"));
+    EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Size"));
+    EXPECT_EQ(list->headerItem()->text(2), QStringLiteral("Modified"));
+    EXPECT_EQ(control<QAction>(form.get(), "mnuRefresh")->shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
