@@ -291,11 +291,12 @@ std::uint8_t* band_pool_get(std::int32_t i)
     return i >= 0 && i < band_pool.count ? band_pool.buffers[i] : nullptr;
 }
 
-Print_Layout plan_print(std::int32_t D, std::int32_t m, std::int32_t Q, std::int32_t R, bool no_enlargement)
+Print_Layout plan_print(std::int32_t D, std::int32_t m, std::int32_t Q, std::int32_t R, bool no_enlargement,
+                        bool can_turn)
 {
     Print_Layout layout{};
     const bool fits = D <= Q && m <= R;
-    if (D != m && !fits) {
+    if (can_turn && D != m && !fits) {
         const bool page_wide = Q > R;
         const bool part_wide = D > m;
         if (page_wide != part_wide)
@@ -349,7 +350,9 @@ std::int32_t render_print(const char* path, Line_Sink* sink, const Print_Part* p
         return 1;
     }
 
-    Print_Layout layout = plan_print(cut.width, cut.height, sink->page_width, sink->page_height, no_enlargement);
+    const bool can_turn = store.tile_width == rotation_tile_side && store.tile_height == rotation_tile_side;
+    Print_Layout layout =
+        plan_print(cut.width, cut.height, sink->page_width, sink->page_height, no_enlargement, can_turn);
     const Orientation_Flags flags = orientation_flags(layout.orientation);
     // The part's place in the oriented picture.
     std::int32_t origin_x = store.origin_x;

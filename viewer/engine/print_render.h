@@ -65,8 +65,9 @@ struct Print_Layout {
     std::int32_t output_height;
 };
 // The turning and output size for a part of width x height pixels on a page
-// of page_width x page_height; grid position is left 0.
+// of page_width x page_height; grid position is left 0. Only 512 x 512 tiles
+// can be turned: with other tiles the part is laid out unturned.
 Print_Layout plan_print(std::int32_t width, std::int32_t height, std::int32_t page_width,
-                        std::int32_t page_height, bool no_enlargement);
+                        std::int32_t page_height, bool no_enlargement, bool can_turn = true);
 
 }  // namespace engine

@@ -209,6 +209,12 @@ TEST(PlanPrint, TurnsOnlyWhenThePartDoesNotFitAndItsShapeDisagreesWithThePage)
     };
     for (const Case& c : cases)
         EXPECT_EQ(plan_print(c.D, c.m, c.Q, c.R, true).orientation, c.orientation) << c.D << "x" << c.m;
+    // Tiles other than 512 x 512 cannot be turned: the part stays upright
+    // and is reduced to fit instead.
+    Print_Layout upright = plan_print(900, 500, 600, 1000, true, false);
+    EXPECT_EQ(upright.orientation, 0);
+    EXPECT_EQ(upright.output_width, 600);
+    EXPECT_EQ(upright.output_height, 333);
 }
 
 }  // namespace

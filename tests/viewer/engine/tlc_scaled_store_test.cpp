@@ -154,5 +154,34 @@ TEST_F(ScaledStoreTest, PiecesMatchTheScaledTileReadOfEachSourceTile)
     }
 }
 
+TEST_F(ScaledStoreTest, ReadingBackATileDoesNotDisturbTheTilesWrittenAfterIt)
+{
+    Open_Image image(source_path.path);
+    Tlc_Scaled_Store scaled(&image.store, 300, 300);
+    ASSERT_EQ(scaled.set_up(), 0);
+    ASSERT_EQ(scaled.tiles_across, 2);
+    ASSERT_EQ(scaled.tiles_down, 2);
+    Temp_Path temp("shrink-temp");
+    ASSERT_EQ(scaled.open_temp(temp.path.c_str()), 0);
+    std::vector<std::vector<std::uint8_t>> tiles(4, std::vector<std::uint8_t>(scaled.tile_bytes));
+    std::vector<std::uint8_t> scratch(scaled.tile_bytes);
+    // Computed tiles and tiles read back, interleaved.
+    const int order[][2] = {{0, 0}, {0, 0}, {1, 0}, {0, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
+    for (const auto& tile : order) {
+        const int i = tile[0] + 2 * tile[1];
+        std::vector<std::uint8_t>& keep = tiles[static_cast<std::size_t>(i)];
+        scaled.read_tile(scratch.data(), tile[0], tile[1]);
+        if (std::count(keep.begin(), keep.end(), 0) == static_cast<long>(keep.size()))
+            keep = scratch;
+        EXPECT_EQ(scratch, keep) << tile[0] << "," << tile[1];
+    }
+    ASSERT_EQ(scaled.close_temp(), 0);
+    Open_Image kept(temp.path);
+    for (int i = 0; i < 4; ++i) {
+        kept.store.read_tile(scratch.data(), i % 2, i / 2);
+        EXPECT_EQ(scratch, tiles[static_cast<std::size_t>(i)]) << i;
+    }
+}
+
 }  // namespace
 }  // namespace engine
