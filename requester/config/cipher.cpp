@@ -10,12 +10,10 @@
 
 #include "platform/file_stamps.h"
 #include "platform/paths.h"
+#include "user_settings.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSettings>
-
-#include "user_settings.h"
 
 namespace sendix {
 namespace {

@@ -45,10 +45,9 @@ void AppContext::set_splash_status(int string_id)
 
 void AppContext::unload_splash()
 {
-    if (splash) {
+    // The splash deletes itself when closed.
+    if (splash)
         splash->close();
-        splash->deleteLater();
-    }
     splash = nullptr;
 }
 
