@@ -56,6 +56,10 @@ constexpr int drive_height = 68;      // pnlDriveData: folder box, toolbar, type
 constexpr int title_height = 24;      // txtTitle(0..2)
 constexpr int drive_min_width = 520;  // pnlDriveData: the narrowest the file side may get
 constexpr int zor_size = 58;
+// Window size (pixels) and splitter (twips) of a first run.
+constexpr int first_window_width = 1120;
+constexpr int first_window_height = 760;
+constexpr int first_splitter = 3300;
 // Column widths (twips) of a first run.
 constexpr int first_name_width = 2700;
 constexpr int first_size_width = 1000;
@@ -143,8 +147,20 @@ frmMain::frmMain(AppContext &context) : context_(context)
         settings_ = read_user_settings(store);
     }
     splitter_ = settings_.SplitterLeft;
-    if (!scan_mode_)
-        setGeometry(px(settings_.MainLeft), px(settings_.MainTop), px(settings_.MainWidth), px(settings_.MainHeight));
+    if (!scan_mode_) {
+        QSettings store(QString::fromLatin1(settings_organization), QString::fromLatin1(settings_application));
+        if (store.contains(QStringLiteral("Settings/MainWidth")) || !QGuiApplication::primaryScreen()) {
+            setGeometry(px(settings_.MainLeft), px(settings_.MainTop), px(settings_.MainWidth),
+                        px(settings_.MainHeight));
+        } else {
+            // A first run gets a roomy window in the middle of the screen; the
+            // stored defaults suit screens of another age.
+            QRect first(0, 0, first_window_width, first_window_height);
+            first.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+            setGeometry(first);
+            splitter_ = first_splitter;
+        }
+    }
 
     // Captions come from the string table as the controls are made.
     build_controls();

@@ -5,6 +5,10 @@
 #include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
 #include <QStorageInfo>
 
 namespace sendix {
@@ -26,13 +30,12 @@ FolderTree::FolderTree(QWidget *parent) : QTreeView(parent), model_(new QFileSys
     setExpandsOnDoubleClick(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The model reads folders in the background: once the folders on the
-    // way to the current one are in, bring it into view.
-    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
-        const QString current = path();
-        if (!current.isEmpty() && (current == loaded || current.startsWith(loaded)))
-            scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
-    });
+    // The model reads folders in the background and inserts their rows
+    // later: keep the chosen folder in view while they come in, until the
+    // user moves the tree himself.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, &FolderTree::follow_current);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &FolderTree::follow_current);
+    connect(verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] { following_ = false; });
 }
 
 QString FolderTree::path() const
@@ -54,8 +57,50 @@ bool FolderTree::set_path(const QString &folder)
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
         expand(parent);
     setCurrentIndex(index);
-    scrollTo(index, QAbstractItemView::PositionAtCenter);
+    following_ = true;
+    bring_into_view();
     return true;
+}
+
+void FolderTree::follow_current()
+{
+    if (!following_ || follow_pending_)
+        return;
+    follow_pending_ = true;
+    QTimer::singleShot(50, this, [this] {
+        follow_pending_ = false;
+        if (following_)
+            bring_into_view();
+    });
+}
+
+void FolderTree::mousePressEvent(QMouseEvent *event)
+{
+    following_ = false;
+    QTreeView::mousePressEvent(event);
+}
+
+void FolderTree::wheelEvent(QWheelEvent *event)
+{
+    following_ = false;
+    QTreeView::wheelEvent(event);
+}
+
+void FolderTree::keyPressEvent(QKeyEvent *event)
+{
+    following_ = false;
+    QTreeView::keyPressEvent(event);
+}
+
+void FolderTree::bring_into_view()
+{
+    const QModelIndex current = currentIndex();
+    scrollTo(current, QAbstractItemView::PositionAtCenter);
+    // Sideways, show where the current folder's name begins rather than
+    // centring its end.
+    QScrollBar *sideways = horizontalScrollBar();
+    const int left = visualRect(current).left();
+    sideways->setValue(std::max(0, sideways->value() + left - indentation()));
 }
 
 bool FolderTree::is_folder() const

@@ -31,9 +31,16 @@ signals:
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void follow_current();
+    void bring_into_view();
     QFileSystemModel *model_;
+    bool following_ = false;
+    bool follow_pending_ = false;
 };
 
 class FolderCombo : public QComboBox {
