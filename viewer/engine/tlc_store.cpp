@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cinttypes>
 #include <cstring>
 #include <string_view>
 
@@ -172,6 +171,8 @@ std::int32_t Tlc_Store::read_header()
     std::int64_t file_size = File_List::tell(file.file, read_context);
     if (file_size < 0)
         return reject("cannot find the end of the file");
+    if (file_size == 0)
+        return reject("the file is empty");
     if (file.base < 0 || file.base >= file_size)
         return reject("the image starts outside the file");
     std::int64_t image_bytes = file_size - file.base;
