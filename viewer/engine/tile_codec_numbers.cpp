@@ -90,6 +90,17 @@ struct Bit_Reader {
     // Brings the bits in hand above 32 unless the data ends first.
     void fill(Bit_Stream* input)
     {
+        if (count <= 32 && next != end && skip == 0) {
+            bits |= std::uint64_t{*next++} << count;
+            count += 32;
+            if (count > 32)
+                return;
+        }
+        fill_slowly(input);
+    }
+
+    [[gnu::noinline]] void fill_slowly(Bit_Stream* input)
+    {
         while (count <= 32) {
             if (next != end) {
                 bits |= std::uint64_t{*next++ >> skip} << count;
@@ -114,9 +125,10 @@ struct Bit_Reader {
         }
     }
 
+    // n is at most 31.
     void pass(int n)
     {
-        bits = n < 64 ? bits >> n : 0;
+        bits >>= n;
         count -= n;
     }
     bool at_end() const { return exhausted && count <= 0; }
@@ -128,51 +140,87 @@ std::int32_t decode_numbers(Bit_Stream* output, Bit_Stream* input)
 {
     Bit_Reader reader;
     reader.load(input);
+    reader.fill(input);
     Word_Output out;
     out.load(output);
 
-    reader.fill(input);
-    while (!reader.at_end()) {
+    // The hot state lives in locals (registers) and goes back into reader
+    // and out only around the slow paths, which may switch microprocesses.
+    std::uint64_t bits = reader.bits;
+    int count = reader.count;
+    const std::uint32_t* next = reader.next;
+    const std::uint32_t* end = reader.end;
+    std::uint32_t* out_words = out.buffer;
+    std::uint32_t out_count = out.count;
+    std::uint32_t out_capacity = out.capacity;
+
+    auto refill = [&]() {
+        if (next != end && reader.skip == 0) {
+            bits |= std::uint64_t{*next++} << count;
+            count += 32;
+            return;
+        }
+        reader.bits = bits;
+        reader.count = count;
+        reader.next = next;
+        reader.fill_slowly(input);
+        bits = reader.bits;
+        count = reader.count;
+        next = reader.next;
+        end = reader.end;
+    };
+
+    while (!(reader.exhausted && count <= 0)) {
         std::uint32_t v;
-        const codec_tables::Decode_Entry entry = decode_table[reader.bits & 0xFF];
-        if (entry.value < 16) {
+        const codec_tables::Decode_Entry entry = decode_table[bits & 0xFF];
+        if (entry.value < 16) [[likely]] {
             v = entry.value;
-            reader.pass(entry.length);
+            bits >>= entry.length;
+            count -= entry.length;
         } else if (entry.value == codec_tables::marker_medium) {
-            // 1, then the code of n (4 to 15 after this prefix), then n bits.
-            const codec_tables::Decode_Entry n_entry = decode_table[(reader.bits >> 1) & 0xFF];
+            const codec_tables::Decode_Entry n_entry = decode_table[(bits >> 1) & 0xFF];
             const int n = n_entry.value;
             const int head = 1 + n_entry.length;
-            v = (std::uint32_t{1} << n) |
-                static_cast<std::uint32_t>((reader.bits >> head) & ((std::uint64_t{1} << n) - 1));
-            reader.pass(head + n);
+            v = (std::uint32_t{1} << n) | static_cast<std::uint32_t>((bits >> head) & ((std::uint64_t{1} << n) - 1));
+            bits >>= head + n;
+            count -= head + n;
         } else if (entry.value == codec_tables::marker_long) {
             // 11, then the code of m (4 to 15 after this prefix); only m = 4
             // gives a number: n = 16 plus 4 bits, then n bits.
-            const codec_tables::Decode_Entry m_entry = decode_table[(reader.bits >> 2) & 0xFF];
+            const codec_tables::Decode_Entry m_entry = decode_table[(bits >> 2) & 0xFF];
             if (m_entry.value > 4) {
                 v = 0xFFFFFFFFu;
-                reader.pass(2 + m_entry.length);
+                bits >>= 2 + m_entry.length;
+                count -= 2 + m_entry.length;
             } else {
                 const int head = 2 + m_entry.length;
-                const int n = 16 + static_cast<int>((reader.bits >> head) & 0xF);
-                reader.pass(head + 4);
-                if (reader.count <= 32)
-                    reader.fill(input);
-                v = (std::uint32_t{1} << n) |
-                    static_cast<std::uint32_t>(reader.bits & ((std::uint64_t{1} << n) - 1));
-                reader.pass(n);
+                const int n = 16 + static_cast<int>((bits >> head) & 0xF);
+                bits >>= head + 4;
+                count -= head + 4;
+                if (count <= 32)
+                    refill();
+                v = (std::uint32_t{1} << n) | static_cast<std::uint32_t>(bits & ((std::uint64_t{1} << n) - 1));
+                bits >>= n;
+                count -= n;
             }
         } else {
             v = 0xFFFFFFFFu;
-            reader.pass(entry.length);
+            bits >>= entry.length;
+            count -= entry.length;
         }
-        if (out.count == out.capacity && !out.flush(output))
-            return 0;
-        out.buffer[out.count++] = v;
-        if (reader.count <= 32)
-            reader.fill(input);
+        if (out_count == out_capacity) [[unlikely]] {
+            out.count = out_count;
+            if (!out.flush(output))
+                return 0;
+            out_words = out.buffer;
+            out_count = out.count;
+            out_capacity = out.capacity;
+        }
+        out_words[out_count++] = v;
+        if (count <= 32)
+            refill();
     }
+    out.count = out_count;
     out.finish(output, 0);
     return 0;
 }

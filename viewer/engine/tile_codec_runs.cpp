@@ -1,5 +1,6 @@
 // The run stage of the tile codec: the pixel sequence to the lengths of its
 // maximal runs, and back.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -143,11 +144,34 @@ std::int32_t decode_runs(Bit_Stream* output, Bit_Stream* input, std::int32_t com
     std::uint32_t count = output->count;
     std::uint32_t capacity = output->capacity;
 
-    // Pixels of the word being built, first pixel in bit 31; bits from
-    // filled on are 0.
-    std::uint32_t word = 0;
-    int filled = 0;
-    std::uint32_t value = 0;  // of the current run: 0 or all ones
+    // Pixels are built in a zeroed staging area laid out like the output
+    // (bitmap bytes), so that a run of clear pixels only moves the
+    // position. Set pixels gather in a register holding one aligned unit
+    // of 64 pixels (first pixel in bit 63), stored with plain writes as
+    // the position leaves it; the area holds every other unit. The area
+    // is handed on whenever the position passes drain_at; a position
+    // beyond the area stands for clear pixels.
+    constexpr std::uint64_t stage_pixels = 16384;
+    constexpr std::uint64_t drain_at = 8192;
+    constexpr std::uint64_t stop = ~std::uint64_t{0};
+    unsigned char staged[stage_pixels / 8 + 8];
+    std::memset(staged, 0, sizeof staged);
+    std::uint64_t position = 0;
+    std::uint64_t unit = 0;
+    std::uint64_t unit_pixels = 0;
+
+    auto store_unit = [&staged](std::uint64_t index, std::uint64_t pixels) {
+        if constexpr (std::endian::native == std::endian::little)
+            pixels = __builtin_bswap64(pixels);
+        std::memcpy(staged + 8 * index, &pixels, 8);
+    };
+    auto load_unit = [&staged](std::uint64_t index) {
+        std::uint64_t pixels;
+        std::memcpy(&pixels, staged + 8 * index, 8);
+        if constexpr (std::endian::native == std::endian::little)
+            pixels = __builtin_bswap64(pixels);
+        return pixels;
+    };
 
     // Makes room for one more word; false when the consumer takes no more.
     auto room = [&]() {
@@ -165,73 +189,133 @@ std::int32_t decode_runs(Bit_Stream* output, Bit_Stream* input, std::int32_t com
         return output->last_block == 0 && count < capacity;
     };
 
-    // Appends length pixels of the current value; false to stop.
-    auto put = [&](std::uint64_t length) {
-        const std::uint64_t total = static_cast<std::uint64_t>(filled) + length;
-        if (total < 32) {
-            word |= value & (~0u >> filled) & ~(~0u >> total);
-            filled = static_cast<int>(total);
-            return true;
-        }
-        word |= value & (~0u >> filled);
-        if (!room())
-            return false;
-        store_pixels_32(bytes + 4 * std::size_t{count}, word);
-        ++count;
-        std::uint64_t whole = (total - 32) / 32;
-        while (whole > 0) {
-            if (!room())
-                return false;
-            const std::uint32_t n = static_cast<std::uint32_t>(
-                whole < capacity - count ? whole : capacity - count);
-            unsigned char* at = bytes + 4 * std::size_t{count};
-            if (n <= 4) {
-                for (std::uint32_t k = 0; k < n; ++k)
-                    std::memcpy(at + 4 * k, &value, 4);
+    // The position stays in a register: the helpers take it and give back
+    // the new one, or stop when the consumer takes nothing more. They
+    // expect the unit register stored, and leave the area whole.
+
+    // Hands the complete words on and keeps the partial one in front.
+    auto drain = [&](std::uint64_t at) -> std::uint64_t {
+        const std::uint64_t words = at / 32;
+        const std::uint64_t staged_words = std::min<std::uint64_t>(words, stage_pixels / 32);
+        for (std::uint64_t done = 0; done < words;) {
+            if (count == capacity && !room())
+                return stop;
+            const std::uint64_t n = std::min<std::uint64_t>(words - done, capacity - count);
+            unsigned char* to = bytes + 4 * std::size_t{count};
+            if (done < staged_words) {
+                const std::uint64_t from_stage = std::min(n, staged_words - done);
+                std::memcpy(to, staged + 4 * done, 4 * from_stage);
+                std::memset(to + 4 * from_stage, 0, 4 * (n - from_stage));
             } else {
-                std::memset(at, value ? 0xFF : 0x00, 4 * std::size_t{n});
+                std::memset(to, 0, 4 * n);
             }
-            count += n;
-            whole -= n;
+            count += static_cast<std::uint32_t>(n);
+            done += n;
         }
-        filled = static_cast<int>((total - 32) % 32);
-        word = filled ? value & ~(~0u >> filled) : 0;
-        return true;
+        const std::size_t used = static_cast<std::size_t>(std::min<std::uint64_t>(at / 8 + 8, sizeof staged));
+        if (words < stage_pixels / 32)
+            std::memcpy(staged, staged + 4 * words, 4);
+        else
+            std::memset(staged, 0, 4);
+        if (used > 4)
+            std::memset(staged + 4, 0, used - 4);
+        return at % 32;
+    };
+
+    // A run of set pixels that leaves its unit, in pieces that fit the area.
+    auto put_long = [&](std::uint64_t at, std::uint64_t length) -> std::uint64_t {
+        while (length > 0) {
+            const std::uint64_t piece = std::min(length, stage_pixels - at);
+            const std::size_t first = static_cast<std::size_t>(at / 8);
+            const std::uint64_t end = at % 8 + piece;
+            if (end <= 8) {
+                staged[first] |= static_cast<unsigned char>((0xFF >> (at % 8)) & ~(0xFF >> end));
+            } else {
+                staged[first] |= static_cast<unsigned char>(0xFF >> (at % 8));
+                const std::size_t whole = static_cast<std::size_t>(end / 8 - 1);
+                std::memset(staged + first + 1, 0xFF, whole);
+                if (end % 8)
+                    staged[first + 1 + whole] |= static_cast<unsigned char>(~(0xFF >> (end % 8)));
+            }
+            at += piece;
+            length -= piece;
+            if (at >= drain_at && (at = drain(at)) == stop)
+                return stop;
+        }
+        return at;
     };
 
     Number_Input in;
     in.load(input);
     bool first = true;
+    bool set = false;  // the next run's value
     for (;;) {
         if (first && in.next != in.end) {
             first = false;
+            // Plain: the first pixel's value, no pixels. Compact: 0 for a
+            // set first pixel, else the first run's length.
             const std::uint32_t v = *in.next++;
-            if (!compact) {
-                value = v != 0 ? ~0u : 0;
-            } else if (v == 0) {
-                value = ~0u;
-            } else {
-                if (!put(v))
+            set = compact || v != 0;
+            if (compact && v != 0) {
+                position = v;
+                if (position >= drain_at && (position = drain(position)) == stop)
                     return 0;
-                value = ~0u;
+                unit = position / 64;
             }
         }
         while (in.next != in.end) {
-            if (!put(std::uint64_t{*in.next++} + 1))
-                return 0;
-            value = ~value;
+            const std::uint64_t length = std::uint64_t{*in.next++} + 1;
+            if (set) {
+                const std::uint64_t at_unit = position / 64;
+                // Leaving a unit: store it; the next one starts clear.
+                store_unit(unit, unit_pixels);
+                unit_pixels = at_unit == unit ? unit_pixels : 0;
+                unit = at_unit;
+                const std::uint64_t offset = position % 64;
+                const std::uint64_t end = offset + length;
+                if (end < 64) [[likely]] {
+                    unit_pixels |= (~std::uint64_t{0} >> offset) & ~(~std::uint64_t{0} >> end);
+                    position += length;
+                } else if (end < 128) {
+                    // Into the next unit, which is still clear.
+                    store_unit(unit, unit_pixels | ~std::uint64_t{0} >> offset);
+                    ++unit;
+                    unit_pixels = ~(~std::uint64_t{0} >> (end - 64));
+                    position += length;
+                } else {
+                    store_unit(unit, unit_pixels);
+                    if ((position = put_long(position, length)) == stop)
+                        return 0;
+                    unit = position / 64;
+                    unit_pixels = load_unit(unit);
+                }
+            } else {
+                position += length;
+            }
+            set = !set;
+            if (position >= drain_at) [[unlikely]] {
+                store_unit(unit, unit_pixels);
+                if ((position = drain(position)) == stop)
+                    return 0;
+                unit = 0;
+                unit_pixels = load_unit(0);
+            }
         }
         input->index = input->count;
         if (!in.refill(input))
             break;
     }
+    store_unit(unit, unit_pixels);
+    if ((position = drain(position)) == stop)
+        return 0;
+    const int filled = static_cast<int>(position);
     if (filled > 0) {
-        if (!room())
+        if (count == capacity && !room())
             return 0;
         // The pixels after the last run keep what the buffer held.
         unsigned char* at = bytes + 4 * std::size_t{count};
         const std::uint32_t kept = load_pixels_32(at) & (~0u >> filled);
-        store_pixels_32(at, word | kept);
+        store_pixels_32(at, load_pixels_32(staged) | kept);
     }
     output->count = count;
     output->end_bits = static_cast<std::uint32_t>(filled);
