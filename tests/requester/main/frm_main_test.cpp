@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -96,6 +97,8 @@ TEST_F(MainWindow, LoadFillsTheWindowFromTheConfiguration)
     EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Size"));
     EXPECT_EQ(list->headerItem()->text(2), QStringLiteral("Modified"));
     EXPECT_EQ(control<QAction>(form.get(), "mnuRefresh")->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(control<QTimer>(form.get(), "Timer1")->interval(), 10000);
+    EXPECT_EQ(control<QTimer>(form.get(), "Timer2")->interval(), 5000);
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -377,6 +380,29 @@ TEST_F(MainWindow, ExitWithSaveRequestOffLeavesTheFileAndStoresThePlacement)
     EXPECT_EQ(store.value(QStringLiteral("MainWidth")).toString(), QStringLiteral("15000"));
     EXPECT_EQ(store.value(QStringLiteral("ViewMode")).toString(), QStringLiteral("3"));
     EXPECT_TRUE(store.contains(QStringLiteral("ListViewHeaderWidth1")));
+}
+
+TEST_F(MainWindow, StoredColumnWidthsSplitterAndPlacementComeBack)
+{
+    {
+        QSettings store(QStringLiteral("Trevalon"), QStringLiteral("Sendix"));
+        store.beginGroup(QStringLiteral("Settings"));
+        store.setValue(QStringLiteral("ListViewHeaderWidth1"), QStringLiteral("3000"));
+        store.setValue(QStringLiteral("ListViewHeaderWidth2"), QStringLiteral("900"));
+        store.setValue(QStringLiteral("ListViewHeaderWidth3"), QStringLiteral("2400"));
+        store.setValue(QStringLiteral("SplitterLeft"), QStringLiteral("3600"));
+        store.setValue(QStringLiteral("MainLeft"), QStringLiteral("1500"));
+        store.setValue(QStringLiteral("MainTop"), QStringLiteral("1200"));
+        store.setValue(QStringLiteral("MainWidth"), QStringLiteral("16500"));
+        store.setValue(QStringLiteral("MainHeight"), QStringLiteral("11250"));
+    }
+    auto form = load();
+    auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
+    EXPECT_EQ(list->columnWidth(0), 200);
+    EXPECT_EQ(list->columnWidth(1), 60);
+    EXPECT_EQ(form->splitter_position(), 3600);
+    EXPECT_EQ(form->size(), QSize(1100, 750));
+    EXPECT_EQ(control<QWidget>(form.get(), "CcXploreTreeView1")->width(), 240);
 }
 
 TEST_F(MainWindow, ExitWithSaveRequestOnWritesTheShownFolderBack)
