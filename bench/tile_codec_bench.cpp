@@ -17,12 +17,10 @@
 #include "bench/g4_tiles.h"
 #include "bench/sheets.h"
 
-#if HAVE_TILE_CODEC
 #include <unistd.h>
 
 #include "viewer/engine/file_list.h"
 #include "viewer/engine/tile_codec.h"
-#endif
 
 namespace {
 
@@ -104,7 +102,7 @@ void run_timed(benchmark::State& state, const Corpus& c, const std::string& name
     state.counters["pixels"] = benchmark::Counter(pixels, benchmark::Counter::kIsRate);
 }
 
-[[maybe_unused]] void report_ratio(benchmark::State& state, const std::string& ours, const std::string& peer)
+void report_ratio(benchmark::State& state, const std::string& ours, const std::string& peer)
 {
     auto o = measured.find(ours), p = measured.find(peer);
     if (o == measured.end() || p == measured.end() || p->second.rate == 0)
@@ -152,7 +150,6 @@ void g4_decode(benchmark::State& state, Corpus* c)
         state.SkipWithError("libtiff failed to decode");
 }
 
-#if HAVE_TILE_CODEC
 // Our codec writes to and reads from an engine file; a scratch file in the
 // temporary folder stands in for the TLC file, which stays in the page cache.
 class Scratch_File {
@@ -247,7 +244,6 @@ void ours_decode(benchmark::State& state, Corpus* c)
     });
     report_ratio(state, key("decode", *c, "ours"), key("decode", *c, "g4"));
 }
-#endif
 
 void print_summary()
 {
@@ -280,13 +276,9 @@ int main(int argc, char** argv)
     for (Corpus& c : corpora()) {
         // The peer first, so that ours can report its ratio to it.
         benchmark::RegisterBenchmark(key("encode", c, "g4").c_str(), g4_encode, &c)->Unit(benchmark::kMillisecond);
-#if HAVE_TILE_CODEC
         benchmark::RegisterBenchmark(key("encode", c, "ours").c_str(), ours_encode, &c)->Unit(benchmark::kMillisecond);
-#endif
         benchmark::RegisterBenchmark(key("decode", c, "g4").c_str(), g4_decode, &c)->Unit(benchmark::kMillisecond);
-#if HAVE_TILE_CODEC
         benchmark::RegisterBenchmark(key("decode", c, "ours").c_str(), ours_decode, &c)->Unit(benchmark::kMillisecond);
-#endif
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
