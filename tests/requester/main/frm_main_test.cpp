@@ -213,7 +213,7 @@ TEST_F(MainWindow, MouseAndKeyboardReachTheHandlers)
     EXPECT_EQ(form->printers().current(), 1);
 }
 
-TEST_F(MainWindow, TypeFilterAndTagAll)
+TEST_F(MainWindow, TypeFilterTagAllAndUpOneLevel)
 {
     auto form = load();
     auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
@@ -228,6 +228,9 @@ TEST_F(MainWindow, TypeFilterAndTagAll)
     QString sub = path("plots/sub");
     form->NewLoadList(sub);
     EXPECT_EQ(row_names(list), (QStringList{QStringLiteral("d.plt")}));
+    form->Toolbar1_ButtonClick(QStringLiteral("UpOneLevel"));
+    EXPECT_EQ(control<QLabel>(form.get(), "txtTitle(1)")->text(), QStringLiteral("Contents of '") + path("plots") + u'\'');
+    EXPECT_EQ(row_names(list), (QStringList{QStringLiteral("A.PLT"), QStringLiteral("b.plt")}));
 }
 
 TEST_F(MainWindow, SortMenuFollowsTheListAndItsEdges)
