@@ -517,6 +517,65 @@ TEST_F(Tile_Round_Trip, CorruptStreamsStayInsideTheTile)
         }
 }
 
+// Random runs of every kind of length (short, crossing word pairs, longer
+// than the decoder's staging) through output blocks of a few words.
+TEST(Run_Sequence, RandomRunsRoundTripThroughSmallOutputBlocks)
+{
+    std::mt19937 random(21);
+    for (int trial = 0; trial < 40; ++trial) {
+        const bool first_set = trial % 2;
+        std::vector<std::uint32_t> lengths;
+        std::uint64_t total = 0;
+        while (total < 300000) {
+            std::uint32_t length;
+            switch (random() % 4) {
+            case 0: length = 1 + random() % 6; break;
+            case 1: length = 50 + random() % 100; break;
+            case 2: length = 32 * (1 + random() % 4); break;
+            default: length = 1000 + random() % 40000; break;
+            }
+            lengths.push_back(length);
+            total += length;
+        }
+        // Whole words; the last run takes the rest.
+        lengths.push_back(static_cast<std::uint32_t>(32 - total % 32));
+        total += lengths.back();
+
+        std::vector<std::uint8_t> pixels(total / 8, 0);
+        std::uint64_t at = 0;
+        bool set = first_set;
+        for (std::uint32_t length : lengths) {
+            for (std::uint32_t k = 0; k < length; ++k, ++at)
+                if (set)
+                    pixels[at / 8] |= static_cast<std::uint8_t>(0x80 >> (at % 8));
+            set = !set;
+        }
+
+        for (std::int32_t compact = 0; compact < 2; ++compact) {
+            std::vector<std::uint32_t> numbers;
+            if (!compact)
+                numbers.push_back(first_set);
+            else if (first_set)
+                numbers.push_back(0);
+            for (std::size_t i = 0; i < lengths.size(); ++i)
+                numbers.push_back(compact && !first_set && i == 0 ? lengths[i] : lengths[i] - 1);
+
+            Bit_Stream input = input_over(numbers);
+            Memory_Output output;
+            engine::decode_runs(&output.stream, &input, compact);
+            // The run decoder leaves its last block to its caller.
+            EXPECT_EQ(output.stream.last_block, 1u);
+            EXPECT_EQ(output.stream.end_bits, 0u);
+            output.sink.words.insert(output.sink.words.end(), output.buffer, output.buffer + output.stream.count);
+            std::vector<std::uint8_t> decoded(4 * output.sink.words.size());
+            std::memcpy(decoded.data(), output.sink.words.data(), decoded.size());
+            ASSERT_EQ(decoded.size(), pixels.size()) << trial;
+            ASSERT_TRUE(decoded == pixels) << "trial " << trial << " compact " << compact;
+            EXPECT_EQ(runs_of(pixels, compact), numbers) << trial;
+        }
+    }
+}
+
 TEST(Run_Sequence, AskingPastTheLastBlockIsReportedAndEndsTheStream)
 {
     std::vector<std::uint32_t> tile(2, 0);
