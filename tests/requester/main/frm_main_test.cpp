@@ -110,6 +110,28 @@ TEST_F(MainWindow, MissingConfigurationEndsTheLoad)
     ASSERT_EQ(dialogs.shown.size(), 1u);
 }
 
+TEST_F(MainWindow, BareConfigurationRunsWithEmptyTables)
+{
+    write("Sendix.ini", "[GENERAL]\r\nLastPen=Missing\r\nLastDir=" + path("plots").toUtf8() + "\r\n");
+    auto form = std::make_unique<frmMain>(context);
+    form->Form_Activate();
+    ASSERT_TRUE(form->loaded());
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(control<QLabel>(form.get(), "pnlRollInfo")->text(), QStringLiteral("Roll Information Not Found!"));
+    EXPECT_EQ(form->job_panel()->lblJobName->text().size(), 8);
+    EXPECT_EQ(form->job_panel()->cboPenTable->currentIndex(), -1);
+    auto *types = control<QComboBox>(form.get(), "cboFileType");
+    ASSERT_EQ(types->count(), 1);
+    auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
+    EXPECT_EQ(list->topLevelItemCount(), 4);
+    select_row(list, 3);
+    form->ToggleSelection();
+    form->pnlAppTitle_Click();
+    form->lstSelectedFiles_OLEDragDrop({path("plots/b.plt")});
+    EXPECT_EQ(form->selected_files().entries(), plots({"notes.txt"}));
+    form->mnuExitRequest_Click();
+}
+
 TEST_F(MainWindow, FirstActivationListsTheStartFolder)
 {
     auto form = load();
