@@ -366,9 +366,22 @@ void copy_bit_rect(Bit_Place destination, Const_Bit_Place source, Bit_Rect_Size 
             // Same bit offset: the middle words move whole.
             std::memcpy(d + 4, s + 4, static_cast<std::size_t>(words - 2) * 4);
         } else {
-            std::ptrdiff_t q = offset + 32;
-            for (std::ptrdiff_t j = 1; j < words - 1; ++j, q += 32)
-                store_be32(d + 4 * j, fetch_inner(s, q));
+            // Double-width shifts over the source words, carrying one word
+            // in a register; the offsets differ, so shift is 1 to 31. Near
+            // the end of the line the next whole word may reach past the
+            // rectangle's last byte: those words are fetched byte-exact.
+            const std::ptrdiff_t first_q = offset + 32;  // at least 1
+            const int shift = static_cast<int>(first_q & 31);
+            std::ptrdiff_t k = first_q >> 5;
+            std::ptrdiff_t j = 1;
+            std::uint32_t current = words > 2 ? load_be32(s + 4 * k) : 0;
+            for (; j < words - 1 && 4 * (k + 1) + 3 <= last_byte; ++j, ++k) {
+                const std::uint32_t next = load_be32(s + 4 * (k + 1));
+                store_be32(d + 4 * j, (current << shift) | (next >> (32 - shift)));
+                current = next;
+            }
+            for (; j < words - 1; ++j)
+                store_be32(d + 4 * j, fetch_inner(s, offset + 32 * j));
         }
         store_masked(d + 4 * (words - 1), fetch_edge(s, offset + 32 * (words - 1), first_byte, last_byte),
                      right_mask);
