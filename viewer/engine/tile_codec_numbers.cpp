@@ -112,7 +112,7 @@ struct Bit_Reader {
                 count += static_cast<int>(tail_bits - skip);
                 tail_bits = 0;
                 skip = 0;
-            } else if (input->last_block) {
+            } else if (input->last_block || !input->refill) {
                 input->index = input->count;
                 exhausted = true;
                 return;

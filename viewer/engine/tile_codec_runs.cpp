@@ -125,7 +125,7 @@ std::int32_t encode_runs(Bit_Stream* output, Bit_Stream* input, std::int32_t com
         if (!taken)
             return 0;
         input->index = count;
-        if (input->last_block)
+        if (input->last_block || !input->refill)
             break;
         input->count = 0;
         input->index = 0;

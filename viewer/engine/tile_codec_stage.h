@@ -18,10 +18,11 @@ struct Number_Input {
         next = input->buffer + input->index;
         end = input->buffer + input->count;
     }
-    // Hands the used block back and waits for the next; false at the end.
+    // Hands the used block back and waits for the next; false at the end
+    // (a stream without a refill routine ends with its block).
     bool refill(Bit_Stream* input)
     {
-        if (input->last_block) {
+        if (input->last_block || !input->refill) {
             input->index = input->count;
             return false;
         }
