@@ -131,10 +131,22 @@ void Tlc_Store::free_locations()
 {
     if (!locations)
         return;
-    for (std::int32_t row = 0; row < tiles_down; ++row)
+    for (std::int32_t row = 0; row < location_rows_; ++row)
         support::guarded_free(locations[row]);
     support::guarded_free(locations);
     locations = nullptr;
+    location_rows_ = location_columns_ = 0;
+}
+
+bool Tlc_Store::allocate_location_rows(const char* note)
+{
+    locations = static_cast<Tile_Location**>(
+        support::guarded_calloc(static_cast<std::size_t>(tiles_down), sizeof(Tile_Location*), note));
+    if (!locations)
+        return false;
+    location_rows_ = tiles_down;
+    location_columns_ = tiles_across;
+    return true;
 }
 
 std::int32_t Tlc_Store::reject(const char* why)
@@ -152,7 +164,7 @@ void Tlc_Store::set_tile_geometry()
 
 Tile_Location Tlc_Store::location(std::int32_t column, std::int32_t row) const
 {
-    if (!locations || row < 0 || row >= tiles_down || column < 0 || column >= tiles_across ||
+    if (!locations || row < 0 || row >= location_rows_ || column < 0 || column >= location_columns_ ||
         !locations[row])
         return {0, 0};
     return locations[row][column];
@@ -316,10 +328,7 @@ std::int32_t flush_into_rows(Bit_Stream* stream, void* context)
 
 std::int32_t Tlc_Store::read_table()
 {
-    locations = static_cast<Tile_Location**>(
-        support::guarded_calloc(static_cast<std::size_t>(tiles_down), sizeof(Tile_Location*),
-                                "Tile file location buffers"));
-    if (!locations)
+    if (!allocate_location_rows("Tile file location buffers"))
         return reject("no memory for the tile table");
     if (table_length == 0)
         return 0;
@@ -411,17 +420,18 @@ std::int32_t Tlc_Store::read_tile(std::uint8_t* buffer, std::int32_t column, std
 std::int32_t Tlc_Store::begin_write()
 {
     free_locations();
-    locations = static_cast<Tile_Location**>(
-        support::guarded_calloc(static_cast<std::size_t>(tiles_down), sizeof(Tile_Location*),
-                                "Tile file location buffer 1"));
-    if (!locations)
+    if (tiles_across < 1 || tiles_down < 1) {
+        support::error_report("No tiles to write", EINVAL);
+        return 1;
+    }
+    if (!allocate_location_rows("Tile file location buffer 1"))
         return 1;
     return File_List::seek(file.file, file.base + tlc_header_bytes, Seek_Origin::start, "Out tile") == 0 ? 0 : 1;
 }
 
 std::int32_t Tlc_Store::write_tile(std::uint8_t* buffer, std::int32_t column, std::int32_t row)
 {
-    if (!locations || column < 0 || column >= tiles_across || row < 0 || row >= tiles_down) {
+    if (!locations || column < 0 || column >= location_columns_ || row < 0 || row >= location_rows_) {
         char message[100];
         support::format_text(message, "Tile %d,%d lies outside the tile grid", static_cast<int>(column),
                              static_cast<int>(row));
@@ -430,7 +440,7 @@ std::int32_t Tlc_Store::write_tile(std::uint8_t* buffer, std::int32_t column, st
     }
     if (!locations[row]) {
         locations[row] = static_cast<Tile_Location*>(support::guarded_calloc(
-            static_cast<std::size_t>(tiles_across), sizeof(Tile_Location), "Tile file location buffer 6"));
+            static_cast<std::size_t>(location_columns_), sizeof(Tile_Location), "Tile file location buffer 6"));
         if (!locations[row])
             return -1;
     }
@@ -460,8 +470,8 @@ std::int32_t Tlc_Store::write_table()
     if (position < 0)
         return 1;
     table_offset = (position - file.base) * 8;
-    Table_Rows rows{locations, 0, 0, tiles_across};
-    while (rows.row_count < tiles_down && locations[rows.row_count])
+    Table_Rows rows{locations, 0, 0, location_columns_};
+    while (rows.row_count < location_rows_ && locations[rows.row_count])
         ++rows.row_count;
     Bit_Stream input;
     input.refill = refill_from_rows;

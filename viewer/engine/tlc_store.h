@@ -83,9 +83,16 @@ public:
 
 private:
     void free_locations();
+    bool allocate_location_rows(const char* note);
     std::int32_t read_table();
     std::int32_t write_table();
     std::int32_t reject(const char* why);
+
+    // The shape of the table as allocated: callers may change the public
+    // geometry meanwhile, and the rows must still be freed and indexed
+    // within what exists.
+    std::int32_t location_rows_ = 0;
+    std::int32_t location_columns_ = 0;
 };
 
 }  // namespace engine
