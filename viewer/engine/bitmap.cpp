@@ -361,7 +361,16 @@ void copy_bit_rect(Bit_Place destination, Const_Bit_Place source, Bit_Rect_Size 
             store_masked(d, fetch_edge(s, offset, first_byte, last_byte), left_mask & right_mask);
             continue;
         }
-        store_masked(d, fetch_edge(s, offset, first_byte, last_byte), left_mask);
+        // The first word lies wholly before the rectangle's end, so it is
+        // merged whole; its source comes by one load where the bytes allow.
+        std::uint32_t first;
+        if (offset >= 0 && (offset >> 3) + 4 <= last_byte)
+            first = fetch_inner(s, offset);
+        else if (offset < 0 && 3 <= last_byte)
+            first = load_be32(s) >> -offset;
+        else
+            first = fetch_edge(s, offset, first_byte, last_byte);
+        store_be32(d, (load_be32(d) & ~left_mask) | (first & left_mask));
         if (aligned) {
             // Same bit offset: the middle words move whole.
             std::memcpy(d + 4, s + 4, static_cast<std::size_t>(words - 2) * 4);
@@ -383,8 +392,14 @@ void copy_bit_rect(Bit_Place destination, Const_Bit_Place source, Bit_Rect_Size 
             for (; j < words - 1; ++j)
                 store_be32(d + 4 * j, fetch_inner(s, offset + 32 * j));
         }
-        store_masked(d + 4 * (words - 1), fetch_edge(s, offset + 32 * (words - 1), first_byte, last_byte),
-                     right_mask);
+        const std::ptrdiff_t last_q = offset + 32 * (words - 1);
+        const std::uint32_t last = (last_q >> 3) + 4 <= last_byte ? fetch_inner(s, last_q)
+                                                                  : fetch_edge(s, last_q, first_byte, last_byte);
+        std::uint8_t* last_word = d + 4 * (words - 1);
+        if (tail > 24)  // every byte of the last word holds rectangle pixels
+            store_be32(last_word, (load_be32(last_word) & ~right_mask) | (last & right_mask));
+        else
+            store_masked(last_word, last, right_mask);
     }
 }
 
