@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/engine/mup.h"
 #include "viewer/engine/tile_codec_tables.h"
 
 namespace {
@@ -422,6 +423,40 @@ TEST_F(Tile_Round_Trip, AStreamStartingAtBitFiveDecodesTheSame)
     engine::decompress_tile(restored.data(), shape.tile_bytes(), {file_, 5, bits}, 0);
     engine::unpredict_lines(restored.data(), shape.line_bytes(), shape.tile_bytes());
     EXPECT_EQ(restored, original);
+}
+
+// The tile pool decodes tiles from inside other pipelines' stages: the
+// codec's own scope nests and gives control back to the stage.
+struct Nested_Codec {
+    File_Handle file;
+    std::vector<std::uint8_t> tile;
+    std::vector<std::uint8_t> restored;
+    engine::Mup* current_after = nullptr;
+};
+
+std::intptr_t codec_in_a_stage(void* argument)
+{
+    auto* nested = static_cast<Nested_Codec*>(argument);
+    const auto bytes = static_cast<std::uint32_t>(nested->tile.size());
+    File_List::seek(nested->file, 0, Seek_Origin::start);
+    const std::uint32_t bits = engine::compress_tile(nested->tile.data(), bytes, nested->file, 1);
+    File_List::seek(nested->file, 0, Seek_Origin::start);
+    engine::decompress_tile(nested->restored.data(), bytes, {nested->file, 0, bits}, 1);
+    nested->current_after = engine::mup_current();
+    return bits;
+}
+
+TEST_F(Tile_Round_Trip, TheCodecRunsInsideAnotherPipelinesStage)
+{
+    Nested_Codec nested{file_, make_tile({512, 512}, Pattern::strokes, 4), std::vector<std::uint8_t>(32768, 0)};
+    engine::Mup root;
+    engine::Mup stage;
+    engine::mup_begin(&root);
+    EXPECT_GT(engine::mup_start(&stage, codec_in_a_stage, &nested), 0);
+    EXPECT_EQ(engine::mup_current(), &root);
+    engine::mup_end();
+    EXPECT_EQ(nested.current_after, &stage);
+    EXPECT_EQ(nested.restored, nested.tile);
 }
 
 // The run sequence of a tile, straight from the run stage.
