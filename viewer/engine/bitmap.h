@@ -102,9 +102,9 @@ struct Bit_Rect_Size {
     int height;  // lines
 };
 // Copies a rectangle of pixels; destination pixels outside it are unchanged.
-// Only the bytes that hold pixels of the rectangle are read or written, so
-// lines need no padding up to a whole word. The two rectangles must not
-// overlap.
+// In each line nothing past the last byte that holds a pixel of the
+// rectangle is read or written, so lines need no padding up to a whole word.
+// The two rectangles must not overlap.
 void copy_bit_rect(Bit_Place destination, Const_Bit_Place source, Bit_Rect_Size size);
 
 // The number of 1 bits in n_words 32-bit words.
