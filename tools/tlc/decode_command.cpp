@@ -1,5 +1,7 @@
 // tlc decode FILE OUT.pbm [--miniview]: the whole image, or its miniview, as
 // binary PBM.
+#include <cstring>
+
 #include "tools/tlc/commands.h"
 #include "tools/tlc/failure.h"
 #include "tools/tlc/options.h"
@@ -19,7 +21,8 @@ int decode_command(int argc, char** argv)
     }
     refuse_same_file(line.positional(0), line.positional(1));
     Pbm_Writer out(line.positional(1), image->width, image->height);
-    remove_on_failure(line.positional(1));
+    if (std::strcmp(line.positional(1), "-"))
+        remove_on_failure(line.positional(1));
     decode_image(*image, out);
     out.finish();
     remove_on_failure(nullptr);

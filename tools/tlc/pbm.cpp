@@ -55,7 +55,7 @@ std::int64_t read_header_number(std::FILE* stream)
 
 Pbm_Reader::Pbm_Reader(const char* path) : path_(path)
 {
-    stream_ = std::fopen(path, "rb");
+    stream_ = std::strcmp(path, "-") ? std::fopen(path, "rb") : stdin;
     if (!stream_)
         fail("cannot open %s: %s", path, std::strerror(errno));
     std::setvbuf(stream_, nullptr, _IOFBF, stream_buffer_bytes);
@@ -95,7 +95,7 @@ Pbm_Reader::Pbm_Reader(const char* path) : path_(path)
 
 Pbm_Reader::~Pbm_Reader()
 {
-    if (stream_)
+    if (stream_ && stream_ != stdin)
         std::fclose(stream_);
 }
 
@@ -117,7 +117,7 @@ void Pbm_Reader::read_rows(std::uint8_t* rows, std::int32_t count)
 
 Pbm_Writer::Pbm_Writer(const char* path, std::int32_t width, std::int32_t height) : path_(path)
 {
-    stream_ = std::fopen(path, "wb");
+    stream_ = std::strcmp(path, "-") ? std::fopen(path, "wb") : stdout;
     if (!stream_)
         fail("cannot create %s: %s", path, std::strerror(errno));
     std::setvbuf(stream_, nullptr, _IOFBF, stream_buffer_bytes);
@@ -127,7 +127,7 @@ Pbm_Writer::Pbm_Writer(const char* path, std::int32_t width, std::int32_t height
 
 Pbm_Writer::~Pbm_Writer()
 {
-    if (stream_)
+    if (stream_ && stream_ != stdout)
         std::fclose(stream_);
 }
 
@@ -143,7 +143,7 @@ void Pbm_Writer::finish()
     std::FILE* stream = stream_;
     stream_ = nullptr;
     bool failed = std::ferror(stream) != 0;
-    if (std::fclose(stream) != 0 || failed)
+    if ((stream == stdout ? std::fflush(stream) : std::fclose(stream)) != 0 || failed)
         fail("cannot write %s: %s", path_, std::strerror(errno));
 }
 

@@ -1,6 +1,7 @@
 // Binary PBM (P4) files read and written a band of rows at a time, so that
 // whole images never need to be in memory. A set bit is black (ink), the
 // leftmost pixel is the most significant bit, rows are padded to whole bytes.
+// The path "-" stands for standard input or output.
 #pragma once
 
 #include <cstddef>

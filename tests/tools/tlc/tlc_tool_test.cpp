@@ -176,6 +176,10 @@ TEST_P(Tlc_Round_Trip, DecodeGivesTheEncodedPixels)
     EXPECT_TRUE(back.substr(header.size()) == expected.substr(expected.size() - (back.size() - header.size())))
         << "pixels differ";
     EXPECT_EQ(back.size() - header.size(), static_cast<std::size_t>((c.width + 7) / 8) * c.height);
+
+    Run_Result to_stdout = tlc({"decode", path("out.tlc"), "-"});
+    ASSERT_EQ(to_stdout.status, 0) << to_stdout.err;
+    EXPECT_TRUE(to_stdout.out == back) << "standard output differs from the file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, Tlc_Round_Trip, ::testing::ValuesIn(round_trips),
