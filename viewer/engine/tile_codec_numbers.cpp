@@ -13,7 +13,6 @@ using codec_stage::Word_Output;
 using codec_tables::decode_table;
 using codec_tables::encode_table;
 
-
 std::int32_t encode_numbers(Bit_Stream* output, Bit_Stream* input)
 {
     Number_Input in;
@@ -87,19 +86,9 @@ struct Bit_Reader {
         tail_bits = input->end_bits;
     }
 
-    // Brings the bits in hand above 32 unless the data ends first.
-    void fill(Bit_Stream* input)
-    {
-        if (count <= 32 && next != end && skip == 0) {
-            bits |= std::uint64_t{*next++} << count;
-            count += 32;
-            if (count > 32)
-                return;
-        }
-        fill_slowly(input);
-    }
-
-    [[gnu::noinline]] void fill_slowly(Bit_Stream* input)
+    // Brings the bits in hand above 32 unless the data ends first; may
+    // switch microprocesses.
+    [[gnu::noinline]] void fill(Bit_Stream* input)
     {
         while (count <= 32) {
             if (next != end) {
@@ -125,13 +114,6 @@ struct Bit_Reader {
         }
     }
 
-    // n is at most 31.
-    void pass(int n)
-    {
-        bits >>= n;
-        count -= n;
-    }
-    bool at_end() const { return exhausted && count <= 0; }
 };
 
 }  // namespace
@@ -163,7 +145,7 @@ std::int32_t decode_numbers(Bit_Stream* output, Bit_Stream* input)
         reader.bits = bits;
         reader.count = count;
         reader.next = next;
-        reader.fill_slowly(input);
+        reader.fill(input);
         bits = reader.bits;
         count = reader.count;
         next = reader.next;
