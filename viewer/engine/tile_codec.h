@@ -24,6 +24,11 @@ inline constexpr std::uint32_t pipe_words = 1024;
 inline constexpr std::uint32_t file_output_words = 1024;
 inline constexpr std::uint32_t file_input_words = 512;
 
+// The pixels of a tile are its tile_bytes * 8 bits in order, most
+// significant bit of byte 0 first; line padding is coded like pixels. Tile
+// bytes need not be a multiple of 4 (the last bytes go through a word of
+// their own), but must stay below 2^29 so that a run fits 32 bits.
+
 // Writes the tile's stream at the file's current position as whole 32-bit
 // words and returns its exact length in bits. The tile must already have
 // been through predict_lines (unless the level switches it off); it is not
