@@ -91,7 +91,7 @@ void mup_connect_pipe(Bit_Stream& pipe, std::uint32_t* words, std::uint32_t capa
 // Usable bytes of each pooled stack.
 inline constexpr std::size_t mup_stack_size = 128 * 1024;
 // Free stacks kept for reuse; more are released when they come back.
-inline constexpr int mup_pool_keep = 8;
+inline constexpr int mup_pool_keep = 16;
 // Stacks the pool holds now (free ones); for tests.
 int mup_pooled_stack_count();
 // Releases the free stacks of the pool.
