@@ -264,13 +264,19 @@ std::int32_t Tlc_Store::read_header()
     if (read_table() != 0)
         return 1;
     // Every tile must lie inside the image's part of the file; a tile of
-    // length 0 was never written and reads as blank.
+    // length 0 was never written and reads as blank. No tile's code takes
+    // more than 1.4 bits a pixel (runs of 5 in 7 bits) plus a first number,
+    // so a longer stream is damage; refusing it also keeps many tiles that
+    // point at one huge stream from costing more than the image's size.
     std::uint64_t image_bits = static_cast<std::uint64_t>(image_bytes) * 8;
+    const std::uint64_t longest_tile = std::uint64_t{tile_bytes} * 8 * 2 + 64;
     for (std::int32_t row = 0; row < tiles_down && locations[row]; ++row)
         for (std::int32_t column = 0; column < tiles_across; ++column) {
             const Tile_Location& entry = locations[row][column];
             if (entry.length && std::uint64_t{entry.offset} + entry.length > image_bits)
                 return reject("a tile lies outside the file");
+            if (entry.length > longest_tile)
+                return reject("a tile's stream is longer than any tile needs");
         }
     miniview = static_cast<std::int32_t>(miniview_value);
     return 0;

@@ -741,6 +741,42 @@ TEST_F(Tlc_Store_Test, TileLocatedBeyondTheFileIsRejected)
     EXPECT_STREQ(store.problem, "a tile lies outside the file");
 }
 
+// The worst tile, runs of five pixels all through, sits well inside the
+// bound on stream lengths; a tile claiming more is refused.
+TEST_F(Tlc_Store_Test, StreamLongerThanAnyTileNeedsIsRejected)
+{
+    const Layout layout{32, 4, 2, 0, 0, 400};
+    Image image{32, 4, std::vector<std::uint8_t>(128)};
+    for (int i = 0; i < 128; ++i)
+        image.pixels[static_cast<std::size_t>(i)] = (i / 5) % 2;
+    std::vector<std::uint8_t> bytes = reference_image(image, layout, 0, nullptr);
+    {
+        engine::File_Handle handle = open(save(bytes, "worst.tlc"), "rb");
+        Tlc_Store store({handle, 0});
+        ASSERT_EQ(store.read_header(), 0) << store.problem;
+        EXPECT_GT(store.location(0, 0).length, 128u * 7 / 5);
+    }
+
+    Bit_Writer data;
+    for (int i = 0; i < 400; ++i)
+        data.put_number(0);  // 400 bits for a tile of 128 pixels
+    data.pad_to_word();
+    const std::uint64_t table = data.count();
+    data.put_number(4096);
+    data.put_number(400);
+    const std::uint64_t table_bits = data.count() - table;
+    data.pad_to_word();
+    std::string header = "Quantrel Size 32,4 Tiled 32,4 Tiles 1,1 Table " + std::to_string(4096 + table) + "," +
+                         std::to_string(table_bits) + " \r\n\x1A";
+    bytes.assign(512, 0);
+    std::memcpy(bytes.data(), header.data(), header.size());
+    bytes.insert(bytes.end(), data.bytes().begin(), data.bytes().end());
+    engine::File_Handle handle = open(save(bytes), "rb");
+    Tlc_Store store({handle, 0});
+    EXPECT_EQ(store.read_header(), 1);
+    EXPECT_STREQ(store.problem, "a tile's stream is longer than any tile needs");
+}
+
 TEST_F(Tlc_Store_Test, TruncatedFileIsRejected)
 {
     const Layout layout{64, 64, 0, 0, 0, 400};
