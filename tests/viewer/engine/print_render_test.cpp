@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "scaled_test_image.h"
+#include "viewer/engine/line_runs.h"
 #include "viewer/support/error_report.h"
 
 namespace engine {
@@ -163,6 +166,67 @@ TEST_F(PrintTest, AReducedDrawingKeepsItsThinLines)
     EXPECT_EQ(page.ink_in(0, 0, 1, 266), 266);
     EXPECT_GT(page.ink_in(130, 60, 150, 75), 0);
     EXPECT_EQ(page.ink_in(0, 266, 400, 300), 0);
+}
+
+// Each page line is the OR of its source lines, scaled as a run list: the
+// scaled print must give exactly that, across band and pipe boundaries.
+TEST_F(PrintTest, AScaledPrintIsTheOrOfItsSourceLinesScaledLineByLine)
+{
+    Drawing drawing(1500, 1300);
+    std::uint32_t state = 17;
+    for (int k = 0; k < 300; ++k) {
+        state = state * 1103515245u + 12345u;
+        std::int32_t x = static_cast<std::int32_t>(state % 1500);
+        state = state * 1103515245u + 12345u;
+        std::int32_t y = static_cast<std::int32_t>(state % 1300);
+        std::int32_t length = static_cast<std::int32_t>(state >> 24);
+        if (k % 3 == 0)
+            drawing.box(x, y, std::min(1500, x + length), y + 1);
+        else if (k % 3 == 1)
+            drawing.box(x, y, x + 1, std::min(1300, y + length));
+        else
+            drawing.box(x, y, std::min(1500, x + length / 8), std::min(1300, y + length / 8));
+    }
+    Page_Recorder page(700, 600);
+    print(drawing, page, nullptr, true);
+    const std::uint32_t W = 1500, H = 1300, w = 692, h = 600;
+    ASSERT_EQ(page.area_width, static_cast<std::int32_t>(w));
+    ASSERT_EQ(page.area_height, static_cast<std::int32_t>(h));
+
+    std::vector<std::uint32_t> runs(W + 2);
+    std::uint64_t accumulator = h / 2;
+    std::int32_t y = 0;
+    for (std::uint32_t t = 0; t < h; ++t) {
+        std::uint32_t need = H / h;
+        accumulator += H % h;
+        if (accumulator >= h) {
+            ++need;
+            accumulator -= h;
+        }
+        std::vector<int> combined(W, 0);
+        for (std::uint32_t i = 0; i < need; ++i, ++y)
+            for (std::uint32_t x = 0; x < W; ++x)
+                combined[x] |= drawing.at(static_cast<std::int32_t>(x), y);
+        Line_Runs line;
+        line.lengths = runs.data();
+        for (std::uint32_t x = 0; x < W; ++x) {
+            if (x == 0 || combined[x] != combined[x - 1]) {
+                if (x == 0)
+                    line.first_colour = static_cast<std::uint32_t>(combined[0]);
+                line.lengths[line.count++] = 1;
+            } else {
+                ++line.lengths[line.count - 1];
+            }
+        }
+        reduce_runs(line, W, w);
+        std::int32_t x = 0;
+        std::uint32_t colour = line.first_colour;
+        for (std::int32_t r = 0; r < line.count; ++r, colour ^= 1)
+            for (std::uint32_t k = 0; k < line.lengths[r]; ++k, ++x)
+                ASSERT_EQ(page.at(x, static_cast<std::int32_t>(t)), static_cast<int>(colour)) << x << "," << t;
+        for (; x < 700; ++x)
+            ASSERT_EQ(page.at(x, static_cast<std::int32_t>(t)), 0) << x << "," << t;
+    }
 }
 
 std::string reported;
