@@ -16,48 +16,59 @@ namespace {
     std::exit(1);
 }
 
-// Appends a run to result, joining it to the last run when the colours match.
-inline void append_run(Line_Runs& result, std::uint32_t colour, std::uint32_t length,
-                       std::uint32_t& last_colour)
-{
-    if (result.count > 0 && colour == last_colour) {
-        result.lengths[result.count - 1] += length;
-        return;
-    }
-    if (result.count == 0)
-        result.first_colour = colour;
-    result.lengths[result.count++] = length;
-    last_colour = colour;
-}
-
+// Walks the run ends of both lines in order; a run of the result ends only
+// where the combined colour changes, so equal neighbours never need joining.
 template <typename Combine>
 void combine_lines(Line_Runs& result, const Line_Runs& a, const Line_Runs& b, Combine combine)
 {
     result.count = 0;
     result.first_colour = 0;
-    std::uint32_t last_colour = 0;
+    if (a.count == 0 || b.count == 0) {
+        if (a.count != b.count)
+            line_mismatch();
+        return;
+    }
+    constexpr std::uint64_t never = ~std::uint64_t{0};
+    const std::uint32_t* la = a.lengths;
+    const std::uint32_t* lb = b.lengths;
+    const std::int32_t na = a.count;
+    const std::int32_t nb = b.count;
+    std::uint32_t* out = result.lengths;
+    std::int32_t count = 0;
     std::int32_t ia = 0;
     std::int32_t ib = 0;
     std::uint32_t colour_a = a.first_colour;
     std::uint32_t colour_b = b.first_colour;
-    std::uint32_t left_a = a.count > 0 ? a.lengths[0] : 0;
-    std::uint32_t left_b = b.count > 0 ? b.lengths[0] : 0;
-    while (ia < a.count && ib < b.count) {
-        std::uint32_t step = left_a < left_b ? left_a : left_b;
-        append_run(result, combine(colour_a, colour_b), step, last_colour);
-        left_a -= step;
-        left_b -= step;
-        if (left_a == 0 && ++ia < a.count) {
-            left_a = a.lengths[ia];
+    std::uint64_t end_a = la[0];
+    std::uint64_t end_b = lb[0];
+    const std::uint32_t first = combine(colour_a, colour_b);
+    std::uint32_t colour = first;
+    std::uint64_t start = 0;
+    for (;;) {
+        const std::uint64_t at = end_a < end_b ? end_a : end_b;
+        if (end_a == at) {
             colour_a ^= 1;
+            end_a = ++ia < na ? end_a + la[ia] : never;
         }
-        if (left_b == 0 && ++ib < b.count) {
-            left_b = b.lengths[ib];
+        if (end_b == at) {
             colour_b ^= 1;
+            end_b = ++ib < nb ? end_b + lb[ib] : never;
+        }
+        if (end_a == never || end_b == never) {
+            if (end_a != end_b)
+                line_mismatch();
+            out[count++] = static_cast<std::uint32_t>(at - start);
+            break;
+        }
+        const std::uint32_t next = combine(colour_a, colour_b);
+        if (next != colour) {
+            out[count++] = static_cast<std::uint32_t>(at - start);
+            start = at;
+            colour = next;
         }
     }
-    if (ia < a.count || ib < b.count)
-        line_mismatch();
+    result.count = count;
+    result.first_colour = first;
 }
 
 // Lengths scaled by w / W with a carried remainder, so that they add up to
