@@ -1,4 +1,5 @@
-// Reduced views and prints of whole drawings, each run as a process beside
+// Reduced views and prints of whole drawings (CAD sheets, a circuit artwork
+// and a page of lettering), each run as a process beside
 // vips on the same pixels stored as a G4 TIFF: `tlc fit --max 1024` against
 // `vipsthumbnail -s 1024` (one thread, and all threads), and `tlc print` onto
 // a 36 x 48 inch page at 300 dpi against `vips resize` to the same size (one
@@ -83,8 +84,13 @@ Run run_program(const std::vector<std::string>& args)
     return run;
 }
 
+using Sheet_Maker = bench::Sheet (*)(int width, int height, std::uint32_t seed);
+
 struct Drawing {
     std::string label;
+    std::string kind;  // names the cached files
+    Sheet_Maker make = nullptr;
+    std::uint32_t seed = 0;
     int width = 0;
     int height = 0;
     std::string tlc, g4;
@@ -95,11 +101,11 @@ std::string cache_dir() { return BENCH_CACHE_DIR; }
 
 // Made in a child process through a temporary name: the starter stays small
 // and an interrupted run leaves nothing half made behind.
-bool make_inputs(Drawing& d, std::uint32_t seed)
+bool make_inputs(Drawing& d)
 {
     fs::create_directories(cache_dir());
-    const std::string base =
-        cache_dir() + "/cad_" + std::to_string(d.width) + "x" + std::to_string(d.height) + "_" + std::to_string(seed);
+    const std::string base = cache_dir() + "/" + d.kind + "_" + std::to_string(d.width) + "x" +
+                             std::to_string(d.height) + "_" + std::to_string(d.seed);
     const std::string pbm = base + ".pbm";
     d.g4 = base + "_g4.tif";
     d.tlc = base + "_view.tlc";
@@ -107,7 +113,7 @@ bool make_inputs(Drawing& d, std::uint32_t seed)
         const pid_t child = fork();
         if (child == 0) {
             bench::quiet_libtiff();
-            const bench::Sheet sheet = bench::make_cad_sheet(d.width, d.height, seed);
+            const bench::Sheet sheet = d.make(d.width, d.height, d.seed);
             bool made = true;
             for (const auto& [path, write] :
                  {std::pair<std::string, int>{pbm, 0}, std::pair<std::string, int>{d.g4, 1}}) {
@@ -269,19 +275,19 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    static std::vector<Drawing> drawings(2);
-    drawings[0].label = "cad 14400x19200";
-    drawings[0].width = 14400;
-    drawings[0].height = 19200;
-    drawings[1].label = "cad 40000x30000";
-    drawings[1].width = 40000;
-    drawings[1].height = 30000;
-    if (tlc_program.empty()) {
-        for (Drawing& d : drawings)
+    // The first two are compared for memory; the others are further kinds
+    // of drawing at the common sheet size.
+    static std::vector<Drawing> drawings = {
+        {"cad 14400x19200", "cad", bench::make_cad_sheet, 21, 14400, 19200, "", "", ""},
+        {"cad 40000x30000", "cad", bench::make_cad_sheet, 22, 40000, 30000, "", "", ""},
+        {"pcb 14400x19200", "pcb", bench::make_pcb_sheet, 23, 14400, 19200, "", "", ""},
+        {"text 14400x19200", "text", bench::make_text_page, 24, 14400, 19200, "", "", ""},
+    };
+    for (Drawing& d : drawings) {
+        if (tlc_program.empty())
             d.problem = "the tlc tool was not built";
-    } else {
-        make_inputs(drawings[0], 21);
-        make_inputs(drawings[1], 22);
+        else
+            make_inputs(d);
     }
     for (const Drawing& d : drawings)
         for (Job job : {Job::fit_vips_one_thread, Job::fit_vips, Job::fit_tlc, Job::print_vips_one_thread,
