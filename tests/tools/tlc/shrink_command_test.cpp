@@ -86,6 +86,19 @@ TEST_F(Shrink_Test, TheKeptTempFileIsATlcFileOfTheReducedImage)
     EXPECT_EQ(read_pbm(folder / "reduced.pbm"), shrunk);
 }
 
+TEST_F(Shrink_Test, ZoomingInRepeatsEveryPixelAndLineExactly)
+{
+    Picture original = sheet(700, 600);
+    std::string file = encoded(original, "sheet");
+    run_ok({"shrink", file, in("zoomed.pbm"), "--per-tile", "1536"});
+    Picture zoomed = read_pbm(folder / "zoomed.pbm");
+    ASSERT_EQ(zoomed.width, 2100);
+    ASSERT_EQ(zoomed.height, 1800);
+    for (int y = 0; y < zoomed.height; ++y)
+        for (int x = 0; x < zoomed.width; ++x)
+            ASSERT_EQ(zoomed.at(x, y), original.at(x / 3, y / 3)) << x << "," << y;
+}
+
 TEST_F(Shrink_Test, BadInputFailsWithAMessage)
 {
     std::string file = encoded(sheet(600, 600), "sheet");
