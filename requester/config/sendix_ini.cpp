@@ -494,7 +494,8 @@ void report_missing_config(Dialogs &dialogs, const QString &path)
 QString start_folder(const SendixConfig &config, const QString &program_folder)
 {
     const QString &dir = config.LastDir;
-    if (!config.has_last_dir || dir.size() < 2)
+    // "/" is short but a real folder: the root the user left the tree at.
+    if (!config.has_last_dir || (dir.size() < 2 && dir != QLatin1String("/")))
         return program_folder;
     if (QFileInfo(dir).isDir())
         return dir;

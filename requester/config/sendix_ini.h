@@ -41,7 +41,7 @@ bool write_sendix_ini(const QString &path, const SendixConfig &config, const Ini
 void report_missing_config(Dialogs &dialogs, const QString &path);
 
 // Start folder of the browser from LastDir: absent or shorter than 2
-// characters: the program's folder; a folder that does not exist: the home
+// characters (the root "/" aside): the program's folder; a folder that does not exist: the home
 // folder, and if that is missing too, the program's folder.
 QString start_folder(const SendixConfig &config, const QString &program_folder);
 

@@ -308,11 +308,18 @@ bool JobDataPanel::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == txtRequestDate)
-            txtRequestDate_KeyDown();
-        else if (watched == txtRequestTime)
-            txtRequestTime_KeyDown();
-        else if (scale && !key->text().isEmpty() && key->key() != Qt::Key_Delete && key->key() != Qt::Key_Tab &&
+        // Tab and Shift-Tab (with the Shift that comes first) reach the box
+        // here on their way to the next control; leaving the box is not
+        // typing in it.
+        const int k = key->key();
+        const bool leaves = k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Shift;
+        if (watched == txtRequestDate) {
+            if (!leaves)
+                txtRequestDate_KeyDown();
+        } else if (watched == txtRequestTime) {
+            if (!leaves)
+                txtRequestTime_KeyDown();
+        } else if (scale && !key->text().isEmpty() && key->key() != Qt::Key_Delete && key->key() != Qt::Key_Tab &&
                  key->key() != Qt::Key_Backtab && !scale_key_accepted(key->text().front()))
             return true;
         break;

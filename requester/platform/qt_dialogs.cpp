@@ -66,12 +66,20 @@ private:
     bool busy_;
 };
 
+// Message texts carry paths, prompts and entries from files and users; a
+// text that happens to look like markup must still be shown as it is.
+void show_as_typed(QMessageBox &box)
+{
+    box.setTextFormat(Qt::PlainText);
+}
+
 } // namespace
 
 void QtDialogs::show_message(const QString &text, const QString &title, Icon icon)
 {
     NormalPointer pointer;
     QMessageBox box(qt_icon(icon), title, text, QMessageBox::Ok, parent_);
+    show_as_typed(box);
     box.exec();
 }
 
@@ -81,6 +89,7 @@ Answer QtDialogs::ask_question(const QString &text, const QString &title, Icon i
     NormalPointer pointer;
     const auto choices = button_choices(buttons);
     QMessageBox box(qt_icon(icon), title, text, QMessageBox::NoButton, parent_);
+    show_as_typed(box);
     for (const auto &c : choices)
         box.addButton(c.qt);
     if (default_button >= 0 && default_button < static_cast<int>(choices.size()))

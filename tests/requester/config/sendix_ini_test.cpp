@@ -104,6 +104,7 @@ TEST(IniStartFolder, TrailingSeparatorAndFallbacks)
     EXPECT_EQ(start_folder(c, QStringLiteral("/prog")), QStringLiteral("/prog"));
     c = parse("LastDir=/\r\n", context);
     EXPECT_EQ(c.LastDir, QStringLiteral("/")) << "the root keeps its separator";
+    EXPECT_EQ(start_folder(c, QStringLiteral("/prog")), QStringLiteral("/")) << "and is a start folder";
 }
 
 TEST(IniEnvironment, DefaultsAndTempFolder)

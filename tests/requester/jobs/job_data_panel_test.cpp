@@ -90,6 +90,19 @@ TEST_F(JobPanel, RefreshFollowsTheClockUntilTheUserTyped)
     EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2027-01-02"));
 }
 
+// Tabbing through the form passes the date and time boxes: that is no
+// typing, so they must go on following the clock.
+TEST_F(JobPanel, TabbingThroughTheBoxesKeepsTheRefresh)
+{
+    QTest::keyClick(panel->txtRequestDate, Qt::Key_Tab);
+    QTest::keyClick(panel->txtRequestTime, Qt::Key_Tab);
+    QTest::keyClick(panel->txtRequestTime, Qt::Key_Backtab, Qt::ShiftModifier);
+    now = now.addSecs(10);
+    panel->Timer1_Timer();
+    EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2027-01-01"));
+    EXPECT_EQ(panel->txtRequestTime->text(), QStringLiteral("00:00"));
+}
+
 TEST_F(JobPanel, InvalidDateIsReportedAndValidOneRewritten)
 {
     panel->txtRequestDate->setText(QStringLiteral("2027-2-30"));
