@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "scaled_test_image.h"
 #include "viewer/engine/line_runs.h"
 #include "viewer/support/error_report.h"
+#include "viewer/support/guarded_alloc.h"
 
 namespace engine {
 namespace {
@@ -256,6 +258,32 @@ TEST_F(PrintTest, FailuresAreReportedAndNothingIsPrinted)
     support::set_error_handler(previous);
     EXPECT_EQ(page.begun, 0);
     EXPECT_TRUE(page.lines.empty());
+}
+
+TEST(BandPoolDeathTest, TooFewBuffersForTheTileColumnsEndTheProgram)
+{
+    EXPECT_EXIT(
+        {
+            support::set_system_allocate([](std::size_t size) -> void* {
+                static int buffers = 0;
+                // The list and three buffers; the fourth fails.
+                return size < 1024 || ++buffers <= 3 ? std::malloc(size) : nullptr;
+            });
+            band_pool_attach(512, 512, 5);
+        },
+        testing::ExitedWithCode(12), "No enough tile buffers");
+}
+
+TEST(BandPool, GivesOneBufferPerColumnAndNoneBeyond)
+{
+    band_pool_attach(512, 512, 3);
+    EXPECT_NE(band_pool_get(0), nullptr);
+    EXPECT_NE(band_pool_get(2), nullptr);
+    EXPECT_NE(band_pool_get(0), band_pool_get(2));
+    EXPECT_EQ(band_pool_get(3), nullptr);
+    EXPECT_EQ(band_pool_get(-1), nullptr);
+    band_pool_detach();
+    EXPECT_EQ(band_pool_get(0), nullptr);
 }
 
 TEST(PlanPrint, TurnsOnlyWhenThePartDoesNotFitAndItsShapeDisagreesWithThePage)
