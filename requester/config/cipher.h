@@ -19,9 +19,11 @@ inline constexpr const char *default_cipher_key = "3?%0+;9]-[6$:4!/.7*2<~^5>&8=_
 QString cipher_key_setting();
 
 // Enciphers a plain text and deciphers a stored one: applying it twice gives
-// the text back. The result has the same length, holds no line break, never
-// begins with a blank and is never all blanks; bytes outside printable ASCII
-// pass through unchanged. `mode` is accepted and has no effect.
+// the text back. The result has the same length and holds no line break the
+// text did not hold; it begins with a blank only when the text begins with
+// one capital letter chosen by the key, and so is all blanks only for one
+// text of each length (the configuration writer steers around both). Bytes
+// outside printable ASCII pass through unchanged. `mode` has no effect.
 QByteArray MhXCrypted(const QByteArray &text, const QByteArray &key, std::int32_t mode = 0);
 QString MhXCrypted(const QString &text, const QString &key, std::int32_t mode = 0);
 

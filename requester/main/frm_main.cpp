@@ -196,6 +196,8 @@ frmMain::frmMain(AppContext &context) : context_(context)
         return;
     }
     context_.multiple_requests_now = context_.config.MultipleRequests;
+    last_dir_read_ = context_.config.LastDir;
+    has_last_dir_read_ = context_.config.has_last_dir;
     apply_config();
 
     pnlJobData->fill_date_and_time();
@@ -1062,7 +1064,10 @@ void frmMain::Form_Unload()
     Timer2->stop();
 
     SendixConfig &config = context_.config;
-    if (!scan_mode_ && !tree_path().isEmpty()) {
+    if (scan_mode_) {
+        config.LastDir = last_dir_read_;
+        config.has_last_dir = has_last_dir_read_;
+    } else if (!tree_path().isEmpty()) {
         config.LastDir = tree_path();
         config.has_last_dir = true;
     }

@@ -125,6 +125,10 @@ private:
     QString ListBusy;
     QString CurrentFolder;
     QString temp_folder_;
+    // LastDir as Sendix.ini gave it, before a command file moved it: what
+    // scan mode, which shows no folder, writes back.
+    QString last_dir_read_;
+    bool has_last_dir_read_ = false;
 
     SelectedFiles selected_;
     ContentsList contents_;

@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "platform/string_table.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -28,6 +29,16 @@ bool is_file(const QString &path)
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
+// A name typed in a shell is often relative to the folder it was typed in;
+// the list holds full paths (the job copies them later, the contents list
+// marks them, the start folder is taken from them), so it is completed here.
+QString full_path(const QString &path)
+{
+    if (!QFileInfo(path).isRelative())
+        return path;
+    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+}
+
 } // namespace
 
 ListFileContents parse_list_file(const QByteArray &contents)
@@ -49,7 +60,7 @@ ListFileContents parse_list_file(const QByteArray &contents)
         }
         const QString path = trim_blanks(line);
         if (is_file(path))
-            result.files.push_back(path);
+            result.files.push_back(full_path(path));
     }
     return result;
 }
@@ -98,7 +109,7 @@ CommandFileAction read_command_file(const QString &command_file)
         action.description = list.description;
     } else {
         action.kind = CommandFileAction::Kind::SingleFile;
-        action.files = {trim_blanks(command_file)};
+        action.files = {full_path(trim_blanks(command_file))};
     }
     action.last_dir = action.files.isEmpty() ? QString() : folder_part(action.files.back());
     return action;

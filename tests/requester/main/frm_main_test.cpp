@@ -443,6 +443,22 @@ TEST_F(MainWindow, ExitWithSaveRequestOnWritesTheShownFolderBack)
     EXPECT_TRUE(written.contains("Paper1=Translucent Vellum\r\n"));
 }
 
+// Scan mode shows no folder, so it keeps the start folder it read, even
+// when the file on its command line would have moved it.
+TEST_F(MainWindow, ScanModeWritesBackTheStartFolderItRead)
+{
+    context.start.ScanMode = true;
+    context.start.ScanFile = path("scan.zor");
+    context.start.CommandFile = path("plots/sub/d.plt");
+    auto form = load("SaveRequest=yes\r\n");
+    ASSERT_EQ(form->selected_files().count(), 1);
+    form->mnuExitRequest_Click();
+    QFile ini(path("Sendix.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray written = ini.readAll();
+    EXPECT_TRUE(written.contains("LastDir=" + path("plots").toUtf8() + "\r\n")) << written.constData();
+}
+
 TEST_F(MainWindow, ScanModeShowsOnlyTheJobData)
 {
     context.start.ScanMode = true;

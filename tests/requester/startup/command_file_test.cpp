@@ -1,5 +1,6 @@
 #include "startup/command_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -76,6 +77,23 @@ TEST_F(CommandFileSite, SavedJobSingleFileOrNothing)
     EXPECT_EQ(read_command_file(dir.path()).kind, CommandFileAction::Kind::None)
         << "a folder is not a file to print";
     EXPECT_EQ(read_command_file(QString()).kind, CommandFileAction::Kind::None);
+}
+
+// Typed in a shell, names are relative to its folder: the list gets full
+// paths, so the start folder and the marks can follow them.
+TEST_F(CommandFileSite, RelativeNamesBecomeFullPaths)
+{
+    const QString plot = make(QStringLiteral("drawing.plt"));
+    make(QStringLiteral("batch.lst"), "./drawing.plt\r\n");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const CommandFileAction single = read_command_file(QStringLiteral("drawing.plt"));
+    const CommandFileAction list = read_command_file(QStringLiteral("batch.lst"));
+    QDir::setCurrent(before);
+    EXPECT_EQ(single.files, QStringList{plot});
+    EXPECT_EQ(single.last_dir, dir.path());
+    EXPECT_EQ(list.files, QStringList{plot});
+    EXPECT_EQ(list.last_dir, dir.path());
 }
 
 } // namespace
