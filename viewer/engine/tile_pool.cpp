@@ -53,6 +53,24 @@ Pool_Entry* take_entry(Wanted wanted)
     support::fatal_error("No tile buffers", 0);
 }
 
+// A later image with larger tiles would overrun the buffers: they are given
+// up as if the allocator had reclaimed them (the pool copes with lost
+// buffers anyway) and allocated again at the new size.
+void grow_buffers(std::size_t bytes)
+{
+    for (std::int32_t i = pool.count - 1; i >= 0; --i) {
+        Pool_Entry* entry = pool_validate(&pool.entries[i]);
+        if (!entry)
+            continue;
+        pool_detach_entry(entry);
+        support::guarded_free(entry->buffer);
+        entry->buffer = nullptr;
+        entry->in_use = false;
+    }
+    pool.buffer_bytes = bytes;
+    pool_recover();
+}
+
 }  // namespace
 
 Tile_Pool& tile_pool() { return pool; }
@@ -72,9 +90,13 @@ void pool_destroy()
 
 std::int32_t pool_attach(std::int32_t tile_width, std::int32_t tile_height)
 {
-    if (pool.users++ > 0)
+    const std::size_t bytes = static_cast<std::size_t>((tile_width + 7) / 8) * static_cast<std::size_t>(tile_height);
+    if (pool.users++ > 0) {
+        if (bytes > pool.buffer_bytes)
+            grow_buffers(bytes);
         return 0;
-    pool.buffer_bytes = static_cast<std::size_t>((tile_width + 7) / 8) * static_cast<std::size_t>(tile_height);
+    }
+    pool.buffer_bytes = bytes;
     pool.entries = static_cast<Pool_Entry*>(
         support::guarded_calloc(pool_entry_room, sizeof(Pool_Entry), "Tile buffer list"));
     pool.count = 0;

@@ -43,7 +43,8 @@ Tile_Pool& tile_pool();
 void pool_destroy();
 // The first user builds the buffers for its tile size and leaves one
 // buffer's worth of memory free; "No tile buffers" ends the program when not
-// even one can be had. Returns 0.
+// even one can be had. A later user with larger tiles has the buffers made
+// again at its size (the tiles they held are lost). Returns 0.
 std::int32_t pool_attach(std::int32_t tile_width, std::int32_t tile_height);
 // The last user frees every buffer.
 void pool_detach();

@@ -140,6 +140,40 @@ TEST_F(PoolTest, LostBuffersAreNoticedEmptiedAndRecovered)
     window.index = nullptr;
 }
 
+TEST_F(PoolTest, ALaterImageWithLargerTilesGetsBuffersOfItsSize)
+{
+    Tile_Window window;
+    Pool_Entry* index[1] = {};
+    window.index = index;
+    window.index_across = 1;
+    window.index_down = 1;
+    Pool_Entry* entry = pool_take_any();
+    entry->owner = &window;
+    entry->column = 0;
+    entry->row = 0;
+    index[0] = entry;
+    pool_release(entry);
+
+    pool_attach(1024, 1024);
+    EXPECT_EQ(tile_pool().buffer_bytes, 131072u);
+    EXPECT_EQ(index[0], nullptr) << "the held tile was given up";
+    int usable = 0;
+    for (int i = 0; i < tile_pool().count; ++i) {
+        Pool_Entry* held = pool_validate(&tile_pool().entries[i]);
+        if (!held)
+            continue;
+        ++usable;
+        // The whole of the larger tile fits.
+        held->buffer[131071] = 1;
+        pool_release(held);
+    }
+    EXPECT_EQ(usable, tile_pool().count);
+    // Smaller tiles fit the buffers as they are.
+    pool_attach(256, 256);
+    EXPECT_EQ(tile_pool().buffer_bytes, 131072u);
+    window.index = nullptr;
+}
+
 TEST_F(PoolTest, TakeForSparesTheWindowsTilesInsideTheRange)
 {
     Tile_Window window;
