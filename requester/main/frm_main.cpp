@@ -6,6 +6,7 @@
 #include "jobs/job_name.h"
 #include "jobs/job_strings.h"
 #include "main/size_controls.h"
+#include "main/window_placement.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/string_table.h"
@@ -149,15 +150,16 @@ frmMain::frmMain(AppContext &context) : context_(context)
     splitter_ = settings_.SplitterLeft;
     if (!scan_mode_) {
         QSettings store(QString::fromLatin1(settings_organization), QString::fromLatin1(settings_application));
-        if (store.contains(QStringLiteral("Settings/MainWidth")) || !QGuiApplication::primaryScreen()) {
-            setGeometry(px(settings_.MainLeft), px(settings_.MainTop), px(settings_.MainWidth),
-                        px(settings_.MainHeight));
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        if (store.contains(QStringLiteral("Settings/MainWidth")) || !screen) {
+            const QRect stored(px(settings_.MainLeft), px(settings_.MainTop), px(settings_.MainWidth),
+                               px(settings_.MainHeight));
+            setGeometry(screen ? stored_window_placement(stored, screen->availableVirtualGeometry()) : stored);
         } else {
             // A first run gets a roomy window in the middle of the screen; the
             // stored defaults suit screens of another age.
-            QRect first(0, 0, first_window_width, first_window_height);
-            first.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
-            setGeometry(first);
+            setGeometry(first_window_placement(QSize(first_window_width, first_window_height),
+                                               screen->availableGeometry()));
             splitter_ = first_splitter;
         }
     }
