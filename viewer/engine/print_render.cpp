@@ -25,6 +25,7 @@ struct Band_Pool {
     std::int32_t users = 0;
     std::uint8_t** buffers = nullptr;
     std::int32_t count = 0;
+    std::size_t buffer_bytes = 0;
 };
 Band_Pool band_pool;
 
@@ -258,9 +259,15 @@ void render_scaled(Band_Reader& reader, Line_Output& output, const Print_Layout&
 
 std::int32_t band_pool_attach(std::int32_t tile_width, std::int32_t tile_height, std::int32_t count)
 {
-    if (band_pool.users++ > 0)
-        return 0;
     const std::size_t bytes = static_cast<std::size_t>((tile_width + 7) / 8) * static_cast<std::size_t>(tile_height);
+    if (band_pool.users++ > 0) {
+        // The buffers were made for the first user; a later one that needs
+        // more or larger ones cannot have them.
+        if (count > band_pool.count || bytes > band_pool.buffer_bytes)
+            too_few_band_buffers();
+        return 0;
+    }
+    band_pool.buffer_bytes = bytes;
     band_pool.buffers = static_cast<std::uint8_t**>(support::guarded_calloc(
         static_cast<std::size_t>(std::max(count, 1)), sizeof(std::uint8_t*), "Tile buffer list", ignore_failure));
     band_pool.count = 0;
