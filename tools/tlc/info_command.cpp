@@ -15,7 +15,7 @@ int info_command(int argc, char** argv)
     std::printf("{\n");
     std::printf("  \"Size\": [%d, %d],\n", image.width, image.height);
     std::printf("  \"Tiled\": [%d, %d],\n", image.tile_width, image.tile_height);
-    std::printf("  \"Compaction\": %d,\n", image.compaction);
+    std::printf("  \"compaction\": %d,\n", image.compaction);
     std::printf("  \"Origin\": [%d, %d],\n", image.origin_x, image.origin_y);
     std::printf("  \"Tiles\": [%d, %d],\n", image.tiles_across, image.tiles_down);
     std::printf("  \"Density\": %d,\n", image.density());

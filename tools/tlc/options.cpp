@@ -23,7 +23,7 @@ namespace {
 }  // namespace
 
 Command_Line::Command_Line(const char* command, int argc, char** argv,
-                           std::initializer_list<Option_Spec> specs, int min_positional,
+                           std::initializer_list<Known_Option> known, int min_positional,
                            int max_positional)
 {
     bool options_ended = false;
@@ -45,17 +45,17 @@ Command_Line::Command_Line(const char* command, int argc, char** argv,
             name.erase(equals);
             inline_value = true;
         }
-        const Option_Spec* spec = nullptr;
-        for (const Option_Spec& candidate : specs)
+        const Known_Option* option = nullptr;
+        for (const Known_Option& candidate : known)
             if (name == candidate.name)
-                spec = &candidate;
-        if (!spec)
+                option = &candidate;
+        if (!option)
             usage_failure(command, ("unknown option \"" + argument + "\"").c_str());
-        if (spec->takes_value && !inline_value) {
+        if (option->takes_value && !inline_value) {
             if (i + 1 >= argc)
                 usage_failure(command, ("option --" + name + " needs a value").c_str());
             value = argv[++i];
-        } else if (!spec->takes_value && inline_value) {
+        } else if (!option->takes_value && inline_value) {
             usage_failure(command, ("option --" + name + " takes no value").c_str());
         }
         given_.push_back({name, value});

@@ -9,7 +9,7 @@
 
 namespace tlc {
 
-struct Option_Spec {
+struct Known_Option {
     const char* name;  // without the leading "--"
     bool takes_value;
 };
@@ -19,7 +19,7 @@ public:
     // Fails (with the command's usage) on an unknown option, a missing value
     // or a number of positional arguments outside [min_positional,
     // max_positional].
-    Command_Line(const char* command, int argc, char** argv, std::initializer_list<Option_Spec> specs,
+    Command_Line(const char* command, int argc, char** argv, std::initializer_list<Known_Option> known,
                  int min_positional, int max_positional);
 
     int positional_count() const { return static_cast<int>(positionals_.size()); }

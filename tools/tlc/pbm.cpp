@@ -30,8 +30,11 @@ int next_header_char(std::FILE* stream)
     }
 }
 
-// A header number; -1 when there is none, -2 when it is too large.
-std::int64_t read_header_number(std::FILE* stream)
+// A header number; -1 when there is none, -2 when it is too large. After
+// the height (raster_follows) a comment right behind the number is passed
+// over with its line end, which then stands for the white space before the
+// raster.
+std::int64_t read_header_number(std::FILE* stream, bool raster_follows)
 {
     int c = next_header_char(stream);
     if (c == EOF || !std::isdigit(c))
@@ -46,8 +49,14 @@ std::int64_t read_header_number(std::FILE* stream)
     }
     // Exactly one white-space character separates the header from the
     // raster; anything else right after the number is malformed.
+    if (c == '#') {
+        if (!raster_follows)
+            return std::ungetc(c, stream), value;
+        while (c != EOF && c != '\n' && c != '\r')
+            c = std::fgetc(stream);
+    }
     if (c == EOF || !std::isspace(c))
-        return c == '#' ? (std::ungetc(c, stream), value) : -1;
+        return -1;
     return value;
 }
 
@@ -64,8 +73,8 @@ Pbm_Reader::Pbm_Reader(const char* path) : path_(path)
         fail("%s is not a PBM file", path);
     if (magic[1] != '4')
         fail("%s is not a binary PBM (P4) file", path);
-    std::int64_t width = read_header_number(stream_);
-    std::int64_t height = width >= 0 ? read_header_number(stream_) : -1;
+    std::int64_t width = read_header_number(stream_, false);
+    std::int64_t height = width >= 0 ? read_header_number(stream_, true) : -1;
     if (width == -2 || height == -2)
         fail("%s: image size too large", path);
     if (width < 0 || height < 0)

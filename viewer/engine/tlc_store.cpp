@@ -220,9 +220,12 @@ std::int32_t Tlc_Store::read_header()
             density_given = scan.number32(density_value) || density_given;
         } else if (word == "Table") {
             scan.pair64(table_offset, table_length);
+        } else if (word == "Miniview") {
+            // Written last, but keywords may come in any order: stopping
+            // here would lose a Table or Size placed after it and show a
+            // blank image.
+            scan.number(miniview_value);
         } else {
-            if (word == "Miniview")
-                scan.number(miniview_value);
             break;
         }
     }

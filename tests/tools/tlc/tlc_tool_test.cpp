@@ -238,6 +238,19 @@ TEST_F(Tlc_Tool_Test, EncodeWritesTheSameBytesAsTheStore)
     EXPECT_EQ(read_file(path("mini_back.pbm")), "P4\n40 21\n" + pbm(mini).substr(pbm(mini).size() - 5 * 21));
 }
 
+// A comment may follow either number of the PBM header directly; after the
+// height its line end is the white space before the raster.
+TEST_F(Tlc_Tool_Test, PbmHeaderCommentsAreNotPixels)
+{
+    const std::string raster("\x81\x42\xFF\x00", 4);
+    write_file(path("plain.pbm"), "P4\n16 2\n" + raster);
+    write_file(path("commented.pbm"), "P4 16# width\n2# height\n" + raster);
+    ASSERT_EQ(tlc({"encode", path("plain.pbm"), path("plain.tlc")}).status, 0);
+    Run_Result encoded = tlc({"encode", path("commented.pbm"), path("commented.tlc")});
+    ASSERT_EQ(encoded.status, 0) << encoded.err;
+    EXPECT_TRUE(read_file(path("commented.tlc")) == read_file(path("plain.tlc"))) << "pixels differ";
+}
+
 TEST_F(Tlc_Tool_Test, InfoPrintsTheHeaderAsJson)
 {
     write_file(path("in.pbm"), pbm(drawing(100, 40, 4)));
@@ -259,7 +272,7 @@ TEST_F(Tlc_Tool_Test, InfoPrintsTheHeaderAsJson)
     EXPECT_EQ(info.out, "{\n"
                         "  \"Size\": [100, 40],\n"
                         "  \"Tiled\": [64, 64],\n"
-                        "  \"Compaction\": 2,\n"
+                        "  \"compaction\": 2,\n"
                         "  \"Origin\": [3, 30],\n"
                         "  \"Tiles\": [2, 2],\n"
                         "  \"Density\": 254,\n"

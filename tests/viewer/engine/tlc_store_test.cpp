@@ -662,6 +662,21 @@ TEST_F(Tlc_Store_Header, MiniviewValueIsRead)
     EXPECT_EQ(store.miniview, 4);
 }
 
+// Miniview is a keyword like the others: the ones after it still count.
+TEST_F(Tlc_Store_Header, KeywordsAfterMiniviewAreRead)
+{
+    file_with_header("");
+    engine::File_Handle handle = open(
+        file_with_header("Quantrel Miniview 4 Size 20,3 Tiled 32,4 Tiles 1,1 Density 300 " + table() + " \r\n\x1A"),
+        "rb");
+    Tlc_Store store({handle, 0});
+    ASSERT_EQ(store.read_header(), 0) << store.problem;
+    EXPECT_EQ(store.miniview, 4);
+    EXPECT_EQ(store.width, 20);
+    EXPECT_EQ(store.density(), 300);
+    EXPECT_EQ(store.location(0, 0).offset, 4096u);
+}
+
 // A word after the header line that is no keyword ends it, whatever follows.
 TEST_F(Tlc_Store_Header, UnknownWordEndsTheHeader)
 {
