@@ -99,6 +99,30 @@ TEST_F(Shrink_Test, ZoomingInRepeatsEveryPixelAndLineExactly)
             ASSERT_EQ(zoomed.at(x, y), original.at(x / 3, y / 3)) << x << "," << y;
 }
 
+TEST_F(Shrink_Test, AnOriginInsideTheTileGridChangesNothingShown)
+{
+    Picture original = sheet(1300, 700);
+    std::string plain = encoded(original, "plain");
+    write_pbm(folder / "shifted.pbm", original);
+    run_ok({"encode", in("shifted.pbm"), in("shifted.tlc"), "--origin", "300,77"});
+    for (const char* code : {"0", "1", "2", "5"}) {
+        run_ok({"shrink", in("shifted.tlc"), in("b.pbm"), "--per-tile", "512", "--orientation", code});
+        run_ok({"shrink", plain, in("c.pbm"), "--per-tile", "512", "--orientation", code});
+        EXPECT_EQ(file_bytes(folder / "b.pbm"), file_bytes(folder / "c.pbm")) << "orientation " << code;
+    }
+    // A print turned on the page, and a part of it, likewise.
+    for (const std::vector<std::string>& page : {std::vector<std::string>{"--page", "600x1400"},
+                                                  std::vector<std::string>{"--page", "300x300", "--part", "900,500,700,400"}}) {
+        std::vector<std::string> first{"print", plain, in("p1.pbm")};
+        std::vector<std::string> second{"print", in("shifted.tlc"), in("p2.pbm")};
+        first.insert(first.end(), page.begin(), page.end());
+        second.insert(second.end(), page.begin(), page.end());
+        run_ok(first);
+        run_ok(second);
+        EXPECT_EQ(file_bytes(folder / "p1.pbm"), file_bytes(folder / "p2.pbm")) << page[1];
+    }
+}
+
 TEST_F(Shrink_Test, BadInputFailsWithAMessage)
 {
     std::string file = encoded(sheet(600, 600), "sheet");
