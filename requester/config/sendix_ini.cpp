@@ -195,7 +195,8 @@ private:
     // on disk wins when it differs.
     QString pen_path(const QString &value) const
     {
-        if (value.contains(QLatin1Char('/')))
+        // "LastPen=" names no pen at all, not a file called ".Pen".
+        if (value.isEmpty() || value.contains(QLatin1Char('/')))
             return value;
         const QString pens = join_path(context_.program_folder, QStringLiteral("Pens"));
         const QString name = value + QStringLiteral(".Pen");

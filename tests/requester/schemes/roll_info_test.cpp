@@ -38,6 +38,19 @@ TEST_F(StatusFolder, EmptyFirstLineIsFoundNotMissing)
     EXPECT_TRUE(info.line.isEmpty());
 }
 
+// The print server's file is read every five seconds: a runaway file of
+// junk without a line end is read only as far as a status line can go.
+TEST_F(StatusFolder, HugeJunkWithoutLineEndIsReadOnlyAsFarAsALine)
+{
+    QByteArray junk(20 << 20, '\0');
+    for (int i = 0; i < junk.size(); ++i)
+        junk[i] = static_cast<char>((i * 131 + 7) % 251 + 1 == '\n' ? 'x' : (i * 131 + 7) % 251 + 1);
+    write(junk);
+    const RollInfo info = read_roll_info(dir.path());
+    EXPECT_EQ(info.state, RollInfo::State::Found);
+    EXPECT_LE(info.line.size(), 4096);
+}
+
 TEST_F(StatusFolder, MissingFileOrFolderIsNotFound)
 {
     EXPECT_EQ(read_roll_info(dir.path()).state, RollInfo::State::NotFound);

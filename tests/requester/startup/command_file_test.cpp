@@ -79,6 +79,22 @@ TEST_F(CommandFileSite, SavedJobSingleFileOrNothing)
     EXPECT_EQ(read_command_file(QString()).kind, CommandFileAction::Kind::None);
 }
 
+// A list file of junk (binary bytes, NULs, a huge line) names nothing; the
+// good lines in it still count.
+TEST_F(CommandFileSite, JunkLinesNameNothingAndGoodLinesStillCount)
+{
+    const QString plot = make(QStringLiteral("a.plt"));
+    QByteArray junk;
+    for (int i = 0; i < 4096; ++i)
+        junk += static_cast<char>((i * 97 + 13) % 256);
+    const QByteArray text = junk + "\r\n" + QByteArray(3 << 20, '/') + "\r\n" + QByteArray("x\0y\r\n", 5)
+                            + plot.toUtf8() + "\r\nNUMOFCOPIES=" + QByteArray(1 << 20, '9') + "\r\n";
+    const ListFileContents list = parse_list_file(text);
+    EXPECT_EQ(list.files, QStringList{plot});
+    ASSERT_TRUE(list.num_copies.has_value());
+    EXPECT_EQ(list.num_copies->size(), 1 << 20);
+}
+
 // Typed in a shell, names are relative to its folder: the list gets full
 // paths, so the start folder and the marks can follow them.
 TEST_F(CommandFileSite, RelativeNamesBecomeFullPaths)

@@ -1,0 +1,70 @@
+#include "config/cipher.h"
+#include "config/sendix_ini.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace sendix {
+namespace {
+
+QByteArray random_bytes(std::mt19937 &rng, int size)
+{
+    std::uniform_int_distribution<int> byte(0, 255);
+    QByteArray bytes(size, '\0');
+    for (char &b : bytes)
+        b = static_cast<char>(byte(rng));
+    return bytes;
+}
+
+// Sendix.ini is edited by hand at sites and copied about: whatever it holds,
+// reading gives a configuration within the tables' limits, and rewriting
+// what was read reads back to the very same file.
+TEST(IniUntrusted, JunkHugeLinesAndBrokenSectionsStayWithinTheTables)
+{
+    const IniContext context{QStringLiteral("/prog"), {}, QString::fromLatin1(default_cipher_key)};
+    std::mt19937 rng(1997);
+    QByteArray interleaved;
+    for (const char *header : {"[MultiplePrinters]", "[PullDownRequester]", "[OPAQUEPENS]", "[ConvertTypes]",
+                               "[OutputTypes]", "[PaperTypes]", "MP=", "LastPen=", "Units="})
+        interleaved += random_bytes(rng, 300) + "\n" + header + "\r\n" + random_bytes(rng, 2000) + "\r\n";
+    const QByteArray two_byte_letter = "\xc3\xa9";   // a letter of two bytes in UTF-8
+    QByteArray many_entries = "[PullDownDistribution]\r\n";
+    for (int i = 0; i < 700; ++i)
+        many_entries += QByteArray(60, char('A' + i % 26)) + "\r\n";
+    many_entries += "\r\n[OPAQUEPENS]\r\n";
+    for (int i = 0; i < 400; ++i)
+        many_entries += "OPAQUE" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
+    const QByteArray cases[] = {
+        random_bytes(rng, 1 << 16),
+        interleaved,
+        "[MultiplePrinters]\r\nRequestDir0=" + two_byte_letter.repeated(2'000'000) + "\r\nStatusDir0=\r\n"
+            "MachineType0=" + QByteArray(3'000'000, 'x') + "\r\n",
+        many_entries,
+        "MP=ab\r\n[OutputTypes]\r\n[MultiplePrinters]\r\nA=1\r\nB=2\r\n",
+        QByteArray("\0\0\0=\r\r\r\n[\0]\n=\n\n", 16),
+    };
+    for (const QByteArray &contents : cases) {
+        const SendixConfig read = parse_sendix_ini(contents, context);
+        EXPECT_LE(read.PullDownDistribution.size(), std::size_t(max_pull_down_entries));
+        EXPECT_LE(read.PullDownRequester.size(), std::size_t(max_pull_down_entries));
+        EXPECT_LE(read.OpaquePens.size(), std::size_t(max_opaque_pens));
+        EXPECT_LE(read.OutputTypes.size(), max_output_types);
+        for (const Printer &p : read.printers) {
+            EXPECT_LE(p.RequestDir.toUtf8().size(), printer_text_size);
+            EXPECT_FALSE(p.RequestDir.contains(QChar::ReplacementCharacter)) << "cut inside a letter";
+            EXPECT_LE(p.MachineType.toUtf8().size(), printer_text_size);
+        }
+        const QByteArray written = format_sendix_ini(read, context);
+        const QByteArray again = format_sendix_ini(parse_sendix_ini(written, context), context);
+        qsizetype at = 0;
+        while (at < written.size() && at < again.size() && written[at] == again[at])
+            ++at;
+        EXPECT_EQ(at, written.size()) << "case " << (&contents - cases) << " first lines apart: "
+                                      << written.mid(std::max<qsizetype>(0, at - 80), 160).toStdString() << "\n-----\n"
+                                      << again.mid(std::max<qsizetype>(0, at - 80), 160).toStdString();
+    }
+}
+
+} // namespace
+} // namespace sendix
