@@ -323,5 +323,21 @@ TEST(ReduceImage, MatchesLineByLineOrOnSparseDrawingsWithBlankStretches)
     }
 }
 
+TEST(ReduceImage, AlternatingWholeInkLinesAreRebuiltOneByOne)
+{
+    // With the line predictor every delta line of these stripes is a whole
+    // ink line: the real lines alternate and must not be taken as a group.
+    Bitmap picture = blank(96, 80);
+    for (std::uint32_t y = 10; y < 40; y += 2)
+        picture[y].assign(96, 1);
+    for (std::uint32_t y = 50; y < 80; ++y)
+        picture[y][static_cast<std::size_t>(y)] = 1;
+    for (std::uint32_t h : {80u, 41u, 13u}) {
+        Scale_Case s{96, 80, 50, h};
+        s.block = 3;
+        EXPECT_EQ(scale(picture, s), reference_reduce(picture, s)) << "h " << h;
+    }
+}
+
 }  // namespace
 }  // namespace engine
