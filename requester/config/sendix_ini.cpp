@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <cmath>
 
@@ -82,6 +83,18 @@ double leading_number(const QString &text)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
+// Sendix.ini is UTF-8; a line that is not (a file written on an 8-bit
+// Windows desktop) is taken as Latin-1, so that a rewrite keeps its letters
+// instead of turning them into replacement characters.
+QString decode_line(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return QString::fromLatin1(bytes);
+}
+
 struct Line {
     QString text;
     QByteArray bytes;   // as in the file, line end removed
@@ -97,7 +110,7 @@ std::vector<Line> split_lines(const QByteArray &contents)
             break;   // the line end of the last line, not another line
         if (bytes.endsWith('\r'))
             bytes.chop(1);
-        lines.push_back({QString::fromUtf8(bytes), bytes});
+        lines.push_back({decode_line(bytes), bytes});
     }
     return lines;
 }
@@ -283,8 +296,8 @@ private:
                 bytes.append(QByteArray(2 * pull_down_field_size - bytes.size(), ' '));
             const QByteArray entry = MhXCrypted(bytes.left(pull_down_field_size), key_);
             const QByteArray password = MhXCrypted(bytes.mid(pull_down_field_size), key_);
-            into.push_back({trim_trailing_blanks(QString::fromUtf8(entry)),
-                            trim_trailing_blanks(QString::fromUtf8(password))});
+            into.push_back({trim_trailing_blanks(decode_line(entry)),
+                            trim_trailing_blanks(decode_line(password))});
         }
     }
 

@@ -66,5 +66,23 @@ TEST(IniUntrusted, JunkHugeLinesAndBrokenSectionsStayWithinTheTables)
     }
 }
 
+// A file from an 8-bit desktop: its letters survive the reading and come
+// back in UTF-8 when the file is rewritten, not as replacement characters.
+TEST(IniUntrusted, EightBitLettersSurviveARewrite)
+{
+    const IniContext context{QStringLiteral("/prog"), {}, QString::fromLatin1(default_cipher_key)};
+    const QByteArray key = context.cipher_key.toUtf8();
+    QByteArray entry = "M\xfcller";
+    entry += QByteArray(30 - entry.size(), ' ');
+    const QByteArray text = "[PaperTypes]\r\nPaper0=Papier glac\xe9\r\n\r\n[PullDownRequester]\r\n"
+                            + MhXCrypted(entry, key) + MhXCrypted(QByteArray(30, ' '), key) + "\r\n";
+    const SendixConfig read = parse_sendix_ini(text, context);
+    ASSERT_EQ(read.PaperTypes.size(), 1);
+    EXPECT_EQ(read.PaperTypes[0], QStringLiteral("Papier glac\u00e9"));
+    ASSERT_EQ(read.PullDownRequester.size(), 1u);
+    EXPECT_EQ(read.PullDownRequester[0].entry, QStringLiteral("M\u00fcller"));
+    EXPECT_TRUE(format_sendix_ini(read, context).contains("Paper0=Papier glac\xc3\xa9\r\n"));
+}
+
 } // namespace
 } // namespace sendix
