@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace sendix {
 namespace {
 
@@ -42,9 +44,12 @@ TEST_F(StatusFolder, EmptyFirstLineIsFoundNotMissing)
 // junk without a line end is read only as far as a status line can go.
 TEST_F(StatusFolder, HugeJunkWithoutLineEndIsReadOnlyAsFarAsALine)
 {
-    QByteArray junk(20 << 20, '\0');
-    for (int i = 0; i < junk.size(); ++i)
-        junk[i] = static_cast<char>((i * 131 + 7) % 251 + 1 == '\n' ? 'x' : (i * 131 + 7) % 251 + 1);
+    QByteArray junk(20 << 20, 'x');
+    std::mt19937 rng(5);
+    for (char &b : junk) {
+        const int value = static_cast<int>(rng() % 255) + 1;
+        b = static_cast<char>(value == '\n' ? 'x' : value);
+    }
     write(junk);
     const RollInfo info = read_roll_info(dir.path());
     EXPECT_EQ(info.state, RollInfo::State::Found);
