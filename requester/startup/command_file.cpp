@@ -92,7 +92,7 @@ CommandFileAction read_command_file(const QString &command_file)
 
     if (is_saved_job_name(command_file)) {
         action.kind = CommandFileAction::Kind::SavedJob;
-        action.job_path = command_file;
+        action.job_path = full_path(command_file);
         QString name = command_file.mid(command_file.lastIndexOf(QLatin1Char('/')) + 1);
         const qsizetype dot = name.indexOf(QLatin1Char('.'));
         if (dot >= 0)
