@@ -187,6 +187,10 @@ JobDataPanel::JobDataPanel(Dialogs &dialogs, QWidget *parent) : QFrame(parent), 
     connect(cmdSubmitJob, &QPushButton::clicked, this, &JobDataPanel::cmdSubmitJob_Click);
     connect(cmdExit, &QPushButton::clicked, this, &JobDataPanel::cmdExit_Click);
     connect(Timer1, &QTimer::timeout, this, &JobDataPanel::Timer1_Timer);
+    // A date or time pasted with the mouse or the box's own menu comes without
+    // a key press, and is the user's as much as a typed one.
+    connect(txtRequestDate, &QLineEdit::textEdited, this, &JobDataPanel::txtRequestDate_KeyDown);
+    connect(txtRequestTime, &QLineEdit::textEdited, this, &JobDataPanel::txtRequestTime_KeyDown);
 
     txtNumCopies->setText(QStringLiteral("1"));
 }

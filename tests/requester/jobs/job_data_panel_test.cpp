@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,6 +102,22 @@ TEST_F(JobPanel, TabbingThroughTheBoxesKeepsTheRefresh)
     panel->Timer1_Timer();
     EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2027-01-01"));
     EXPECT_EQ(panel->txtRequestTime->text(), QStringLiteral("00:00"));
+}
+
+// Middle-click or menu paste changes the box without a key: the pasted
+// date and time must not be overwritten by the next refresh.
+TEST_F(JobPanel, PastedDateAndTimeAreKept)
+{
+    QApplication::clipboard()->setText(QStringLiteral("2027-03-04"));
+    panel->txtRequestDate->selectAll();
+    panel->txtRequestDate->paste();
+    QApplication::clipboard()->setText(QStringLiteral("07:30"));
+    panel->txtRequestTime->selectAll();
+    panel->txtRequestTime->paste();
+    now = now.addSecs(10);
+    panel->Timer1_Timer();
+    EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2027-03-04"));
+    EXPECT_EQ(panel->txtRequestTime->text(), QStringLiteral("07:30"));
 }
 
 TEST_F(JobPanel, InvalidDateIsReportedAndValidOneRewritten)
