@@ -55,8 +55,9 @@ struct SendixConfig {
     QString Prompt;
     QString RequesterPrompt;
 
-    QString TextSize;
-    QString TextPos;
+    // Numbers as text, 0 when the key is absent.
+    QString TextSize = QStringLiteral("0");
+    QString TextPos = QStringLiteral("0");
 
     QString ExportExe;
     QString ViewExe;

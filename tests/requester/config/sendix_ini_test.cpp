@@ -38,6 +38,8 @@ TEST(IniPlainKeys, DefaultsWhenAbsent)
     EXPECT_EQ(c.RequesterPrompt, QStringLiteral("&Requester:"));
     EXPECT_EQ(c.Units, QStringLiteral("ENGLISH"));
     EXPECT_FALSE(c.metric());
+    EXPECT_EQ(c.TextSize, QStringLiteral("0"));
+    EXPECT_EQ(c.TextPos, QStringLiteral("0"));
     EXPECT_FALSE(c.has_master_password);
     EXPECT_FALSE(c.has_printer_section || c.has_convert_types);
     EXPECT_EQ(c.printer_count(), 0);
