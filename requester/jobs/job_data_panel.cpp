@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace sendix {
 
 namespace {
@@ -170,6 +172,18 @@ JobDataPanel::JobDataPanel(Dialogs &dialogs, QWidget *parent) : QFrame(parent), 
     outer->addLayout(switches);
     outer->addStretch();
     outer->addLayout(buttons);
+
+    // Tab goes down the rows as they are laid out; the switches, made
+    // before the pen, date and time rows, come after them.
+    for (auto [before, after] : {std::pair<QWidget *, QWidget *>{cboPrintScale, cboPenTable},
+                                 {cboPenTable, txtRequestDate},
+                                 {txtRequestDate, txtRequestTime},
+                                 {txtRequestTime, chkInvert},
+                                 {chkInvert, chkMirror},
+                                 {chkMirror, chkFoldSet},
+                                 {chkFoldSet, cmdSubmitJob},
+                                 {cmdSubmitJob, cmdExit}})
+        setTabOrder(before, after);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

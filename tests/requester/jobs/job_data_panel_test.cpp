@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace sendix {
 namespace {
 
@@ -89,6 +92,24 @@ TEST_F(JobPanel, RefreshFollowsTheClockUntilTheUserTyped)
     now = now.addDays(1);
     panel->Timer1_Timer();
     EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2027-01-02"));
+}
+
+// Tab walks the panel's rows top to bottom, the switches and buttons last.
+TEST_F(JobPanel, TabFollowsTheRowsAsLaidOut)
+{
+    const std::vector<QWidget *> rows = {
+        panel->txtRequester,   panel->txtDistribution, panel->txtDescription, panel->txtNumCopies,
+        panel->chkCollate,     panel->cboMediaType,    panel->cboPrintScale,  panel->cboPenTable,
+        panel->txtRequestDate, panel->txtRequestTime,  panel->chkInvert,      panel->chkMirror,
+        panel->chkFoldSet,     panel->cmdSubmitJob,    panel->cmdExit};
+    std::vector<QWidget *> walked;
+    QWidget *w = panel->txtRequester;
+    for (int step = 0; step < 200 && walked.size() < rows.size(); ++step, w = w->nextInFocusChain()) {
+        if (std::find(rows.begin(), rows.end(), w) != rows.end() &&
+            std::find(walked.begin(), walked.end(), w) == walked.end())
+            walked.push_back(w);
+    }
+    EXPECT_EQ(walked, rows);
 }
 
 // Tabbing through the form passes the date and time boxes: that is no
