@@ -35,6 +35,17 @@ void squeeze_memory(int count)
     failures_left = 0;
 }
 
+// A window on the test's stack must leave the pool before it goes: the pool
+// would otherwise update its index through a dangling pointer later.
+void forget_window(Tile_Window& window)
+{
+    for (int i = 0; i < tile_pool().count; ++i) {
+        if (tile_pool().entries[i].owner == &window)
+            pool_detach_entry(&tile_pool().entries[i]);
+    }
+    window.index = nullptr;
+}
+
 class PoolTest : public testing::Test {
 protected:
     void SetUp() override { pool_attach(512, 512); }
@@ -137,7 +148,7 @@ TEST_F(PoolTest, LostBuffersAreNoticedEmptiedAndRecovered)
         ASSERT_NE(entry, nullptr) << i;
         pool_release(entry);
     }
-    window.index = nullptr;
+    forget_window(window);
 }
 
 TEST_F(PoolTest, ALaterImageWithLargerTilesGetsBuffersOfItsSize)
@@ -171,7 +182,7 @@ TEST_F(PoolTest, ALaterImageWithLargerTilesGetsBuffersOfItsSize)
     // Smaller tiles fit the buffers as they are.
     pool_attach(256, 256);
     EXPECT_EQ(tile_pool().buffer_bytes, 131072u);
-    window.index = nullptr;
+    forget_window(window);
 }
 
 TEST_F(PoolTest, TakeForSparesTheWindowsTilesInsideTheRange)
@@ -203,7 +214,7 @@ TEST_F(PoolTest, TakeForSparesTheWindowsTilesInsideTheRange)
     // The entry that held column 17 was detached from it, unless it was the
     // free one taken again.
     EXPECT_TRUE(index[17] == nullptr || outside == free_entry);
-    window.index = nullptr;
+    forget_window(window);
 }
 
 TEST_F(PoolTest, TakeAnyGoesRoundRobinAndSkipsEntriesInUse)
