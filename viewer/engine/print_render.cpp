@@ -244,8 +244,12 @@ void render_scaled(Band_Reader& reader, Line_Output& output, const Print_Layout&
     mup_start(&band_mup, band_stage, &band_arguments);
     mup_end();
 
-    // decode_runs leaves its last batch in the buffer.
-    output.put_held(output.total - output.put);
+    // decode_runs leaves its last batch in the buffer; only the lines it
+    // wrote there are page lines (a short stream leaves the rest to the
+    // blank lines that end the page).
+    const std::uint32_t page_line_words = output.line_bytes / 4;
+    output.put_held(static_cast<std::int32_t>(std::min<std::uint32_t>(
+        (page_lines.count + page_line_words - 1) / page_line_words, band_lines)));
 }
 
 [[noreturn]] void too_few_band_buffers()
@@ -415,10 +419,25 @@ std::int32_t render_print(const char* path, Line_Sink* sink, const Print_Part* p
     output.lines = page_lines.get();
     reader.band = band.get();
 
+    // A run of the scaled path's streams is at most 2^32 pixels long, and a
+    // blank stretch runs on across lines: a part or a page area of that
+    // many pixels would wrap its runs and corrupt the page.
+    const bool direct = layout.output_width == layout.part_width && layout.output_height == layout.part_height;
+    constexpr std::uint64_t most_run_pixels = std::uint64_t{1} << 32;
+    if (!direct && (std::uint64_t{reader.band_line_bytes} * 8 * static_cast<std::uint64_t>(layout.part_height) >=
+                        most_run_pixels ||
+                    std::uint64_t{output.line_bytes} * 8 * static_cast<std::uint64_t>(layout.output_height) >=
+                        most_run_pixels)) {
+        store.end_read();
+        File_List::close(file);
+        support::error_report("Too many pixels to scale onto one page", 1);
+        return 1;
+    }
+
     sink->begin_page(layout.output_width, layout.output_height, store.density());
     band_pool_attach(tile_width, tile_height, reader.columns);
     if (layout.output_width > 0 && layout.output_height > 0) {
-        if (layout.output_width == layout.part_width && layout.output_height == layout.part_height) {
+        if (direct) {
             reader.direct = &output;
             reader.run();
         } else {

@@ -255,6 +255,14 @@ TEST_F(PrintTest, FailuresAreReportedAndNothingIsPrinted)
     std::fclose(stream);
     EXPECT_EQ(render_print(junk.path.c_str(), &page, nullptr, true), 1);
     EXPECT_EQ(reported, "Input file invalid");
+
+    // Enlarged onto 70 000 x 70 000 pixels the blank page would be one run
+    // longer than a run can be.
+    write_tlc(Drawing(1, 1), path.path);
+    Page_Recorder huge(70000, 70000);
+    EXPECT_EQ(render_print(path.path.c_str(), &huge, nullptr, false), 1);
+    EXPECT_EQ(reported, "Too many pixels to scale onto one page");
+    EXPECT_EQ(huge.begun, 0);
     support::set_error_handler(previous);
     EXPECT_EQ(page.begun, 0);
     EXPECT_TRUE(page.lines.empty());
