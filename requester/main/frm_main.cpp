@@ -374,6 +374,14 @@ void frmMain::build_controls()
     Timer2->setInterval(5000);
     connect(Timer2, &QTimer::timeout, this, &frmMain::Timer2_Timer);
 
+    // Tab goes as the eye does: the folder box and the type filter above,
+    // then the tree, the contents, the selected files and the job data.
+    setTabOrder(CcXploreCombo1, cboFileType);
+    setTabOrder(cboFileType, CcXploreTreeView1);
+    setTabOrder(CcXploreTreeView1, lvContentsOf);
+    setTabOrder(lvContentsOf, lstSelectedFiles);
+    setTabOrder(lstSelectedFiles, pnlJobData->txtRequester);
+
     connect(CcXploreTreeView1, &FolderTree::changed, this, &frmMain::CcXploreTreeView1_Change);
     connect(cboFileType, &QComboBox::activated, this, &frmMain::cboFileType_Click);
 }

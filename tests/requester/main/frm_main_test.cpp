@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace sendix {
 namespace {
@@ -441,6 +443,25 @@ TEST_F(MainWindow, ExitWithSaveRequestOnWritesTheShownFolderBack)
     const QByteArray written = ini.readAll();
     EXPECT_TRUE(written.contains("LastDir=" + path("plots/sub").toUtf8() + "\r\n")) << written.constData();
     EXPECT_TRUE(written.contains("Paper1=Translucent Vellum\r\n"));
+}
+
+// Tab walks the window as it is laid out: folder box, type filter, tree,
+// contents, selected files, then the job data.
+TEST_F(MainWindow, TabFollowsTheLayout)
+{
+    auto form = load();
+    const std::vector<QWidget *> order = {
+        control<QWidget>(form.get(), "CcXploreCombo1"), control<QWidget>(form.get(), "cboFileType"),
+        control<QWidget>(form.get(), "CcXploreTreeView1"), control<QWidget>(form.get(), "lvContentsOf"),
+        control<QWidget>(form.get(), "lstSelectedFiles"), form->job_panel()->txtRequester};
+    std::vector<QWidget *> walked;
+    QWidget *w = order.front();
+    for (int step = 0; step < 500 && walked.size() < order.size(); ++step, w = w->nextInFocusChain()) {
+        if (std::find(order.begin(), order.end(), w) != order.end() &&
+            std::find(walked.begin(), walked.end(), w) == walked.end())
+            walked.push_back(w);
+    }
+    EXPECT_EQ(walked, order);
 }
 
 // Scan mode shows no folder, so it keeps the start folder it read, even
