@@ -171,8 +171,13 @@ void pool_release(Pool_Entry* entry)
 
 void pool_recover()
 {
-    for (std::int32_t i = pool.count - 1; i >= 0; --i)
+    // An entry a caller holds stays in use: releasing it here would let the
+    // allocator free the buffer under its user.
+    bool held[pool_entry_room] = {};
+    for (std::int32_t i = pool.count - 1; i >= 0; --i) {
+        held[i] = pool.entries[i].in_use;
         pool_validate(&pool.entries[i]);
+    }
     for (std::int32_t i = 0; i < pool.count; ++i) {
         Pool_Entry& entry = pool.entries[i];
         if (entry.buffer)
@@ -183,8 +188,10 @@ void pool_recover()
             break;
         entry.in_use = true;
     }
-    for (std::int32_t i = 0; i < pool.count; ++i)
-        pool_release(&pool.entries[i]);
+    for (std::int32_t i = 0; i < pool.count; ++i) {
+        if (!held[i])
+            pool_release(&pool.entries[i]);
+    }
 }
 
 Pool_Entry* pool_take_for(const Tile_Window* window, const File_Range& range)

@@ -151,6 +151,19 @@ TEST_F(PoolTest, LostBuffersAreNoticedEmptiedAndRecovered)
     forget_window(window);
 }
 
+TEST_F(PoolTest, RecoveringLeavesAnEntryInUseOutOfTheAllocatorsReach)
+{
+    Pool_Entry* held = pool_take_any();
+    ASSERT_NE(held, nullptr);
+    pool_recover();
+    // Memory runs short while the caller still uses the buffer: every
+    // releasable block goes, but not the one in use.
+    squeeze_memory(tile_pool().count);
+    EXPECT_EQ(pool_validate(held), held);
+    EXPECT_NE(held->buffer, nullptr);
+    pool_release(held);
+}
+
 TEST_F(PoolTest, ALaterImageWithLargerTilesGetsBuffersOfItsSize)
 {
     Tile_Window window;
