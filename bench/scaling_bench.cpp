@@ -8,7 +8,6 @@
 // image. The inputs are made once into the cache folder.
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,9 +20,8 @@
 #include <vector>
 
 #include "bench/g4_tiles.h"
+#include "bench/measured_run.h"
 #include "bench/sheets.h"
-
-extern char** environ;
 
 namespace {
 
@@ -38,50 +36,9 @@ const std::string run_child_program = RUN_CHILD_PROGRAM;
 constexpr int page_width = 10800;
 constexpr int page_height = 14400;
 
-struct Run {
-    bool ok = false;
-    double seconds = 0;
-    double peak_rss_mb = 0;
-};
-
-// The program runs under the run_child helper, which reports its time and
-// its own peak memory (the starter's memory would count otherwise).
-Run run_program(const std::vector<std::string>& args)
+bench::Run run_program(const std::vector<std::string>& args)
 {
-    std::vector<char*> argv{const_cast<char*>(run_child_program.c_str())};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int report[2];
-    if (pipe(report) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, report[1], 1);
-    posix_spawn_file_actions_addclose(&actions, report[0]);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(report[1]);
-    std::string text;
-    char chunk[128];
-    ssize_t got = 0;
-    while (spawned == 0 && (got = read(report[0], chunk, sizeof chunk)) > 0)
-        text.append(chunk, static_cast<std::size_t>(got));
-    close(report[0]);
-    Run run;
-    if (spawned != 0)
-        return run;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    int code = -1;
-    long kilobytes = 0;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-        std::sscanf(text.c_str(), "%d %lf %ld", &code, &run.seconds, &kilobytes) == 3) {
-        run.ok = code == 0;
-        run.peak_rss_mb = static_cast<double>(kilobytes) / 1024.0;
-    }
-    return run;
+    return bench::run_measured(run_child_program, args);
 }
 
 using Sheet_Maker = bench::Sheet (*)(int width, int height, std::uint32_t seed);
@@ -209,10 +166,10 @@ void run_job(benchmark::State& state, Job job, const Drawing* d)
     const std::string out = cache_dir() + "/scaling_out";
     const auto args = command(job, *d, out);
     // A first run warms the page cache.
-    Run first = run_program(args);
+    bench::Run first = run_program(args);
     Result r{first.seconds, first.peak_rss_mb};
     for (auto _ : state) {
-        const Run run = run_program(args);
+        const bench::Run run = run_program(args);
         if (!run.ok) {
             first.ok = false;
             break;

@@ -5,7 +5,6 @@
 // grows with the height. The inputs are made once into the cache folder.
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,9 +20,8 @@
 #include <vector>
 
 #include "bench/g4_tiles.h"
+#include "bench/measured_run.h"
 #include "bench/sheets.h"
-
-extern char** environ;
 
 namespace {
 
@@ -33,53 +31,9 @@ const std::string tlc_program = TLC_PROGRAM;
 const std::string tiffcp_program = TIFFCP_PROGRAM;
 const std::string run_child_program = RUN_CHILD_PROGRAM;
 
-struct Run {
-    bool ok = false;
-    double seconds = 0;
-    double peak_rss_mb = 0;
-};
-
-// Starts the program without a shell through the small run_child helper,
-// which times it and takes its peak memory from wait4: a started program's
-// peak counts the memory of the process that started it, and the helper's
-// is tiny.
-Run run_program(const std::vector<std::string>& args)
+bench::Run run_program(const std::vector<std::string>& args)
 {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(run_child_program.c_str()));
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int report[2];
-    if (pipe(report) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, report[1], 1);
-    posix_spawn_file_actions_addclose(&actions, report[0]);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(report[1]);
-    Run run;
-    char text[128] = {};
-    std::size_t used = 0;
-    ssize_t got = 0;
-    while (spawned == 0 && used + 1 < sizeof text && (got = read(report[0], text + used, sizeof text - 1 - used)) > 0)
-        used += static_cast<std::size_t>(got);
-    close(report[0]);
-    if (spawned != 0)
-        return run;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    int code = -1;
-    long kilobytes = 0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0
-        || std::sscanf(text, "%d %lf %ld", &code, &run.seconds, &kilobytes) != 3)
-        return run;
-    run.ok = code == 0;
-    run.peak_rss_mb = static_cast<double>(kilobytes) / 1024.0;
-    return run;
+    return bench::run_measured(run_child_program, args);
 }
 
 bool same_file(const std::string& a, const std::string& b)
@@ -253,7 +207,7 @@ void whole_file(benchmark::State& state, Direction d, const Inputs* in, Tool t)
                                                                    : (d == Direction::decode ? "d.tif" : "e.tif"));
     const auto args = command(d, *in, t, out);
     // A first run warms the page cache and checks the result.
-    const Run first = run_program(args);
+    const bench::Run first = run_program(args);
     if (!first.ok) {
         state.SkipWithError("the program failed");
         return;
@@ -268,7 +222,7 @@ void whole_file(benchmark::State& state, Direction d, const Inputs* in, Tool t)
     }
     Result r{first.seconds, first.peak_rss_mb};
     for (auto _ : state) {
-        const Run run = run_program(args);
+        const bench::Run run = run_program(args);
         if (!run.ok) {
             state.SkipWithError("the program failed");
             break;
