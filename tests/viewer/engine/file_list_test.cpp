@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "viewer/support/guarded_alloc.h"
+#include "tests/viewer/support/error_recorder.h"
 
 namespace {
 
@@ -17,16 +18,8 @@ using engine::File_Handle;
 using engine::File_List;
 using engine::Seek_Origin;
 
-struct Report {
-    std::string message;
-    int code;
-};
-std::vector<Report> reports;
-
-void record(const char* message, int code)
-{
-    reports.push_back({message ? message : "", code});
-}
+using support::test::record;
+using support::test::reports;
 
 // Each test gets a folder of small files whose byte i is i mod 251, so that
 // any byte read shows where in the file it came from.

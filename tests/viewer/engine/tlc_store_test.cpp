@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "viewer/support/error_report.h"
+#include "tests/viewer/support/error_recorder.h"
 
 namespace {
 
@@ -260,16 +261,8 @@ std::vector<std::uint8_t> reference_image(const Image& image, const Layout& layo
 
 // ---------------------------------------------------------------------------
 
-struct Report {
-    std::string message;
-    int code;
-};
-std::vector<Report> reports;
-
-void record(const char* message, int code)
-{
-    reports.push_back({message ? message : "", code});
-}
+using support::test::record;
+using support::test::reports;
 
 class Tlc_Store_Test : public ::testing::Test {
 protected:

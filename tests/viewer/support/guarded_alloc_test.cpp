@@ -1,4 +1,5 @@
 #include "viewer/support/guarded_alloc.h"
+#include "tests/viewer/support/error_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,8 @@ namespace {
 
 using namespace support;
 
-// Records reports instead of ending the program, so that the allocator's
-// behaviour after a returning handler can be seen.
-struct Report {
-    std::string message;
-    int code;
-};
-std::vector<Report> reports;
-
-void record(const char* message, int code)
-{
-    reports.push_back({message ? message : "", code});
-}
+using support::test::record;
+using support::test::reports;
 
 class Checked_Allocator : public ::testing::Test {
 protected:
@@ -106,7 +97,7 @@ TEST_F(Checked_Allocator, bad_pointers_are_reported_with_code_132)
     EXPECT_EQ(reports[1].message, "\nTrying to free corrupted RAM at address " + hex(overrun) + " level: 0!");
     EXPECT_EQ(reports[2].message,
               "\nTrying to free unallocated or corrupted RAM at address: " + hex(foreign + 16) + "x  level: 0 !");
-    for (const Report& r : reports)
+    for (const support::test::Report& r : reports)
         EXPECT_EQ(r.code, 132);
     // The overrun block was still given back (the fixture checks the count).
 }
