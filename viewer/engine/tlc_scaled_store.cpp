@@ -1,6 +1,7 @@
 #include "viewer/engine/tlc_scaled_store.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "viewer/engine/bitmap.h"
@@ -28,14 +29,23 @@ std::int32_t Tlc_Scaled_Store::set_up()
     const std::int64_t U = source->tile_height;
     if (T <= 0 || U <= 0 || piece_width <= 0 || piece_height <= 0)
         return 1;
+    const std::int64_t scaled_width = ceiling_divide(std::int64_t{source->width} * piece_width, T);
+    const std::int64_t scaled_height = ceiling_divide(std::int64_t{source->height} * piece_height, U);
+    const std::int64_t scaled_x = std::int64_t{source->origin_x} * piece_width / T;
+    const std::int64_t scaled_y = std::int64_t{source->origin_y} * piece_height / U;
+    const std::int64_t across = ceiling_divide(scaled_x + scaled_width, T);
+    const std::int64_t down = ceiling_divide(scaled_y + scaled_height, U);
+    // An enlargement whose grid no longer fits the header's numbers.
+    if (across * T > INT32_MAX || down * U > INT32_MAX)
+        return 1;
     tile_width = source->tile_width;
     tile_height = source->tile_height;
-    width = static_cast<std::int32_t>(ceiling_divide(std::int64_t{source->width} * piece_width, T));
-    height = static_cast<std::int32_t>(ceiling_divide(std::int64_t{source->height} * piece_height, U));
-    origin_x = static_cast<std::int32_t>(std::int64_t{source->origin_x} * piece_width / T);
-    origin_y = static_cast<std::int32_t>(std::int64_t{source->origin_y} * piece_height / U);
-    tiles_across = static_cast<std::int32_t>(ceiling_divide(std::int64_t{origin_x} + width, T));
-    tiles_down = static_cast<std::int32_t>(ceiling_divide(std::int64_t{origin_y} + height, U));
+    width = static_cast<std::int32_t>(scaled_width);
+    height = static_cast<std::int32_t>(scaled_height);
+    origin_x = static_cast<std::int32_t>(scaled_x);
+    origin_y = static_cast<std::int32_t>(scaled_y);
+    tiles_across = static_cast<std::int32_t>(across);
+    tiles_down = static_cast<std::int32_t>(down);
     // The reduced image covers the same inches with fewer pixels.
     std::int32_t density = static_cast<std::int32_t>(std::int64_t{source->density()} * piece_width / T);
     x_ratio = Ratio{1, std::max(density, 1)};

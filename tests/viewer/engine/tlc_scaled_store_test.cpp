@@ -88,6 +88,20 @@ protected:
     Temp_Path source_path{"scaled-source"};
 };
 
+TEST(ScaledStoreGeometry, AnEnlargementPastTheHeaderNumbersIsRefused)
+{
+    // 100 000 one-pixel tiles across, each grown to 65 536 pixels.
+    Tlc_Store source(File_Ref{});
+    source.width = 100000;
+    source.height = 10;
+    source.tile_width = 1;
+    source.tile_height = 1;
+    source.tiles_across = 100000;
+    source.tiles_down = 10;
+    Tlc_Scaled_Store scaled(&source, 65536, 1);
+    EXPECT_EQ(scaled.set_up(), 1);
+}
+
 TEST_F(ScaledStoreTest, ReducedTilesAreComputedOnceThenReadFromTheTempFile)
 {
     Open_Image image(source_path.path);
