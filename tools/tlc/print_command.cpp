@@ -77,6 +77,7 @@ int print_command(int argc, char** argv)
     engine::Print_Part part{};
     if (line.has("part"))
         parse_part(line.value("part"), part);
+    refuse_same_file(line.positional(0), line.positional(1));
     // The input must be readable before the page file is created.
     std::FILE* probe = std::fopen(line.positional(0), "rb");
     if (!probe)

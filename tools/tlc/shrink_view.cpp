@@ -19,18 +19,40 @@ namespace tlc {
 
 namespace {
 
-// A fresh "@@v" file in $TMPDIR (else /tmp), as the viewer names its own.
+// A fresh "@@v" file in the viewer's temporary folder: $TMP, else $TMPDIR,
+// else /tmp, else the current folder. A folder that cannot take the file
+// gives way to the next.
 std::string make_temp_path()
 {
-    const char* folder = std::getenv("TMPDIR");
-    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/@@vXXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0)
-        fail("cannot create a temporary file in %s", folder && *folder ? folder : "/tmp");
-    close(fd);
-    return name.data();
+    std::vector<std::string> folders;
+    for (const char* variable : {"TMP", "TMPDIR"}) {
+        const char* folder = std::getenv(variable);
+        if (folder && *folder)
+            folders.emplace_back(folder);
+    }
+    folders.emplace_back("/tmp");
+    folders.emplace_back(".");
+    for (const std::string& folder : folders) {
+        std::string pattern = folder + "/@@vXXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        int fd = mkstemp(name.data());
+        if (fd < 0)
+            continue;
+        close(fd);
+        return name.data();
+    }
+    fail("cannot create a temporary file in %s", folders.front().c_str());
+}
+
+// The temp file of a run that fails (a message, then exit) is incomplete:
+// it goes with the run, kept or not.
+std::string unfinished_temp;
+void remove_unfinished_temp()
+{
+    if (!unfinished_temp.empty())
+        std::remove(unfinished_temp.c_str());
+    unfinished_temp.clear();
 }
 
 struct Span_1d {
@@ -71,6 +93,9 @@ void write_shrunk_view(engine::Tlc_Store& image, std::int32_t per_tile, std::int
     if (scaled.set_up() != 0)
         fail("cannot set up the reduced image at per-tile size %d", static_cast<int>(per_tile));
     std::string temp = keep_temp ? std::string(keep_temp) : make_temp_path();
+    static const bool removal_registered = std::atexit(remove_unfinished_temp) == 0;
+    (void)removal_registered;
+    unfinished_temp = temp;
     if (scaled.open_temp(temp.c_str()) != 0)
         fail("cannot create the temporary file %s", temp.c_str());
 
@@ -135,8 +160,10 @@ void write_shrunk_view(engine::Tlc_Store& image, std::int32_t per_tile, std::int
     engine::pool_detach();
     if (scaled.close_temp() != 0)
         fail("cannot complete the temporary file %s", temp.c_str());
-    if (!keep_temp)
-        std::remove(temp.c_str());
+    if (keep_temp)
+        unfinished_temp.clear();
+    else
+        remove_unfinished_temp();
     out.finish();
     remove_on_failure(nullptr);
 }

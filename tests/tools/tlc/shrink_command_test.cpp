@@ -86,6 +86,35 @@ TEST_F(Shrink_Test, TheKeptTempFileIsATlcFileOfTheReducedImage)
     EXPECT_EQ(read_pbm(folder / "reduced.pbm"), shrunk);
 }
 
+TEST_F(Shrink_Test, TheTempFileGoesToTheViewersTemporaryFolderAndIsRemoved)
+{
+    std::string file = encoded(sheet(700, 600), "sheet");
+    fs::create_directories(folder / "tmp");
+    // $TMP comes first; a folder that cannot take the file gives way.
+    struct Environment {
+        const char* tmp;
+        const char* tmpdir;
+    };
+    const std::string tmp = in("tmp");
+    const std::string absent = in("absent");
+    const Environment cases[] = {{tmp.c_str(), absent.c_str()}, {absent.c_str(), tmp.c_str()}};
+    for (const Environment& e : cases) {
+        ::setenv("TMP", e.tmp, 1);
+        ::setenv("TMPDIR", e.tmpdir, 1);
+        Outcome outcome = tlc({"shrink", file, in("o.pbm"), "--per-tile", "100"});
+        ::unsetenv("TMP");
+        ::unsetenv("TMPDIR");
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_TRUE(fs::is_empty(folder / "tmp"));
+    }
+    // A run that fails after making its temp file takes the file with it.
+    ::setenv("TMP", tmp.c_str(), 1);
+    Outcome failed = tlc({"shrink", file, in("absent/o.pbm"), "--per-tile", "100"});
+    ::unsetenv("TMP");
+    EXPECT_NE(failed.status, 0);
+    EXPECT_TRUE(fs::is_empty(folder / "tmp"));
+}
+
 TEST_F(Shrink_Test, ZoomingInRepeatsEveryPixelAndLineExactly)
 {
     Picture original = sheet(700, 600);
@@ -120,6 +149,27 @@ TEST_F(Shrink_Test, AnOriginInsideTheTileGridChangesNothingShown)
         run_ok(first);
         run_ok(second);
         EXPECT_EQ(file_bytes(folder / "p1.pbm"), file_bytes(folder / "p2.pbm")) << page[1];
+    }
+}
+
+TEST_F(Shrink_Test, AnOutputOnTheInputIsRefusedAndTheInputKept)
+{
+    std::string file = encoded(sheet(600, 600), "sheet");
+    const std::string original = file_bytes(file);
+    const std::string out = in("o.pbm");
+    const std::vector<std::string> cases[] = {
+        {"shrink", file, file, "--per-tile", "100"},
+        {"shrink", file, out, "--per-tile", "100", "--keep-temp", file},
+        {"shrink", file, out, "--per-tile", "100", "--keep-temp", out},
+        {"fit", file, file, "--max", "100"},
+        {"print", file, file, "--page", "100x100"},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        Outcome outcome = tlc(arguments);
+        EXPECT_NE(outcome.status, 0) << arguments[0] << " " << arguments.back();
+        EXPECT_NE(outcome.err.find("would overwrite"), std::string::npos) << outcome.err;
+        EXPECT_EQ(file_bytes(file), original) << arguments[0] << " " << arguments.back();
+        EXPECT_FALSE(fs::exists(out));
     }
 }
 
