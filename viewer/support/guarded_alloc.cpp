@@ -130,9 +130,17 @@ unsigned char* guard_before(void* pointer)
     return static_cast<unsigned char*>(pointer) - guard_size;
 }
 
-bool trailing_guard_intact(const Slot& slot)
+std::uint32_t guard_word(int s)
 {
-    return load_word(slot.location + guard_size + slot.size) == load_word(slot.location);
+    return static_cast<std::uint32_t>(s) ^ guard_key;
+}
+
+// Judged against the slot number, not the leading guard word: a block whose
+// leading word was overwritten is still found through the table and is fine
+// while its trailing word holds.
+bool trailing_guard_intact(const Slot& slot, int s)
+{
+    return load_word(slot.location + guard_size + slot.size) == guard_word(s);
 }
 
 // The slot of a block that passes the quick check, else -1: the slot named by
@@ -145,9 +153,9 @@ int quick_check(void* pointer)
         return -1;
     unsigned char* location = guard_before(pointer);
     int s = table.live.find(location);
-    if (s < 0 || (load_word(location) ^ guard_key) != static_cast<std::uint32_t>(s))
+    if (s < 0 || load_word(location) != guard_word(s))
         return -1;
-    return trailing_guard_intact(table.slots[s]) ? s : -1;
+    return trailing_guard_intact(table.slots[s], s) ? s : -1;
 }
 
 enum class Lookup { usable, corrupted, unusable };
@@ -179,7 +187,7 @@ Lookup_Result look_up(void* pointer, const char* operation, Error_Handler handle
         format_text(message, "%s\nTrying to %s unallocated or corrupted RAM at address: %lxx  level: %d !",
                     context, operation, address, level);
     } else if (table.slots[found].state == state_used) {
-        if (trailing_guard_intact(table.slots[found]))
+        if (trailing_guard_intact(table.slots[found], found))
             return {Lookup::usable, found};
         format_text(message, "%s\nTrying to %s corrupted RAM at address %lx level: %d!", context,
                     operation, address, level);
@@ -205,7 +213,7 @@ void release_slot(int s)
 
 void write_guards(const Slot& slot, int s)
 {
-    std::uint32_t guard = static_cast<std::uint32_t>(s) ^ guard_key;
+    std::uint32_t guard = guard_word(s);
     store_word(slot.location, guard);
     store_word(slot.location + guard_size + slot.size, guard);
 }

@@ -93,7 +93,13 @@ TEST_F(File_List_Test, eleventh_open_closes_the_oldest_which_reopens_where_it_wa
     EXPECT_EQ(read_byte(files[1]), 2);
     EXPECT_TRUE(File_List::is_open(files[1]));
     EXPECT_EQ(File_List::tell(files[1]), 3);
+    // The reopen closed the stream opened longest ago, and now counts as the
+    // newest itself.
+    EXPECT_FALSE(File_List::is_open(open_[11]));
+    EXPECT_TRUE(File_List::is_open(open_[12]));
     EXPECT_EQ(read_byte(files[0]), 0);
+    EXPECT_FALSE(File_List::is_open(open_[12]));
+    EXPECT_TRUE(File_List::is_open(files[1]));
     EXPECT_TRUE(reports.empty());
 }
 
@@ -183,6 +189,64 @@ TEST_F(File_List_Test, close_level_closes_open_and_limit_closed_files)
     File_List::close_level(0);
     open_.clear();
     EXPECT_EQ(File_List::open_stream_count(), 0);
+    // The last two were closed by the limit and are freed once no stream is
+    // open any more: that is no reason for a report.
+    EXPECT_TRUE(reports.empty()) << reports[0].message;
+}
+
+TEST_F(File_List_Test, a_failed_open_at_the_limit_closes_the_oldest_stream_and_is_not_counted)
+{
+    for (int i = 0; i < File_List::max_open_streams; ++i)
+        open(make_file("f" + std::to_string(i)));
+    std::string missing = (folder_ / "missing").string();
+    EXPECT_EQ(File_List::open(missing.c_str(), "rb", nullptr, record), nullptr);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_FALSE(File_List::is_open(open_[0]));
+    EXPECT_EQ(File_List::open_stream_count(), File_List::max_open_streams - 1);
+    open(make_file("fits"));
+    EXPECT_TRUE(File_List::is_open(open_[1]));
+}
+
+TEST_F(File_List_Test, positions_past_four_gigabytes_survive_a_close_by_the_limit)
+{
+    constexpr std::int64_t far = 5'000'000'000;
+    File_Handle f = open((folder_ / "sparse").string(), "w+b");
+    ASSERT_EQ(File_List::seek(f, far, Seek_Origin::start), 0);
+    ASSERT_EQ(File_List::write("Z", 1, 1, f), 1);
+    for (int i = 0; i < File_List::max_open_streams; ++i)
+        open(make_file("other" + std::to_string(i)));
+    ASSERT_FALSE(File_List::is_open(f));
+    EXPECT_EQ(File_List::tell(f), far + 1);
+    ASSERT_EQ(File_List::seek(f, -1, Seek_Origin::current), 0);
+    EXPECT_EQ(read_byte(f), 'Z');
+    ASSERT_EQ(File_List::seek(f, 0, Seek_Origin::end), 0);
+    EXPECT_EQ(File_List::tell(f), far + 1);
+    EXPECT_TRUE(reports.empty()) << reports[0].message;
+}
+
+// How many blocks of the given size the allocator's dump lists as stdio buffers.
+int stream_buffers_of_size(std::size_t size)
+{
+    ::testing::internal::CaptureStdout();
+    support::dump_used_blocks();
+    std::string dump = ::testing::internal::GetCapturedStdout();
+    std::string line = "  size: " + std::to_string(size) + " level: 0 note: File buffer\n";
+    int count = 0;
+    for (std::size_t at = dump.find(line); at != std::string::npos; at = dump.find(line, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(File_List_Test, streams_get_a_small_buffer_when_opened_and_a_large_one_when_reopened)
+{
+    int small_before = stream_buffers_of_size(File_List::open_buffer_size);
+    int large_before = stream_buffers_of_size(File_List::reopen_buffer_size);
+    File_Handle first = open(make_file("first"));
+    for (int i = 0; i < File_List::max_open_streams; ++i)
+        open(make_file("other" + std::to_string(i)));
+    EXPECT_EQ(read_byte(first), 0);
+    EXPECT_EQ(stream_buffers_of_size(File_List::open_buffer_size) - small_before, File_List::max_open_streams - 1);
+    EXPECT_EQ(stream_buffers_of_size(File_List::reopen_buffer_size) - large_before, 1);
 }
 
 TEST_F(File_List_Test, read_only_files_reopen_read_only_and_written_ones_without_truncation)
@@ -242,6 +306,24 @@ TEST_F(File_List_Test, failures_report_their_messages_and_codes)
     EXPECT_EQ(reports[3].code, EBADF);
 }
 
+TEST_F(File_List_Test, positioning_and_read_failures_report_their_messages_and_codes)
+{
+    File_Handle f = open(make_file("f"));
+    ASSERT_EQ(File_List::seek(f, -5, Seek_Origin::start), 0);
+    unsigned char byte = 0;
+    EXPECT_EQ(File_List::read(&byte, 1, 1, f, "Reading header", record), -1);
+
+    File_Handle write_only = open((folder_ / "write_only").string(), "wb");
+    EXPECT_EQ(File_List::read(&byte, 1, 1, write_only, "Reading tile", record), -1);
+
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].message,
+              "Could not do seek to location -5 in " + std::string(File_List::name(f)) + "\nreturned -1");
+    EXPECT_EQ(reports[0].code, EINVAL);
+    EXPECT_EQ(reports[1].message, "Failed to read \"" + std::string(File_List::name(write_only)) + "\"\nReading tile");
+    EXPECT_EQ(reports[1].code, EBADF);
+}
+
 TEST_F(File_List_Test, file_print_writes_after_a_read_at_the_read_position)
 {
     File_Handle f = open(make_file("f", 20));
@@ -251,6 +333,12 @@ TEST_F(File_List_Test, file_print_writes_after_a_read_at_the_read_position)
     char back[18] = {};
     ASSERT_EQ(File_List::read(back, 1, 17, f), 17);
     EXPECT_EQ(std::string(back + 1, 16), "Size 40000,30000");
+
+    File_Handle read_only = open(make_file("ro"), "rb");
+    EXPECT_EQ(engine::file_print(read_only, "%d", 7), -1);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].message, "");
+    EXPECT_EQ(reports[0].code, EBADF);
 }
 
 }  // namespace

@@ -96,6 +96,20 @@ TEST_F(Fatal_Output, viewer_handler_prints_nothing_and_exits_with_code)
     EXPECT_EQ(captured_stdout(), "");
 }
 
+TEST_F(Fatal_Output, message_print_reports_a_failed_write_with_errno_as_the_code)
+{
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(support::message_print("%d tiles", 12), 8);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "12 tiles");
+
+    EXPECT_EXIT(
+        {
+            std::freopen("/dev/full", "w", stdout);
+            support::message_print("lost");
+        },
+        ::testing::ExitedWithCode(ENOSPC), "^$");
+}
+
 TEST(Error_Report, passes_message_and_code_to_the_given_or_current_handler_and_returns_code)
 {
     static std::string seen;

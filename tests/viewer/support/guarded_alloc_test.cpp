@@ -116,6 +116,56 @@ TEST_F(Checked_Allocator, realloc_and_release_name_their_operation_and_leave_bad
     EXPECT_EQ(reports.size(), 2u);
 }
 
+TEST_F(Checked_Allocator, a_block_whose_leading_guard_alone_is_damaged_is_found_through_the_table)
+{
+    auto* p = static_cast<char*>(guarded_alloc(16, "Underrun"));
+    std::memcpy(p, "abcd", 4);
+    p[-1] ^= 0x5A;
+    p = static_cast<char*>(guarded_realloc(p, 64, record));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(std::memcmp(p, "abcd", 4), 0);
+    p[-3] ^= 0x22;
+    guarded_free(p);
+    EXPECT_TRUE(reports.empty()) << reports[0].message;
+}
+
+// The slot of a live block, learnt without changing its state.
+int slot_of(void* block)
+{
+    Release_Ticket ticket = mark_releasable(block);
+    reclaim(block, ticket.slot, ticket.stamp);
+    return ticket.slot;
+}
+
+TEST_F(Checked_Allocator, dump_lists_live_slots_with_state_guard_address_size_and_note)
+{
+    void* used = guarded_alloc(5, "Tile buffer list");
+    void* releasable = guarded_alloc(300, "Releasable");
+    void* freed = guarded_alloc(1, "Freed");
+    int used_slot = slot_of(used);
+    int releasable_slot = slot_of(releasable);
+    int freed_slot = slot_of(freed);
+    guarded_free(freed);
+    Release_Ticket ticket = mark_releasable(releasable);
+
+    ::testing::internal::CaptureStdout();
+    dump_used_blocks();
+    std::string dump = ::testing::internal::GetCapturedStdout();
+
+    auto line = [](int slot, unsigned use, void* block, unsigned size, const char* note) {
+        return "slot: " + std::to_string(slot) + " use: " + std::to_string(use) + " loc: " +
+               hex(static_cast<char*>(block) - 4) + "  size: " + std::to_string(size) + " level: 0 note: " + note +
+               "\n";
+    };
+    EXPECT_EQ(dump.rfind("*** DUMP used ***\n", 0), 0u) << dump;
+    EXPECT_NE(dump.find(line(used_slot, 1, used, 5, "Tile buffer list")), std::string::npos) << dump;
+    EXPECT_NE(dump.find(line(releasable_slot, ticket.stamp, releasable, 300, "Releasable")), std::string::npos)
+        << dump;
+    EXPECT_EQ(dump.find("slot: " + std::to_string(freed_slot) + " "), std::string::npos) << dump;
+    guarded_free(used);
+    guarded_free(releasable);
+}
+
 // A system allocator that fails a given number of times, to show how
 // releasable blocks are given up under memory pressure.
 int failures_left = 0;
