@@ -84,6 +84,19 @@ struct Band_Reader {
     // Scaled path: the pipe to encode_runs; direct path: the page lines.
     Bit_Stream* pipe = nullptr;
     Line_Output* direct = nullptr;
+    // Scaled path: the last (cropped) pixel of every band line is ink, so
+    // that no run of the band's stream spans more than two lines. A blank
+    // stretch of 2^32 pixels or more could not be written as one run.
+    bool mark_line_ends = false;
+
+    void clear_band()
+    {
+        std::memset(band, 0, std::size_t{band_line_bytes} * band_lines);
+        if (mark_line_ends) {
+            for (std::int32_t i = 0; i < band_lines; ++i)
+                band[std::size_t{band_line_bytes} * static_cast<std::size_t>(i) + band_line_bytes - 1] = 1;
+        }
+    }
 
     void hand_on(bool last)
     {
@@ -104,12 +117,13 @@ struct Band_Reader {
             pipe->last_block = last ? 1 : 0;
             pipe->flush(pipe, pipe->flush_context);
         }
-        std::memset(band, 0, std::size_t{band_line_bytes} * band_lines);
+        clear_band();
         band_held = 0;
     }
 
     void run()
     {
+        clear_band();
         for (std::int32_t r = first_row; r < first_row + rows; ++r) {
             for (std::int32_t i = 0; i < columns; ++i) {
                 std::uint8_t* tile = band_pool_get(i);
@@ -408,7 +422,11 @@ std::int32_t render_print(const char* path, Line_Sink* sink, const Print_Part* p
     reader.columns = (layout.grid_x + layout.part_width - 1) / tile_width - reader.first_column + 1;
     reader.first_row = layout.grid_y / tile_height;
     reader.rows = (layout.grid_y + layout.part_height - 1) / tile_height - reader.first_row + 1;
-    reader.band_line_bytes = (static_cast<std::uint32_t>(layout.part_width) + 31) / 32 * 4;
+    const bool direct = layout.output_width == layout.part_width && layout.output_height == layout.part_height;
+    // The scaled path's band lines keep at least one cropped pixel for the
+    // line-end mark.
+    reader.band_line_bytes = (static_cast<std::uint32_t>(layout.part_width) + (direct ? 31 : 32)) / 32 * 4;
+    reader.mark_line_ends = !direct;
     support::Guarded_Ptr<std::uint8_t[]> band =
         support::make_guarded_zeroed<std::uint8_t>(std::size_t{reader.band_line_bytes} * band_lines, "Band buffer");
     if (!page_lines || !band) {
@@ -419,15 +437,12 @@ std::int32_t render_print(const char* path, Line_Sink* sink, const Print_Part* p
     output.lines = page_lines.get();
     reader.band = band.get();
 
-    // A run of the scaled path's streams is at most 2^32 pixels long, and a
-    // blank stretch runs on across lines: a part or a page area of that
-    // many pixels would wrap its runs and corrupt the page.
-    const bool direct = layout.output_width == layout.part_width && layout.output_height == layout.part_height;
+    // A run of the scaler's output is at most 2^32 pixels long, and blank
+    // page lines run on into each other: a page area of that many pixels
+    // could wrap its runs and corrupt the page.
     constexpr std::uint64_t most_run_pixels = std::uint64_t{1} << 32;
-    if (!direct && (std::uint64_t{reader.band_line_bytes} * 8 * static_cast<std::uint64_t>(layout.part_height) >=
-                        most_run_pixels ||
-                    std::uint64_t{output.line_bytes} * 8 * static_cast<std::uint64_t>(layout.output_height) >=
-                        most_run_pixels)) {
+    if (!direct && std::uint64_t{output.line_bytes} * 8 * static_cast<std::uint64_t>(layout.output_height) >=
+                       most_run_pixels) {
         store.end_read();
         File_List::close(file);
         support::error_report("Too many pixels to scale onto one page", 1);

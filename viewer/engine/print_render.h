@@ -42,9 +42,8 @@ struct Print_Part {
 
 // Renders the whole image (part null) or part of it onto the sink's page.
 // Returns 0; 1 after "Input file invalid", "Image subsection not inside
-// image" or, for a scaled print of 2^32 pixels or more on either side of
-// the scaler, "Too many pixels to scale onto one page" went to the error
-// reporter.
+// image" or, for a scaled print onto a page area of 2^32 pixels or more,
+// "Too many pixels to scale onto one page" went to the error reporter.
 std::int32_t render_print(const char* path, Line_Sink* sink, const Print_Part* part, bool no_enlargement);
 
 // The program's band pool: one tile buffer per tile column of the printed

@@ -9,6 +9,8 @@
 
 #include "scaled_test_image.h"
 #include "viewer/engine/line_runs.h"
+#include "viewer/engine/tlc_store.h"
+#include "viewer/engine/file_list.h"
 #include "viewer/support/error_report.h"
 #include "viewer/support/guarded_alloc.h"
 
@@ -237,6 +239,44 @@ void record_report(const char* message, int code)
 {
     reported = message ? message : "";
     reported_code = code;
+}
+
+TEST_F(PrintTest, AnImageWithABlankStretchLongerThanARunLandsInPlace)
+{
+    // 70 000 x 70 000 pixels, blank but for the last tile, which is ink:
+    // the blank above it is more pixels than one run can hold.
+    {
+        File_Handle file = File_List::open(path.path.c_str(), "w+b", "Test image");
+        Tlc_Store store(File_Ref{file, 0});
+        store.width = 70000;
+        store.height = 70000;
+        store.tile_width = 512;
+        store.tile_height = 512;
+        store.tiles_across = 137;
+        store.tiles_down = 137;
+        store.x_ratio = {1, 100};
+        store.y_ratio = {1, 100};
+        store.set_tile_geometry();
+        store.begin_write();
+        // The table lists rows up to the first one without a tile.
+        std::vector<std::uint8_t> blank(store.tile_bytes, 0);
+        for (std::int32_t row = 0; row < 136; ++row) {
+            store.write_tile(blank.data(), 0, row);
+            std::fill(blank.begin(), blank.end(), 0);
+        }
+        std::vector<std::uint8_t> ink(store.tile_bytes, 0xff);
+        store.write_tile(ink.data(), 136, 136);
+        store.end_write();
+        File_List::close(file);
+    }
+    Page_Recorder page(700, 700);
+    ASSERT_EQ(render_print(path.path.c_str(), &page, nullptr, true), 0);
+    ASSERT_EQ(page.lines.size(), 700u);
+    // Image pixels from 136 x 512 = 69 632 on are ink: page pixels 697 on.
+    for (std::int32_t y = 0; y < 700; y += 7)
+        for (std::int32_t x = 0; x < 700; ++x)
+            ASSERT_EQ(page.at(x, y), x >= 697 && y >= 697 ? 1 : 0) << x << "," << y;
+    EXPECT_EQ(page.ink_in(697, 697, 700, 700), 9);
 }
 
 TEST_F(PrintTest, FailuresAreReportedAndNothingIsPrinted)
