@@ -98,12 +98,17 @@ void set_buffer(File_Record* record, std::size_t size)
         std::setvbuf(record->stream, record->buffer, _IOFBF, size);
 }
 
-void close_stream(File_Record* record)
+// The last buffer of written data reaches the file only here, so a failed
+// close is a failed write.
+void close_stream(File_Record* record, support::Error_Handler handler)
 {
-    std::fclose(record->stream);
+    int result = std::fclose(record->stream);
+    int error = errno;
     record->stream = nullptr;
     support::guarded_free(record->buffer);
     record->buffer = nullptr;
+    if (result != 0)
+        report(handler, error, "Failed to write \"%s\"\n", record->name);
 }
 
 // Frees a stream slot when the limit is reached by closing the stream that
@@ -126,7 +131,7 @@ bool make_room(support::Error_Handler handler)
     oldest->state = 0;
     open_list.remove(oldest);
     closed_list.push_front(oldest);
-    close_stream(oldest);
+    close_stream(oldest, handler);
     return true;
 }
 
@@ -232,8 +237,8 @@ void File_List::close(File_Handle file, support::Error_Handler handler)
     }
     if (file->state & flag_open) {
         --open_streams;
-        close_stream(file);
         open_list.remove(file);
+        close_stream(file, handler);
     } else {
         closed_list.remove(file);
     }

@@ -324,6 +324,29 @@ TEST_F(File_List_Test, positioning_and_read_failures_report_their_messages_and_c
     EXPECT_EQ(reports[1].code, EBADF);
 }
 
+// Written data still in the stream's buffer reaches the file when the stream
+// is closed, by the caller or by the limit; a device that is full refuses it.
+TEST_F(File_List_Test, data_lost_when_a_stream_is_closed_is_reported_as_a_failed_write)
+{
+    const char data[] = "tile";
+    File_Handle full = File_List::open("/dev/full", "wb", nullptr, record);
+    ASSERT_NE(full, nullptr);
+    ASSERT_EQ(File_List::write(data, 1, sizeof data, full), static_cast<std::int64_t>(sizeof data));
+    File_List::close(full, record);
+
+    File_Handle pushed = open("/dev/full", "wb");
+    ASSERT_EQ(File_List::write(data, 1, sizeof data, pushed), static_cast<std::int64_t>(sizeof data));
+    for (int i = 0; i < File_List::max_open_streams; ++i)
+        open(make_file("other" + std::to_string(i)));
+    ASSERT_FALSE(File_List::is_open(pushed));
+
+    ASSERT_EQ(reports.size(), 2u);
+    for (const support::test::Report& r : reports) {
+        EXPECT_EQ(r.message, "Failed to write \"/dev/full\"\n");
+        EXPECT_EQ(r.code, ENOSPC);
+    }
+}
+
 TEST_F(File_List_Test, file_print_writes_after_a_read_at_the_read_position)
 {
     File_Handle f = open(make_file("f", 20));
