@@ -243,13 +243,15 @@ void* guarded_alloc(std::size_t size, const char* note, Error_Handler handler)
         error_report("Memory Table is full", code_table_full, handler);
         return nullptr;
     }
-    void* raw = size <= SIZE_MAX - overhead ? system_allocate(size + overhead) : nullptr;
+    // A size the system cannot be asked for fails like one it refuses.
+    auto allocate = [size] { return size <= SIZE_MAX - overhead ? system_allocate(size + overhead) : nullptr; };
+    void* raw = allocate();
     while (!raw) {
         if (!give_up_releasable_block()) {
             error_report("No Memory Available", ENOMEM, handler);
             return nullptr;
         }
-        raw = system_allocate(size + overhead);
+        raw = allocate();
     }
 
     int s = table.free_head;

@@ -3,6 +3,7 @@
 // freed. Blocks marked releasable may be given up when memory runs short.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -63,6 +64,10 @@ Guarded_Ptr<T[]> make_guarded_array(std::size_t count, const char* note,
                                     Error_Handler handler = nullptr)
 {
     static_assert(std::is_trivially_copyable_v<T>);
+    if (count > SIZE_MAX / sizeof(T)) {
+        error_report("No Memory Available", ENOMEM, handler);
+        return nullptr;
+    }
     return Guarded_Ptr<T[]>(static_cast<T*>(guarded_alloc(count * sizeof(T), note, handler)));
 }
 

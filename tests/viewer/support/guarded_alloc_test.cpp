@@ -220,6 +220,24 @@ TEST_F(Checked_Allocator, memory_pressure_gives_up_releasable_blocks_lowest_addr
     guarded_free(fresh);
 }
 
+// Sizes whose block would wrap around the address space, as a size computed
+// from a damaged file may: refused like memory the system has not got, never
+// allocated short.
+TEST_F(Checked_Allocator, sizes_past_the_address_space_are_refused_not_wrapped)
+{
+    void* cached = guarded_alloc(16, "Tile buffer");
+    Release_Ticket ticket = mark_releasable(cached);
+    EXPECT_EQ(guarded_alloc(SIZE_MAX - 4, "Huge", record), nullptr);
+    EXPECT_EQ(reclaim(cached, ticket.slot, ticket.stamp), nullptr);  // given up trying
+    EXPECT_EQ(make_guarded_array<std::uint64_t>(SIZE_MAX / 8 + 2, "Wraps to 8 bytes", record), nullptr);
+    EXPECT_EQ(guarded_calloc(SIZE_MAX / 8 + 2, 8, "Wraps to 8 bytes", record), nullptr);
+    ASSERT_EQ(reports.size(), 3u);
+    for (const support::test::Report& r : reports) {
+        EXPECT_EQ(r.message, "No Memory Available");
+        EXPECT_EQ(r.code, 12);
+    }
+}
+
 TEST_F(Checked_Allocator, an_old_stamp_does_not_match_a_reused_slot)
 {
     void* first = guarded_alloc(32, "First");
