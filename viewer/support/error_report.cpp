@@ -69,7 +69,9 @@ void fatal_error(const char* message, int code)
         if (const char* text = code >= 0 ? error_text(code) : nullptr)
             std::fprintf(stdout, "%s\n", text);
     }
-    std::exit(code);
+    // The parent sees only the low eight bits; a failure must not read as
+    // success there (code 0 with errno clear).
+    std::exit((code & 0xFF) == 0 ? EXIT_FAILURE : code);
 }
 
 void default_error_handler(const char* message, int code)

@@ -33,7 +33,7 @@ Error_Handler set_error_handler(Error_Handler handler);
 Error_Handler current_error_handler();
 
 // Writes the message and the code's text, then ends with exit status code
-// (errno when code is 0).
+// (errno when code is 0; 1 when that status would read as success).
 [[noreturn]] void fatal_error(const char* message, int code);
 
 // Flushes both streams, then fatal_error(message, code).

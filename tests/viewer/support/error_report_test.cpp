@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -82,6 +83,18 @@ TEST_F(Fatal_Output, code_zero_takes_the_current_errno)
         },
         ::testing::ExitedWithCode(ENOENT), "^\nOpening\n errno = 2 :$");
     EXPECT_EQ(captured_stdout(), std::string(std::strerror(ENOENT)) + "\n");
+}
+
+TEST_F(Fatal_Output, code_zero_with_errno_clear_still_ends_with_a_failure_status)
+{
+    EXPECT_EXIT(
+        {
+            redirect_stdout();
+            errno = 0;
+            error_report("No tile buffers", 0);
+        },
+        ::testing::ExitedWithCode(EXIT_FAILURE), "^\nNo tile buffers$");
+    EXPECT_EQ(captured_stdout(), std::string(std::strerror(0)) + "\n");
 }
 
 TEST_F(Fatal_Output, viewer_handler_prints_nothing_and_exits_with_code)
