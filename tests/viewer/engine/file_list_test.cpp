@@ -306,6 +306,19 @@ TEST_F(File_List_Test, failures_report_their_messages_and_codes)
     EXPECT_EQ(reports[3].code, EBADF);
 }
 
+TEST_F(File_List_Test, opens_without_a_path_or_with_a_mode_too_long_to_keep_are_refused)
+{
+    std::string path = make_file("f");
+    int streams = File_List::open_stream_count();
+    EXPECT_EQ(File_List::open(nullptr, "rb", "Opening image", record), nullptr);
+    EXPECT_EQ(File_List::open(path.c_str(), "r+b ", "Opening image", record), nullptr);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].message, "Failed to open NULL\nOpening image");
+    EXPECT_EQ(reports[1].message, "Failed to open " + path + "\nOpening image");
+    EXPECT_EQ(reports[1].code, EINVAL);
+    EXPECT_EQ(File_List::open_stream_count(), streams);
+}
+
 TEST_F(File_List_Test, positioning_and_read_failures_report_their_messages_and_codes)
 {
     File_Handle f = open(make_file("f"));
