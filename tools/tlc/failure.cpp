@@ -26,6 +26,10 @@ void remove_partial_output()
 
 void remove_on_failure(const char* path)
 {
+    // Every way out removes a half-written output, also the engine's fatal
+    // errors that end the program without going through a handler.
+    static const bool at_exit = std::atexit(remove_partial_output) == 0;
+    (void)at_exit;
     partial_output = path;
 }
 
@@ -67,7 +71,8 @@ namespace {
         if (!line.empty() && p[1] && p[1] != '\n')
             line += ": ";
     }
-    const char* reason = code > 0 ? support::error_text(code) : nullptr;
+    // Code 1 is the engine's plain "failed", not the system's EPERM.
+    const char* reason = code > 1 ? support::error_text(code) : nullptr;
     if (line.empty())
         line = reason ? reason : "engine failure";
     else if (reason)

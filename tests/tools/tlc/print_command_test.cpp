@@ -54,6 +54,7 @@ TEST_F(Print_Test, BadRequestsFailWithAMessage)
         EXPECT_NE(outcome.status, 0) << c.message;
         EXPECT_LT(outcome.status, 128) << "ended by a signal";
         EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.err.find("Operation not permitted"), std::string::npos) << outcome.err;
         EXPECT_FALSE(fs::exists(folder / "p.pbm")) << c.message;
     }
 }
