@@ -2,8 +2,6 @@
 // and how it fails.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,24 +10,21 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/tools/tlc/tlc_process.h"
 #include "viewer/engine/tlc_store.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Run_Result {
-    int status;
-    std::string out;
-    std::string err;
-};
+using tlc_test::Run_Result;
 
 std::string read_file(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return tlc_test::file_bytes(path);
 }
 
 void write_file(const fs::path& path, const std::string& bytes)
@@ -92,32 +87,7 @@ protected:
     fs::path path(const std::string& name) const { return folder_ / name; }
 
     // Runs tlc with the arguments, without a shell.
-    Run_Result tlc(std::vector<std::string> arguments)
-    {
-        const fs::path out = path("stdout.txt");
-        const fs::path err = path("stderr.txt");
-        arguments.insert(arguments.begin(), TLC_TOOL);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        pid_t child = ::fork();
-        if (child == 0) {
-            int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(out_fd, 1);
-            ::dup2(err_fd, 2);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        Run_Result result{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), read_file(out),
-                          read_file(err)};
-        fs::remove(out);
-        fs::remove(err);
-        return result;
-    }
+    Run_Result tlc(std::vector<std::string> arguments) { return tlc_test::run_tlc(std::move(arguments), folder_); }
 
     // tlc must fail with one line on standard error.
     void expect_failure(const std::vector<std::string>& arguments, const std::string& part_of_message)

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,7 +13,10 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "tests/tools/tlc/tlc_process.h"
 
 namespace view_tool {
 
@@ -86,16 +88,8 @@ inline Picture read_pbm(const fs::path& path)
     return p;
 }
 
-inline std::string file_bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct Outcome {
-    int status;
-    std::string err;
-};
+using tlc_test::file_bytes;
+using Outcome = tlc_test::Run_Result;
 
 class View_Tool_Test : public ::testing::Test {
 protected:
@@ -111,27 +105,7 @@ protected:
 
     std::string in(const std::string& name) const { return (folder / name).string(); }
 
-    Outcome tlc(std::vector<std::string> arguments)
-    {
-        const fs::path err = folder / "stderr.txt";
-        arguments.insert(arguments.begin(), TLC_TOOL);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        pid_t child = ::fork();
-        if (child == 0) {
-            if (!std::freopen(err.c_str(), "w", stderr) || !std::freopen("/dev/null", "w", stdout))
-                ::_exit(126);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), file_bytes(err)};
-        fs::remove(err);
-        return outcome;
-    }
+    Outcome tlc(std::vector<std::string> arguments) { return tlc_test::run_tlc(std::move(arguments), folder); }
 
     void run_ok(const std::vector<std::string>& arguments)
     {
