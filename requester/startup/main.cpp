@@ -2,17 +2,13 @@
 #include "app_context.h"
 #include "config/cipher.h"
 #include "config/user_settings.h"
+#include "main/frm_main.h"
 #include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "platform/paths.h"
 #include "start_up.h"
 
 #include <QApplication>
-#include <QLabel>
-
-#ifdef SENDIX_HAVE_MAIN_FORM
-#include "main/frm_main.h"
-#endif
 
 int main(int argc, char *argv[])
 {
@@ -33,16 +29,7 @@ int main(int argc, char *argv[])
     arguments.removeFirst();
 
     auto make_main = [](sendix::AppContext &c) -> std::unique_ptr<QWidget> {
-#ifdef SENDIX_HAVE_MAIN_FORM
         return std::make_unique<sendix::frmMain>(c);
-#else
-        if (!c.load_config())
-            return nullptr;
-        c.unload_splash();
-        auto window = std::make_unique<QLabel>(c.ini_path());
-        window->show();
-        return window;
-#endif
     };
 
     sendix::StartUpResult started = sendix::StartUp(context, arguments, make_main);
