@@ -188,7 +188,7 @@ std::intptr_t runs_stage(void* argument)
 std::intptr_t scale_stage(void* argument)
 {
     auto* a = static_cast<Stage_Arguments*>(argument);
-    return scale_reduces(*a->scale) ? reduce_image(a->output, *a->scale) : enlarge_image(a->output, *a->scale);
+    return scale_image(a->output, *a->scale);
 }
 
 std::intptr_t pixels_stage(void* argument)

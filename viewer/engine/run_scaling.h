@@ -58,6 +58,11 @@ inline std::uint32_t scale_line_buffer_words(const Scale_Parameters& parameters)
 // output's last block and flushes it, then reads the input to its end.
 std::int32_t reduce_image(Bit_Stream* output, const Scale_Parameters& parameters);
 std::int32_t enlarge_image(Bit_Stream* output, const Scale_Parameters& parameters);
+// The one of the two that the widths call for.
+inline std::int32_t scale_image(Bit_Stream* output, const Scale_Parameters& parameters)
+{
+    return scale_reduces(parameters) ? reduce_image(output, parameters) : enlarge_image(output, parameters);
+}
 
 // Reads tile (column, row) of store scaled to target_width x target_height
 // into target: target_height lines of (target_width + 7) / 8 bytes.

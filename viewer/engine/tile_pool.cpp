@@ -53,10 +53,9 @@ Pool_Entry* take_entry(Wanted wanted)
     support::fatal_error("No tile buffers", 0);
 }
 
-// A later image with larger tiles would overrun the buffers: they are given
-// up as if the allocator had reclaimed them (the pool copes with lost
-// buffers anyway) and allocated again at the new size.
-void grow_buffers(std::size_t bytes)
+// Gives every buffer the allocator still holds back to it; the entries stay,
+// empty, like entries whose buffers were reclaimed.
+void free_buffers()
 {
     for (std::int32_t i = pool.count - 1; i >= 0; --i) {
         Pool_Entry* entry = pool_validate(&pool.entries[i]);
@@ -67,6 +66,14 @@ void grow_buffers(std::size_t bytes)
         entry->buffer = nullptr;
         entry->in_use = false;
     }
+}
+
+// A later image with larger tiles would overrun the buffers: they are given
+// up as if the allocator had reclaimed them (the pool copes with lost
+// buffers anyway) and allocated again at the new size.
+void grow_buffers(std::size_t bytes)
+{
+    free_buffers();
     pool.buffer_bytes = bytes;
     pool_recover();
 }
@@ -131,14 +138,7 @@ void pool_detach()
 {
     if (pool.users <= 0 || --pool.users > 0)
         return;
-    for (std::int32_t i = pool.count - 1; i >= 0; --i) {
-        Pool_Entry* entry = pool_validate(&pool.entries[i]);
-        if (!entry)
-            continue;
-        pool_detach_entry(entry);
-        support::guarded_free(entry->buffer);
-        entry->buffer = nullptr;
-    }
+    free_buffers();
     support::guarded_free(pool.entries);
     pool.entries = nullptr;
     pool.count = 0;
