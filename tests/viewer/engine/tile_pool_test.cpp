@@ -5,23 +5,15 @@
 #include <cstdlib>
 #include <set>
 
+#include "tests/viewer/support/failing_allocator.h"
 #include "viewer/engine/tile_window.h"
 #include "viewer/support/guarded_alloc.h"
 
 namespace engine {
 namespace {
 
-// System allocations that fail a set number of times, so that the checked
-// allocator gives up releasable blocks as it would when memory runs short.
-int failures_left = 0;
-void* failing_allocate(std::size_t size)
-{
-    if (failures_left > 0) {
-        --failures_left;
-        return nullptr;
-    }
-    return std::malloc(size);
-}
+using support::test::failing_allocate;
+using support::test::failures_left;
 
 // Allocates once while the system refuses count times: the allocator frees
 // count releasable blocks to make room.

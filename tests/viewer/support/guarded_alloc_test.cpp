@@ -1,5 +1,6 @@
 #include "viewer/support/guarded_alloc.h"
 #include "tests/viewer/support/error_recorder.h"
+#include "tests/viewer/support/failing_allocator.h"
 
 #include <gtest/gtest.h>
 
@@ -166,17 +167,8 @@ TEST_F(Checked_Allocator, dump_lists_live_slots_with_state_guard_address_size_an
     guarded_free(releasable);
 }
 
-// A system allocator that fails a given number of times, to show how
-// releasable blocks are given up under memory pressure.
-int failures_left = 0;
-void* failing_allocate(std::size_t size)
-{
-    if (failures_left > 0) {
-        --failures_left;
-        return nullptr;
-    }
-    return std::malloc(size);
-}
+using support::test::failing_allocate;
+using support::test::failures_left;
 
 TEST_F(Checked_Allocator, memory_pressure_gives_up_releasable_blocks_lowest_address_first)
 {
