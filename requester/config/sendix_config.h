@@ -3,6 +3,8 @@
 // the values it holds then for the writer.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -94,10 +96,10 @@ struct SendixConfig {
     std::vector<PullDownEntry> PullDownDistribution;
     std::vector<PullDownEntry> PullDownRequester;
 
-    // [OPAQUEPENS]: the values for the pen tables, and the lines as read so
-    // that a rewrite keeps them.
+    // [OPAQUEPENS]: the values for the pen tables, and the lines' bytes as
+    // read (line ends removed) so that a rewrite gives them back unchanged.
     std::vector<double> OpaquePens;
-    QStringList opaque_pen_lines;
+    QList<QByteArray> opaque_pen_lines;
 
     SendixConfig();
 

@@ -8,12 +8,11 @@
 #include "platform/environment.h"
 #include "platform/paths.h"
 #include "platform/string_table.h"
+#include "platform/text_file.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <cmath>
 
@@ -83,38 +82,6 @@ double leading_number(const QString &text)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
-// Sendix.ini is UTF-8; a line that is not (a file written on an 8-bit
-// Windows desktop) is taken as Latin-1, so that a rewrite keeps its letters
-// instead of turning them into replacement characters.
-QString decode_line(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromLatin1(bytes);
-}
-
-struct Line {
-    QString text;
-    QByteArray bytes;   // as in the file, line end removed
-};
-
-std::vector<Line> split_lines(const QByteArray &contents)
-{
-    std::vector<Line> lines;
-    const QList<QByteArray> parts = contents.split('\n');
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        QByteArray bytes = parts[i];
-        if (i + 1 == parts.size() && bytes.isEmpty())
-            break;   // the line end of the last line, not another line
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-        lines.push_back({decode_line(bytes), bytes});
-    }
-    return lines;
-}
-
 bool is_blank(const QString &text)
 {
     return trim_blanks(text).isEmpty();
@@ -129,7 +96,7 @@ QString value_of(const QString &line)
 class Reader {
 public:
     Reader(const QByteArray &contents, const IniContext &context)
-        : lines_(split_lines(contents)), context_(context),
+        : lines_(split_text_lines(contents)), context_(context),
           key_(context.cipher_key.toUtf8())
     {
     }
@@ -247,7 +214,7 @@ private:
         else if (header == QLatin1String("[PullDownRequester]"))
             pull_down(config_.PullDownRequester);
         else if (header == QLatin1String("[OPAQUEPENS]"))
-            opaque_pens(header);
+            opaque_pens();
     }
 
     // Records of three lines; an incomplete last record is dropped.
@@ -285,7 +252,7 @@ private:
     void pull_down(std::vector<PullDownEntry> &into)
     {
         while (!at_end()) {
-            const Line &line = lines_[next_++];
+            const TextLine &line = lines_[next_++];
             if (is_blank(line.text))
                 break;
             if (static_cast<int>(into.size()) >= max_pull_down_entries)
@@ -296,19 +263,21 @@ private:
                 bytes.append(QByteArray(2 * pull_down_field_size - bytes.size(), ' '));
             const QByteArray entry = MhXCrypted(bytes.left(pull_down_field_size), key_);
             const QByteArray password = MhXCrypted(bytes.mid(pull_down_field_size), key_);
-            into.push_back({trim_trailing_blanks(decode_line(entry)),
-                            trim_trailing_blanks(decode_line(password))});
+            into.push_back({trim_trailing_blanks(decode_text_line(entry)),
+                            trim_trailing_blanks(decode_text_line(password))});
         }
     }
 
-    void opaque_pens(const QString &header)
+    // The lines are kept as bytes: a rewrite gives back exactly what was
+    // read, whatever its encoding.
+    void opaque_pens()
     {
-        config_.opaque_pen_lines.push_back(header);
+        config_.opaque_pen_lines.push_back(lines_[next_ - 1].bytes);
         while (!at_end()) {
             const QString &line = lines_[next_++].text;
             if (line.startsWith(QLatin1Char('[')) || !line.left(6).toUpper().startsWith(QLatin1String("OPAQUE")))
                 break;
-            config_.opaque_pen_lines.push_back(line);
+            config_.opaque_pen_lines.push_back(lines_[next_ - 1].bytes);
             if (static_cast<int>(config_.OpaquePens.size()) >= max_opaque_pens)
                 continue;
             const qsizetype equals = line.indexOf(QLatin1Char('='));
@@ -317,7 +286,7 @@ private:
         }
     }
 
-    std::vector<Line> lines_;
+    std::vector<TextLine> lines_;
     std::size_t next_ = 0;
     const IniContext &context_;
     QByteArray key_;
@@ -397,10 +366,11 @@ SendixConfig parse_sendix_ini(const QByteArray &contents, const IniContext &cont
 
 std::optional<SendixConfig> read_sendix_ini(const QString &path, const IniContext &context)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A FIFO, a device or a runaway file reads as no configuration at all.
+    const FileBytes file = read_file_bytes(path, config_file_cap);
+    if (file.error != TextFileError::None)
         return std::nullopt;
-    return parse_sendix_ini(file.readAll(), context);
+    return parse_sendix_ini(file.bytes, context);
 }
 
 QByteArray format_sendix_ini(const SendixConfig &c, const IniContext &context)
@@ -480,8 +450,8 @@ QByteArray format_sendix_ini(const SendixConfig &c, const IniContext &context)
     // output types.
     if (!c.opaque_pen_lines.isEmpty()) {
         line({});
-        for (const QString &l : c.opaque_pen_lines)
-            line(l.toUtf8());
+        for (const QByteArray &l : c.opaque_pen_lines)
+            line(l);
     }
     return out;
 }
