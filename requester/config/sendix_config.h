@@ -31,6 +31,7 @@ inline constexpr int max_pull_down_entries = 500;
 inline constexpr int max_output_types = 11;
 inline constexpr int max_opaque_pens = 255;
 
+// The defaults of the [GENERAL] keys come from their table (ini_keys.h).
 struct SendixConfig {
     // [GENERAL] switches
     bool MultipleRequests = false;
@@ -58,8 +59,8 @@ struct SendixConfig {
     QString RequesterPrompt;
 
     // Numbers as text, 0 when the key is absent.
-    QString TextSize = QStringLiteral("0");
-    QString TextPos = QStringLiteral("0");
+    QString TextSize;
+    QString TextPos;
 
     QString ExportExe;
     QString ViewExe;
@@ -70,7 +71,7 @@ struct SendixConfig {
     QString TempDir;   // raw; temp_folder() resolves it
 
     QString MiniSize;
-    QString Units = QStringLiteral("ENGLISH");   // upper-cased
+    QString Units;   // upper-cased; "ENGLISH" when absent or empty
 
     // The MP line: deciphered password and its four flags.
     bool has_master_password = false;
