@@ -36,6 +36,16 @@ public:
     FifoNobodyWrites &operator=(const FifoNobodyWrites &) = delete;
 
     bool made() const { return made_; }
+    // Whether somebody holds the reading end open, or waits in opening it;
+    // lets such a reader go at once.
+    bool reader_waiting()
+    {
+        const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        return true;
+    }
     // True when a reader was found waiting on the FIFO and had to be let go.
     bool released() const { return released_; }
 
