@@ -1,14 +1,13 @@
-// Defaults of the configuration that come from the string table.
+// The configuration's defaults, taken from the key table.
 #include "sendix_config.h"
 
-#include "platform/string_table.h"
+#include "ini_keys.h"
 
 namespace sendix {
 
 SendixConfig::SendixConfig()
-    : Prompt(LoadResString(str::DistributionLabel)),
-      RequesterPrompt(LoadResString(str::RequesterLabel))
 {
+    apply_ini_defaults(*this);
 }
 
 Printer SendixConfig::printer(int index) const

@@ -3,6 +3,8 @@
 // the values it holds then for the writer.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +31,7 @@ inline constexpr int max_pull_down_entries = 500;
 inline constexpr int max_output_types = 11;
 inline constexpr int max_opaque_pens = 255;
 
+// The defaults of the [GENERAL] keys come from their table (ini_keys.h).
 struct SendixConfig {
     // [GENERAL] switches
     bool MultipleRequests = false;
@@ -56,8 +59,8 @@ struct SendixConfig {
     QString RequesterPrompt;
 
     // Numbers as text, 0 when the key is absent.
-    QString TextSize = QStringLiteral("0");
-    QString TextPos = QStringLiteral("0");
+    QString TextSize;
+    QString TextPos;
 
     QString ExportExe;
     QString ViewExe;
@@ -68,7 +71,7 @@ struct SendixConfig {
     QString TempDir;   // raw; temp_folder() resolves it
 
     QString MiniSize;
-    QString Units = QStringLiteral("ENGLISH");   // upper-cased
+    QString Units;   // upper-cased; "ENGLISH" when absent or empty
 
     // The MP line: deciphered password and its four flags.
     bool has_master_password = false;
@@ -94,10 +97,10 @@ struct SendixConfig {
     std::vector<PullDownEntry> PullDownDistribution;
     std::vector<PullDownEntry> PullDownRequester;
 
-    // [OPAQUEPENS]: the values for the pen tables, and the lines as read so
-    // that a rewrite keeps them.
+    // [OPAQUEPENS]: the values for the pen tables, and the lines' bytes as
+    // read (line ends removed) so that a rewrite gives them back unchanged.
     std::vector<double> OpaquePens;
-    QStringList opaque_pen_lines;
+    QList<QByteArray> opaque_pen_lines;
 
     SendixConfig();
 

@@ -4,16 +4,16 @@
 #include "sendix_ini.h"
 
 #include "cipher.h"
+#include "ini_keys.h"
 #include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "platform/paths.h"
 #include "platform/string_table.h"
+#include "platform/text_file.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <cmath>
 
@@ -83,38 +83,6 @@ double leading_number(const QString &text)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
-// Sendix.ini is UTF-8; a line that is not (a file written on an 8-bit
-// Windows desktop) is taken as Latin-1, so that a rewrite keeps its letters
-// instead of turning them into replacement characters.
-QString decode_line(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromLatin1(bytes);
-}
-
-struct Line {
-    QString text;
-    QByteArray bytes;   // as in the file, line end removed
-};
-
-std::vector<Line> split_lines(const QByteArray &contents)
-{
-    std::vector<Line> lines;
-    const QList<QByteArray> parts = contents.split('\n');
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        QByteArray bytes = parts[i];
-        if (i + 1 == parts.size() && bytes.isEmpty())
-            break;   // the line end of the last line, not another line
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-        lines.push_back({decode_line(bytes), bytes});
-    }
-    return lines;
-}
-
 bool is_blank(const QString &text)
 {
     return trim_blanks(text).isEmpty();
@@ -129,7 +97,7 @@ QString value_of(const QString &line)
 class Reader {
 public:
     Reader(const QByteArray &contents, const IniContext &context)
-        : lines_(split_lines(contents)), context_(context),
+        : lines_(split_text_lines(contents)), context_(context),
           key_(context.cipher_key.toUtf8())
     {
     }
@@ -150,58 +118,38 @@ public:
 private:
     bool at_end() const { return next_ >= lines_.size(); }
 
-    void plain_key(const QString &key, const QString &value)
+    void plain_key(const QString &name, const QString &value)
     {
+        const IniKey *key = find_ini_key(name);
+        if (!key)
+            return;
         SendixConfig &c = config_;
-        if (key == QLatin1String("MultipleRequests"))
-            c.MultipleRequests = IsTrue(value);
-        else if (key == QLatin1String("LocalRequest"))
-            c.LocalRequest = IsTrue(value);
-        else if (key == QLatin1String("DisplaySort"))
-            c.DisplaySort = IsTrue(value);
-        else if (key == QLatin1String("SaveRequest"))
-            c.SaveRequest = IsTrue(value);
-        else if (key == QLatin1String("LastPen"))
-            c.LastPen = pen_path(value);
-        else if (key == QLatin1String("LastDir")) {
-            c.LastDir = value;
-            if (c.LastDir.size() > 1 && c.LastDir.endsWith(QLatin1Char('/')))
-                c.LastDir.chop(1);
-            c.has_last_dir = true;
-        } else if (key == QLatin1String("AddHpglCmd"))
-            c.AddHpglCmd = value;
-        else if (key == QLatin1String("DefaultRequester"))
-            c.DefaultRequester = value;
-        else if (key == QLatin1String("DefaultDistribution"))
-            c.DefaultDistribution = value;
-        else if (key == QLatin1String("DefaultDescription"))
-            c.DefaultDescription = value;
-        else if (key == QLatin1String("Prompt"))
-            c.Prompt = value;
-        else if (key == QLatin1String("RequesterPrompt"))
-            c.RequesterPrompt = value;
-        else if (key == QLatin1String("TextSize"))
-            c.TextSize = value;
-        else if (key == QLatin1String("TextPos"))
-            c.TextPos = value;
-        else if (key == QLatin1String("ExportExe"))
-            c.ExportExe = value;
-        else if (key == QLatin1String("ViewExe"))
-            c.ViewExe = value;
-        else if (key == QLatin1String("Raster2Tlc"))
-            c.Raster2Tlc = value;
-        else if (key == QLatin1String("Vector2Tlc"))
-            c.Vector2Tlc = value;
-        else if (key == QLatin1String("RecallDir"))
-            c.RecallDir = value;
-        else if (key == QLatin1String("TempDir"))
-            c.TempDir = value;
-        else if (key == QLatin1String("MiniSize"))
-            c.MiniSize = value;
-        else if (key == QLatin1String("Units"))
-            c.Units = value.isEmpty() ? QStringLiteral("ENGLISH") : value.toUpper();
-        else if (key == QLatin1String("MP"))
+        switch (key->kind) {
+        case IniKind::Switch:
+            c.*key->flag = IsTrue(value);
+            break;
+        case IniKind::Text:
+        case IniKind::TrimmedText:
+            c.*key->text = value;
+            break;
+        case IniKind::PenFile:
+            c.*key->text = pen_path(value);
+            break;
+        case IniKind::Folder: {
+            QString folder = value;
+            if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+                folder.chop(1);
+            c.*key->text = folder;
+            c.*key->flag = true;
+            break;
+        }
+        case IniKind::UpperCase:
+            c.*key->text = value.isEmpty() ? QString::fromLatin1(key->default_text) : value.toUpper();
+            break;
+        case IniKind::MasterPassword:
             master_password(value);
+            break;
+        }
     }
 
     // A bare name is a pen file in Pens/ beside the program; the file's case
@@ -233,27 +181,30 @@ private:
 
     void section(const QString &header)
     {
-        if (header == QLatin1String("[MultiplePrinters]") || header == QLatin1String("[MULTIPLEPRINTERS]"))
+        const IniSection *section = find_ini_section(header);
+        if (!section)
+            return;
+        if (section->present)
+            config_.*section->present = true;
+        switch (section->kind) {
+        case IniSectionKind::Printers:
             printers();
-        else if (header == QLatin1String("[ConvertTypes]") || header == QLatin1String("[CONVERTTYPES]")) {
-            config_.has_convert_types = true;
-            values(config_.ConvertTypes, -1);
-        } else if (header == QLatin1String("[PaperTypes]") || header == QLatin1String("[PAPERTYPES]"))
-            values(config_.PaperTypes, -1);
-        else if (header == QLatin1String("[OutputTypes]") || header == QLatin1String("[OUTPUTTYPES]"))
-            values(config_.OutputTypes, max_output_types);
-        else if (header == QLatin1String("[PullDownDistribution]"))
-            pull_down(config_.PullDownDistribution);
-        else if (header == QLatin1String("[PullDownRequester]"))
-            pull_down(config_.PullDownRequester);
-        else if (header == QLatin1String("[OPAQUEPENS]"))
-            opaque_pens(header);
+            break;
+        case IniSectionKind::Values:
+            values(config_.*section->values, section->limit);
+            break;
+        case IniSectionKind::PullDown:
+            pull_down(config_.*section->entries);
+            break;
+        case IniSectionKind::OpaquePens:
+            opaque_pens();
+            break;
+        }
     }
 
     // Records of three lines; an incomplete last record is dropped.
     void printers()
     {
-        config_.has_printer_section = true;
         QStringList record;
         while (!at_end()) {
             const QString &line = lines_[next_++].text;
@@ -285,7 +236,7 @@ private:
     void pull_down(std::vector<PullDownEntry> &into)
     {
         while (!at_end()) {
-            const Line &line = lines_[next_++];
+            const TextLine &line = lines_[next_++];
             if (is_blank(line.text))
                 break;
             if (static_cast<int>(into.size()) >= max_pull_down_entries)
@@ -296,19 +247,21 @@ private:
                 bytes.append(QByteArray(2 * pull_down_field_size - bytes.size(), ' '));
             const QByteArray entry = MhXCrypted(bytes.left(pull_down_field_size), key_);
             const QByteArray password = MhXCrypted(bytes.mid(pull_down_field_size), key_);
-            into.push_back({trim_trailing_blanks(decode_line(entry)),
-                            trim_trailing_blanks(decode_line(password))});
+            into.push_back({trim_trailing_blanks(decode_text_line(entry)),
+                            trim_trailing_blanks(decode_text_line(password))});
         }
     }
 
-    void opaque_pens(const QString &header)
+    // The lines are kept as bytes: a rewrite gives back exactly what was
+    // read, whatever its encoding.
+    void opaque_pens()
     {
-        config_.opaque_pen_lines.push_back(header);
+        config_.opaque_pen_lines.push_back(lines_[next_ - 1].bytes);
         while (!at_end()) {
             const QString &line = lines_[next_++].text;
             if (line.startsWith(QLatin1Char('[')) || !line.left(6).toUpper().startsWith(QLatin1String("OPAQUE")))
                 break;
-            config_.opaque_pen_lines.push_back(line);
+            config_.opaque_pen_lines.push_back(lines_[next_ - 1].bytes);
             if (static_cast<int>(config_.OpaquePens.size()) >= max_opaque_pens)
                 continue;
             const qsizetype equals = line.indexOf(QLatin1Char('='));
@@ -317,7 +270,7 @@ private:
         }
     }
 
-    std::vector<Line> lines_;
+    std::vector<TextLine> lines_;
     std::size_t next_ = 0;
     const IniContext &context_;
     QByteArray key_;
@@ -397,10 +350,11 @@ SendixConfig parse_sendix_ini(const QByteArray &contents, const IniContext &cont
 
 std::optional<SendixConfig> read_sendix_ini(const QString &path, const IniContext &context)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A FIFO, a device or a runaway file reads as no configuration at all.
+    const FileBytes file = read_file_bytes(path, config_file_cap);
+    if (file.error != TextFileError::None)
         return std::nullopt;
-    return parse_sendix_ini(file.readAll(), context);
+    return parse_sendix_ini(file.bytes, context);
 }
 
 QByteArray format_sendix_ini(const SendixConfig &c, const IniContext &context)
@@ -413,75 +367,70 @@ QByteArray format_sendix_ini(const SendixConfig &c, const IniContext &context)
     };
 
     line("[GENERAL]");
-    line("MultipleRequests=" + bool_text(c.MultipleRequests));
-    line("LocalRequest=" + bool_text(c.LocalRequest));
-    line("DisplaySort=" + bool_text(c.DisplaySort));
-    line("SaveRequest=" + bool_text(c.SaveRequest));
-    line({});
-    entry("LastPen", c.LastPen);
-    entry("LastDir", c.LastDir);
-    line({});
-    entry("DefaultRequester", c.DefaultRequester);
-    entry("DefaultDistribution", c.DefaultDistribution);
-    entry("DefaultDescription", c.DefaultDescription);
-    entry("Prompt", c.Prompt);
-    entry("RequesterPrompt", c.RequesterPrompt);
-    line({});
-    entry("TextSize", trim_blanks(c.TextSize));
-    entry("TextPos", trim_blanks(c.TextPos));
-    line({});
-    entry("ExportExe", c.ExportExe);
-    entry("ViewExe", c.ViewExe);
-    entry("Raster2Tlc", c.Raster2Tlc);
-    entry("Vector2Tlc", c.Vector2Tlc);
-    line({});
-    entry("RecallDir", trim_blanks(c.RecallDir));
-    entry("TempDir", trim_blanks(c.TempDir));
-    line({});
-    entry("MiniSize", c.MiniSize);
-    entry("Units", c.Units);
-    entry("AddHpglCmd", c.AddHpglCmd);
-    QByteArray flags;
-    for (bool f : {c.RequesterRequired, c.DistributionRequired, c.RequesterPullDown,
-                   c.DistributionPullDown})
-        flags += f ? '1' : '0';
-    line("MP=" + stored_master_password(c.MasterPassword, key) + flags);
-    line({});
-
-    line("[MultiplePrinters]");
-    for (int n = 0; n < c.printer_count(); ++n) {
-        const Printer &p = c.printers[static_cast<std::size_t>(n)];
-        const QByteArray number = QByteArray::number(n);
-        line("RequestDir" + number + '=' + pad_utf8(p.RequestDir, printer_text_size));
-        line("StatusDir" + number + '=' + pad_utf8(p.StatusDir, printer_text_size));
-        line("MachineType" + number + '=' + pad_utf8(p.MachineType, printer_text_size));
+    for (const IniKey &k : ini_keys()) {
+        switch (k.kind) {
+        case IniKind::Switch:
+            line(QByteArray(k.name) + '=' + bool_text(c.*k.flag));
+            break;
+        case IniKind::TrimmedText:
+            entry(k.name, trim_blanks(c.*k.text));
+            break;
+        case IniKind::Text:
+        case IniKind::PenFile:
+        case IniKind::Folder:
+        case IniKind::UpperCase:
+            entry(k.name, c.*k.text);
+            break;
+        case IniKind::MasterPassword: {
+            QByteArray flags;
+            for (bool f : {c.RequesterRequired, c.DistributionRequired, c.RequesterPullDown,
+                           c.DistributionPullDown})
+                flags += f ? '1' : '0';
+            line(QByteArray(k.name) + '=' + stored_master_password(c.MasterPassword, key) + flags);
+            break;
+        }
+        }
+        if (k.blank_line_after)
+            line({});
     }
-    line({});
-    line("[ConvertTypes]");
-    for (qsizetype n = 0; n < c.ConvertTypes.size(); ++n)
-        line("Type" + QByteArray::number(n) + '=' + c.ConvertTypes[n].toUtf8());
-    line({});
-    line("[PaperTypes]");
-    for (qsizetype n = 0; n < c.PaperTypes.size(); ++n)
-        line("Paper" + QByteArray::number(n) + '=' + c.PaperTypes[n].toUtf8());
-    line({});
-    line("[PullDownDistribution]");
-    for (const PullDownEntry &e : c.PullDownDistribution)
-        line(stored_pull_down_line(e, key));
-    line({});
-    line("[PullDownRequester]");
-    for (const PullDownEntry &e : c.PullDownRequester)
-        line(stored_pull_down_line(e, key));
-    line({});
-    line("[OutputTypes]");
-    for (qsizetype n = 0; n < c.OutputTypes.size(); ++n)
-        line("Type" + QByteArray::number(n) + '=' + c.OutputTypes[n].toUtf8());
-    // The opaque pens are kept as read, after a blank line that ends the
-    // output types.
-    if (!c.opaque_pen_lines.isEmpty()) {
-        line({});
-        for (const QString &l : c.opaque_pen_lines)
-            line(l.toUtf8());
+
+    // Sections are parted by one blank line; the last one ends without.
+    bool first = true;
+    for (const IniSection &s : ini_sections()) {
+        if (s.kind == IniSectionKind::OpaquePens && c.opaque_pen_lines.isEmpty())
+            continue;
+        if (!first)
+            line({});
+        first = false;
+        switch (s.kind) {
+        case IniSectionKind::Printers:
+            line(s.header);
+            for (int n = 0; n < c.printer_count(); ++n) {
+                const Printer &p = c.printers[static_cast<std::size_t>(n)];
+                const QByteArray number = QByteArray::number(n);
+                line("RequestDir" + number + '=' + pad_utf8(p.RequestDir, printer_text_size));
+                line("StatusDir" + number + '=' + pad_utf8(p.StatusDir, printer_text_size));
+                line("MachineType" + number + '=' + pad_utf8(p.MachineType, printer_text_size));
+            }
+            break;
+        case IniSectionKind::Values: {
+            line(s.header);
+            const QStringList &values = c.*s.values;
+            for (qsizetype n = 0; n < values.size(); ++n)
+                line(s.entry_prefix + QByteArray::number(n) + '=' + values[n].toUtf8());
+            break;
+        }
+        case IniSectionKind::PullDown:
+            line(s.header);
+            for (const PullDownEntry &e : c.*s.entries)
+                line(stored_pull_down_line(e, key));
+            break;
+        case IniSectionKind::OpaquePens:
+            // The header is among the lines kept as read.
+            for (const QByteArray &l : c.opaque_pen_lines)
+                line(l);
+            break;
+        }
     }
     return out;
 }

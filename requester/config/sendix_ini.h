@@ -26,7 +26,8 @@ QString sendix_ini_path(const QString &program_folder);
 // begins with "-1".
 bool IsTrue(const QString &value);
 
-// Parses the file; no value when it cannot be opened.
+// Parses the file; no value when it is missing, not a regular file (a FIFO,
+// a device), unreadable, or longer than config_file_cap.
 std::optional<SendixConfig> read_sendix_ini(const QString &path, const IniContext &context);
 SendixConfig parse_sendix_ini(const QByteArray &contents, const IniContext &context);
 

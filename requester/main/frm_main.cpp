@@ -631,6 +631,8 @@ void frmMain::NewLoadList(QString &folder)
     CurrentFolder = folder;
     ListBusy = QStringLiteral("Y");
     contents_.load(folder, pattern_list(active_pattern_), selected_);
+    if (const auto notice = contents_.unlisted_notice())
+        context_.dialogs->show_message(*notice, LoadResString(str::ProgramName), Icon::Information);
     ListBusy = QStringLiteral("N");
     show_contents();
 }

@@ -90,6 +90,7 @@ constexpr Entry entries[] = {
     {9220, "Up One Level"},
     {9221, "Tag All"},
     {9222, "Untag All Tagged"},
+    {9225, "Some files in this folder have names that are not valid UTF-8. They cannot be shown or chosen here; rename them to print them."},
     {9230, "&File"},
     {9231, "&View"},
     {9232, "&Options"},

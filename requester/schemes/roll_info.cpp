@@ -1,37 +1,29 @@
+// The first line of RollInfo.Dat, read without trusting the file: the print
+// server writes it, but anything may stand in its place.
 #include "schemes/roll_info.h"
 
+#include "platform/text_file.h"
+
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace sendix {
-
-namespace {
-
-// Only a small first line is of use; a huge or endless file must not stall
-// the five-second poll.
-constexpr qint64 longest_line = 4096;
-
-} // namespace
 
 RollInfo read_roll_info(const QString &status_folder)
 {
     const QString folder = status_folder.trimmed();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (folder.isEmpty())
         return {};
-    const QString path = QDir(folder).filePath(QStringLiteral("RollInfo.Dat"));
-    if (!QFileInfo(path).isFile())
+    // Only a small first line is of use: a huge or endless file must not
+    // stall the five-second poll, and a FIFO or device in its place is no
+    // roll information at all.
+    const FileBytes file = read_file_prefix(QDir(folder).filePath(QStringLiteral("RollInfo.Dat")),
+                                            status_line_cap);
+    if (is_missing(file.error))
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (file.error != TextFileError::None)
         return {RollInfo::State::Unreadable, {}};
-    const QByteArray raw = file.readLine(longest_line);
-    if (raw.isEmpty() && file.error() != QFileDevice::NoError)
-        return {RollInfo::State::Unreadable, {}};
-    QString line = QString::fromUtf8(raw);
-    while (line.endsWith(u'\n') || line.endsWith(u'\r'))
-        line.chop(1);
-    return {RollInfo::State::Found, line.trimmed()};
+    const std::vector<TextLine> lines = split_text_lines(file.bytes.left(file.bytes.indexOf('\n')));
+    return {RollInfo::State::Found, lines.empty() ? QString() : lines.front().text.trimmed()};
 }
 
 } // namespace sendix

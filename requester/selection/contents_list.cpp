@@ -1,9 +1,17 @@
+// The contents list's rows, from the folder's listing alone: names, sizes
+// and dates come from the directory entries, no file is opened.
 #include "selection/contents_list.h"
 
 #include "jobs/date_time_text.h"
+#include "selection/selection_strings.h"
+#include "platform/string_table.h"
+#include "platform/text_file.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
 
 namespace sendix {
 
@@ -28,31 +36,67 @@ QString row_path(const QString &folder, const QString &name)
     return folder + u'/' + name;
 }
 
+namespace {
+
+// Without QDir::CaseSensitive the patterns ignore case, as the type table's
+// upper-case extensions need on this file system. QDir::Files without
+// QDir::System leaves out FIFOs, sockets, devices and broken links.
+QFileInfoList matching_files(const QString &folder, const QStringList &patterns)
+{
+    return QDir(folder).entryInfoList(patterns, QDir::Files | QDir::NoDotAndDotDot | QDir::Readable,
+                                      QDir::Name | QDir::IgnoreCase);
+}
+
+} // namespace
+
 QStringList folder_files(const QString &folder, const QStringList &patterns)
 {
-    QDir dir(folder);
-    // Without QDir::CaseSensitive the patterns ignore case, as the type
-    // table's upper-case extensions need on this file system.
-    return dir.entryList(patterns, QDir::Files | QDir::NoDotAndDotDot | QDir::Readable,
-                         QDir::Name | QDir::IgnoreCase);
+    QStringList names;
+    for (const QFileInfo &info : matching_files(folder, patterns))
+        names << info.fileName();
+    return names;
+}
+
+int unlisted_file_names(const QString &folder, const QStringList &patterns)
+{
+    int count = 0;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(QFile::encodeName(folder).toStdString(), error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::string native = entries->path().filename().native();
+        const QByteArray name(native.data(), static_cast<qsizetype>(native.size()));
+        if (name.startsWith('.') || QFile::encodeName(QFile::decodeName(name)) == name)
+            continue;   // hidden, or a name the toolkit represents
+        std::error_code type_error;
+        // Matched on its Latin-1 reading, which keeps an ASCII extension.
+        if (entries->is_regular_file(type_error) && QDir::match(patterns, decode_text_line(name)))
+            ++count;
+    }
+    return count;
 }
 
 void ContentsList::load(const QString &folder, const QStringList &patterns, const SelectedFiles &selected)
 {
     std::vector<ContentsRow> rows;
     const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
-    for (const QString &name : folder_files(base, patterns)) {
+    // The listing's own facts: one stat per entry, taken while listing.
+    for (const QFileInfo &info : matching_files(base, patterns)) {
         ContentsRow row;
-        row.name = name;
-        // A file that vanished or cannot be measured keeps empty columns.
-        const QFileInfo info(base + name);
-        if (info.exists()) {
-            row.size_text = size_text(info.size());
-            row.date_text = modified_text(info.lastModified());
-        }
+        row.name = info.fileName();
+        row.size_text = size_text(info.size());
+        row.date_text = modified_text(info.lastModified());
         rows.push_back(std::move(row));
     }
+    unlisted_ = unlisted_file_names(base, patterns);
     set_rows(base, std::move(rows), selected);
+}
+
+std::optional<QString> ContentsList::unlisted_notice()
+{
+    if (unlisted_ == 0 || told_unlisted_)
+        return std::nullopt;
+    told_unlisted_ = true;
+    return LoadResString(str::UnlistedNames) + u'\n' + folder_;
 }
 
 void ContentsList::set_rows(const QString &folder, std::vector<ContentsRow> rows, const SelectedFiles &selected)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace sendix {
@@ -31,6 +32,11 @@ QString row_path(const QString &folder, const QString &name);
 // The ordinary files of a folder that match one of the patterns (case
 // ignored), hidden files left out, sorted by name with case ignored.
 QStringList folder_files(const QString &folder, const QStringList &patterns);
+
+// How many regular files of the folder matching the patterns have names the
+// toolkit cannot represent (not valid UTF-8): Qt leaves them out of every
+// listing, and a path to them could not be handed on with its real bytes.
+int unlisted_file_names(const QString &folder, const QStringList &patterns);
 
 class ContentsList {
 public:
@@ -59,11 +65,20 @@ public:
 
     int find_name(const QString &name) const;  // case ignored; -1 when none
 
+    // Files of the loaded folder left out because their names are not valid
+    // UTF-8 (see unlisted_file_names()).
+    int unlisted() const { return unlisted_; }
+    // The text that says so, the first time a folder with such names is
+    // loaded; nothing afterwards, so the user is told once, not at each click.
+    std::optional<QString> unlisted_notice();
+
 private:
     void rebuild_marks(const SelectedFiles &selected);
 
     QString folder_;
     std::vector<ContentsRow> rows_;
+    int unlisted_ = 0;
+    bool told_unlisted_ = false;
 };
 
 } // namespace sendix

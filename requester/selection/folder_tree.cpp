@@ -1,5 +1,8 @@
+// The folder tree over QFileSystemModel, kept from ever looking inside a
+// file, and the drive and folder box.
 #include "selection/folder_tree.h"
 
+#include <QAbstractFileIconProvider>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileIconProvider>
@@ -8,16 +11,67 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include <algorithm>
 #include <QStorageInfo>
 
 namespace sendix {
+namespace {
 
-FolderTree::FolderTree(QWidget *parent) : QTreeView(parent), model_(new QFileSystemModel(this))
+// The model asks its icon provider for an icon and a type name for every
+// entry of each folder it lists, files included, although the tree shows
+// only folders; the stock provider guesses the type from the contents,
+// reading each file (10 000 files took seconds, and /proc/kmsg blocks for
+// good). This one answers from the entry's kind alone and reads nothing.
+class FolderIcons : public QAbstractFileIconProvider {
+public:
+    FolderIcons()
+    {
+        setOptions(DontUseCustomDirectoryIcons);
+        // Made here, in the window's thread: the model may ask from its own.
+        const QFileIconProvider stock;
+        folder_ = stock.icon(QAbstractFileIconProvider::Folder);
+        drive_ = stock.icon(QAbstractFileIconProvider::Drive);
+        file_ = stock.icon(QAbstractFileIconProvider::File);
+    }
+    QIcon icon(IconType type) const override
+    {
+        switch (type) {
+        case Folder:
+            return folder_;
+        case Drive:
+        case Computer:
+            return drive_;
+        default:
+            return file_;
+        }
+    }
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (info.isRoot())
+            return drive_;
+        return info.isDir() ? folder_ : file_;
+    }
+    QString type(const QFileInfo &info) const override
+    {
+        return info.isDir() ? QStringLiteral("Folder") : QStringLiteral("File");
+    }
+
+private:
+    QIcon folder_, drive_, file_;
+};
+
+} // namespace
+
+FolderTree::FolderTree(QWidget *parent)
+    : QTreeView(parent), icons_(std::make_unique<FolderIcons>()), model_(new QFileSystemModel(this))
 {
+    model_->setIconProvider(icons_.get());
+    model_->setOption(QFileSystemModel::DontUseCustomDirectoryIcons);
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     model_->setReadOnly(true);
     model_->setRootPath(QDir::rootPath());
+    // Connected before setModel(), so that it runs before the selection
+    // model picks a neighbour of the vanishing row as the new current one.
+    connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, &FolderTree::leave_vanishing_rows);
     setModel(model_);
     for (int column = 1; column < model_->columnCount(); ++column)
         hideColumn(column);
@@ -36,6 +90,14 @@ FolderTree::FolderTree(QWidget *parent) : QTreeView(parent), model_(new QFileSys
     connect(model_, &QFileSystemModel::directoryLoaded, this, &FolderTree::follow_current);
     connect(model_, &QAbstractItemModel::rowsInserted, this, &FolderTree::follow_current);
     connect(verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] { following_ = false; });
+    connect(horizontalScrollBar(), &QScrollBar::sliderPressed, this, [this] { following_ = false; });
+}
+
+FolderTree::~FolderTree()
+{
+    // The model's gatherer may still ask for icons: it goes before they do.
+    setModel(nullptr);
+    delete model_;
 }
 
 QString FolderTree::path() const
@@ -98,9 +160,28 @@ void FolderTree::bring_into_view()
     scrollTo(current, QAbstractItemView::PositionAtCenter);
     // Sideways, show where the current folder's name begins rather than
     // centring its end.
-    QScrollBar *sideways = horizontalScrollBar();
-    const int left = visualRect(current).left();
-    sideways->setValue(std::max(0, sideways->value() + left - indentation()));
+    // Sideways, the beginning of every name stays in view, as in file
+    // choosers: scrolling to the current folder's name would cut off the
+    // names of the folders above it and leave their rows blank.
+    horizontalScrollBar()->setValue(0);
+}
+
+void FolderTree::leave_vanishing_rows(const QModelIndex &parent, int first, int last)
+{
+    QModelIndex inside = currentIndex();
+    while (inside.isValid() && inside.parent() != parent)
+        inside = inside.parent();
+    if (!inside.isValid() || inside.row() < first || inside.row() > last)
+        return;
+    // The current folder or one above it is going: move to the nearest
+    // folder above it that still exists, never to a neighbour nobody chose.
+    QModelIndex target = parent;
+    while (target.isValid() && !QFileInfo(model_->filePath(target)).isDir())
+        target = target.parent();
+    if (target.isValid())
+        setCurrentIndex(target);
+    else
+        set_path(QDir::rootPath());
 }
 
 bool FolderTree::is_folder() const

@@ -6,6 +6,9 @@
 #include <QComboBox>
 #include <QTreeView>
 
+#include <memory>
+
+class QAbstractFileIconProvider;
 class QFileSystemModel;
 
 namespace sendix {
@@ -14,11 +17,13 @@ class FolderTree : public QTreeView {
     Q_OBJECT
 public:
     explicit FolderTree(QWidget *parent = nullptr);
+    ~FolderTree() override;
 
     // The current folder, without a trailing "/" except for the root.
     QString path() const;
     // Selects that folder and raises changed() when it differs; false when
-    // the folder does not exist.
+    // the folder does not exist. When the current folder is deleted, the
+    // tree moves to the nearest folder above it that still exists.
     bool set_path(const QString &folder);
     // Whether the current node is a folder of the file system (it may have
     // vanished since it was chosen).
@@ -37,7 +42,9 @@ protected:
 
 private:
     void follow_current();
+    void leave_vanishing_rows(const QModelIndex &parent, int first, int last);
     void bring_into_view();
+    std::unique_ptr<QAbstractFileIconProvider> icons_;
     QFileSystemModel *model_;
     bool following_ = false;
     bool follow_pending_ = false;

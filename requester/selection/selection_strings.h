@@ -15,6 +15,7 @@ inline constexpr int AllTypes = 9219;            // "All", the filter entry of e
 inline constexpr int UpOneLevelTip = 9220;
 inline constexpr int TagAllTip = 9221;
 inline constexpr int UntagAllTip = 9222;
+inline constexpr int UnlistedNames = 9225;       // names that are not valid UTF-8
 inline constexpr int MenuFile = 9230;
 inline constexpr int MenuView = 9231;
 inline constexpr int MenuOption = 9232;

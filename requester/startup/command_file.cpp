@@ -3,9 +3,9 @@
 
 #include "platform/paths.h"
 #include "platform/string_table.h"
+#include "platform/text_file.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace sendix {
@@ -23,10 +23,12 @@ QString trim_blanks(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-// A list file may name anything, but only plain files are worth printing.
+// A list file may name anything, but only regular files are worth printing:
+// a FIFO, device or socket named here is treated as missing, since reading
+// it later (to copy or convert it) could block or never end.
 bool is_file(const QString &path)
 {
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    return is_regular_file(path);
 }
 
 // A name typed in a shell is often relative to the folder it was typed in;
@@ -44,10 +46,8 @@ QString full_path(const QString &path)
 ListFileContents parse_list_file(const QByteArray &contents)
 {
     ListFileContents result;
-    for (QByteArray bytes : contents.split('\n')) {
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-        const QString line = QString::fromUtf8(bytes);
+    for (const TextLine &text_line : split_text_lines(contents)) {
+        const QString &line = text_line.text;
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals >= 0) {
             const QString key = line.left(equals);
@@ -67,10 +67,10 @@ ListFileContents parse_list_file(const QByteArray &contents)
 
 ListFileContents read_list_file(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const FileBytes file = read_file_bytes(path, list_file_cap);
+    if (file.error != TextFileError::None)
         return {};
-    return parse_list_file(file.readAll());
+    return parse_list_file(file.bytes);
 }
 
 bool is_saved_job_name(const QString &name)

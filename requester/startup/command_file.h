@@ -29,12 +29,13 @@ struct CommandFileAction {
 };
 
 struct ListFileContents {
-    QStringList files;   // existing files only, trimmed, in file order
+    QStringList files;   // existing regular files only, trimmed, in file order
     std::optional<QString> num_copies;
     std::optional<QString> description;
 };
 
-// Reads a list file; a missing or unreadable file gives nothing.
+// Reads a list file; a missing or unreadable file, one that is not a regular
+// file, or one longer than list_file_cap gives nothing.
 ListFileContents read_list_file(const QString &path);
 ListFileContents parse_list_file(const QByteArray &contents);
 

@@ -261,7 +261,7 @@ SendixConfig full_config(const QString &program_folder)
     c.OutputTypes = {QStringLiteral("TIFF Group 4       TIF")};
     c.PullDownDistribution = {{QStringLiteral("Sales"), QString()}, {QStringLiteral("Müller"), QStringLiteral("geheim")}};
     c.PullDownRequester = {{QStringLiteral("Alice"), QStringLiteral("pw")}};
-    c.opaque_pen_lines = {QStringLiteral("[OPAQUEPENS]"), QStringLiteral("OPAQUE1=5")};
+    c.opaque_pen_lines = {QByteArray("[OPAQUEPENS]"), QByteArray("OPAQUE1=5")};
     c.OpaquePens = {5.0};
     return c;
 }

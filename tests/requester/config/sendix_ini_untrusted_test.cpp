@@ -1,5 +1,11 @@
 #include "config/cipher.h"
 #include "config/sendix_ini.h"
+#include "platform/text_file.h"
+
+#include "../special_files.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +88,38 @@ TEST(IniUntrusted, EightBitLettersSurviveARewrite)
     ASSERT_EQ(read.PullDownRequester.size(), 1u);
     EXPECT_EQ(read.PullDownRequester[0].entry, QStringLiteral("M\u00fcller"));
     EXPECT_TRUE(format_sendix_ini(read, context).contains("Paper0=Papier glac\xc3\xa9\r\n"));
+}
+
+// A Sendix.ini that is a FIFO once hung the start, one linked to /dev/zero
+// read until memory ran out: both read as no configuration, as does a file
+// far longer than any site writes.
+TEST(IniUntrusted, SpecialOrRunawayFileReadsAsMissing)
+{
+    QTemporaryDir dir;
+    const IniContext context{dir.path(), {}, QString::fromLatin1(default_cipher_key)};
+    test_files::FifoNobodyWrites fifo(dir.filePath(QStringLiteral("fifo")));
+    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(test_files::make_link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero"))));
+    {
+        QFile big(dir.filePath(QStringLiteral("big")));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(config_file_cap + 1));   // sparse: costs no disk
+    }
+    for (const char *name : {"fifo", "zero", "big"})
+        EXPECT_FALSE(read_sendix_ini(dir.filePath(QString::fromLatin1(name)), context).has_value()) << name;
+    EXPECT_FALSE(fifo.released()) << "the reader waited on the FIFO";
+}
+
+// The opaque pens are written back as they were read, byte for byte, in
+// whatever encoding and with whatever blanks they came.
+TEST(IniUntrusted, OpaquePenLinesComeBackByteForByte)
+{
+    const IniContext context{QStringLiteral("/prog"), {}, QString::fromLatin1(default_cipher_key)};
+    const QByteArray pens = "[OPAQUEPENS]  \r\nOPAQUE1=5 \xe9paisseur\r\nOpaque2= 7.5\r\nOPAQUE3=\xc3\xa9\r\n";
+    const SendixConfig read = parse_sendix_ini(pens, context);
+    EXPECT_EQ(read.OpaquePens, (std::vector<double>{5.0, 7.5, 0.0}));
+    const QByteArray written = format_sendix_ini(read, context);
+    EXPECT_TRUE(written.endsWith("\r\n\r\n" + pens)) << written.right(120).toStdString();
 }
 
 } // namespace

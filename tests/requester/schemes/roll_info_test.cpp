@@ -1,6 +1,8 @@
 #include "schemes/printer_choice.h"
 #include "schemes/roll_info.h"
 
+#include "../special_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -61,6 +63,35 @@ TEST_F(StatusFolder, MissingFileOrFolderIsNotFound)
     EXPECT_EQ(read_roll_info(dir.path()).state, RollInfo::State::NotFound);
     EXPECT_EQ(read_roll_info(dir.filePath(QStringLiteral("gone"))).state, RollInfo::State::NotFound);
     EXPECT_EQ(read_roll_info(QString()).state, RollInfo::State::NotFound);
+}
+
+// The print server's file replaced by a FIFO nobody writes, or by a link to
+// an endless device, once stopped the poll for good.
+TEST_F(StatusFolder, SpecialFileInItsPlaceIsNotFoundAndNeverBlocks)
+{
+    const QString roll = dir.filePath(QStringLiteral("RollInfo.Dat"));
+    {
+        test_files::FifoNobodyWrites fifo(roll);
+        ASSERT_TRUE(fifo.made());
+        EXPECT_EQ(read_roll_info(dir.path()).state, RollInfo::State::NotFound);
+        EXPECT_FALSE(fifo.released()) << "the reader waited on the FIFO";
+    }
+    ASSERT_TRUE(QFile::remove(roll));
+    for (const char *device : {"/dev/zero", "/dev/null"}) {
+        ASSERT_TRUE(test_files::make_link(QString::fromLatin1(device), roll));
+        EXPECT_EQ(read_roll_info(dir.path()).state, RollInfo::State::NotFound) << device;
+        ASSERT_TRUE(QFile::remove(roll));
+    }
+}
+
+// A print server on an 8-bit desktop writes Latin-1: its letters show, not
+// replacement characters.
+TEST_F(StatusFolder, EightBitLineReadsAsLatin1)
+{
+    write("Papier glac\xe9 914 mm\r\n");
+    EXPECT_EQ(read_roll_info(dir.path()).line, QStringLiteral("Papier glac\u00e9 914 mm"));
+    write("Papier glac\xc3\xa9 914 mm\r\n");
+    EXPECT_EQ(read_roll_info(dir.path()).line, QStringLiteral("Papier glac\u00e9 914 mm"));
 }
 
 TEST(PrinterChoice, NextCyclesBackToTheFirst)

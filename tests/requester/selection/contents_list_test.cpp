@@ -2,7 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +172,67 @@ TEST_F(FolderWithFiles, NoMatchingFileGivesAnEmptyList)
     ContentsList list;
     list.load(dir.path(), {QStringLiteral("*.CGM")}, selected);
     EXPECT_EQ(list.count(), 0);
+}
+
+// Names that are valid UTF-8 keep their very bytes through listing and
+// tagging, whatever their form: composed and decomposed accents are two
+// different files.
+TEST_F(FolderWithFiles, TaggedNamesKeepTheirRealBytes)
+{
+    const QByteArray composed = "caf\xc3\xa9.plt", decomposed = "cafe\xcc\x81.plt";
+    for (const QByteArray &name : {composed, decomposed}) {
+        QFile f(QFile::decodeName(QFile::encodeName(dir.path()) + '/' + name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    SelectedFiles selected;
+    ContentsList list;
+    list.load(dir.path(), {QStringLiteral("*.PLT")}, selected);
+    list.tag_all(selected);
+    QList<QByteArray> names;
+    for (const QString &entry : selected.entries()) {
+        EXPECT_TRUE(QFileInfo(entry).isFile()) << entry.toStdString();
+        names << QFile::encodeName(entry).mid(QFile::encodeName(dir.path()).size() + 1);
+    }
+    EXPECT_TRUE(names.contains(composed));
+    EXPECT_TRUE(names.contains(decomposed));
+    EXPECT_EQ(list.unlisted(), 0);
+    EXPECT_FALSE(list.unlisted_notice().has_value());
+}
+
+// A name that is not valid UTF-8 cannot be represented by the toolkit: it
+// once went missing without a word. The list says so, once.
+TEST_F(FolderWithFiles, NamesThatAreNotUtf8AreCountedAndToldOnce)
+{
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray names[] = {"caf\xe9.plt", "\xff\xfe.tif", "\xe9t\xe9.txt"};
+    // The toolkit cannot see these names, so it cannot remove them either.
+    struct RemoveAtEnd {
+        const QByteArray &folder;
+        const QByteArray (&names)[3];
+        ~RemoveAtEnd()
+        {
+            for (const QByteArray &name : names)
+                ::unlink((folder + '/' + name).constData());
+            ::rmdir((folder + "/dossier\xe9.plt").constData());
+        }
+    } remove_at_end{folder, names};
+    for (const QByteArray &name : names) {
+        const int fd = ::open((folder + '/' + name).constData(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    ASSERT_EQ(::mkdir((folder + "/dossier\xe9.plt").constData(), 0700), 0);
+    SelectedFiles selected;
+    ContentsList list;
+    list.load(dir.path(), {QStringLiteral("*.PLT"), QStringLiteral("*.TIF")}, selected);
+    EXPECT_EQ(list.count(), 3) << "the others are listed as before";
+    EXPECT_EQ(list.unlisted(), 2) << "the .txt does not match and a folder is no file";
+    const auto notice = list.unlisted_notice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_TRUE(notice->contains(QStringLiteral("UTF-8")));
+    list.load(dir.path(), {QStringLiteral("*.PLT")}, selected);
+    EXPECT_EQ(list.unlisted(), 1);
+    EXPECT_FALSE(list.unlisted_notice().has_value()) << "told once only";
 }
 
 } // namespace

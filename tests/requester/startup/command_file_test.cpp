@@ -1,5 +1,7 @@
 #include "startup/command_file.h"
 
+#include "../special_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -110,6 +112,36 @@ TEST_F(CommandFileSite, RelativeNamesBecomeFullPaths)
     EXPECT_EQ(single.last_dir, dir.path());
     EXPECT_EQ(list.files, QStringList{plot});
     EXPECT_EQ(list.last_dir, dir.path());
+}
+
+// A list file that is a FIFO, or one naming a FIFO or a device, once hung
+// the start: a list that is not a regular file gives nothing, and a named
+// file that is not one is treated as missing.
+TEST_F(CommandFileSite, SpecialFilesAsOrInTheListAreMissing)
+{
+    const QString plot = make(QStringLiteral("a.plt"));
+    test_files::FifoNobodyWrites fifo_list(dir.filePath(QStringLiteral("fifo.lst")));
+    test_files::FifoNobodyWrites fifo_plot(dir.filePath(QStringLiteral("fifo.plt")));
+    ASSERT_TRUE(fifo_list.made() && fifo_plot.made());
+    ASSERT_TRUE(test_files::make_link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.plt"))));
+
+    const CommandFileAction from_fifo = read_command_file(dir.filePath(QStringLiteral("fifo.lst")));
+    EXPECT_EQ(from_fifo.kind, CommandFileAction::Kind::None);
+    EXPECT_TRUE(from_fifo.files.isEmpty());
+
+    const QByteArray text = dir.filePath(QStringLiteral("fifo.plt")).toUtf8() + "\r\n"
+                            + dir.filePath(QStringLiteral("zero.plt")).toUtf8() + "\r\n" + plot.toUtf8() + "\r\n";
+    const CommandFileAction act = read_command_file(make(QStringLiteral("batch.lst"), text));
+    EXPECT_EQ(act.files, QStringList{plot});
+    EXPECT_EQ(read_command_file(dir.filePath(QStringLiteral("fifo.plt"))).kind, CommandFileAction::Kind::None);
+    EXPECT_FALSE(fifo_list.released() || fifo_plot.released()) << "a reader waited on a FIFO";
+}
+
+// List files written on an 8-bit desktop keep their letters.
+TEST_F(CommandFileSite, EightBitSettingsReadAsLatin1)
+{
+    const ListFileContents list = parse_list_file("DESCRIPTION=Plan d'\xe9tage\r\nNUMOFCOPIES=2\r\n");
+    EXPECT_EQ(list.description, QStringLiteral("Plan d'\u00e9tage"));
 }
 
 } // namespace
