@@ -1,7 +1,7 @@
 #include "jobs/job_checks.h"
 
-#include "jobs/date_time_text.h"
-#include "jobs/number_text.h"
+#include "text/date_time_text.h"
+#include "text/number_text.h"
 
 namespace sendix {
 

@@ -1,6 +1,6 @@
 #include "jobs/job_data_panel.h"
 
-#include "jobs/date_time_text.h"
+#include "text/date_time_text.h"
 #include "jobs/job_checks.h"
 #include "jobs/job_strings.h"
 #include "platform/dialogs.h"

@@ -1,7 +1,7 @@
 #include "main/frm_main.h"
 
 #include "config/sendix_ini.h"
-#include "jobs/date_time_text.h"
+#include "text/date_time_text.h"
 #include "jobs/job_data_panel.h"
 #include "jobs/job_name.h"
 #include "jobs/job_strings.h"

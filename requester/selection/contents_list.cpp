@@ -1,6 +1,6 @@
 #include "selection/contents_list.h"
 
-#include "jobs/date_time_text.h"
+#include "text/date_time_text.h"
 
 #include <QDir>
 #include <QFileInfo>

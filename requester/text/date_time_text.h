@@ -1,5 +1,6 @@
-// The fixed date and time texts of the job data panel and the parser that
-// reads them back. ISO dates keep the text unambiguous in every locale.
+// The fixed date and time texts the requester shows and writes (the job data
+// panel, the contents list, job files) and the parser that reads them back.
+// ISO dates keep the text unambiguous in every locale.
 #pragma once
 
 #include <QDate>

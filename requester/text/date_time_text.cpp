@@ -1,4 +1,6 @@
-#include "jobs/date_time_text.h"
+// The date and time texts the requester writes and the parser that reads
+// them back.
+#include "text/date_time_text.h"
 
 #include <QRegularExpression>
 
