@@ -1,4 +1,4 @@
-#include "main/window_placement.h"
+#include "app/window_placement.h"
 
 #include <algorithm>
 

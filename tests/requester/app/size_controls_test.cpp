@@ -1,4 +1,4 @@
-#include "main/size_controls.h"
+#include "app/size_controls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // sendix: the requester program.
-#include "app_context.h"
+#include "app/frm_main.h"
 #include "config/cipher.h"
 #include "config/user_settings.h"
-#include "main/frm_main.h"
 #include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "platform/paths.h"
-#include "start_up.h"
+#include "startup/app_context.h"
+#include "startup/start_up.h"
 
 #include <QApplication>
 
@@ -28,8 +28,11 @@ int main(int argc, char *argv[])
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
 
-    auto make_main = [](sendix::AppContext &c) -> std::unique_ptr<QWidget> {
-        return std::make_unique<sendix::frmMain>(c);
+    auto make_main = [](sendix::AppContext &c) -> sendix::MainForm {
+        auto form = std::make_unique<sendix::frmMain>(c);
+        if (form->session().end_program)
+            return {nullptr, form->session().exit_code};
+        return {std::move(form), 0};
     };
 
     sendix::StartUpResult started = sendix::StartUp(context, arguments, make_main);

@@ -1,4 +1,4 @@
-#include "main/frm_main.h"
+#include "app/frm_main.h"
 
 #include "form_site.h"
 #include "jobs/job_data_panel.h"
@@ -108,7 +108,7 @@ TEST_F(MainWindow, MissingConfigurationEndsTheLoad)
 {
     auto form = std::make_unique<frmMain>(context);
     EXPECT_FALSE(form->loaded());
-    EXPECT_TRUE(context.end_program);
+    EXPECT_TRUE(form->session().end_program);
     ASSERT_EQ(dialogs.shown.size(), 1u);
 }
 
@@ -402,26 +402,26 @@ TEST_F(MainWindow, ExitWithSaveRequestOffLeavesTheFileAndStoresThePlacement)
     form->mnuExitRequest_Click();
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_EQ(ini.readAll(), before);
-    QSettings store(QStringLiteral("Trevalon"), QStringLiteral("Sendix"));
-    store.beginGroup(QStringLiteral("Settings"));
-    EXPECT_EQ(store.value(QStringLiteral("MainWidth")).toString(), QStringLiteral("15000"));
-    EXPECT_EQ(store.value(QStringLiteral("ViewMode")).toString(), QStringLiteral("3"));
-    EXPECT_TRUE(store.contains(QStringLiteral("ListViewHeaderWidth1")));
+    const auto store = open_user_settings();
+    store->beginGroup(QStringLiteral("Settings"));
+    EXPECT_EQ(store->value(QStringLiteral("MainWidth")).toString(), QStringLiteral("15000"));
+    EXPECT_EQ(store->value(QStringLiteral("ViewMode")).toString(), QStringLiteral("3"));
+    EXPECT_TRUE(store->contains(QStringLiteral("ListViewHeaderWidth1")));
 }
 
 TEST_F(MainWindow, StoredColumnWidthsSplitterAndPlacementComeBack)
 {
     {
-        QSettings store(QStringLiteral("Trevalon"), QStringLiteral("Sendix"));
-        store.beginGroup(QStringLiteral("Settings"));
-        store.setValue(QStringLiteral("ListViewHeaderWidth1"), QStringLiteral("3000"));
-        store.setValue(QStringLiteral("ListViewHeaderWidth2"), QStringLiteral("900"));
-        store.setValue(QStringLiteral("ListViewHeaderWidth3"), QStringLiteral("2400"));
-        store.setValue(QStringLiteral("SplitterLeft"), QStringLiteral("3600"));
-        store.setValue(QStringLiteral("MainLeft"), QStringLiteral("1500"));
-        store.setValue(QStringLiteral("MainTop"), QStringLiteral("1200"));
-        store.setValue(QStringLiteral("MainWidth"), QStringLiteral("16500"));
-        store.setValue(QStringLiteral("MainHeight"), QStringLiteral("11250"));
+        const auto store = open_user_settings();
+        store->beginGroup(QStringLiteral("Settings"));
+        store->setValue(QStringLiteral("ListViewHeaderWidth1"), QStringLiteral("3000"));
+        store->setValue(QStringLiteral("ListViewHeaderWidth2"), QStringLiteral("900"));
+        store->setValue(QStringLiteral("ListViewHeaderWidth3"), QStringLiteral("2400"));
+        store->setValue(QStringLiteral("SplitterLeft"), QStringLiteral("3600"));
+        store->setValue(QStringLiteral("MainLeft"), QStringLiteral("1500"));
+        store->setValue(QStringLiteral("MainTop"), QStringLiteral("1200"));
+        store->setValue(QStringLiteral("MainWidth"), QStringLiteral("16500"));
+        store->setValue(QStringLiteral("MainHeight"), QStringLiteral("11250"));
     }
     auto form = load();
     auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
