@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
@@ -88,11 +87,7 @@ frmMain::frmMain(AppContext &context) : context_(context)
     lblVersionInfo->setText(LoadResString(str::Version) + u' ' + version_text());
 
     // Empty job data, one copy.
-    pnlJobData->lblJobName->clear();
-    pnlJobData->txtRequester->clear();
-    pnlJobData->txtDistribution->clear();
-    pnlJobData->txtDescription->clear();
-    pnlJobData->txtNumCopies->setText(QStringLiteral("1"));
+    pnlJobData->show(JobData{});
 
     if (!session_.load(context_)) {
         // The message has been shown; StartUp ends the program.
@@ -105,14 +100,14 @@ frmMain::frmMain(AppContext &context) : context_(context)
 
     pnlJobData->fill_date_and_time();
     fill_pen_tables();
-    pnlJobData->lblJobName->setText(MakeJobName(session_.config.printer(printers_.current()).RequestDir.trimmed()));
+    take_new_job_name();
     apply_command_file();
     show_roll_information();
     temp_folder_ = temp_folder(session_.config, context_.environment);
     if (session_.config.ViewExe.trimmed().isEmpty())
         mnuViewImages->setEnabled(false);
 
-    pnlJobData->Timer1->start();
+    pnlJobData->start_clock();
     Timer2->start();
     loaded_ = true;
     UpdateControls();
@@ -132,16 +127,30 @@ frmMain::frmMain(AppContext &context) : context_(context)
 
 frmMain::~frmMain() = default;
 
+void frmMain::show_job_name(const QString &name)
+{
+    JobData job = pnlJobData->collect();
+    job.job_name = name;
+    pnlJobData->show(job);
+}
+
+void frmMain::take_new_job_name()
+{
+    show_job_name(MakeJobName(session_.config.printer(printers_.current()).RequestDir.trimmed()));
+}
+
 void frmMain::apply_config()
 {
     SendixConfig &config = session_.config;
     pnlJobData->apply_prompts(config);
+    JobData job = pnlJobData->collect();
     if (const auto text = default_text(config.DefaultRequester, context_.environment))
-        pnlJobData->txtRequester->setText(*text);
+        job.requester = *text;
     if (const auto text = default_text(config.DefaultDistribution, context_.environment))
-        pnlJobData->txtDistribution->setText(*text);
+        job.distribution = *text;
     if (const auto text = default_text(config.DefaultDescription, context_.environment))
-        pnlJobData->txtDescription->setText(*text);
+        job.description = *text;
+    pnlJobData->show(job);
     pnlJobData->set_media_types(config.PaperTypes);
 
     file_types_ = file_type_entries(config.ConvertTypes, LoadResString(str::AllTypes));
@@ -177,7 +186,7 @@ void frmMain::apply_command_file()
     case CommandFileAction::Kind::None:
         return;
     case CommandFileAction::Kind::SavedJob:
-        pnlJobData->lblJobName->setText(action.job_name);
+        show_job_name(action.job_name);
         // The job reader fills the panel once it exists; the run ends after
         // this job's submission either way.
         session_.multiple_requests_now = false;
@@ -191,10 +200,12 @@ void frmMain::apply_command_file()
     }
     for (const QString &path : action.files)
         append_selected(path);
+    JobData job = pnlJobData->collect();
     if (action.num_copies)
-        pnlJobData->txtNumCopies->setText(*action.num_copies);
+        job.copies = *action.num_copies;
     if (action.description)
-        pnlJobData->txtDescription->setText(*action.description);
+        job.description = *action.description;
+    pnlJobData->show(job);
     UpdateControls();
     if (action.last_dir) {
         session_.config.LastDir = *action.last_dir;
@@ -264,7 +275,7 @@ void frmMain::Form_Unload()
     if (unloaded_)
         return;
     unloaded_ = true;
-    pnlJobData->Timer1->stop();
+    pnlJobData->stop_clock();
     Timer2->stop();
 
     SendixConfig &config = session_.config;
@@ -275,11 +286,11 @@ void frmMain::Form_Unload()
         config.LastDir = tree_path();
         config.has_last_dir = true;
     }
-    const QString pen = pnlJobData->chosen_pen_table();
+    const QString pen = pnlJobData->collect().pen_table;
     if (!pen.isEmpty())
         config.LastPen = pen;
-    config.Prompt = pnlJobData->lblPrompt->text();
-    config.RequesterPrompt = pnlJobData->lblRequester->text();
+    config.Prompt = pnlJobData->distribution_prompt();
+    config.RequesterPrompt = pnlJobData->requester_prompt();
     config.PaperTypes = pnlJobData->media_types();
     if (!session_.save(context_))
         context_.dialogs->show_message(LoadResString(str::ConfigNotWritten) + u'\n' + context_.ini_path(),

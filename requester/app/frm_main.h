@@ -109,6 +109,9 @@ private:
     int contents_row() const;
     void place_banner();
     void first_show();
+    void show_job_name(const QString &name);
+    // A fresh job name for the current printer's request folder.
+    void take_new_job_name();
 
     AppContext &context_;
     Session session_;

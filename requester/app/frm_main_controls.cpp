@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -246,7 +245,7 @@ void frmMain::build_controls()
     setTabOrder(cboFileType, CcXploreTreeView1);
     setTabOrder(CcXploreTreeView1, lvContentsOf);
     setTabOrder(lvContentsOf, lstSelectedFiles);
-    setTabOrder(lstSelectedFiles, pnlJobData->txtRequester);
+    setTabOrder(lstSelectedFiles, pnlJobData->first_field());
 
     connect(CcXploreTreeView1, &FolderTree::changed, this, &frmMain::CcXploreTreeView1_Change);
     connect(cboFileType, &QComboBox::activated, this, &frmMain::cboFileType_Click);
@@ -316,14 +315,6 @@ void frmMain::apply_scan_mode()
     mnuOption->menuAction()->setVisible(false);
     menuBar()->hide();
     pnlJobData->set_scan_mode(true);
-    // Without the pen, date and time rows the frame is shorter.
-    QLayout *outer = pnlJobData->layout();
-    for (int i = 0; i < outer->count(); ++i) {
-        if (QLayout *inner = outer->itemAt(i)->layout())
-            inner->invalidate();
-    }
-    outer->invalidate();
-    pnlJobData->setFixedHeight(outer->sizeHint().height());
     // Sized to the job data frame by SizeControls, then centred on the screen.
     resize(1, 1);
 }

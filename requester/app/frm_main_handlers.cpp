@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -33,8 +32,6 @@ using namespace frm_main_parts;
 namespace {
 
 constexpr int key_role = Qt::UserRole;         // "Check" / "UnCheck"
-constexpr int tag_role = Qt::UserRole + 1;     // "FILE"
-constexpr int path_role = Qt::UserRole + 2;    // the row's full path
 
 // The busy pointer for as long as a scope runs.
 class BusyPointer {
@@ -173,8 +170,6 @@ void frmMain::show_contents()
     for (const ContentsRow &row : contents_.rows()) {
         auto *item = new QTreeWidgetItem({row.name, row.size_text, row.date_text});
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        item->setData(0, tag_role, QStringLiteral("FILE"));
-        item->setData(0, path_role, row_path(contents_.folder(), row.name));
         items << item;
     }
     lvContentsOf->addTopLevelItems(items);
@@ -256,7 +251,7 @@ void frmMain::DeselectAll()
     contents_.untag_all(selected_);
     refresh_marks();
     UpdateControls();
-    pnlJobData->lblJobName->setText(MakeJobName(session_.config.printer(printers_.current()).RequestDir.trimmed()));
+    take_new_job_name();
 }
 
 void frmMain::cboFileType_Click(int index)
