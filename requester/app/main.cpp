@@ -10,8 +10,25 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    // Answered before the toolkit starts, so that they need no display.
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    switch (sendix::info_request(given)) {
+    case sendix::InfoRequest::Version:
+        std::printf("%s\n", sendix::version_line().toLocal8Bit().constData());
+        return 0;
+    case sendix::InfoRequest::Help:
+        std::printf("%s", sendix::usage_text().toLocal8Bit().constData());
+        return 0;
+    case sendix::InfoRequest::None:
+        break;
+    }
+
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QString::fromLatin1(sendix::settings_organization));
     QApplication::setApplicationName(QString::fromLatin1(sendix::settings_application));

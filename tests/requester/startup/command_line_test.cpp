@@ -81,6 +81,25 @@ TEST(CommandLineOptions, OnlyTwentyArgumentsAreLookedAt)
     EXPECT_TRUE(s.CommandFile.isEmpty());
 }
 
+TEST(CommandLineInfo, VersionAndHelpAnywhereTheFirstCounts)
+{
+    const struct {
+        QStringList arguments;
+        InfoRequest request;
+    } cases[] = {
+        {{}, InfoRequest::None},
+        {{"--version"}, InfoRequest::Version},
+        {{"--help"}, InfoRequest::Help},
+        {{"/S", "scan.zor", "--help"}, InfoRequest::Help},
+        {{"--help", "--version"}, InfoRequest::Help},
+        {{"-version", "--Help", "/?"}, InfoRequest::None},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(info_request(c.arguments), c.request) << c.arguments.join(u' ').toStdString();
+    EXPECT_EQ(version_line(), QStringLiteral("sendix " TREVALON_VERSION));
+    EXPECT_TRUE(usage_text().startsWith(QStringLiteral("\nUsage:\n")));
+}
+
 TEST(UsageMessage, ExactLinesAndTitle)
 {
     const QString expected = QStringLiteral(
