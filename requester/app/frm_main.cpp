@@ -236,6 +236,9 @@ void frmMain::first_show()
         showMinimized();
     else
         show();
+    // From now on the boxes are the main window's: modal to it, and the
+    // focus comes back to the field they are about.
+    context_.dialogs->set_parent(this);
     // Some window managers never report the activation; the first load must
     // not wait for it.
     QTimer::singleShot(0, this, &frmMain::Form_Activate);

@@ -33,6 +33,8 @@ StartUpResult StartUp(AppContext &context, const QStringList &arguments,
         auto *splash = new frmSplash;
         context.splash = splash;
         splash->show();
+        if (context.dialogs)
+            context.dialogs->set_parent(splash);
         QApplication::processEvents();
     }
 

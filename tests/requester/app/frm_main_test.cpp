@@ -4,6 +4,7 @@
 #include "jobs/job_data_panel.h"
 
 #include <QAction>
+#include <QMessageBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,6 +103,30 @@ TEST_F(MainWindow, LoadFillsTheWindowFromTheConfiguration)
     EXPECT_EQ(control<QTimer>(form.get(), "Timer1")->interval(), 10000);
     EXPECT_EQ(control<QTimer>(form.get(), "Timer2")->interval(), 5000);
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// A box about a field must be modal to the window and hand the focus back
+// to that field; a box without an owner does neither.
+TEST_F(MainWindow, MessageBoxesBelongToTheMainWindow)
+{
+    QtDialogs real;
+    context.dialogs = &real;
+    auto form = load();
+    ASSERT_TRUE(form->isVisible());
+    QWidget *owner = nullptr;
+    Qt::WindowModality modality = Qt::NonModal;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        owner = box->parentWidget();
+        modality = box->windowModality();
+        box->buttons().front()->click();
+    });
+    JobDataPanel *panel = form->job_panel();
+    panel->txtRequestDate->setText(QStringLiteral("not a date"));
+    panel->txtRequestDate_LostFocus();
+    EXPECT_EQ(owner, form.get());
+    EXPECT_NE(modality, Qt::NonModal);
 }
 
 TEST_F(MainWindow, MissingConfigurationEndsTheLoad)

@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -92,6 +95,32 @@ TEST_F(StartUpSite, NormalModeShowsTheSplashWhileTheMainFormLoads)
     EXPECT_EQ(context.splash->status(), QStringLiteral("Reading Drive Information..."));
     context.unload_splash();
     EXPECT_TRUE(context.splash.isNull());
+}
+
+// A message of the load (a configuration problem) belongs to the splash,
+// which stays on top; without an owner the splash would cover it.
+TEST_F(StartUpSite, MessagesDuringTheLoadBelongToTheSplash)
+{
+    QtDialogs real;
+    context.dialogs = &real;
+    QWidget *owner = nullptr;
+    QWidget *splash = nullptr;
+    auto showing_form = [&](AppContext &c) -> MainForm {
+        splash = c.splash;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            owner = box->parentWidget();
+            box->buttons().front()->click();
+        });
+        c.dialogs->show_message(QStringLiteral("text"), QStringLiteral("title"), Icon::None);
+        return {std::make_unique<QWidget>(), 0};
+    };
+    const StartUpResult r = StartUp(context, {}, showing_form);
+    EXPECT_TRUE(r.run);
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(owner, splash);
+    context.unload_splash();
 }
 
 TEST_F(StartUpSite, ScanModeHasNoSplash)
