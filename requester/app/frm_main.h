@@ -108,6 +108,8 @@ private:
     QString tree_path() const;
     int contents_row() const;
     void place_banner();
+    // Clear space around the job data frame: the style's layout margin.
+    int job_margin() const;
     void first_show();
     void show_job_name(const QString &name);
     // A fresh job name for the current printer's request folder.
@@ -131,6 +133,10 @@ private:
     int non_client_height_ = -1;
     QString CurrentFolder;
     QString temp_folder_;
+    // The printer title in full (the banner may show it cut) and the
+    // request folder its tool tip names.
+    QString app_title_;
+    QString request_dir_tip_;
     // LastDir as Sendix.ini gave it, before a command file moved it: what
     // scan mode, which shows no folder, writes back.
     QString last_dir_read_;

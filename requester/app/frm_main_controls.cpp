@@ -319,10 +319,23 @@ void frmMain::apply_scan_mode()
     resize(1, 1);
 }
 
+int frmMain::job_margin() const
+{
+    return style()->pixelMetric(QStyle::PM_LayoutRightMargin);
+}
+
 void frmMain::place_banner()
 {
     const int window_width = centralWidget()->width();
-    const int title_width = pnlAppTitle->width();
+    const QFontMetrics metrics(pnlAppTitle->font());
+    const int wanted = static_cast<int>(1.1 * metrics.horizontalAdvance(app_title_)) + 1;
+    // A long printer name is cut rather than pushing the logo off the
+    // window; the tool tip keeps it whole.
+    const int room = std::max(0, window_width - zor_size - 2 * job_margin());
+    const bool cut = wanted > room;
+    const int title_width = cut ? room : wanted;
+    pnlAppTitle->setText(cut ? metrics.elidedText(app_title_, Qt::ElideRight, title_width) : app_title_);
+    pnlAppTitle->setToolTip(cut ? app_title_ + u'\n' + request_dir_tip_ : request_dir_tip_);
     const int title_left = zor_size + (window_width - (title_width + zor_size)) / 2;
     pnlTop->setGeometry(0, 0, window_width, top_height);
     pnlAppTitle->setGeometry(title_left, 6, title_width, 60);
@@ -348,6 +361,7 @@ void frmMain::SizeControls(int &splitter)
     in.roll_height = tw(roll_height);
     in.job_width = tw(pnlJobData->width());
     in.job_height = tw(pnlJobData->height());
+    in.job_margin = tw(job_margin());
     in.version_height = tw(12);
     in.drive_width = scan_mode_ ? 0 : tw(drive_min_width);
     in.files_left = 0;
@@ -361,8 +375,8 @@ void frmMain::SizeControls(int &splitter)
     splitter_ = out.splitter;
 
     // The window manager keeps the window at least this big from now on.
-    setMinimumSize(pnlJobData->width() + px(in.drive_width),
-                   top_height + px(in.job_height + in.version_height) + roll_height + menu_height);
+    setMinimumSize(px(in.job_width + 2 * in.job_margin + in.drive_width),
+                   top_height + px(in.job_height + in.version_height + 2 * in.job_margin) + roll_height + menu_height);
     if (out.resize_window)
         resize(px(out.outer_width) - frame_extra.width(), px(out.outer_height) - frame_extra.height());
 

@@ -347,10 +347,9 @@ void frmMain::select_printer(int index)
 {
     printers_.select(index);
     const Printer printer = session_.config.printer(printers_.current());
-    const QString title = printer_title(printer.MachineType, LoadResString(str::RequestSuffix));
-    pnlAppTitle->setText(title);
-    pnlAppTitle->setToolTip(printer.RequestDir.trimmed());
-    pnlAppTitle->resize(static_cast<int>(1.1 * QFontMetrics(pnlAppTitle->font()).horizontalAdvance(title)) + 1, 60);
+    app_title_ = printer_title(printer.MachineType, LoadResString(str::RequestSuffix));
+    request_dir_tip_ = printer.RequestDir.trimmed();
+    place_banner();
     SizeControls(splitter_);
 }
 

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -398,6 +399,53 @@ TEST_F(MainWindow, ShrunkWindowGrowsBackToTheJobFrame)
     const QRect job = form->job_panel()->geometry();
     EXPECT_GE(job.left(), 0);
     EXPECT_LE(job.right(), form->width());
+}
+
+// At the smallest size the window allows, the job frame's border still
+// shows: clear of the right edge, the banner and the roll line.
+TEST_F(MainWindow, JobFrameStaysClearOfTheEdgesAtTheMinimumSize)
+{
+    auto form = load();
+    form->resize(200, 150);
+    int splitter = form->splitter_position();
+    form->SizeControls(splitter);
+    const int margin = form->style()->pixelMetric(QStyle::PM_LayoutRightMargin);
+    ASSERT_GT(margin, 0);
+    const QRect job = form->job_panel()->geometry();
+    const QWidget *central = form->centralWidget();
+    EXPECT_GE(central->width() - (job.right() + 1), margin);
+    EXPECT_GE(job.top() - control<QWidget>(form.get(), "pnlTop")->geometry().bottom(), margin);
+    EXPECT_GE(control<QWidget>(form.get(), "pnlRollInfo")->y() - (job.bottom() + 1), margin);
+    EXPECT_GE(job.left() - control<QWidget>(form.get(), "pnlFiles")->geometry().right(), margin);
+}
+
+// A printer name longer than the window is wide is cut in the banner, the
+// logo stays on the window and the tool tip keeps the whole name.
+TEST_F(MainWindow, LongPrinterNameIsCutAndTheLogoStays)
+{
+    const QString name = QString(60, u'W');
+    write_ini();
+    QFile ini(path("Sendix.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    QByteArray text = ini.readAll();
+    ini.close();
+    text.replace("MachineType0=4650", "MachineType0=" + name.toUtf8());
+    write("Sendix.ini", text);
+    auto form = std::make_unique<frmMain>(context);
+    form->Form_Activate();
+    form->resize(900, 700);
+    auto *title = control<QLabel>(form.get(), "pnlAppTitle");
+    auto *logo = control<QLabel>(form.get(), "pnlZOR");
+    const QString full = name + QStringLiteral(" Request");
+    EXPECT_GE(logo->x(), 0);
+    EXPECT_LE(title->geometry().right(), form->centralWidget()->width());
+    EXPECT_NE(title->text(), full);
+    EXPECT_TRUE(title->toolTip().contains(full));
+    EXPECT_TRUE(title->toolTip().contains(path("req0")));
+    // A short name is shown whole, the request folder in its tool tip.
+    form->pnlAppTitle_Click();
+    EXPECT_EQ(title->text(), QStringLiteral("5870 Request"));
+    EXPECT_EQ(title->toolTip(), path("req1"));
 }
 
 TEST_F(MainWindow, SplitterDragIsHeldAwayFromTheEdges)
