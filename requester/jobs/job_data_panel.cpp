@@ -204,6 +204,21 @@ JobDataPanel::JobDataPanel(Dialogs &dialogs, QWidget *parent) : QFrame(parent), 
     connect(txtRequestTime, &QLineEdit::textEdited, this, &JobDataPanel::txtRequestTime_KeyDown);
 
     txtNumCopies->setText(QStringLiteral("1"));
+    show_date_forms();
+}
+
+void JobDataPanel::show_date_forms()
+{
+    txtRequestDate->setPlaceholderText(date_forms(txtRequestDate->locale()));
+    txtRequestTime->setPlaceholderText(time_forms(txtRequestTime->locale()));
+}
+
+void JobDataPanel::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    // The boxes take the locale's forms; a new locale shows new ones.
+    if (event->type() == QEvent::LocaleChange)
+        show_date_forms();
 }
 
 void JobDataPanel::set_scan_mode(bool scan)
@@ -435,7 +450,7 @@ void JobDataPanel::txtRequestDate_LostFocus()
 {
     if (checking_)
         return;
-    if (const auto date = checked_date(txtRequestDate->text())) {
+    if (const auto date = checked_date(txtRequestDate->text(), txtRequestDate->locale())) {
         txtRequestDate->setText(*date);
         return;
     }
@@ -449,7 +464,7 @@ void JobDataPanel::txtRequestTime_LostFocus()
 {
     if (checking_)
         return;
-    if (const auto time = checked_time(txtRequestDate->text(), txtRequestTime->text())) {
+    if (const auto time = checked_time(txtRequestDate->text(), txtRequestTime->text(), txtRequestTime->locale())) {
         txtRequestTime->setText(*time);
         return;
     }

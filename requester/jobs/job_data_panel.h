@@ -115,11 +115,14 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void pull_down_click(QComboBox *list, QLineEdit *box, const std::vector<PullDownEntry> &entries,
                          int &previous, int index);
     void fill_pull_down(QComboBox *list, const std::vector<PullDownEntry> &entries);
+    // The forms the date and time boxes take, as their placeholder texts.
+    void show_date_forms();
 
     Dialogs &dialogs_;
     bool scan_mode_ = false;

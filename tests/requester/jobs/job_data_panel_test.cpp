@@ -202,6 +202,34 @@ TEST_F(JobPanel, InvalidDateIsReportedAndValidOneRewritten)
     EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 
+// A date typed in the desktop's own short form is taken and shown in ours;
+// the empty box says which forms it takes.
+TEST_F(JobPanel, DateInTheLocalesShortFormIsTaken)
+{
+    panel->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(panel->txtRequestDate->placeholderText(), QStringLiteral("yyyy-MM-dd, dd.MM.yyyy"));
+    panel->txtRequestDate->setText(QStringLiteral("24.12.2026"));
+    panel->txtRequestDate_LostFocus();
+    EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2026-12-24"));
+    panel->txtRequestTime->setText(QStringLiteral("18:30"));
+    panel->txtRequestTime_LostFocus();
+    EXPECT_EQ(panel->txtRequestTime->text(), QStringLiteral("18:30"));
+
+    panel->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(panel->txtRequestDate->placeholderText(), QStringLiteral("yyyy-MM-dd, M/d/yyyy"));
+    panel->txtRequestDate->setText(QStringLiteral("12/24/2026"));
+    panel->txtRequestDate_LostFocus();
+    EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2026-12-24"));
+    panel->txtRequestTime->setText(QStringLiteral("6:30 PM"));
+    panel->txtRequestTime_LostFocus();
+    EXPECT_EQ(panel->txtRequestTime->text(), QStringLiteral("18:30"));
+    EXPECT_TRUE(dialogs.shown.empty());
+    // The German form is no American date.
+    panel->txtRequestDate->setText(QStringLiteral("24.12.2026"));
+    panel->txtRequestDate_LostFocus();
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
 TEST_F(JobPanel, InvalidTimeIsReportedAndValidOneRewritten)
 {
     panel->txtRequestTime->setText(QStringLiteral("8:00 pm"));
