@@ -1,3 +1,4 @@
+// The main window's layout arithmetic, in twips.
 #include "app/size_controls.h"
 
 namespace sendix {

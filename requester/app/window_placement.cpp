@@ -1,3 +1,4 @@
+// Where the main window opens on the screens the desktop has now.
 #include "app/window_placement.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The job data panel's checks of scale, date and time, and of Submit.
 #include "jobs/job_checks.h"
 
 #include "text/date_time_text.h"

@@ -1,3 +1,4 @@
+// The job data frame: its controls, their input rules and checks, and the job data they show.
 #include "jobs/job_data_panel.h"
 
 #include "text/date_time_text.h"

@@ -1,3 +1,4 @@
+// The main window on a throw-away site: load, browsing, tagging, layout and exit.
 #include "app/frm_main.h"
 
 #include "form_site.h"

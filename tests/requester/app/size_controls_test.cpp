@@ -1,3 +1,4 @@
+// The main window's layout arithmetic.
 #include "app/size_controls.h"
 
 #include <gtest/gtest.h>

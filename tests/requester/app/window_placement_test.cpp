@@ -1,3 +1,4 @@
+// Where the main window opens.
 #include "app/window_placement.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The job data panel's checks, apart from the widgets.
 #include "jobs/job_checks.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The job data panel: start values, refresh, checks, and showing and collecting a job.
 #include "jobs/job_data_panel.h"
 
 #include "platform/scripted_dialogs.h"

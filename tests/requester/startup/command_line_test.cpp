@@ -1,3 +1,4 @@
+// The command line: splitting, options, --version and --help, the usage message.
 #include "startup/command_line.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Start-up: the usage message, the splash, and building the main window.
 #include "startup/app_context.h"
 #include "startup/frm_splash.h"
 #include "startup/start_up.h"
