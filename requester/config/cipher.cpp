@@ -65,9 +65,7 @@ QString MhXCrypted(const QString &text, const QString &key, std::int32_t mode)
 
 QString cipher_key_setting()
 {
-    QSettings settings(QString::fromLatin1(settings_organization),
-                       QString::fromLatin1(settings_application));
-    const QString key = settings.value(QStringLiteral("Settings/CipherKey")).toString();
+    const QString key = open_user_settings()->value(QStringLiteral("Settings/CipherKey")).toString();
     return key.isEmpty() ? QString::fromLatin1(default_cipher_key) : key;
 }
 

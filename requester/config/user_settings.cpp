@@ -20,6 +20,12 @@ void write_number(QSettings &settings, const char *name, int value)
 
 } // namespace
 
+std::unique_ptr<QSettings> open_user_settings()
+{
+    return std::make_unique<QSettings>(QString::fromLatin1(settings_organization),
+                                       QString::fromLatin1(settings_application));
+}
+
 UserSettings read_user_settings(QSettings &settings)
 {
     UserSettings v;

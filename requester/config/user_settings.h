@@ -2,6 +2,7 @@
 // (group "Settings", numbers as text, sizes in twips).
 #pragma once
 
+#include <memory>
 #include <optional>
 
 class QSettings;
@@ -28,6 +29,10 @@ struct UserSettings {
 inline constexpr int twips_per_pixel = 15;
 inline int twips_to_pixels(int twips) { return twips / twips_per_pixel; }
 inline int pixels_to_twips(int pixels) { return pixels * twips_per_pixel; }
+
+// The per-user settings store. Every reader and writer opens it here, so the
+// program and its tests agree on where it lies.
+std::unique_ptr<QSettings> open_user_settings();
 
 UserSettings read_user_settings(QSettings &settings);
 

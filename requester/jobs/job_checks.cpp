@@ -1,7 +1,8 @@
+// The job data panel's checks of scale, date and time, and of Submit.
 #include "jobs/job_checks.h"
 
-#include "jobs/date_time_text.h"
-#include "jobs/number_text.h"
+#include "text/date_time_text.h"
+#include "text/number_text.h"
 
 namespace sendix {
 
@@ -18,17 +19,18 @@ QString checked_scale(const QString &text)
     return QString::number(static_cast<double>(p), 'f', 1) + u'%';
 }
 
-std::optional<QString> checked_date(const QString &date_text)
+std::optional<QString> checked_date(const QString &date_text, const QLocale &locale)
 {
-    const auto date = parse_date(date_text);
+    const auto date = parse_date(date_text, locale);
     if (!date)
         return std::nullopt;
     return short_date_text(*date);
 }
 
-std::optional<QString> checked_time(const QString &date_text, const QString &time_text)
+std::optional<QString> checked_time(const QString &date_text, const QString &time_text,
+                                    const QLocale &locale)
 {
-    const auto moment = parse_date_time(date_text, time_text);
+    const auto moment = parse_date_time(date_text, time_text, locale);
     if (!moment)
         return std::nullopt;
     return medium_time_text(moment->time());

@@ -2,6 +2,7 @@
 // rules can be tested without a window.
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -13,11 +14,12 @@ namespace sendix {
 QString checked_scale(const QString &text);
 
 // The date box's text rewritten in the short date form, or nothing when it
-// does not read as a date.
-std::optional<QString> checked_date(const QString &date_text);
+// does not read as a date (ours or the locale's).
+std::optional<QString> checked_date(const QString &date_text, const QLocale &locale = QLocale());
 // The time box's text rewritten in the medium time form, or nothing when the
 // date and the time together do not read as a moment.
-std::optional<QString> checked_time(const QString &date_text, const QString &time_text);
+std::optional<QString> checked_time(const QString &date_text, const QString &time_text,
+                                    const QLocale &locale = QLocale());
 
 // What pressing Submit leads to, in the order the checks are made.
 enum class SubmitOutcome {

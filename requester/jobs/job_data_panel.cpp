@@ -1,6 +1,7 @@
+// The job data frame: its controls, their input rules and checks, and the job data they show.
 #include "jobs/job_data_panel.h"
 
-#include "jobs/date_time_text.h"
+#include "text/date_time_text.h"
 #include "jobs/job_checks.h"
 #include "jobs/job_strings.h"
 #include "platform/dialogs.h"
@@ -24,9 +25,6 @@
 namespace sendix {
 
 namespace {
-
-constexpr const char *tag_property = "Tag";
-const QString mod_tag = QStringLiteral("mod");
 
 const char *const scale_entries[] = {"400.0%", "200.0%", "150.0%", "100.0%", "66.7%", "50.0%", "25.0%"};
 
@@ -207,6 +205,21 @@ JobDataPanel::JobDataPanel(Dialogs &dialogs, QWidget *parent) : QFrame(parent), 
     connect(txtRequestTime, &QLineEdit::textEdited, this, &JobDataPanel::txtRequestTime_KeyDown);
 
     txtNumCopies->setText(QStringLiteral("1"));
+    show_date_forms();
+}
+
+void JobDataPanel::show_date_forms()
+{
+    txtRequestDate->setPlaceholderText(date_forms(txtRequestDate->locale()));
+    txtRequestTime->setPlaceholderText(time_forms(txtRequestTime->locale()));
+}
+
+void JobDataPanel::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    // The boxes take the locale's forms; a new locale shows new ones.
+    if (event->type() == QEvent::LocaleChange)
+        show_date_forms();
 }
 
 void JobDataPanel::set_scan_mode(bool scan)
@@ -218,6 +231,16 @@ void JobDataPanel::set_scan_mode(bool scan)
                        static_cast<QWidget *>(lblDate), static_cast<QWidget *>(lblTime),
                        static_cast<QWidget *>(txtRequestDate), static_cast<QWidget *>(txtRequestTime)})
         w->setVisible(!scan);
+    // Without the pen, date and time rows the frame is shorter.
+    if (scan) {
+        QLayout *outer = layout();
+        for (int i = 0; i < outer->count(); ++i) {
+            if (QLayout *inner = outer->itemAt(i)->layout())
+                inner->invalidate();
+        }
+        outer->invalidate();
+        setFixedHeight(outer->sizeHint().height());
+    }
 }
 
 void JobDataPanel::fill_pull_down(QComboBox *list, const std::vector<PullDownEntry> &entries)
@@ -293,6 +316,78 @@ void JobDataPanel::fill_date_and_time()
     txtRequestTime->setText(medium_time_text(now.time()));
 }
 
+void JobDataPanel::show(const JobData &job)
+{
+    lblJobName->setText(job.job_name);
+    txtRequester->setText(job.requester);
+    txtDistribution->setText(job.distribution);
+    txtDescription->setText(job.description);
+    txtNumCopies->setText(job.copies);
+    chkCollate->setChecked(job.collate);
+    const int media = cboMediaType->findText(job.media_type);
+    if (media >= 0)
+        cboMediaType->setCurrentIndex(media);
+    if (job.force_size) {
+        cboPrintScale->setCurrentIndex(0);
+    } else {
+        const int entry = cboPrintScale->findText(job.scale);
+        if (entry > 0)
+            cboPrintScale->setCurrentIndex(entry);
+        else
+            cboPrintScale->setEditText(job.scale);
+    }
+    force_size_suppressed_ = job.force_size_suppressed;
+    chkInvert->setChecked(job.invert);
+    chkMirror->setChecked(job.mirror);
+    chkFoldSet->setChecked(job.fold_set);
+    int pen = -1;
+    for (int i = 0; i < cboPenTable->count(); ++i) {
+        if (cboPenTable->itemData(i).toString().compare(job.pen_table, Qt::CaseInsensitive) == 0)
+            pen = i;
+    }
+    cboPenTable->setCurrentIndex(pen);
+    txtRequestDate->setText(job.request_date);
+    txtRequestTime->setText(job.request_time);
+    date_typed_ = job.date_typed;
+    time_typed_ = job.time_typed;
+}
+
+JobData JobDataPanel::collect() const
+{
+    JobData job;
+    job.job_name = lblJobName->text();
+    job.requester = txtRequester->text();
+    job.distribution = txtDistribution->text();
+    job.description = txtDescription->text();
+    job.copies = txtNumCopies->text();
+    job.collate = chkCollate->isChecked();
+    job.media_type = cboMediaType->currentText();
+    job.scale = cboPrintScale->currentText();
+    // The box's text decides, not its list index: a typed text leaves the
+    // index where the last choice put it.
+    job.force_size = job.scale == cboPrintScale->itemText(0);
+    job.force_size_suppressed = force_size_suppressed_;
+    job.invert = chkInvert->isChecked();
+    job.mirror = chkMirror->isChecked();
+    job.fold_set = chkFoldSet->isChecked();
+    job.pen_table = chosen_pen_table();
+    job.request_date = txtRequestDate->text();
+    job.request_time = txtRequestTime->text();
+    job.date_typed = date_typed_;
+    job.time_typed = time_typed_;
+    return job;
+}
+
+QWidget *JobDataPanel::first_field() const { return txtRequester; }
+
+void JobDataPanel::start_clock() { Timer1->start(); }
+
+void JobDataPanel::stop_clock() { Timer1->stop(); }
+
+QString JobDataPanel::requester_prompt() const { return lblRequester->text(); }
+
+QString JobDataPanel::distribution_prompt() const { return lblPrompt->text(); }
+
 bool JobDataPanel::scale_key_accepted(QChar typed)
 {
     const char16_t c = typed.unicode();
@@ -348,15 +443,15 @@ bool JobDataPanel::eventFilter(QObject *watched, QEvent *event)
     return QFrame::eventFilter(watched, event);
 }
 
-void JobDataPanel::txtRequestDate_KeyDown() { txtRequestDate->setProperty(tag_property, mod_tag); }
+void JobDataPanel::txtRequestDate_KeyDown() { date_typed_ = true; }
 
-void JobDataPanel::txtRequestTime_KeyDown() { txtRequestTime->setProperty(tag_property, mod_tag); }
+void JobDataPanel::txtRequestTime_KeyDown() { time_typed_ = true; }
 
 void JobDataPanel::txtRequestDate_LostFocus()
 {
     if (checking_)
         return;
-    if (const auto date = checked_date(txtRequestDate->text())) {
+    if (const auto date = checked_date(txtRequestDate->text(), txtRequestDate->locale())) {
         txtRequestDate->setText(*date);
         return;
     }
@@ -370,7 +465,7 @@ void JobDataPanel::txtRequestTime_LostFocus()
 {
     if (checking_)
         return;
-    if (const auto time = checked_time(txtRequestDate->text(), txtRequestTime->text())) {
+    if (const auto time = checked_time(txtRequestDate->text(), txtRequestTime->text(), txtRequestTime->locale())) {
         txtRequestTime->setText(*time);
         return;
     }
@@ -382,12 +477,12 @@ void JobDataPanel::txtRequestTime_LostFocus()
 
 void JobDataPanel::cboPrintScale_Click(int index)
 {
-    if (index == 0 && !force_size_suppressed) {
+    if (index == 0 && !force_size_suppressed_) {
         if (show_force_size)
             show_force_size();
         return;
     }
-    force_size_suppressed = false;
+    force_size_suppressed_ = false;
 }
 
 void JobDataPanel::cboPrintScale_LostFocus()
@@ -468,9 +563,9 @@ void JobDataPanel::cmdExit_Click()
 void JobDataPanel::Timer1_Timer()
 {
     const QDateTime now = clock();
-    if (txtRequestTime->property(tag_property).toString() != mod_tag)
+    if (!time_typed_)
         txtRequestTime->setText(medium_time_text(now.time()));
-    if (txtRequestDate->property(tag_property).toString() != mod_tag)
+    if (!date_typed_)
         txtRequestDate->setText(short_date_text(now.date()));
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "config/sendix_config.h"
+#include "jobs/job_data.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -49,8 +50,21 @@ public:
     // The date and time boxes from the clock.
     void fill_date_and_time();
 
-    // Set while a loaded job puts "Force Size" into the scale box.
-    bool force_size_suppressed = false;
+    // The job data into the boxes, and back. The lists (media, pen tables)
+    // keep their entries: show chooses among them.
+    void show(const JobData &job);
+    JobData collect() const;
+
+    // Where Tab enters the panel from the window's other controls.
+    QWidget *first_field() const;
+    // The date and time refresh (Timer1) runs from the window's load to its unload.
+    void start_clock();
+    void stop_clock();
+
+    // The requester and distribution captions as shown (a configured
+    // prompt replaces the string table's).
+    QString requester_prompt() const;
+    QString distribution_prompt() const;
 
     // Event handlers, named after control and event.
     void txtRequestDate_KeyDown();
@@ -101,11 +115,14 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void pull_down_click(QComboBox *list, QLineEdit *box, const std::vector<PullDownEntry> &entries,
                          int &previous, int index);
     void fill_pull_down(QComboBox *list, const std::vector<PullDownEntry> &entries);
+    // The forms the date and time boxes take, as their placeholder texts.
+    void show_date_forms();
 
     Dialogs &dialogs_;
     bool scan_mode_ = false;
@@ -118,6 +135,10 @@ private:
     int requester_previous_ = -1;
     int distribution_previous_ = -1;
     bool checking_ = false;  // a check's message box must not start another check
+    bool force_size_suppressed_ = false;
+    // The user typed in the date or time box: the refresh leaves it alone.
+    bool date_typed_ = false;
+    bool time_typed_ = false;
 };
 
 } // namespace sendix

@@ -1,3 +1,4 @@
+// Job names: eight capital letters not yet taken in the request folder.
 #include "jobs/job_name.h"
 
 #include "jobs/job_strings.h"

@@ -2,12 +2,13 @@
 // so that tests can install a scripted one and no test blocks in a modal loop.
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <optional>
 
 class QDialog;
-class QWidget;
 
 namespace sendix {
 
@@ -37,13 +38,18 @@ public:
 
     // Runs a modal dialog; the result is QDialog::exec's.
     virtual int run_dialog(QDialog &dialog) = 0;
+
+    // The window the boxes belong to from now on: the splash while the
+    // program loads, then the main window. A box with an owner is modal to
+    // it and gives the focus back to it when it closes.
+    virtual void set_parent(QWidget *) {}
 };
 
 // The real dialogs: QMessageBox, QInputDialog and QDialog::exec.
 class QtDialogs final : public Dialogs {
 public:
     explicit QtDialogs(QWidget *parent = nullptr) : parent_(parent) {}
-    void set_parent(QWidget *parent) { parent_ = parent; }
+    void set_parent(QWidget *parent) override { parent_ = parent; }
 
     void show_message(const QString &text, const QString &title, Icon icon) override;
     Answer ask_question(const QString &text, const QString &title, Icon icon,
@@ -53,7 +59,11 @@ public:
     int run_dialog(QDialog &dialog) override;
 
 private:
-    QWidget *parent_;
+    // The parent while it is there and shown: the splash closes (and is
+    // deleted) during the load, and a hidden window cannot hold a box.
+    QWidget *owner() const;
+
+    QPointer<QWidget> parent_;
 };
 
 } // namespace sendix

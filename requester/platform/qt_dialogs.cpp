@@ -75,10 +75,15 @@ void show_as_typed(QMessageBox &box)
 
 } // namespace
 
+QWidget *QtDialogs::owner() const
+{
+    return parent_ && parent_->isVisible() ? parent_.data() : nullptr;
+}
+
 void QtDialogs::show_message(const QString &text, const QString &title, Icon icon)
 {
     NormalPointer pointer;
-    QMessageBox box(qt_icon(icon), title, text, QMessageBox::Ok, parent_);
+    QMessageBox box(qt_icon(icon), title, text, QMessageBox::Ok, owner());
     show_as_typed(box);
     box.exec();
 }
@@ -88,7 +93,7 @@ Answer QtDialogs::ask_question(const QString &text, const QString &title, Icon i
 {
     NormalPointer pointer;
     const auto choices = button_choices(buttons);
-    QMessageBox box(qt_icon(icon), title, text, QMessageBox::NoButton, parent_);
+    QMessageBox box(qt_icon(icon), title, text, QMessageBox::NoButton, owner());
     show_as_typed(box);
     for (const auto &c : choices)
         box.addButton(c.qt);
@@ -107,7 +112,7 @@ std::optional<QString> QtDialogs::ask_text(const QString &prompt, const QString 
 {
     NormalPointer pointer;
     bool ok = false;
-    const QString text = QInputDialog::getText(parent_, title, prompt,
+    const QString text = QInputDialog::getText(owner(), title, prompt,
                                                password ? QLineEdit::Password : QLineEdit::Normal,
                                                initial, &ok);
     if (!ok)

@@ -2,7 +2,7 @@
 // and dates come from the directory entries, no file is opened.
 #include "selection/contents_list.h"
 
-#include "jobs/date_time_text.h"
+#include "text/date_time_text.h"
 #include "selection/selection_strings.h"
 #include "platform/string_table.h"
 #include "platform/text_file.h"

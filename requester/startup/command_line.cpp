@@ -75,13 +75,34 @@ StartState parse_arguments(const QStringList &arguments)
     return state;
 }
 
-QString usage_message(const QString &error)
+InfoRequest info_request(const QStringList &arguments)
 {
-    QString text = LoadResString(str::CommandLineError) + QLatin1Char(' ') + error
-                   + QStringLiteral("\n\n");
+    for (const QString &arg : arguments) {
+        if (arg == QLatin1String("--version"))
+            return InfoRequest::Version;
+        if (arg == QLatin1String("--help"))
+            return InfoRequest::Help;
+    }
+    return InfoRequest::None;
+}
+
+QString version_line()
+{
+    return QStringLiteral("sendix " TREVALON_VERSION);
+}
+
+QString usage_text()
+{
+    QString text;
     for (int id = str::UsageFirstLine; id <= str::UsageLastLine; ++id)
         text += LoadResString(id) + QLatin1Char('\n');
     return text;
+}
+
+QString usage_message(const QString &error)
+{
+    return LoadResString(str::CommandLineError) + QLatin1Char(' ') + error + QStringLiteral("\n\n")
+           + usage_text();
 }
 
 QString usage_title()

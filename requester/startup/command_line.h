@@ -27,6 +27,15 @@ QStringList SplitCommandLine(const QString &text);
 // first max_arguments are looked at).
 StartState parse_arguments(const QStringList &arguments);
 
+// "--version" and "--help" anywhere on the command line ask for an answer
+// on standard output instead of a window; the first one found counts.
+enum class InfoRequest { None, Version, Help };
+InfoRequest info_request(const QStringList &arguments);
+// "sendix 0.1.0": the program's name and the build's version.
+QString version_line();
+// The usage lines, as the usage message shows them after its error line.
+QString usage_text();
+
 // The usage message's text for `error` ("Command line error: ..." and the
 // usage lines), and its title.
 QString usage_message(const QString &error);

@@ -33,16 +33,18 @@ StartUpResult StartUp(AppContext &context, const QStringList &arguments,
         auto *splash = new frmSplash;
         context.splash = splash;
         splash->show();
+        if (context.dialogs)
+            context.dialogs->set_parent(splash);
         QApplication::processEvents();
     }
 
-    result.main_form = make_main ? make_main(context) : nullptr;
-    if (context.end_program || !result.main_form) {
-        result.main_form.reset();
+    MainForm made = make_main ? make_main(context) : MainForm{};
+    if (!made.window) {
         context.unload_splash();
-        result.exit_code = context.end_program ? context.exit_code : 1;
+        result.exit_code = made.exit_code;
         return result;
     }
+    result.main_form = std::move(made.window);
     result.run = true;
     return result;
 }

@@ -12,8 +12,15 @@ namespace sendix {
 class Dialogs;
 struct AppContext;
 
+// What building the main window gave: the window, or none when its load
+// found that the program must end (with exit_code).
+struct MainForm {
+    std::unique_ptr<QWidget> window;
+    int exit_code = 1;
+};
+
 // Builds the main window (frmMain's constructor does its whole load).
-using MainFormFactory = std::function<std::unique_ptr<QWidget>(AppContext &)>;
+using MainFormFactory = std::function<MainForm(AppContext &)>;
 
 struct StartUpResult {
     // False: the program ends now with exit_code (usage error, missing

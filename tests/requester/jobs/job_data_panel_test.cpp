@@ -1,3 +1,4 @@
+// The job data panel: start values, refresh, checks, and showing and collecting a job.
 #include "jobs/job_data_panel.h"
 
 #include "platform/scripted_dialogs.h"
@@ -95,6 +96,53 @@ TEST_F(JobPanel, RefreshFollowsTheClockUntilTheUserTyped)
 }
 
 // Tab walks the panel's rows top to bottom, the switches and buttons last.
+// Every value of the panel comes back as it was shown, the lists keeping
+// their entries; the typed marks travel with the job, not in the boxes.
+TEST_F(JobPanel, ShowsAndCollectsEveryValue)
+{
+    panel->set_media_types({QStringLiteral("Bond"), QStringLiteral("Vellum")});
+    panel->set_pen_tables({QStringLiteral("/site/Pens/Default.pen"), QStringLiteral("/site/Pens/Thin.pen")},
+                          QStringLiteral("/site/Pens/Default.pen"));
+    JobData job;
+    job.job_name = QStringLiteral("ABCDEFGH");
+    job.requester = QStringLiteral("Ann");
+    job.distribution = QStringLiteral("Site office");
+    job.description = QStringLiteral("Ground floor");
+    job.copies = QStringLiteral("3");
+    job.collate = true;
+    job.media_type = QStringLiteral("Vellum");
+    job.scale = QStringLiteral("66.7%");
+    job.invert = true;
+    job.mirror = true;
+    job.fold_set = true;
+    job.pen_table = QStringLiteral("/site/Pens/Thin.pen");
+    job.request_date = QStringLiteral("2027-03-04");
+    job.request_time = QStringLiteral("07:30");
+    job.date_typed = true;
+    panel->show(job);
+    EXPECT_EQ(panel->collect(), job);
+    EXPECT_EQ(panel->cboMediaType->count(), 2);
+    EXPECT_EQ(panel->cboPenTable->currentText(), QStringLiteral("Thin"));
+
+    // The date was typed, the time was not: only the time follows the clock.
+    now = now.addSecs(10);
+    panel->Timer1_Timer();
+    EXPECT_EQ(panel->collect().request_date, QStringLiteral("2027-03-04"));
+    EXPECT_EQ(panel->collect().request_time, QStringLiteral("00:00"));
+
+    // A typed scale that is no entry, then force size.
+    job.scale = QStringLiteral("12.5%");
+    panel->show(job);
+    EXPECT_EQ(panel->collect().scale, QStringLiteral("12.5%"));
+    EXPECT_FALSE(panel->collect().force_size);
+    job.force_size = true;
+    job.force_size_suppressed = true;
+    panel->show(job);
+    EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("Force Size"));
+    EXPECT_TRUE(panel->collect().force_size);
+    EXPECT_TRUE(panel->collect().force_size_suppressed);
+}
+
 TEST_F(JobPanel, TabFollowsTheRowsAsLaidOut)
 {
     const std::vector<QWidget *> rows = {
@@ -155,6 +203,34 @@ TEST_F(JobPanel, InvalidDateIsReportedAndValidOneRewritten)
     EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 
+// A date typed in the desktop's own short form is taken and shown in ours;
+// the empty box says which forms it takes.
+TEST_F(JobPanel, DateInTheLocalesShortFormIsTaken)
+{
+    panel->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(panel->txtRequestDate->placeholderText(), QStringLiteral("yyyy-MM-dd, dd.MM.yyyy"));
+    panel->txtRequestDate->setText(QStringLiteral("24.12.2026"));
+    panel->txtRequestDate_LostFocus();
+    EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2026-12-24"));
+    panel->txtRequestTime->setText(QStringLiteral("18:30"));
+    panel->txtRequestTime_LostFocus();
+    EXPECT_EQ(panel->txtRequestTime->text(), QStringLiteral("18:30"));
+
+    panel->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(panel->txtRequestDate->placeholderText(), QStringLiteral("yyyy-MM-dd, M/d/yyyy"));
+    panel->txtRequestDate->setText(QStringLiteral("12/24/2026"));
+    panel->txtRequestDate_LostFocus();
+    EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2026-12-24"));
+    panel->txtRequestTime->setText(QStringLiteral("6:30 PM"));
+    panel->txtRequestTime_LostFocus();
+    EXPECT_EQ(panel->txtRequestTime->text(), QStringLiteral("18:30"));
+    EXPECT_TRUE(dialogs.shown.empty());
+    // The German form is no American date.
+    panel->txtRequestDate->setText(QStringLiteral("24.12.2026"));
+    panel->txtRequestDate_LostFocus();
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
 TEST_F(JobPanel, InvalidTimeIsReportedAndValidOneRewritten)
 {
     panel->txtRequestTime->setText(QStringLiteral("8:00 pm"));
@@ -194,12 +270,14 @@ TEST_F(JobPanel, ForceSizeOpensTheScreenUnlessALoadedJobPutItThere)
     panel->cboPrintScale_LostFocus();
     EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("Force Size"));
     // A loaded job's "Force Size" survives leaving the box too.
-    panel->force_size_suppressed = true;
+    JobData loaded = panel->collect();
+    loaded.force_size_suppressed = true;
+    panel->show(loaded);
     panel->cboPrintScale_LostFocus();
     EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("Force Size"));
     panel->cboPrintScale_Click(0);
     EXPECT_EQ(force_size_shown, 1);
-    EXPECT_FALSE(panel->force_size_suppressed);
+    EXPECT_FALSE(panel->collect().force_size_suppressed);
 }
 
 TEST_F(JobPanel, SubmitChecksRequiredFieldsThenFiles)

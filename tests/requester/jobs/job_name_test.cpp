@@ -1,3 +1,4 @@
+// Job names.
 #include "jobs/job_name.h"
 
 #include <QDir>

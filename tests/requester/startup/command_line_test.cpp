@@ -1,3 +1,4 @@
+// The command line: splitting, options, --version and --help, the usage message.
 #include "startup/command_line.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,25 @@ TEST(CommandLineOptions, OnlyTwentyArgumentsAreLookedAt)
     const StartState s = parse_arguments(args);
     EXPECT_EQ(s.ArgCount, 20);
     EXPECT_TRUE(s.CommandFile.isEmpty());
+}
+
+TEST(CommandLineInfo, VersionAndHelpAnywhereTheFirstCounts)
+{
+    const struct {
+        QStringList arguments;
+        InfoRequest request;
+    } cases[] = {
+        {{}, InfoRequest::None},
+        {{"--version"}, InfoRequest::Version},
+        {{"--help"}, InfoRequest::Help},
+        {{"/S", "scan.zor", "--help"}, InfoRequest::Help},
+        {{"--help", "--version"}, InfoRequest::Help},
+        {{"-version", "--Help", "/?"}, InfoRequest::None},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(info_request(c.arguments), c.request) << c.arguments.join(u' ').toStdString();
+    EXPECT_EQ(version_line(), QStringLiteral("sendix " TREVALON_VERSION));
+    EXPECT_TRUE(usage_text().startsWith(QStringLiteral("\nUsage:\n")));
 }
 
 TEST(UsageMessage, ExactLinesAndTitle)

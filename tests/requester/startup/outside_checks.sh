@@ -1,6 +1,6 @@
 #!/bin/sh
 # Starts the real sendix program under Xvfb and checks, from outside, how it
-# ends: the usage box for /S alone, the message for a missing Sendix.ini, and
+# ends: --version and --help without any display, the usage box for /S alone, the message for a missing Sendix.ini, and
 # what exit does to Sendix.ini with SaveRequest off and on.
 # Usage: outside_checks.sh PATH_TO_SENDIX. Exit status 77 means skipped.
 set -u
@@ -106,6 +106,16 @@ exit_through_menu() {
     fi
     finish "$1"
 }
+
+# 0. --version and --help answer on standard output and need no display.
+out=$(env -u DISPLAY QT_QPA_PLATFORM=xcb "$sendix" --version 2>/dev/null)
+code=$?
+[ "$code" -eq 0 ] || fail "--version: exit status $code"
+echo "$out" | grep -Eq '^sendix [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version: printed '$out'"
+out=$(env -u DISPLAY QT_QPA_PLATFORM=xcb "$sendix" --help 2>/dev/null)
+code=$?
+[ "$code" -eq 0 ] || fail "--help: exit status $code"
+echo "$out" | grep -q '/S <scan.zor>' || fail "--help: no usage lines"
 
 # 1. /S alone: the usage box, then the end.
 "$sendix" /S >/dev/null 2>&1 &

@@ -1,3 +1,4 @@
+// Start-up: the usage message, the splash, and building the main window.
 #include "startup/app_context.h"
 #include "startup/frm_splash.h"
 #include "startup/start_up.h"
@@ -6,12 +7,16 @@
 #include "platform/string_table.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace sendix {
 namespace {
@@ -36,21 +41,16 @@ protected:
         context.cipher_key = QString::fromLatin1(default_cipher_key);
     }
 
-    void write_ini(const QByteArray &text)
+    // Stands in for frmMain: a window, or none when its load ends the
+    // program with `end_code`.
+    MainFormFactory loading_form(std::optional<int> end_code = std::nullopt)
     {
-        QFile f(context.ini_path());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
-
-    // Stands in for frmMain: its load reads the configuration.
-    MainFormFactory loading_form()
-    {
-        return [this](AppContext &c) -> std::unique_ptr<QWidget> {
+        return [this, end_code](AppContext &c) -> MainForm {
             ++forms_made;
             splash_seen = !c.splash.isNull();
-            c.load_config();
-            return std::make_unique<QWidget>();
+            if (end_code)
+                return {nullptr, *end_code};
+            return {std::make_unique<QWidget>(), 0};
         };
     }
 
@@ -74,27 +74,23 @@ TEST_F(StartUpSite, ScanOptionAloneShowsUsageAndEnds)
         QStringLiteral("Command line error: Must supply scan data file.\n\n")));
 }
 
-TEST_F(StartUpSite, MissingConfigurationShowsItsMessageAndEnds)
+TEST_F(StartUpSite, LoadThatEndsTheProgramTakesTheSplashAndItsCode)
 {
-    const StartUpResult r = StartUp(context, {}, loading_form());
+    const StartUpResult r = StartUp(context, {}, loading_form(1));
     EXPECT_FALSE(r.run);
     EXPECT_FALSE(r.main_form);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(splash_seen);
     EXPECT_TRUE(context.splash.isNull()) << "the splash goes with the program";
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text,
-              QStringLiteral("Configuration file does not exist.  Program will exit.\n")
-                  + context.ini_path());
 }
 
 TEST_F(StartUpSite, NormalModeShowsTheSplashWhileTheMainFormLoads)
 {
-    write_ini("[GENERAL]\r\nMultipleRequests=yes\r\n");
     const StartUpResult r = StartUp(context, {QStringLiteral("/DTW")}, loading_form());
     EXPECT_TRUE(r.run);
+    EXPECT_TRUE(r.main_form);
     EXPECT_TRUE(splash_seen);
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_TRUE(context.config.MultipleRequests);
-    EXPECT_TRUE(context.multiple_requests_now);
     ASSERT_FALSE(context.splash.isNull());
     context.set_splash_status(str::ReadingDriveInfo);
     EXPECT_EQ(context.splash->status(), QStringLiteral("Reading Drive Information..."));
@@ -102,33 +98,40 @@ TEST_F(StartUpSite, NormalModeShowsTheSplashWhileTheMainFormLoads)
     EXPECT_TRUE(context.splash.isNull());
 }
 
+// A message of the load (a configuration problem) belongs to the splash,
+// which stays on top; without an owner the splash would cover it.
+TEST_F(StartUpSite, MessagesDuringTheLoadBelongToTheSplash)
+{
+    QtDialogs real;
+    context.dialogs = &real;
+    QWidget *owner = nullptr;
+    QWidget *splash = nullptr;
+    auto showing_form = [&](AppContext &c) -> MainForm {
+        splash = c.splash;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            owner = box->parentWidget();
+            box->buttons().front()->click();
+        });
+        c.dialogs->show_message(QStringLiteral("text"), QStringLiteral("title"), Icon::None);
+        return {std::make_unique<QWidget>(), 0};
+    };
+    const StartUpResult r = StartUp(context, {}, showing_form);
+    EXPECT_TRUE(r.run);
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(owner, splash);
+    context.unload_splash();
+}
+
 TEST_F(StartUpSite, ScanModeHasNoSplash)
 {
-    write_ini("");
     const StartUpResult r = StartUp(context, {QStringLiteral("-s"), dir.filePath(QStringLiteral("scan.zor"))},
                                     loading_form());
     EXPECT_TRUE(r.run);
     EXPECT_FALSE(splash_seen);
     EXPECT_TRUE(context.start.ScanMode);
     EXPECT_EQ(context.start.ScanFile, dir.filePath(QStringLiteral("scan.zor")));
-}
-
-TEST_F(StartUpSite, SaveOnlyWhenAsked)
-{
-    const QByteArray original = "SaveRequest=no\r\n[MultiplePrinters]\r\nA=1\r\nB=2\r\nC=3\r\n";
-    write_ini(original);
-    ASSERT_TRUE(context.load_config());
-    context.config.LastDir = QStringLiteral("/changed");
-    EXPECT_TRUE(context.save_config());
-    QFile f(context.ini_path());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), original) << "left byte for byte";
-    f.close();
-
-    context.config.SaveRequest = true;
-    EXPECT_TRUE(context.save_config());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().startsWith("[GENERAL]\r\n"));
 }
 
 TEST(SplashWindow, CaptionsAndAnyKeyUnloadsIt)

@@ -1,4 +1,5 @@
-#include "main/window_placement.h"
+// Where the main window opens.
+#include "app/window_placement.h"
 
 #include <gtest/gtest.h>
 

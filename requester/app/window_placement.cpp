@@ -1,4 +1,5 @@
-#include "main/window_placement.h"
+// Where the main window opens on the screens the desktop has now.
+#include "app/window_placement.h"
 
 #include <algorithm>
 

@@ -1,4 +1,5 @@
-#include "main/size_controls.h"
+// The main window's layout arithmetic, in twips.
+#include "app/size_controls.h"
 
 namespace sendix {
 
@@ -8,9 +9,11 @@ LayoutResult size_controls(const LayoutInput &in, int splitter)
     out.outer_width = in.outer_width;
     out.outer_height = in.outer_height;
 
+    // The right-hand column: the job frame with its margins.
+    const int column_width = in.job_width + 2 * in.job_margin;
     int h = in.inner_height - in.top_height - in.roll_height;
-    int w = in.inner_width - in.job_width;
-    const int m = in.job_height + in.version_height;
+    int w = in.inner_width - column_width;
+    const int m = in.job_height + in.version_height + 2 * in.job_margin;
     const int n = in.drive_width;
     if (h < m) {
         h = m;
@@ -19,14 +22,15 @@ LayoutResult size_controls(const LayoutInput &in, int splitter)
     }
     if (w < n) {
         w = n;
-        out.outer_width = in.job_width + n + (in.outer_width - in.inner_width);
+        out.outer_width = column_width + n + (in.outer_width - in.inner_width);
         out.resize_window = true;
     }
 
     out.job.width = in.job_width;
     out.job.height = in.job_height;
-    out.job.top = in.top_height + (h - m) / 2 + in.version_height;
-    out.job.left = in.scan_mode ? (in.inner_width - in.job_width) / 2 : w;
+    // Centred in the column's height below the version line.
+    out.job.top = in.top_height + (h - m) / 2 + in.version_height + in.job_margin;
+    out.job.left = in.scan_mode ? (in.inner_width - in.job_width) / 2 : w + in.job_margin;
 
     out.files.left = in.files_left;
     out.files.top = in.files_top;

@@ -17,6 +17,9 @@ struct LayoutInput {
     int top_height = 0;                      // pnlTop
     int roll_height = 0;                     // pnlRollInfo
     int job_width = 0, job_height = 0;       // pnlJobData
+    // Kept clear around pnlJobData on every side, so that its border never
+    // meets the window's edge, the banner or the roll line.
+    int job_margin = 0;
     int version_height = 0;                  // lblVersionInfo
     int drive_width = 0;                     // pnlDriveData
     int files_left = 0, files_top = 0;       // pnlFiles, in the client area

@@ -1,9 +1,11 @@
-#include "main/frm_main.h"
+// The main window on a throw-away site: load, browsing, tagging, layout and exit.
+#include "app/frm_main.h"
 
 #include "form_site.h"
 #include "jobs/job_data_panel.h"
 
 #include <QAction>
+#include <QMessageBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include <QTimer>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -104,11 +107,35 @@ TEST_F(MainWindow, LoadFillsTheWindowFromTheConfiguration)
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// A box about a field must be modal to the window and hand the focus back
+// to that field; a box without an owner does neither.
+TEST_F(MainWindow, MessageBoxesBelongToTheMainWindow)
+{
+    QtDialogs real;
+    context.dialogs = &real;
+    auto form = load();
+    ASSERT_TRUE(form->isVisible());
+    QWidget *owner = nullptr;
+    Qt::WindowModality modality = Qt::NonModal;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        owner = box->parentWidget();
+        modality = box->windowModality();
+        box->buttons().front()->click();
+    });
+    JobDataPanel *panel = form->job_panel();
+    panel->txtRequestDate->setText(QStringLiteral("not a date"));
+    panel->txtRequestDate_LostFocus();
+    EXPECT_EQ(owner, form.get());
+    EXPECT_NE(modality, Qt::NonModal);
+}
+
 TEST_F(MainWindow, MissingConfigurationEndsTheLoad)
 {
     auto form = std::make_unique<frmMain>(context);
     EXPECT_FALSE(form->loaded());
-    EXPECT_TRUE(context.end_program);
+    EXPECT_TRUE(form->session().end_program);
     ASSERT_EQ(dialogs.shown.size(), 1u);
 }
 
@@ -375,6 +402,53 @@ TEST_F(MainWindow, ShrunkWindowGrowsBackToTheJobFrame)
     EXPECT_LE(job.right(), form->width());
 }
 
+// At the smallest size the window allows, the job frame's border still
+// shows: clear of the right edge, the banner and the roll line.
+TEST_F(MainWindow, JobFrameStaysClearOfTheEdgesAtTheMinimumSize)
+{
+    auto form = load();
+    form->resize(200, 150);
+    int splitter = form->splitter_position();
+    form->SizeControls(splitter);
+    const int margin = form->style()->pixelMetric(QStyle::PM_LayoutRightMargin);
+    ASSERT_GT(margin, 0);
+    const QRect job = form->job_panel()->geometry();
+    const QWidget *central = form->centralWidget();
+    EXPECT_GE(central->width() - (job.right() + 1), margin);
+    EXPECT_GE(job.top() - control<QWidget>(form.get(), "pnlTop")->geometry().bottom(), margin);
+    EXPECT_GE(control<QWidget>(form.get(), "pnlRollInfo")->y() - (job.bottom() + 1), margin);
+    EXPECT_GE(job.left() - control<QWidget>(form.get(), "pnlFiles")->geometry().right(), margin);
+}
+
+// A printer name longer than the window is wide is cut in the banner, the
+// logo stays on the window and the tool tip keeps the whole name.
+TEST_F(MainWindow, LongPrinterNameIsCutAndTheLogoStays)
+{
+    const QString name = QString(60, u'W');
+    write_ini();
+    QFile ini(path("Sendix.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    QByteArray text = ini.readAll();
+    ini.close();
+    text.replace("MachineType0=4650", "MachineType0=" + name.toUtf8());
+    write("Sendix.ini", text);
+    auto form = std::make_unique<frmMain>(context);
+    form->Form_Activate();
+    form->resize(900, 700);
+    auto *title = control<QLabel>(form.get(), "pnlAppTitle");
+    auto *logo = control<QLabel>(form.get(), "pnlZOR");
+    const QString full = name + QStringLiteral(" Request");
+    EXPECT_GE(logo->x(), 0);
+    EXPECT_LE(title->geometry().right(), form->centralWidget()->width());
+    EXPECT_NE(title->text(), full);
+    EXPECT_TRUE(title->toolTip().contains(full));
+    EXPECT_TRUE(title->toolTip().contains(path("req0")));
+    // A short name is shown whole, the request folder in its tool tip.
+    form->pnlAppTitle_Click();
+    EXPECT_EQ(title->text(), QStringLiteral("5870 Request"));
+    EXPECT_EQ(title->toolTip(), path("req1"));
+}
+
 TEST_F(MainWindow, SplitterDragIsHeldAwayFromTheEdges)
 {
     auto form = load();
@@ -402,26 +476,26 @@ TEST_F(MainWindow, ExitWithSaveRequestOffLeavesTheFileAndStoresThePlacement)
     form->mnuExitRequest_Click();
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_EQ(ini.readAll(), before);
-    QSettings store(QStringLiteral("Trevalon"), QStringLiteral("Sendix"));
-    store.beginGroup(QStringLiteral("Settings"));
-    EXPECT_EQ(store.value(QStringLiteral("MainWidth")).toString(), QStringLiteral("15000"));
-    EXPECT_EQ(store.value(QStringLiteral("ViewMode")).toString(), QStringLiteral("3"));
-    EXPECT_TRUE(store.contains(QStringLiteral("ListViewHeaderWidth1")));
+    const auto store = open_user_settings();
+    store->beginGroup(QStringLiteral("Settings"));
+    EXPECT_EQ(store->value(QStringLiteral("MainWidth")).toString(), QStringLiteral("15000"));
+    EXPECT_EQ(store->value(QStringLiteral("ViewMode")).toString(), QStringLiteral("3"));
+    EXPECT_TRUE(store->contains(QStringLiteral("ListViewHeaderWidth1")));
 }
 
 TEST_F(MainWindow, StoredColumnWidthsSplitterAndPlacementComeBack)
 {
     {
-        QSettings store(QStringLiteral("Trevalon"), QStringLiteral("Sendix"));
-        store.beginGroup(QStringLiteral("Settings"));
-        store.setValue(QStringLiteral("ListViewHeaderWidth1"), QStringLiteral("3000"));
-        store.setValue(QStringLiteral("ListViewHeaderWidth2"), QStringLiteral("900"));
-        store.setValue(QStringLiteral("ListViewHeaderWidth3"), QStringLiteral("2400"));
-        store.setValue(QStringLiteral("SplitterLeft"), QStringLiteral("3600"));
-        store.setValue(QStringLiteral("MainLeft"), QStringLiteral("1500"));
-        store.setValue(QStringLiteral("MainTop"), QStringLiteral("1200"));
-        store.setValue(QStringLiteral("MainWidth"), QStringLiteral("16500"));
-        store.setValue(QStringLiteral("MainHeight"), QStringLiteral("11250"));
+        const auto store = open_user_settings();
+        store->beginGroup(QStringLiteral("Settings"));
+        store->setValue(QStringLiteral("ListViewHeaderWidth1"), QStringLiteral("3000"));
+        store->setValue(QStringLiteral("ListViewHeaderWidth2"), QStringLiteral("900"));
+        store->setValue(QStringLiteral("ListViewHeaderWidth3"), QStringLiteral("2400"));
+        store->setValue(QStringLiteral("SplitterLeft"), QStringLiteral("3600"));
+        store->setValue(QStringLiteral("MainLeft"), QStringLiteral("1500"));
+        store->setValue(QStringLiteral("MainTop"), QStringLiteral("1200"));
+        store->setValue(QStringLiteral("MainWidth"), QStringLiteral("16500"));
+        store->setValue(QStringLiteral("MainHeight"), QStringLiteral("11250"));
     }
     auto form = load();
     auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");

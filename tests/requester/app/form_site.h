@@ -18,7 +18,7 @@ namespace sendix::testing_site {
 inline QApplication &application()
 {
     static int argc = 1;
-    static char name[] = "requester_main_tests";
+    static char name[] = "requester_app_tests";
     static char *argv[] = {name, nullptr};
     static QApplication *app = new QApplication(argc, argv);
     return *app;

@@ -1,4 +1,5 @@
-#include "main/size_controls.h"
+// The main window's layout arithmetic.
+#include "app/size_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,39 @@ TEST(SizeControls, ShrunkWindowGrowsBackToTheJobFrame)
     EXPECT_EQ(out.outer_height, 1200 + 6300 + 400 + 400);
     EXPECT_EQ(out.outer_width, 4500 + 4000 + 120);
     EXPECT_EQ(out.job.left, 4000);
+}
+
+// The frame keeps its margin from the window's right edge, the banner and
+// the roll line, also when the window is shrunk to its minimum.
+TEST(SizeControls, JobFrameKeepsItsMarginsAtTheMinimumSize)
+{
+    LayoutInput small = roomy();
+    small.job_margin = 150;
+    small.inner_width = 6000;
+    small.inner_height = 5000;
+    small.outer_width = 6120;
+    small.outer_height = 5400;
+    const LayoutResult out = size_controls(small, 2000);
+    ASSERT_TRUE(out.resize_window);
+    EXPECT_EQ(out.outer_width, 4500 + 2 * 150 + 4000 + 120);
+    EXPECT_EQ(out.outer_height, 1200 + 6300 + 2 * 150 + 400 + 400);
+    const int inner_width = out.outer_width - 120;
+    const int inner_height = out.outer_height - 400;
+    EXPECT_EQ(out.job.left, 4000 + 150);
+    EXPECT_EQ(inner_width - (out.job.left + out.job.width), 150);
+    EXPECT_EQ(out.job.top, 1200 + 300 + 150);
+    EXPECT_EQ(inner_height - 400 - (out.job.top + out.job.height), 150);
+    EXPECT_EQ(out.files.width, 4000);
+
+    // A roomy window centres the frame in its column's height.
+    LayoutInput roomy_margins = roomy();
+    roomy_margins.job_margin = 150;
+    roomy_margins.inner_height = 9000;
+    const LayoutResult wide = size_controls(roomy_margins, 3000);
+    const int above = wide.job.top - (1200 + 300);
+    const int below = (9000 - 400) - (wide.job.top + wide.job.height);
+    EXPECT_EQ(above, below);
+    EXPECT_EQ(wide.job.left, 12000 - 150 - 4500);
 }
 
 TEST(SizeControls, ScanModeCentresTheJobFrame)

@@ -1,17 +1,34 @@
 // sendix: the requester program.
-#include "app_context.h"
+#include "app/frm_main.h"
 #include "config/cipher.h"
 #include "config/user_settings.h"
-#include "main/frm_main.h"
 #include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "platform/paths.h"
-#include "start_up.h"
+#include "startup/app_context.h"
+#include "startup/start_up.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    // Answered before the toolkit starts, so that they need no display.
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    switch (sendix::info_request(given)) {
+    case sendix::InfoRequest::Version:
+        std::printf("%s\n", sendix::version_line().toLocal8Bit().constData());
+        return 0;
+    case sendix::InfoRequest::Help:
+        std::printf("%s", sendix::usage_text().toLocal8Bit().constData());
+        return 0;
+    case sendix::InfoRequest::None:
+        break;
+    }
+
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QString::fromLatin1(sendix::settings_organization));
     QApplication::setApplicationName(QString::fromLatin1(sendix::settings_application));
@@ -28,8 +45,11 @@ int main(int argc, char *argv[])
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
 
-    auto make_main = [](sendix::AppContext &c) -> std::unique_ptr<QWidget> {
-        return std::make_unique<sendix::frmMain>(c);
+    auto make_main = [](sendix::AppContext &c) -> sendix::MainForm {
+        auto form = std::make_unique<sendix::frmMain>(c);
+        if (form->session().end_program)
+            return {nullptr, form->session().exit_code};
+        return {std::move(form), 0};
     };
 
     sendix::StartUpResult started = sendix::StartUp(context, arguments, make_main);

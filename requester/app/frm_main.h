@@ -3,6 +3,7 @@
 // top and the roll status line at the bottom.
 #pragma once
 
+#include "app/session.h"
 #include "config/user_settings.h"
 #include "schemes/printer_choice.h"
 #include "selection/contents_list.h"
@@ -34,11 +35,12 @@ class frmMain : public QMainWindow {
 public:
     // Constructing the form is its load: the configuration is read, the
     // controls filled and the command file applied. When the configuration
-    // is missing the message has been shown and context.end_program is set.
+    // is missing the message has been shown and session().end_program is set.
     explicit frmMain(AppContext &context);
     ~frmMain() override;
 
     bool loaded() const { return loaded_; }
+    const Session &session() const { return session_; }
     const SelectedFiles &selected_files() const { return selected_; }
     const ContentsList &contents() const { return contents_; }
     const PrinterChoice &printers() const { return printers_; }
@@ -106,9 +108,15 @@ private:
     QString tree_path() const;
     int contents_row() const;
     void place_banner();
+    // Clear space around the job data frame: the style's layout margin.
+    int job_margin() const;
     void first_show();
+    void show_job_name(const QString &name);
+    // A fresh job name for the current printer's request folder.
+    void take_new_job_name();
 
     AppContext &context_;
+    Session session_;
     UserSettings settings_;
     bool scan_mode_ = false;
     bool loaded_ = false;
@@ -119,12 +127,16 @@ private:
     bool loading_list_ = false;
     bool dragging_ = false;
     bool shift_click_ = false;
+    bool list_busy_ = false;   // the contents list is being filled
     int splitter_ = 2000;
     int drag_position_ = 0;
     int non_client_height_ = -1;
-    QString ListBusy;
     QString CurrentFolder;
     QString temp_folder_;
+    // The printer title in full (the banner may show it cut) and the
+    // request folder its tool tip names.
+    QString app_title_;
+    QString request_dir_tip_;
     // LastDir as Sendix.ini gave it, before a command file moved it: what
     // scan mode, which shows no folder, writes back.
     QString last_dir_read_;

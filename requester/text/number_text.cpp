@@ -1,4 +1,5 @@
-#include "jobs/number_text.h"
+// Numbers read from the start of a text, and the rounding rule of job values.
+#include "text/number_text.h"
 
 #include <cmath>
 #include <string>

@@ -1,0 +1,30 @@
+// The run's own state beside the main window: the configuration read from
+// Sendix.ini at load and written back at exit, the multiple-requests switch
+// of this run, and whether the load ended the program.
+#pragma once
+
+#include "config/sendix_config.h"
+
+namespace sendix {
+
+struct AppContext;
+
+struct Session {
+    SendixConfig config;
+    // MultipleRequests for this run: a saved job on the command line turns
+    // it off while config keeps the configured value for the writer.
+    bool multiple_requests_now = false;
+    // Set by the load when the program must end at once (the configuration
+    // file is missing); the program then ends with exit_code.
+    bool end_program = false;
+    int exit_code = 0;
+
+    // Reads Sendix.ini into config. When it is missing: the splash goes, the
+    // message box is shown, end_program is set and false returned.
+    bool load(AppContext &context);
+    // Writes Sendix.ini back when SaveRequest is on (config must hold the
+    // values at exit); false only when a write was due and failed.
+    bool save(const AppContext &context) const;
+};
+
+} // namespace sendix

@@ -1,0 +1,48 @@
+// The job data of one print job besides its files: what the job data panel
+// shows and collects, and what the job file writer and submission read.
+#pragma once
+
+#include <QString>
+
+namespace sendix {
+
+struct JobData {
+    QString job_name;        // 8 capital letters, or the name of a loaded saved job
+    QString requester;       // as typed or chosen; the prompts may require it
+    QString distribution;
+    QString description;
+    // As typed: any characters may be; copies_for_job reads the number.
+    QString copies = QStringLiteral("1");
+    bool collate = false;
+    QString media_type;      // the shown entry of the media list
+    // The enlargement text ("66.7%"); ignored while force_size is set.
+    QString scale = QStringLiteral("100.0%");
+    // "Force Size" is chosen: the force-size screen's values apply.
+    bool force_size = false;
+    // Set while a loaded job put "Force Size" there, so that choosing it
+    // again does not open the force-size screen; the next choice clears it.
+    bool force_size_suppressed = false;
+    bool invert = false;
+    bool mirror = false;
+    bool fold_set = false;
+    QString pen_table;       // full path of the chosen pen file; empty for none
+    // The requested date and time as the boxes hold them, and whether the
+    // user typed in them: a typed box no longer follows the clock.
+    QString request_date;
+    QString request_time;
+    bool date_typed = false;
+    bool time_typed = false;
+
+    bool operator==(const JobData &) const = default;
+};
+
+// The number of copies a job is written with: the number at the start of
+// the copies text, rounded (halves to the even neighbour), 1 when that is
+// below 1 or above 999.
+int copies_for_job(const QString &copies);
+
+// The enlargement in percent a job is written with: the number at the start
+// of the scale text, its first "%" read as a blank; 0 for force size.
+float scale_for_job(const JobData &job);
+
+} // namespace sendix
