@@ -56,7 +56,7 @@ SizeGroup size_group(std::string_view file_name)
 
 float paper_inches(double value, std::string_view units)
 {
-    return static_cast<float>(to_upper_ascii(units) == "ENGLISH" ? value : value / 25.4);
+    return to_single(to_upper_ascii(units) == "ENGLISH" ? value : value / 25.4);
 }
 
 std::string pointer_file_name(std::string_view file_name)
@@ -96,7 +96,7 @@ float print_scale_value(std::string_view text)
     std::string s(text);
     if (const std::size_t percent = s.find('%'); percent != std::string::npos)
         s[percent] = ' ';
-    return static_cast<float>(number_at_start(s));
+    return to_single(number_at_start(s));
 }
 
 std::int16_t copies_value(std::string_view text)

@@ -1,6 +1,7 @@
 // UTF-8, line and number helpers for byte_text.h.
 #include "platform/byte_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -143,12 +144,11 @@ double number_at_start(std::string_view text)
         } else {
             break;
         }
-        if (digits.size() > 400)  // beyond any double's precision; the rest only scales
-            break;
     }
     if (digits.empty() || digits == ".")
         return 0.0;
-    const double value = std::strtod(digits.c_str(), nullptr);
+    // Too many digits for a double are held at its largest value, never infinity.
+    const double value = std::min(std::strtod(digits.c_str(), nullptr), std::numeric_limits<double>::max());
     return negative ? -value : value;
 }
 
@@ -167,6 +167,14 @@ std::int16_t round_half_even_16(double value)
     if (r >= std::numeric_limits<std::int16_t>::max())
         return std::numeric_limits<std::int16_t>::max();
     return static_cast<std::int16_t>(r);
+}
+
+float to_single(double value)
+{
+    if (std::isnan(value))
+        return 0.0f;
+    constexpr double largest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(value, -largest, largest));
 }
 
 std::string plain_decimal(double value)

@@ -32,12 +32,17 @@ std::string to_upper_ascii(std::string_view text);
 
 // The number a text starts with: an optional sign, digits and at most one
 // decimal point, stopped at the first other character; 0 when there is none.
+// Always finite.
 double number_at_start(std::string_view text);
 
 // Nearest whole number, halves going to the even neighbour; values beyond
 // the 16-bit range are held at its ends, NaN gives 0.
 std::int16_t round_half_even_16(double value);
 double round_to_even(double value);
+
+// A real for a single-precision field: held within the float range (a cast
+// of a larger double is undefined), NaN gives 0.
+float to_single(double value);
 
 // The shortest plain decimal of `value` with at most 15 significant digits,
 // never an exponent, and no zero before the point between -1 and 1
