@@ -1,6 +1,8 @@
 // Writing and reading job files, and what a job read back restores.
 #include "jobs/job_file.h"
 
+#include "jobs/job_record_rules.h"
+
 #include "platform/byte_file.h"
 #include "platform/byte_text.h"
 
@@ -193,6 +195,27 @@ JobReadBack read_back_job(std::span<const JobRecord> records, double unit_factor
             back.files.push_back(std::move(path));
     }
     return back;
+}
+
+std::size_t first_entry_containing(std::span<const std::string> entries, std::string_view text, std::size_t from)
+{
+    for (std::size_t i = from; i < entries.size(); ++i)
+        if (entries[i].find(text) != std::string::npos)
+            return i;
+    return entries.size();
+}
+
+PointerFileResult write_pointer_file(const std::string &folder, std::string_view source_name,
+                                     std::string_view short_path)
+{
+    PointerFileResult result;
+    result.file_name = pointer_file_name(source_name);
+    const std::string text = pointer_file_text(short_path);
+    const ByteFileWrite written = write_byte_file(
+        folder + "/" + result.file_name, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
+    result.ok = written.ok;
+    result.error = written.error;
+    return result;
 }
 
 std::string job_pen_file_path(const std::string &job_file_path)

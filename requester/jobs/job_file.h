@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sendix {
@@ -93,6 +94,23 @@ struct JobReadBack {
 // `records` must not be empty; `file_exists` decides which paths are kept.
 JobReadBack read_back_job(std::span<const JobRecord> records, double unit_factor,
                           const std::function<bool(const std::string &)> &file_exists);
+
+// The index of the first of `entries`, from `from` on, that contains `text`
+// (an empty text is in every entry), or entries.size() when none does: how
+// media type, roll width and enlargement choose their list entries.
+std::size_t first_entry_containing(std::span<const std::string> entries, std::string_view text,
+                                   std::size_t from = 0);
+
+// Writes the pointer file that stands for `source_name` in `folder` when
+// files are not copied: <name up to its first dot>.PTR holding the source's
+// short path. `file_name` is the pointer file's name, for the record.
+struct PointerFileResult {
+    bool ok = false;
+    std::string error;
+    std::string file_name;
+};
+PointerFileResult write_pointer_file(const std::string &folder, std::string_view source_name,
+                                     std::string_view short_path);
 
 // The job's pen file: the job file's path with its last three characters
 // replaced by "PEN" (Recall01.Job gives Recall01.PEN).

@@ -38,6 +38,8 @@ std::string job_entry_path(std::string_view entry)
 
 std::string job_entry_name(std::string_view path)
 {
+    if (path == scan_placeholder_entry)
+        return std::string(path.substr(1));
     const std::size_t slash = path.find_last_of('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
@@ -103,6 +105,11 @@ std::int16_t copies_value(std::string_view text)
 {
     const std::int16_t copies = round_half_even_16(number_at_start(text));
     return copies >= 1 && copies <= 999 ? copies : 1;
+}
+
+float text_size_value(std::string_view text)
+{
+    return to_single(number_at_start(text));
 }
 
 std::int16_t text_pos_value(std::string_view text)

@@ -10,8 +10,12 @@
 
 namespace sendix {
 
+// The entry scan mode appends after the scanned files: a marker, not a path.
+inline constexpr std::string_view scan_placeholder_entry = "\\PlaceHolderFile";
+
 // The entry with blanks removed at both ends (the record's Path) and its
-// name after the last "/" (the record's FileName when nothing is copied).
+// name after the last "/" (the record's FileName when nothing is copied);
+// the scan placeholder's name is "PlaceHolderFile", without its backslash.
 std::string job_entry_path(std::string_view entry);
 std::string job_entry_name(std::string_view path);
 
@@ -41,7 +45,9 @@ float print_scale_value(std::string_view text);
 // 1 when outside 1 to 999.
 std::int16_t copies_value(std::string_view text);
 
-// TextPos: the number at the start of the configuration value, rounded.
+// TextSize and TextPos: the number at the start of the configuration value;
+// TextPos rounded (half to even).
+float text_size_value(std::string_view text);
 std::int16_t text_pos_value(std::string_view text);
 
 // The fields a record carries only in some cases hold otherwise the values

@@ -230,6 +230,31 @@ TEST(JobReadBack, MissingFilesAreDroppedAndTheOthersKeepTheirOrder)
     EXPECT_EQ(back_of(records, 1.0, {"/p/b.cgm"}).files, std::vector<std::string>{"/p/b.cgm"});
 }
 
+TEST(JobReadBack, ListEntriesAreChosenByTheFirstContainingTheValue)
+{
+    const std::vector<std::string> media{"Bond 20lb", "Vellum", "Film"};
+    EXPECT_EQ(first_entry_containing(media, "Vel"), 1u);
+    EXPECT_EQ(first_entry_containing(media, ""), 0u);  // empty media: the first entry
+    EXPECT_EQ(first_entry_containing(media, "Paper"), 3u);
+    const std::vector<std::string> enlarge{"Scale to Fit", "400.0%", "200.0%", "100.0%", "66.7%"};
+    EXPECT_EQ(first_entry_containing(enlarge, "00", 1), 1u);
+    EXPECT_EQ(first_entry_containing(enlarge, "66.7", 1), 4u);
+    EXPECT_EQ(first_entry_containing(enlarge, "Fit", 1), 5u);
+}
+
+TEST_F(JobFolder, PointerFileHoldsTheShortPathAndOneLineEnd)
+{
+    const PointerFileResult written = write_pointer_file(dir.path().toStdString(), "Long name plot.plt",
+                                                         "/plots/Long name plot.plt");
+    ASSERT_TRUE(written.ok) << written.error;
+    EXPECT_EQ(written.file_name, "Long name plot.PTR");
+    EXPECT_EQ(contents("Long name plot.PTR"), "/plots/Long name plot.plt\r\n");
+    // Two files of one base: the later wins.
+    ASSERT_TRUE(write_pointer_file(dir.path().toStdString(), "Long name plot.cgm", "/b").ok);
+    EXPECT_EQ(contents("Long name plot.PTR"), "/b\r\n");
+    EXPECT_FALSE(write_pointer_file(path("missing"), "a.plt", "/a").ok);
+}
+
 TEST(JobFile, PenFileLiesBesideTheJob)
 {
     EXPECT_EQ(job_pen_file_path("/r/Recall01.Job"), "/r/Recall01.PEN");

@@ -13,6 +13,13 @@ TEST(JobRecordRules, EntryPathAndName)
     EXPECT_EQ(job_entry_path("  /plots/Long name plot.plt  "), "/plots/Long name plot.plt");
     EXPECT_EQ(job_entry_name("/plots/plan.rev.cgm"), "plan.rev.cgm");
     EXPECT_EQ(job_entry_name("readme"), "readme");
+    // The scan placeholder is no path; its record names it cut to 12 bytes.
+    JobRecord scan;
+    scan.Path = job_entry_path(scan_placeholder_entry);
+    scan.FileName = job_entry_name(scan.Path);
+    const JobRecord back = decode_job_record(encode_job_record(scan));
+    EXPECT_EQ(back.Path, "\\PlaceHolderFile");
+    EXPECT_EQ(back.FileName, "PlaceHolderF");
 }
 
 TEST(JobRecordRules, SizeGroupGoesByTheLastExtension)
@@ -66,6 +73,7 @@ TEST(JobRecordRules, ScaleCopiesAndTextPosFromTheirTexts)
     };
     for (const auto &[text, value] : copies)
         EXPECT_EQ(copies_value(text), value) << text;
+    EXPECT_FLOAT_EQ(text_size_value("0.125 in"), 0.125f);
     EXPECT_EQ(text_pos_value("2.5"), 2);
     EXPECT_EQ(text_pos_value("-1.5cm"), -2);
 }
