@@ -56,6 +56,33 @@ SizeGroup size_group(std::string_view file_name)
     return SizeGroup::None;
 }
 
+void SizeAnswers::start_job_write()
+{
+    for (Group &g : groups_)
+        g.set_remaining = false;
+    at(SizeGroup::Cgm).answer.option = true;
+    at(SizeGroup::Pdf).answer.option = true;
+}
+
+void SizeAnswers::answered(SizeGroup group, const SizeAnswer &answer, bool set_remaining)
+{
+    Group &g = at(group);
+    g.answer = answer;
+    g.answer.given = true;
+    g.set_remaining = set_remaining;
+}
+
+std::size_t SizeAnswers::index(SizeGroup group)
+{
+    switch (group) {
+    case SizeGroup::Pdf: return 1;
+    case SizeGroup::EpsPs: return 2;
+    case SizeGroup::Cgm:
+    case SizeGroup::None: break;  // None never asks; callers test size_group first
+    }
+    return 0;
+}
+
 float paper_inches(double value, std::string_view units)
 {
     return to_single(to_upper_ascii(units) == "ENGLISH" ? value : value / 25.4);

@@ -4,6 +4,8 @@
 
 #include "jobs/job_record.h"
 
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +25,36 @@ std::string job_entry_name(std::string_view path);
 // dialog for a paper size; each group remembers its own answers.
 enum class SizeGroup { None, Cgm, Pdf, EpsPs };
 SizeGroup size_group(std::string_view file_name);
+
+// The size dialog's answers, one set per size group. CGM and PDF start
+// every job write with the option ticked; EPS and PS keep the last answer
+// of the run. After "Set Remaining", later files of the group in the same
+// job write take the remembered answer without the dialog.
+struct SizeAnswer {
+    double width = 0;   // in the unit of Units, as typed
+    double length = 0;
+    bool option = false;
+    bool given = false;  // false: the dialog shows its own defaults for width and length
+};
+
+class SizeAnswers {
+public:
+    void start_job_write();
+    bool asks(SizeGroup group) const { return !at(group).set_remaining; }
+    // What the dialog shows, or what the file takes when it does not ask.
+    const SizeAnswer &answer(SizeGroup group) const { return at(group).answer; }
+    void answered(SizeGroup group, const SizeAnswer &answer, bool set_remaining);
+
+private:
+    struct Group {
+        SizeAnswer answer;
+        bool set_remaining = false;
+    };
+    Group &at(SizeGroup group) { return groups_[index(group)]; }
+    const Group &at(SizeGroup group) const { return groups_[index(group)]; }
+    static std::size_t index(SizeGroup group);
+    std::array<Group, 3> groups_{};
+};
 
 // The size dialog's width and length in inches: divided by 25.4 unless the
 // configuration value Units, upper-cased, is exactly "ENGLISH".

@@ -33,6 +33,26 @@ TEST(JobRecordRules, SizeGroupGoesByTheLastExtension)
         EXPECT_EQ(size_group(name), group) << name;
 }
 
+TEST(JobRecordRules, SizeAnswersPerGroupAndJobWrite)
+{
+    SizeAnswers answers;
+    answers.answered(SizeGroup::EpsPs, SizeAnswer{36, 48, true}, false);
+    answers.answered(SizeGroup::Cgm, SizeAnswer{24, 36, false}, true);
+    EXPECT_FALSE(answers.asks(SizeGroup::Cgm));
+    EXPECT_TRUE(answers.asks(SizeGroup::Pdf));  // each group separately
+
+    answers.start_job_write();
+    EXPECT_TRUE(answers.asks(SizeGroup::Cgm));            // Set Remaining holds for one job write
+    EXPECT_TRUE(answers.answer(SizeGroup::Cgm).option);   // CGM and PDF start ticked
+    EXPECT_TRUE(answers.answer(SizeGroup::Pdf).option);
+    EXPECT_EQ(answers.answer(SizeGroup::Cgm).width, 24);  // the size is remembered
+    EXPECT_TRUE(answers.answer(SizeGroup::EpsPs).option); // EPS and PS keep the run's last answer
+    answers.answered(SizeGroup::EpsPs, SizeAnswer{36, 48, false}, false);
+    answers.start_job_write();
+    EXPECT_FALSE(answers.answer(SizeGroup::EpsPs).option);
+    EXPECT_FALSE(answers.answer(SizeGroup::Pdf).given);
+}
+
 TEST(JobRecordRules, PaperSizeInInchesUnlessEnglish)
 {
     EXPECT_NEAR(paper_inches(914, "METRIC"), 35.98, 0.005);
