@@ -16,14 +16,10 @@ namespace {
 bool is_flag(std::int16_t v) { return v == 0 || v == 1; }
 bool is_flag(float v) { return v == 0.0f || v == 1.0f; }
 
-bool has_control_bytes(const std::string &text)
+// A writer pads with blanks; NUL bytes come from something else.
+bool has_nul_bytes(const std::string &text)
 {
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F)
-            return true;
-    }
-    return false;
+    return text.find('\0') != std::string::npos;
 }
 
 // The shortest decimal that reads back as the same single: a real stored as
@@ -68,10 +64,21 @@ void JobFileWriter::append(const JobRecord &record)
 JobFileResult JobFileWriter::commit()
 {
     JobFileResult result;
+    if (count() == 0) {
+        result.error = "A job needs at least one file: " + path_;
+        return result;
+    }
     if (count() > max_job_records) {
         result.error = "Too many files for one job (" + std::to_string(count()) + ", at most "
                      + std::to_string(max_job_records) + "): " + path_;
         return result;
+    }
+    // The count the records carry is the count written, even when the loop
+    // left an entry out.
+    const auto records = static_cast<std::uint16_t>(count());
+    for (std::size_t at = job_record_layout::FileCount.offset; at < bytes_.size(); at += job_record_size) {
+        bytes_[at] = static_cast<std::uint8_t>(records & 0xFF);
+        bytes_[at + 1] = static_cast<std::uint8_t>(records >> 8);
     }
     const ByteFileWrite written = write_byte_file(path_, bytes_);
     result.ok = written.ok;
@@ -105,14 +112,12 @@ std::optional<std::string> implausible_job_record(const JobRecord &r, std::size_
                           r.PaperLength, r.PaperOption, r.IgnoreSmaller})
         if (!std::isfinite(v))
             return std::string("a real value is not a finite number");
-    if (r.Scale < 0)
-        return std::string("its scale is negative");
     if (!is_flag(r.FoldSet) || !is_flag(r.PaperOption) || !is_flag(r.IgnoreSmaller))
         return "a switch (fold set, paper option, ignore smaller) is neither 0.0 nor 1.0";
     for (const std::string *text : {&r.JobName, &r.FileName, &r.Path, &r.Requester, &r.Distribution,
                                     &r.MediaType, &r.Description})
-        if (has_control_bytes(*text))
-            return std::string("a text field holds control characters");
+        if (has_nul_bytes(*text))
+            return std::string("a text field holds NUL bytes");
     for (const std::int16_t v : r.Reserved)
         if (v != 0)
             return std::string("its reserved bytes are not zero");

@@ -34,7 +34,8 @@ public:
     std::size_t count() const { return bytes_.size() / job_record_size; }
 
     // Replaces the file at the path with exactly the records appended: written
-    // beside it, flushed to the disk, then renamed over it.
+    // beside it, flushed to the disk, then renamed over it. Every record's
+    // FileCount becomes the number of records; a job without records is refused.
     JobFileResult commit();
 
 private:

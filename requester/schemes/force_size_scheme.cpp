@@ -48,8 +48,10 @@ std::array<bool, 4> enabled_margins(Placement placement)
 std::string scheme_file_text(const ForceSizeScheme &s)
 {
     std::string out;
+    // A line end inside a text would shift every later line of the file.
     auto line = [&out](std::string_view text) {
-        out += text;
+        for (const char c : text)
+            out += c == '\r' || c == '\n' ? ' ' : c;
         out += "\r\n";
     };
     line(s.RollSize);

@@ -90,6 +90,23 @@ TEST_F(JobFolder, WriterNotCommittedLeavesTheOldFile)
     EXPECT_EQ(contents("J.Job"), "old");
 }
 
+TEST_F(JobFolder, RecordsCarryTheCountWrittenAndAnEmptyJobIsRefused)
+{
+    JobFileWriter writer(path("J.ZOR"));
+    writer.append(plausible_record(3, "/p/a.plt"));  // a third entry was left out
+    writer.append(plausible_record(3, "/p/c.tif"));
+    ASSERT_TRUE(writer.commit().ok);
+    const JobFileRead read = read_job_file(path("J.ZOR"));
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.records[0].FileCount, 2);
+    EXPECT_EQ(read.records[1].FileCount, 2);
+
+    const JobFileResult empty = write_job_file(path("J.ZOR"), {});
+    EXPECT_FALSE(empty.ok);
+    EXPECT_NE(empty.error.find(path("J.ZOR")), std::string::npos);
+    EXPECT_TRUE(read_job_file(path("J.ZOR")).ok);  // the old file stays
+}
+
 TEST_F(JobFolder, FailedWriteNamesThePath)
 {
     const std::string target = path("missing-folder/J.ZOR");
@@ -123,7 +140,7 @@ TEST_F(JobFolder, MalformedFilesGiveAnErrorAndNoRecords)
         {"PlacementOutOfRange", with(three_records(), [](JobRecord &r) { r.Placement = 6; })},
         {"UnknownKind", with(three_records(), [](JobRecord &r) { r.Kind = "X"; })},
         {"RealNotANumber", with(three_records(), [](JobRecord &r) { r.Length = std::nanf(""); })},
-        {"ControlBytesInText", with(three_records(), [](JobRecord &r) { r.Path = std::string("/p/\0x", 5); })},
+        {"NulBytesInText", with(three_records(), [](JobRecord &r) { r.Path = std::string("/p/\0x", 5); })},
         {"ReservedNotZero", with(three_records(), [](JobRecord &r) { r.Reserved[2] = 1; })},
     };
     for (const auto &[name, bytes] : cases) {

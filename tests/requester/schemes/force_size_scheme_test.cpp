@@ -38,6 +38,15 @@ TEST(ForceSizeScheme, WritesTwelveLines)
                                          "False\r\nFalse\r\n0.00\"\r\n0.00\"\r\n0.00\"\r\n0.00\"\r\n");
 }
 
+TEST(ForceSizeScheme, LineEndsInsideATextCannotShiftTheLines)
+{
+    ForceSizeScheme s = metric_scheme();
+    s.Length = "12\r\n19 mm";
+    const SchemeLoad load = parse_scheme_file(scheme_file_text(s), ForceSizeScheme{}, "METRIC");
+    EXPECT_EQ(load.scheme.Length, "12  19 mm");
+    EXPECT_EQ(load.scheme.Margins, metric_scheme().Margins);
+}
+
 TEST(ForceSizeScheme, ReadsItsOwnFileBackWithEitherLineEnd)
 {
     const SchemeLoad load = parse_scheme_file(metric_text, ForceSizeScheme{}, "Metric");
