@@ -164,6 +164,30 @@ TEST(PenFile, OtherFirstLinesReadNothing)
     }
 }
 
+TEST(PenFile, JunkAfterTheHeaderGivesValuesInRange)
+{
+    std::mt19937 random(11);
+    for (int round = 0; round < 20; ++round) {
+        std::string text = "[PenSettings]\r\n";
+        for (int i = 0; i < 600; ++i) {
+            text += "K=" + std::to_string(static_cast<int>(random()) % 2000000 - 1000000);
+            if (random() % 3 == 0)
+                text += static_cast<char>(random());
+            text += "\r\n";
+        }
+        const PenFileLoad load = parse(text, PenTable{});
+        EXPECT_EQ(load.status, PenFileStatus::Loaded);
+        for (int n = 0; n < pen_count; ++n) {
+            EXPECT_GE(load.table.Widths[n], min_pen_width);
+            EXPECT_LE(load.table.Widths[n], max_pen_width);
+            EXPECT_GE(load.table.Patterns[n], 0);
+            EXPECT_LE(load.table.Patterns[n], 15);
+        }
+        EXPECT_TRUE(is_plot_resolution(load.table.PlotFileDPI));
+        EXPECT_LE(load.table.ForcePens, 1);
+    }
+}
+
 TEST(PenFile, FileCutShortKeepsWhatWasRead)
 {
     const std::string text = sample_text();
