@@ -1,9 +1,15 @@
-// POSIX file access for byte_file.h.
+// Byte-level file access for byte_file.h: reading through the one safe
+// reader of text_file.h, writing through a temporary file and a rename.
 #include "platform/byte_file.h"
+
+#include "platform/text_file.h"
+
+#include <QString>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,54 +54,29 @@ std::string folder_of(const std::string &path)
 
 ByteFileRead read_byte_file(const std::string &path, std::size_t max_bytes)
 {
+    // One reader for every file the requester is given: the same open, type
+    // check and capped read as the text files.
+    const qint64 cap = static_cast<qint64>(std::min<std::size_t>(max_bytes, std::numeric_limits<qint64>::max() - 1));
+    FileBytes file = read_file_bytes(QString::fromStdString(path), cap);
     ByteFileRead result;
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0) {
-        result.error = failure("Cannot open", path, errno);
-        return result;
-    }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) {
-        result.error = failure("Cannot examine", path, errno);
-        return result;
-    }
-    if (!S_ISREG(st.st_mode)) {
+    switch (file.error) {
+    case TextFileError::None:
+        result.ok = true;
+        result.bytes.assign(file.bytes.begin(), file.bytes.end());
+        break;
+    case TextFileError::NotFound:
+        result.error = failure("Cannot open", path, file.system_error ? file.system_error : ENOENT);
+        break;
+    case TextFileError::NotRegular:
         result.error = "Not a regular file: " + path;
-        return result;
+        break;
+    case TextFileError::TooLarge:
+        result.error = "File too large (more than " + std::to_string(max_bytes) + " bytes): " + path;
+        break;
+    case TextFileError::Unreadable:
+        result.error = failure("Cannot read", path, file.system_error ? file.system_error : EIO);
+        break;
     }
-    if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) {
-        result.error = "File too large (" + std::to_string(st.st_size) + " bytes, at most "
-                     + std::to_string(max_bytes) + "): " + path;
-        return result;
-    }
-    // Read to the end rather than trusting st_size: the file may change underneath,
-    // but never past the cap.
-    result.bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
-    std::size_t used = 0;
-    for (;;) {
-        if (used == result.bytes.size()) {
-            if (result.bytes.size() > max_bytes) {
-                result.bytes.clear();
-                result.error = "File too large (grew past " + std::to_string(max_bytes)
-                             + " bytes while read): " + path;
-                return result;
-            }
-            result.bytes.resize(std::min(max_bytes + 1, result.bytes.size() * 2 + 1));
-        }
-        const ssize_t n = ::read(fd.get(), result.bytes.data() + used, result.bytes.size() - used);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            result.bytes.clear();
-            result.error = failure("Cannot read", path, errno);
-            return result;
-        }
-        if (n == 0)
-            break;
-        used += static_cast<std::size_t>(n);
-    }
-    result.bytes.resize(used);
-    result.ok = true;
     return result;
 }
 

@@ -61,11 +61,11 @@ FileBytes read_capped(const QString &path, qint64 max_bytes, bool refuse_longer)
         fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return {open_error(errno), {}};
+        return {open_error(errno), {}, errno};
     const Descriptor file(fd);
     struct stat status {};
     if (::fstat(file.get(), &status) != 0)
-        return {TextFileError::Unreadable, {}};
+        return {TextFileError::Unreadable, {}, errno};
     if (!S_ISREG(status.st_mode))
         return {TextFileError::NotRegular, {}};
 
@@ -82,7 +82,7 @@ FileBytes read_capped(const QString &path, qint64 max_bytes, bool refuse_longer)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return {TextFileError::Unreadable, {}};   // EAGAIN included: it would block
+            return {TextFileError::Unreadable, {}, errno};   // EAGAIN included: it would block
         if (got == 0)
             break;
         bytes.append(chunk, static_cast<qsizetype>(got));

@@ -35,7 +35,8 @@ inline bool is_missing(TextFileError error)
 
 struct FileBytes {
     TextFileError error = TextFileError::None;
-    QByteArray bytes;   // empty unless error is None
+    QByteArray bytes;       // empty unless error is None
+    int system_error = 0;   // errno behind NotFound and Unreadable, for messages
 };
 
 // The whole file; TooLarge when it holds more than `max_bytes`. Links are
