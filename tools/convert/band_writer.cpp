@@ -67,7 +67,7 @@ Tlc_Band_Writer::Tlc_Band_Writer(const std::string& path, const Band_Image& imag
     if (const std::int32_t factor = miniview_factor(image.width, image.height, image_.mini_size))
         mini_.emplace(image.width, image.height, factor);
 
-    output_.emplace(path);
+    output_ = std::make_unique<Output_File>(path);
     file_ = engine::File_List::open(output_->temporary().c_str(), "w+b", "Creating TLC file");
     if (!file_)
         fail("cannot create %s", path.c_str());
@@ -140,6 +140,13 @@ void Tlc_Band_Writer::write_tile_row()
 
 void Tlc_Band_Writer::finish()
 {
+    complete()->commit();
+}
+
+std::unique_ptr<Output_File> Tlc_Band_Writer::complete()
+{
+    if (!output_)
+        fail("the TLC file is already complete");
     if (lines_written_ != image_.height)
         fail("%s: the image ended after %d of its %d lines", output_->target().c_str(), lines_written_,
              image_.height);
@@ -162,7 +169,7 @@ void Tlc_Band_Writer::finish()
     store_.reset();
     engine::File_List::close(file_);
     file_ = nullptr;
-    output_->commit();
+    return std::move(output_);
 }
 
 }  // namespace convert

@@ -52,6 +52,9 @@ public:
     // Writes the last tile row, the table and the miniview, then gives the
     // file its name. Fails when fewer lines came than the height.
     void finish();
+    // The same without the rename: the caller commits the complete file,
+    // for instance once every page of an input is complete.
+    std::unique_ptr<Output_File> complete();
 
 private:
     void write_tile_row();
@@ -64,7 +67,7 @@ private:
     std::vector<std::uint8_t> band_;
     std::vector<std::uint8_t> tile_;
     std::optional<Miniview_Reducer> mini_;
-    std::optional<Output_File> output_;
+    std::unique_ptr<Output_File> output_;
     engine::File_Handle file_ = nullptr;
     std::unique_ptr<engine::Tlc_Store> store_;
 };

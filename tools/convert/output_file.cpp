@@ -16,10 +16,10 @@ namespace convert {
 
 namespace {
 
-// A converter has at most a few outputs unfinished at once (a TLC file, a
-// work file); the names live in fixed buffers so that a signal handler can
-// read them without allocating.
-constexpr int max_unfinished = 8;
+// All pages of a multi-page input stay unfinished until the last one is
+// complete; the names live in fixed buffers so that a signal handler can
+// read them without allocating (untouched buffers take no memory).
+constexpr int max_unfinished = max_unfinished_outputs;
 constexpr std::size_t max_name_bytes = 4096;
 char unfinished_names[max_unfinished][max_name_bytes];
 std::atomic<bool> unfinished_used[max_unfinished];

@@ -7,6 +7,9 @@
 
 namespace convert {
 
+// How many outputs may be unfinished at once.
+inline constexpr int max_unfinished_outputs = 1024;
+
 class Output_File {
 public:
     // Creates the empty temporary file beside target; fails when the folder
