@@ -214,7 +214,8 @@ inline std::string pbm_bytes(const Bitmap& b)
     return text;
 }
 
-// Our own P4 output: header exactly "P4\n<w> <h>\n".
+// A P4 file whose header is "P4\n<w> <h>\n"; padding bits, which mean
+// nothing, read as 0.
 inline Bitmap read_pbm(const fs::path& path)
 {
     const std::string bytes = file_bytes(path);
@@ -226,6 +227,9 @@ inline Bitmap read_pbm(const fs::path& path)
     }
     b.bits.assign(bytes.begin() + consumed + 1, bytes.end());
     EXPECT_EQ(b.bits.size(), b.line_bytes() * static_cast<std::size_t>(b.height));
+    if (b.width % 8)
+        for (std::int32_t y = 0; y < b.height && b.bits.size() == b.line_bytes() * static_cast<std::size_t>(b.height); ++y)
+            b.line(y)[b.line_bytes() - 1] &= static_cast<std::uint8_t>(0xFF << (8 - b.width % 8));
     return b;
 }
 
