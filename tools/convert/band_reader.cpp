@@ -16,7 +16,7 @@ constexpr std::size_t max_band_bytes = std::size_t{256} << 20;
 
 }  // namespace
 
-Tlc_Band_Reader::Tlc_Band_Reader(const char* path) : path_(path)
+Tlc_Band_Reader::Tlc_Band_Reader(const char* path)
 {
     file_ = engine::File_List::open(path, "rb", "Opening TLC file");
     if (!file_)

@@ -30,7 +30,6 @@ public:
     std::int32_t next_band(const std::uint8_t*& lines);
 
 private:
-    const char* path_;
     engine::File_Handle file_ = nullptr;
     std::unique_ptr<engine::Tlc_Store> store_;
     std::size_t line_bytes_ = 0;
