@@ -318,7 +318,7 @@ struct Sample_Layout {
     std::uint16_t compression = COMPRESSION_LZW;
     bool tiled = false;
     std::uint16_t extra_alpha = 0;  // EXTRASAMPLE_* for the last sample, 0 for none
-    std::vector<std::uint16_t> colormap;  // 3 x 2^bits entries for palettes
+    std::vector<std::uint16_t> colormap{};  // 3 x 2^bits entries for palettes
 };
 
 inline bool write_sample_tiff(const fs::path& path, std::int32_t width, std::int32_t height, const Sample_Layout& l,

@@ -97,23 +97,28 @@ TEST_F(Raster2Tlc, GreyAndColourPagesAreThresholdedAtHalfLuminance)
     std::vector<std::uint16_t> palette(3 * 16, 0);
     palette[1] = palette[16 + 1] = palette[32 + 1] = 0xFFFF;  // entry 1 white, 0 black
     const Case cases[] = {
-        {"8-bit grey", {8, 1, PHOTOMETRIC_MINISBLACK}, [&](auto x, auto y, int) { return level(x, y, 255); }},
-        {"4-bit min-is-white", {4, 1, PHOTOMETRIC_MINISWHITE},
+        {"8-bit grey", {.bits = 8, .samples = 1, .photometric = PHOTOMETRIC_MINISBLACK}, [&](auto x, auto y, int) { return level(x, y, 255); }},
+        {"4-bit min-is-white", {.bits = 4, .samples = 1, .photometric = PHOTOMETRIC_MINISWHITE},
          [&](auto x, auto y, int) { return 15 - level(x, y, 15); }},
-        {"16-bit grey Deflate", {16, 1, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG, COMPRESSION_ADOBE_DEFLATE},
+        {"16-bit grey Deflate",
+         {.bits = 16, .samples = 1, .photometric = PHOTOMETRIC_MINISBLACK, .compression = COMPRESSION_ADOBE_DEFLATE},
          [&](auto x, auto y, int) { return level(x, y, 65535); }},
-        {"RGB, ink in green only", {8, 3, PHOTOMETRIC_RGB},
+        {"RGB, ink in green only", {.bits = 8, .samples = 3, .photometric = PHOTOMETRIC_RGB},
          [&](auto x, auto y, int c) { return c == 1 ? level(x, y, 255) : 40u; }},
-        {"RGB separate planes", {8, 3, PHOTOMETRIC_RGB, PLANARCONFIG_SEPARATE},
+        {"RGB separate planes",
+         {.bits = 8, .samples = 3, .photometric = PHOTOMETRIC_RGB, .planar = PLANARCONFIG_SEPARATE},
          [&](auto x, auto y, int) { return level(x, y, 255); }},
-        {"RGB tiles", {8, 3, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG, COMPRESSION_NONE, true},
+        {"RGB tiles",
+         {.bits = 8, .samples = 3, .photometric = PHOTOMETRIC_RGB, .compression = COMPRESSION_NONE, .tiled = true},
          [&](auto x, auto y, int) { return level(x, y, 255); }},
         {"grey with transparent light pixels",
-         {8, 2, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG, COMPRESSION_LZW, false, EXTRASAMPLE_UNASSALPHA},
+         {.bits = 8, .samples = 2, .photometric = PHOTOMETRIC_MINISBLACK, .extra_alpha = EXTRASAMPLE_UNASSALPHA},
          [&](auto x, auto y, int c) { return c == 1 ? (dark(x, y) ? 255u : 0u) : 0u; }},
-        {"4-bit palette", {4, 1, PHOTOMETRIC_PALETTE, PLANARCONFIG_CONTIG, COMPRESSION_PACKBITS, false, 0, palette},
+        {"4-bit palette",
+         {.bits = 4, .samples = 1, .photometric = PHOTOMETRIC_PALETTE, .compression = COMPRESSION_PACKBITS,
+          .colormap = palette},
          [&](auto x, auto y, int) { return dark(x, y) ? 0u : 1u; }},
-        {"CMYK", {8, 4, PHOTOMETRIC_SEPARATED},
+        {"CMYK", {.bits = 8, .samples = 4, .photometric = PHOTOMETRIC_SEPARATED},
          [&](auto x, auto y, int c) { return c == 3 ? (dark(x, y) ? 230u : 10u) : 0u; }},
     };
     for (const Case& c : cases) {
@@ -179,14 +184,16 @@ TEST_F(Raster2Tlc, PngKindsComeOutPixelForPixel)
              for (std::size_t k = 0; k < row.size(); ++k)
                  row[k] = static_cast<std::uint8_t>(~image.line(y)[k]);
              return row;
-         }},
+         },
+         {}},
         {"8-bit grey interlaced", {PNG_COLOR_TYPE_GRAY, 8, true},
          [&](std::int32_t y) {
              std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
              for (std::int32_t x = 0; x < width; ++x)
                  row[static_cast<std::size_t>(x)] = ink(x, y) ? 20 : 230;
              return row;
-         }},
+         },
+         {}},
         {"16-bit RGB", {PNG_COLOR_TYPE_RGB, 16},
          [&](std::int32_t y) {
              std::vector<std::uint8_t> row(6 * static_cast<std::size_t>(width));
@@ -196,14 +203,16 @@ TEST_F(Raster2Tlc, PngKindsComeOutPixelForPixel)
                      std::memcpy(&row[6 * static_cast<std::size_t>(x) + 2 * c], &v, 2);
              }
              return row;
-         }},
+         },
+         {}},
         {"RGBA, dark but transparent is white", {PNG_COLOR_TYPE_RGBA, 8},
          [&](std::int32_t y) {
              std::vector<std::uint8_t> row(4 * static_cast<std::size_t>(width));
              for (std::int32_t x = 0; x < width; ++x)
                  row[4 * static_cast<std::size_t>(x) + 3] = ink(x, y) ? 255 : 0;
              return row;
-         }},
+         },
+         {}},
         {"2-bit palette", {PNG_COLOR_TYPE_PALETTE, 2},
          [&](std::int32_t y) {
              std::vector<std::uint8_t> row((static_cast<std::size_t>(width) + 3) / 4);
