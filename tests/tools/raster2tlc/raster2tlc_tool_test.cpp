@@ -326,20 +326,22 @@ TEST_F(Raster2Tlc, BadInputNeverLeavesAnOutput)
     damaged_second_page.resize(damaged_second_page.size() - 5000);
     fs::remove(scratch / "good.tif");
     fs::remove(scratch / "two.tif");
-    // A TIFF header and directory claiming 10^6 x 10^6 pixels.
-    TIFF* huge = TIFFOpen((scratch / "huge.tif").c_str(), "w");
-    ASSERT_NE(huge, nullptr);
-    TIFFSetField(huge, TIFFTAG_IMAGEWIDTH, 1000000u);
-    TIFFSetField(huge, TIFFTAG_IMAGELENGTH, 1000000u);
-    TIFFSetField(huge, TIFFTAG_BITSPERSAMPLE, 1);
-    TIFFSetField(huge, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-    TIFFSetField(huge, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-    TIFFSetField(huge, TIFFTAG_ROWSPERSTRIP, 1000000u);
-    std::uint8_t line[125000] = {};
-    TIFFWriteScanline(huge, line, 0, 0);
-    TIFFClose(huge);
-    const std::string huge_tiff = file_bytes(scratch / "huge.tif");
-    fs::remove(scratch / "huge.tif");
+    // A TIFF header and directory claiming 10^6 x 10^6 pixels in one G4
+    // strip of 16 bytes, laid out by hand (libtiff would want the strip's
+    // buffer to write it).
+    std::string huge_tiff("II*\0\x08\0\0\0", 8);
+    auto put = [&](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            huge_tiff += static_cast<char>(value >> (8 * i) & 0xFF);
+    };
+    const std::uint32_t entries[][3] = {{256, 4, 1000000}, {257, 4, 1000000}, {258, 3, 1}, {259, 3, 4},
+                                        {262, 3, 0},       {273, 4, 110},     {278, 4, 1000000}, {279, 4, 16}};
+    put(8, 2);
+    for (const auto& entry : entries) {
+        put(entry[0], 2), put(entry[1], 2), put(1, 4), put(entry[2], 4);
+    }
+    put(0, 4);
+    huge_tiff += std::string(16, '\0');
     std::vector<std::vector<std::uint8_t>> rows(200, std::vector<std::uint8_t>(200, 0x55));
     ASSERT_TRUE(write_png(scratch / "p.png", 200, 200, {PNG_COLOR_TYPE_GRAY, 8}, rows));
     std::string short_png = file_bytes(scratch / "p.png");
