@@ -1,6 +1,6 @@
 // The converters as processes on a 14 400 x 19 200 drawing: raster2tlc
-// reading a tiled G4 TIFF against tiffcp decoding the same file to an
-// uncompressed TIFF, and tlc2rast writing G4 tiles against tiffcp encoding
+// reading a tiled G4 TIFF, and the same pixels as one G4 strip as scanners
+// write them, against tiffcp decoding the same file to an uncompressed TIFF, and tlc2rast writing G4 tiles against tiffcp encoding
 // the raw pixels to G4 tiles, with the peak resident memory of every run. A
 // quarter-height sheet of the same width shows whether memory grows with
 // the height. The inputs are made once into the cache folder.
@@ -57,7 +57,7 @@ struct Inputs {
     std::string label;
     int width = 0;
     int height = 0;
-    std::string g4, raw, tlc, parameters;
+    std::string g4, g4_strip, raw, tlc, parameters;
     std::string problem;  // empty when every input is there
 };
 
@@ -72,6 +72,7 @@ Inputs prepare(const char* label, int width, int height, std::uint32_t seed)
     const std::string base =
         cache_dir() + "/cad_" + std::to_string(width) + "x" + std::to_string(height) + "_" + std::to_string(seed);
     in.g4 = base + "_g4.tif";
+    in.g4_strip = base + "_g4_strip.tif";
     in.raw = base + "_raw.tif";
     in.tlc = base + "_convert.tlc";
     in.parameters = base + "_Tlc2Rast.Dat";
@@ -92,6 +93,12 @@ Inputs prepare(const char* label, int width, int height, std::uint32_t seed)
             return in;
         }
     }
+    if (!make_once(in.g4_strip, [&](const std::string& p) {
+            return run_program({tiffcp_program, "-s", "-r", std::to_string(height), "-c", "g4", in.g4, p}).ok;
+        })) {
+        in.problem = "tiffcp could not write " + in.g4_strip;
+        return in;
+    }
     // Made afresh by every run, so that it comes from the program measured.
     fs::remove(in.tlc);
     if (!run_program({raster2tlc_program, "-M", "512", "-o", in.tlc, in.g4}).ok)
@@ -106,26 +113,36 @@ struct Result {
 std::map<std::string, Result> results;
 
 enum class Tool { ours, tiffcp };
-enum class Direction { import, exporting };
+// Imports read the tiled or the one-strip G4 file.
+enum class Direction { import, import_strip, exporting };
+
+bool is_import(Direction d) { return d != Direction::exporting; }
+
+const char* label_of(Direction d)
+{
+    return d == Direction::import ? "import" : d == Direction::import_strip ? "strip" : "export";
+}
 
 std::string name_of(Direction d, const Inputs& in, Tool t)
 {
-    return std::string(d == Direction::import ? "import/" : "export/") + in.label + "/" +
-           (t == Tool::ours ? (d == Direction::import ? "raster2tlc" : "tlc2rast") : "tiffcp");
+    return std::string(label_of(d)) + "/" + in.label + "/" +
+           (t == Tool::ours ? (is_import(d) ? "raster2tlc" : "tlc2rast") : "tiffcp");
 }
 
 std::string output_of(Direction d, Tool t)
 {
-    return cache_dir() + "/convert_out_" + (d == Direction::import ? "i" : "e") + (t == Tool::ours ? "_ours" : "_peer") +
-           (d == Direction::import && t == Tool::ours ? ".tlc" : ".tif");
+    return cache_dir() + "/convert_out_" + label_of(d) + (t == Tool::ours ? "_ours" : "_peer") +
+           (is_import(d) && t == Tool::ours ? ".tlc" : ".tif");
 }
 
 std::vector<std::string> command(Direction d, const Inputs& in, Tool t)
 {
     const std::string out = output_of(d, t);
-    if (d == Direction::import)
-        return t == Tool::ours ? std::vector<std::string>{raster2tlc_program, "-M", "512", "-o", out, in.g4}
-                               : std::vector<std::string>{tiffcp_program, "-c", "none", in.g4, out};
+    if (is_import(d)) {
+        const std::string& source = d == Direction::import ? in.g4 : in.g4_strip;
+        return t == Tool::ours ? std::vector<std::string>{raster2tlc_program, "-M", "512", "-o", out, source}
+                               : std::vector<std::string>{tiffcp_program, "-c", "none", source, out};
+    }
     if (t == Tool::ours) {
         std::ofstream(in.parameters, std::ios::binary)
             << "-E " << cache_dir() << "/TlcPr.Err -Q " << cache_dir() << "/TlcPr.Out GT -o " << out << " " << in.tlc
@@ -193,27 +210,27 @@ void whole_file(benchmark::State& state, Direction d, const Inputs* in, Tool t)
 void print_summary(const std::vector<Inputs>& inputs)
 {
     std::printf("\nWhole files as processes, best of the runs; ratio = our time / tiffcp time\n"
-                "(goals: import <= 1.3x, export <= 1.0x; import peak memory <= 32 MB):\n");
+                "(goals: import and strip <= 1.3x, export <= 1.0x; import peak memory <= 32 MB):\n");
     std::printf("%-8s %-7s | %9s %9s %7s | %9s %10s\n", "sheet", "run", "ours s", "tiffcp s", "ratio", "ours MB",
                 "tiffcp MB");
     for (const Inputs& in : inputs)
-        for (Direction d : {Direction::import, Direction::exporting}) {
+        for (Direction d : {Direction::import, Direction::import_strip, Direction::exporting}) {
             auto o = results.find(name_of(d, in, Tool::ours)), p = results.find(name_of(d, in, Tool::tiffcp));
             if (o == results.end() || p == results.end())
                 continue;
-            std::printf("%-8s %-7s | %9.3f %9.3f %6.2fx | %9.1f %10.1f\n", in.label.c_str(),
-                        d == Direction::import ? "import" : "export", o->second.best_seconds, p->second.best_seconds,
+            std::printf("%-8s %-7s | %9.3f %9.3f %6.2fx | %9.1f %10.1f\n", in.label.c_str(), label_of(d),
+                        o->second.best_seconds, p->second.best_seconds,
                         o->second.best_seconds / p->second.best_seconds, o->second.peak_rss_mb,
                         p->second.peak_rss_mb);
         }
     std::printf("peak memory of /bin/true started the same way: %.1f MB\n", run_program({"/bin/true"}).peak_rss_mb);
     if (inputs.size() == 2)
-        for (Direction d : {Direction::import, Direction::exporting}) {
+        for (Direction d : {Direction::import, Direction::import_strip, Direction::exporting}) {
             auto full = results.find(name_of(d, inputs[0], Tool::ours));
             auto quarter = results.find(name_of(d, inputs[1], Tool::ours));
             if (full != results.end() && quarter != results.end() && quarter->second.peak_rss_mb > 0)
-                std::printf("%s peak memory, full height / quarter height: %.2f\n",
-                            d == Direction::import ? "raster2tlc" : "tlc2rast",
+                std::printf("%s (%s) peak memory, full height / quarter height: %.2f\n",
+                            is_import(d) ? "raster2tlc" : "tlc2rast", label_of(d),
                             full->second.peak_rss_mb / quarter->second.peak_rss_mb);
         }
 }
@@ -230,7 +247,7 @@ int main(int argc, char** argv)
     inputs.push_back(prepare("full", 14400, 19200, 21));
     inputs.push_back(prepare("quarter", 14400, 4800, 21));
     for (const Inputs& in : inputs)
-        for (Direction d : {Direction::import, Direction::exporting})
+        for (Direction d : {Direction::import, Direction::import_strip, Direction::exporting})
             for (Tool t : {Tool::tiffcp, Tool::ours})
                 benchmark::RegisterBenchmark(name_of(d, in, t).c_str(), whole_file, d, &in, t)
                     ->UseManualTime()
