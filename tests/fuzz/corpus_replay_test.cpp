@@ -51,4 +51,14 @@ TEST(Fuzz_Corpus, DecompressTileTakesEverySeedAndReproducer)
     replay("decompress_tile", fuzz::decompress_tile_one_input);
 }
 
+TEST(FuzzCorpus, PnmReaderTakesEverySeedAndReproducer)
+{
+    replay("pnm_reader", fuzz::pnm_reader_one_input);
+}
+
+TEST(FuzzCorpus, Tlc2RastRequestTakesEverySeedAndReproducer)
+{
+    replay("tlc2rast_request", fuzz::tlc2rast_request_one_input);
+}
+
 }  // namespace

@@ -1,0 +1,362 @@
+// TIFF input through libtiff: every page of the file, each compression the
+// library decodes (CCITT G3 and G4, LZW, Deflate, PackBits, none, ...),
+// strips or tiles, any fill order (libtiff undoes it). Bilevel pages are
+// read one scanline or one row of tiles at a time; grey, palette and RGB
+// strips one scanline at a time; every other layout (YCbCr, CMYK, Lab,
+// separate planes, colour tiles) through libtiff's RGBA reader in bands.
+// The page's Orientation tag is not applied: drawings are stored top-left.
+#include <tiffio.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "tools/convert/failure.h"
+#include "tools/convert/limits.h"
+#include "tools/raster2tlc/ink.h"
+#include "tools/raster2tlc/readers.h"
+
+namespace raster2tlc {
+
+namespace {
+
+using convert::fail;
+
+// One band of lines may take at most this much, tiles included.
+constexpr std::size_t max_band_bytes = std::size_t{64} << 20;
+// The RGBA reader's band: 4 bytes a pixel.
+constexpr std::size_t rgba_band_bytes = std::size_t{16} << 20;
+
+// libtiff's last error; empty when there was none since it was cleared.
+char tiff_message[512];
+
+void on_tiff_error(const char*, const char* format, va_list arguments)
+{
+    std::vsnprintf(tiff_message, sizeof tiff_message, format, arguments);
+}
+
+const char* tiff_problem()
+{
+    return tiff_message[0] ? tiff_message : "the file could not be read";
+}
+
+struct Tiff_Closer {
+    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+
+[[noreturn]] void fail_reading(const char* path, int page)
+{
+    fail("%s: page %d: %s", path, page + 1, tiff_problem());
+}
+
+// The X resolution in pixels per inch; centimetres are converted, and a
+// missing, unit-less or absurd value gives the default.
+std::int32_t density_of(TIFF* tiff)
+{
+    float resolution = 0;
+    std::uint16_t unit = RESUNIT_INCH;
+    if (!TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &resolution) || !std::isfinite(resolution))
+        return convert::default_density;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
+    if (unit == RESUNIT_NONE)
+        return convert::default_density;
+    const double dpi = unit == RESUNIT_CENTIMETER ? resolution * 2.54 : resolution;
+    if (!(dpi >= 1) || dpi > convert::max_density)
+        return convert::default_density;
+    return static_cast<std::int32_t>(std::lround(dpi));
+}
+
+struct Page {
+    const char* path;
+    int index;
+    TIFF* tiff;
+    std::uint32_t width, height;
+    std::uint16_t bits, samples, photometric, planar;
+};
+
+void invert(std::uint8_t* bytes, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<std::uint8_t>(~bytes[i]);
+}
+
+void read_bilevel_strips(const Page& page, convert::Tlc_Band_Writer& writer, bool white_is_one)
+{
+    const std::size_t line_bytes = writer.line_bytes();
+    if (static_cast<std::size_t>(TIFFScanlineSize64(page.tiff)) != line_bytes)
+        fail("%s: page %d: unexpected scanline size", page.path, page.index + 1);
+    std::uint32_t row = 0;
+    while (row < page.height) {
+        // Scanlines are decoded straight into the writer's band.
+        std::uint8_t* space = writer.band_space();
+        const std::int32_t count = writer.lines_free();
+        for (std::int32_t i = 0; i < count; ++i, ++row)
+            if (TIFFReadScanline(page.tiff, space + static_cast<std::size_t>(i) * line_bytes, row, 0) < 0)
+                fail_reading(page.path, page.index);
+        if (white_is_one)
+            invert(space, static_cast<std::size_t>(count) * line_bytes);
+        writer.put_band_lines(count);
+    }
+}
+
+void read_bilevel_tiles(const Page& page, convert::Tlc_Band_Writer& writer, bool white_is_one,
+                        std::uint32_t tile_width, std::uint32_t tile_height)
+{
+    const std::size_t line_bytes = writer.line_bytes();
+    const std::size_t tile_line = (tile_width + 7) / 8;
+    if (static_cast<std::size_t>(TIFFTileRowSize64(page.tiff)) != tile_line ||
+        static_cast<std::size_t>(TIFFTileSize64(page.tiff)) != tile_line * tile_height)
+        fail("%s: page %d: unexpected tile size", page.path, page.index + 1);
+    std::vector<std::uint8_t> band(line_bytes * tile_height);
+    std::vector<std::uint8_t> tile(tile_line * tile_height);
+    for (std::uint32_t y = 0; y < page.height; y += tile_height) {
+        const std::uint32_t rows = std::min(tile_height, page.height - y);
+        for (std::uint32_t x = 0; x < page.width; x += tile_width) {
+            if (TIFFReadTile(page.tiff, tile.data(), x, y, 0, 0) < 0)
+                fail_reading(page.path, page.index);
+            const std::size_t first = x / 8;
+            const std::size_t bytes = std::min(tile_line, line_bytes - first);
+            for (std::uint32_t r = 0; r < rows; ++r)
+                std::memcpy(band.data() + r * line_bytes + first, tile.data() + r * tile_line, bytes);
+        }
+        if (white_is_one)
+            invert(band.data(), rows * line_bytes);
+        writer.put_lines(band.data(), static_cast<std::int32_t>(rows), line_bytes);
+    }
+}
+
+// Grey, palette and RGB scanlines of 1, 2, 4, 8 or 16 bits a sample.
+class Sample_Line {
+public:
+    explicit Sample_Line(const Page& page) : page_(page)
+    {
+        std::uint16_t extra_count = 0;
+        std::uint16_t* extra_kinds = nullptr;
+        if (TIFFGetField(page.tiff, TIFFTAG_EXTRASAMPLES, &extra_count, &extra_kinds) && extra_count > 0 &&
+            (extra_kinds[0] == EXTRASAMPLE_ASSOCALPHA || extra_kinds[0] == EXTRASAMPLE_UNASSALPHA)) {
+            alpha_ = page.samples - extra_count;
+            associated_ = extra_kinds[0] == EXTRASAMPLE_ASSOCALPHA;
+        }
+        if (page.photometric == PHOTOMETRIC_PALETTE) {
+            std::uint16_t *r, *g, *b;
+            if (!TIFFGetField(page.tiff, TIFFTAG_COLORMAP, &r, &g, &b))
+                fail("%s: page %d: a palette image without a colour map", page.path, page.index + 1);
+            const std::size_t entries = std::size_t{1} << page.bits;
+            palette_.resize(entries);
+            for (std::size_t i = 0; i < entries; ++i)
+                palette_[i] = {static_cast<std::uint8_t>(r[i] >> 8), static_cast<std::uint8_t>(g[i] >> 8),
+                               static_cast<std::uint8_t>(b[i] >> 8)};
+        }
+        samples_.resize(static_cast<std::size_t>(TIFFScanlineSize64(page.tiff)));
+        if (samples_.size() * 8 < std::size_t{page.width} * page.samples * page.bits)
+            fail("%s: page %d: unexpected scanline size", page.path, page.index + 1);
+    }
+
+    void read(std::uint32_t row, std::uint8_t* line)
+    {
+        if (TIFFReadScanline(page_.tiff, samples_.data(), row, 0) < 0)
+            fail_reading(page_.path, page_.index);
+        for (std::uint32_t x = 0; x < page_.width; ++x)
+            if (ink_at(x))
+                set_ink(line, x);
+    }
+
+private:
+    // Sample i of the line, scaled to 8 bits (palette indexes unscaled).
+    std::uint32_t sample(std::size_t i, bool scale = true) const
+    {
+        const std::uint8_t* s = samples_.data();
+        switch (page_.bits) {
+        case 8:
+            return s[i];
+        case 16: {
+            std::uint16_t v;
+            std::memcpy(&v, s + 2 * i, 2);  // libtiff gives native order
+            return scale ? v >> 8 : v;
+        }
+        default: {
+            const std::size_t bit = i * page_.bits;
+            const std::uint32_t max = (1u << page_.bits) - 1;
+            const std::uint32_t v = (s[bit / 8] >> (8 - page_.bits - bit % 8)) & max;
+            return scale ? v * 255 / max : v;
+        }
+        }
+    }
+
+    bool ink_at(std::uint32_t x) const
+    {
+        const std::size_t first = std::size_t{x} * page_.samples;
+        std::uint32_t alpha = alpha_ >= 0 ? sample(first + static_cast<std::size_t>(alpha_)) : 255;
+        std::uint32_t r, g, b;
+        if (page_.photometric == PHOTOMETRIC_PALETTE) {
+            const auto& colour = palette_[sample(first, false) & (palette_.size() - 1)];
+            r = colour[0], g = colour[1], b = colour[2];
+        } else if (page_.photometric == PHOTOMETRIC_RGB) {
+            r = sample(first), g = sample(first + 1), b = sample(first + 2);
+        } else {
+            r = g = b = page_.photometric == PHOTOMETRIC_MINISWHITE ? 255 - sample(first) : sample(first);
+        }
+        if (associated_ && alpha < 255) {
+            // Premultiplied colour over white: c + (1 - a).
+            r = std::min(255u, r + 255 - alpha), g = std::min(255u, g + 255 - alpha),
+            b = std::min(255u, b + 255 - alpha);
+            alpha = 255;
+        }
+        return rgba_is_ink(r, g, b, alpha);
+    }
+
+    const Page& page_;
+    int alpha_ = -1;
+    bool associated_ = false;
+    std::vector<std::array<std::uint8_t, 3>> palette_;
+    std::vector<std::uint8_t> samples_;
+};
+
+bool sample_lines_fit(const Page& page)
+{
+    if (TIFFIsTiled(page.tiff) || page.planar != PLANARCONFIG_CONTIG)
+        return false;
+    const std::uint16_t b = page.bits;
+    if (b != 1 && b != 2 && b != 4 && b != 8 && b != 16)
+        return false;
+    switch (page.photometric) {
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_MINISBLACK:
+        return page.samples >= 1;
+    case PHOTOMETRIC_RGB:
+        return page.samples >= 3;
+    case PHOTOMETRIC_PALETTE:
+        return b <= 8 && page.samples >= 1;
+    default:
+        return false;
+    }
+}
+
+void read_sample_lines(const Page& page, convert::Tlc_Band_Writer& writer)
+{
+    Sample_Line samples(page);
+    const std::size_t line_bytes = writer.line_bytes();
+    std::uint32_t row = 0;
+    while (row < page.height) {
+        std::uint8_t* space = writer.band_space();
+        const std::int32_t count = writer.lines_free();
+        std::memset(space, 0, static_cast<std::size_t>(count) * line_bytes);
+        for (std::int32_t i = 0; i < count; ++i, ++row)
+            samples.read(row, space + static_cast<std::size_t>(i) * line_bytes);
+        writer.put_band_lines(count);
+    }
+}
+
+void read_rgba(const Page& page, convert::Tlc_Band_Writer& writer)
+{
+    char message[1024] = "";
+    if (!TIFFRGBAImageOK(page.tiff, message))
+        fail("%s: page %d: %s", page.path, page.index + 1, message);
+    TIFFRGBAImage image;
+    if (!TIFFRGBAImageBegin(&image, page.tiff, 1, message))
+        fail("%s: page %d: %s", page.path, page.index + 1, message);
+    image.req_orientation = ORIENTATION_TOPLEFT;
+    // A band of whole strips or tile rows where memory allows, so that each
+    // is decoded once.
+    std::uint32_t unit = 0;
+    if (TIFFIsTiled(page.tiff))
+        TIFFGetField(page.tiff, TIFFTAG_TILELENGTH, &unit);
+    else
+        TIFFGetFieldDefaulted(page.tiff, TIFFTAG_ROWSPERSTRIP, &unit);
+    const std::uint32_t most = static_cast<std::uint32_t>(
+        std::max<std::size_t>(1, rgba_band_bytes / (4 * std::size_t{page.width})));
+    const std::uint32_t band_lines = std::clamp<std::uint32_t>(unit, 1, std::min(most, page.height));
+    std::vector<std::uint32_t> raster(std::size_t{page.width} * band_lines);
+    const std::size_t line_bytes = writer.line_bytes();
+    std::vector<std::uint8_t> band(line_bytes * band_lines);
+    for (std::uint32_t y = 0; y < page.height; y += band_lines) {
+        const std::uint32_t rows = std::min(band_lines, page.height - y);
+        image.row_offset = static_cast<int>(y);
+        image.col_offset = 0;
+        if (!TIFFRGBAImageGet(&image, raster.data(), page.width, rows)) {
+            TIFFRGBAImageEnd(&image);
+            fail_reading(page.path, page.index);
+        }
+        std::fill(band.begin(), band.end(), 0);
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            const std::uint32_t* pixels = raster.data() + std::size_t{r} * page.width;
+            std::uint8_t* line = band.data() + r * line_bytes;
+            for (std::uint32_t x = 0; x < page.width; ++x) {
+                const std::uint32_t p = pixels[x];
+                // The RGBA reader premultiplies by alpha: lay over white.
+                const std::uint32_t a = TIFFGetA(p);
+                if (rgba_is_ink(std::min(255u, TIFFGetR(p) + 255 - a), std::min(255u, TIFFGetG(p) + 255 - a),
+                                std::min(255u, TIFFGetB(p) + 255 - a)))
+                    set_ink(line, x);
+            }
+        }
+        writer.put_lines(band.data(), static_cast<std::int32_t>(rows), line_bytes);
+    }
+    TIFFRGBAImageEnd(&image);
+}
+
+void read_page(const Page& page, Page_Outputs& pages)
+{
+    convert::Tlc_Band_Writer& writer = pages.begin_page(page.path, page.width, page.height, density_of(page.tiff));
+    const bool bilevel = page.bits == 1 && page.samples == 1 &&
+                         (page.photometric == PHOTOMETRIC_MINISWHITE || page.photometric == PHOTOMETRIC_MINISBLACK);
+    const bool white_is_one = page.photometric == PHOTOMETRIC_MINISBLACK;
+    std::uint32_t tile_width = 0, tile_height = 0;
+    if (TIFFIsTiled(page.tiff)) {
+        TIFFGetField(page.tiff, TIFFTAG_TILEWIDTH, &tile_width);
+        TIFFGetField(page.tiff, TIFFTAG_TILELENGTH, &tile_height);
+        if (tile_width == 0 || tile_height == 0 ||
+            (std::size_t{tile_width} + 7) / 8 * tile_height > max_band_bytes ||
+            writer.line_bytes() * tile_height > max_band_bytes)
+            fail("%s: page %d: tiles of %u x %u are not supported", page.path, page.index + 1, tile_width,
+                 tile_height);
+    }
+    if (bilevel && !TIFFIsTiled(page.tiff))
+        read_bilevel_strips(page, writer, white_is_one);
+    else if (bilevel && tile_width % 8 == 0)
+        read_bilevel_tiles(page, writer, white_is_one, tile_width, tile_height);
+    else if (sample_lines_fit(page))
+        read_sample_lines(page, writer);
+    else
+        read_rgba(page, writer);
+    pages.end_page();
+}
+
+}  // namespace
+
+void read_tiff(const char* path, Page_Outputs& pages)
+{
+    TIFFSetErrorHandler(on_tiff_error);
+    TIFFSetWarningHandler(nullptr);
+    // Without memory mapping ("m"): mapped pages of a large uncompressed file
+    // would count as the program's memory, growing with the image's height.
+    std::unique_ptr<TIFF, Tiff_Closer> tiff(TIFFOpen(path, "rm"));
+    if (!tiff)
+        fail("%s: %s", path, tiff_problem());
+    int index = 0;
+    do {
+        Page page{path, index, tiff.get(), 0, 0, 1, 1, PHOTOMETRIC_MINISWHITE, PLANARCONFIG_CONTIG};
+        if (!TIFFGetField(page.tiff, TIFFTAG_IMAGEWIDTH, &page.width) ||
+            !TIFFGetField(page.tiff, TIFFTAG_IMAGELENGTH, &page.height))
+            fail("%s: page %d has no size", path, index + 1);
+        TIFFGetFieldDefaulted(page.tiff, TIFFTAG_BITSPERSAMPLE, &page.bits);
+        TIFFGetFieldDefaulted(page.tiff, TIFFTAG_SAMPLESPERPIXEL, &page.samples);
+        TIFFGetFieldDefaulted(page.tiff, TIFFTAG_PLANARCONFIG, &page.planar);
+        if (!TIFFGetField(page.tiff, TIFFTAG_PHOTOMETRIC, &page.photometric))
+            page.photometric = page.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE;
+        read_page(page, pages);
+        ++index;
+        tiff_message[0] = '\0';
+    } while (TIFFReadDirectory(tiff.get()));
+    // The end of the chain reads quietly; a damaged further directory does
+    // not, and its pages would be missing.
+    if (tiff_message[0])
+        fail("%s: page %d: %s", path, index + 1, tiff_message);
+}
+
+}  // namespace raster2tlc
