@@ -56,34 +56,38 @@ void check_band(std::size_t row_bytes, std::int64_t tile_height)
 
 }  // namespace
 
-Tlc_Input::Tlc_Input(const char* path) : path_(path)
+namespace {
+
+// Scripts and tests match these messages.
+[[noreturn]] void fail_not_tlc(const char* what, const char* path, const char* problem)
 {
-    file_ = engine::File_List::open(path, "rb", "Opening TLC file");
-    if (!file_)
+    fail("%s\"%s\" is not a valid TLC file: %s", what, path, problem ? problem : "unreadable header");
+}
+
+}  // namespace
+
+void open_or_fail(engine::Tlc_File& file, const char* path)
+{
+    switch (file.open(path)) {
+    case engine::Tlc_Open_Status::ok:
+        return;
+    case engine::Tlc_Open_Status::not_tlc:
+        fail_not_tlc("", path, file.problem());
+    default:
         fail("cannot open %s", path);
-    image_.file = {file_, 0};
-    read_header_or_fail(image_, path, "");
+    }
 }
 
-Tlc_Input::~Tlc_Input()
+engine::Tlc_Store& miniview_or_fail(engine::Tlc_File& file)
 {
-    image_.end_read();
-    engine::File_List::close(file_);
-}
-
-void Tlc_Input::open_miniview(engine::Tlc_Store& store)
-{
-    if (image_.miniview < 0)
-        fail("%s has no miniview", path_);
-    store.file = {file_, image_.miniview};
-    read_header_or_fail(store, path_, "the miniview of ");
-}
-
-void read_header_or_fail(engine::Tlc_Store& store, const char* path, const char* what)
-{
-    if (store.read_header() != 0)
-        fail("%s\"%s\" is not a valid TLC file: %s", what, path,
-             store.problem ? store.problem : "unreadable header");
+    switch (file.open_miniview()) {
+    case engine::Tlc_Open_Status::ok:
+        return file.miniview();
+    case engine::Tlc_Open_Status::not_tlc:
+        fail_not_tlc("the miniview of ", file.path(), file.problem());
+    default:
+        fail("%s has no miniview", file.path());
+    }
 }
 
 void decode_image(engine::Tlc_Store& store, Pbm_Writer& out)

@@ -97,14 +97,13 @@ void verify_image(engine::Tlc_Store& image, const char* path, const char* what)
 int verify_command(int argc, char** argv)
 {
     Command_Line line("verify", argc, argv, {}, 1, 1);
-    Tlc_Input input(line.positional(0));
+    engine::Tlc_File input;
+    open_or_fail(input, line.positional(0));
     engine::Tlc_Store& image = input.image();
     verify_image(image, input.path(), "");
     const char* with_miniview = "";
     if (image.miniview >= 0) {
-        engine::Tlc_Store miniview;
-        input.open_miniview(miniview);
-        verify_image(miniview, input.path(), "the miniview of ");
+        verify_image(miniview_or_fail(input), input.path(), "the miniview of ");
         with_miniview = ", with a miniview";
     }
     std::printf("%s: OK (%d x %d pixels in %d x %d tiles%s)\n", input.path(), static_cast<int>(image.width),
