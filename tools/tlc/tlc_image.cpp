@@ -116,7 +116,8 @@ void decode_image(engine::Tlc_Store& store, Pbm_Writer& out)
         for (std::int32_t column = first_column; column <= last_column; ++column) {
             if (store.location(column, row).length == 0)
                 continue;  // never written: blank
-            store.read_tile(tile.data(), column, row);
+            if (store.read_tile(tile.data(), column, row) != 0)
+                fail("tile %d,%d cannot be read", static_cast<int>(column), static_cast<int>(row));
             const std::int64_t left = std::max(image_left, column * tile_width);
             const std::int64_t right = std::min(image_right, (column + 1) * tile_width);
             copy_pixels({band.data(), row_bytes, left - image_left, 0},
@@ -161,7 +162,8 @@ void encode_image(Pbm_Reader& in, engine::Tlc_Store& store, const Encode_Setting
     std::vector<std::uint8_t> band(row_bytes * static_cast<std::size_t>(tile_height));
     std::vector<std::uint8_t> tile(tile_buffer_bytes(store));
 
-    store.begin_write();
+    if (store.begin_write() != 0)
+        fail("cannot start writing the tiles");
     for (std::int32_t row = 0; row < store.tiles_down; ++row) {
         const std::int64_t top = std::max(image_top, row * tile_height);
         const std::int64_t bottom = std::min(image_bottom, (row + 1) * tile_height);
@@ -177,7 +179,8 @@ void encode_image(Pbm_Reader& in, engine::Tlc_Store& store, const Encode_Setting
             store.write_tile(tile.data(), column, row);
         }
     }
-    store.end_write();
+    if (store.end_write() != 0)
+        fail("cannot complete the TLC image");
 }
 
 }  // namespace tlc

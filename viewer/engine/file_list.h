@@ -29,7 +29,7 @@ struct File_List {
     static constexpr std::size_t reopen_buffer_size = 131072;
 
     // null on failure
-    static File_Handle open(const char* path, const char* mode, const char* context = nullptr,
+    [[nodiscard]] static File_Handle open(const char* path, const char* mode, const char* context = nullptr,
                             support::Error_Handler handler = nullptr);
     static void close(File_Handle file, support::Error_Handler handler = nullptr);
     // Closes every file opened at the given allocation level.
@@ -38,10 +38,10 @@ struct File_List {
     static int seek(File_Handle file, std::int64_t offset, Seek_Origin origin,
                     const char* context = nullptr, support::Error_Handler handler = nullptr);
     // position, or -1 on failure
-    static std::int64_t tell(File_Handle file, const char* context = nullptr,
+    [[nodiscard]] static std::int64_t tell(File_Handle file, const char* context = nullptr,
                              support::Error_Handler handler = nullptr);
     // elements moved (short at end of file), or -1 on a stream error
-    static std::int64_t read(void* buffer, std::size_t element_size, std::size_t count,
+    [[nodiscard]] static std::int64_t read(void* buffer, std::size_t element_size, std::size_t count,
                              File_Handle file, const char* context = nullptr,
                              support::Error_Handler handler = nullptr);
     static std::int64_t write(const void* buffer, std::size_t element_size, std::size_t count,

@@ -100,9 +100,9 @@ struct File_Range {
 // A usable entry that does not hold one of window's tiles inside range; the
 // entry is detached from the tile it held and stays in use. Null when every
 // entry is lost or needed.
-Pool_Entry* pool_take_for(const Tile_Window* window, const File_Range& range);
+[[nodiscard]] Pool_Entry* pool_take_for(const Tile_Window* window, const File_Range& range);
 // The next usable entry, detached; null when every entry is lost.
-Pool_Entry* pool_take_any();
+[[nodiscard]] Pool_Entry* pool_take_any();
 
 // Forgets the tile an entry holds, clearing its owner's index slot.
 void pool_detach_entry(Pool_Entry* entry);

@@ -182,7 +182,7 @@ TEST_F(Tlc_Tool_Test, EncodeWritesTheSameBytesAsTheStore)
         store.x_ratio = store.y_ratio = {1, 300};
         store.miniview = with_miniview ? 0 : -1;
         store.set_tile_geometry();
-        store.begin_write();
+        EXPECT_EQ(store.begin_write(), 0);
         for (int row = 0; row < store.tiles_down; ++row)
             for (int column = 0; column < store.tiles_across; ++column) {
                 std::vector<std::uint8_t> tile(store.tile_bytes);
@@ -195,7 +195,7 @@ TEST_F(Tlc_Tool_Test, EncodeWritesTheSameBytesAsTheStore)
                     }
                 store.write_tile(tile.data(), column, row);
             }
-        store.end_write();
+        EXPECT_EQ(store.end_write(), 0);
         return store.miniview;
     };
     const std::int32_t miniview = write(image, 0, 5, 50, true);

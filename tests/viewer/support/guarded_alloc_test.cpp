@@ -134,7 +134,7 @@ TEST_F(Checked_Allocator, a_block_whose_leading_guard_alone_is_damaged_is_found_
 int slot_of(void* block)
 {
     Release_Ticket ticket = mark_releasable(block);
-    reclaim(block, ticket.slot, ticket.stamp);
+    EXPECT_EQ(reclaim(block, ticket.slot, ticket.stamp), block);
     return ticket.slot;
 }
 
