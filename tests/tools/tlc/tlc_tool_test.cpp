@@ -72,7 +72,7 @@ std::string pbm(const Image& image, bool pad_ink = false)
     return bytes;
 }
 
-class Tlc_Tool_Test : public ::testing::Test {
+class TlcToolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -121,9 +121,9 @@ const Round_Trip_Case round_trips[] = {
     {"narrow_tall", 9, 1300, {"--tile", "32", "--density", "72"}},
 };
 
-class Tlc_Round_Trip : public Tlc_Tool_Test, public ::testing::WithParamInterface<Round_Trip_Case> {};
+class TlcRoundTrip : public TlcToolTest, public ::testing::WithParamInterface<Round_Trip_Case> {};
 
-TEST_P(Tlc_Round_Trip, DecodeGivesTheEncodedPixels)
+TEST_P(TlcRoundTrip, DecodeGivesTheEncodedPixels)
 {
     const Round_Trip_Case& c = GetParam();
     const Image image = drawing(c.width, c.height, 1);
@@ -152,12 +152,12 @@ TEST_P(Tlc_Round_Trip, DecodeGivesTheEncodedPixels)
     EXPECT_TRUE(to_stdout.out == back) << "standard output differs from the file";
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, Tlc_Round_Trip, ::testing::ValuesIn(round_trips),
+INSTANTIATE_TEST_SUITE_P(Images, TlcRoundTrip, ::testing::ValuesIn(round_trips),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The encoder's tiles must carry exactly the image's pixels and nothing
 // outside it, so its file is the one the store writes from per-pixel tiles.
-TEST_F(Tlc_Tool_Test, EncodeWritesTheSameBytesAsTheStore)
+TEST_F(TlcToolTest, EncodeWritesTheSameBytesAsTheStore)
 {
     const Image image = drawing(150, 77, 2);
     const Image mini = drawing(40, 21, 3);
@@ -210,7 +210,7 @@ TEST_F(Tlc_Tool_Test, EncodeWritesTheSameBytesAsTheStore)
 
 // A comment may follow either number of the PBM header directly; after the
 // height its line end is the white space before the raster.
-TEST_F(Tlc_Tool_Test, PbmHeaderCommentsAreNotPixels)
+TEST_F(TlcToolTest, PbmHeaderCommentsAreNotPixels)
 {
     const std::string raster("\x81\x42\xFF\x00", 4);
     write_file(path("plain.pbm"), "P4\n16 2\n" + raster);
@@ -221,7 +221,7 @@ TEST_F(Tlc_Tool_Test, PbmHeaderCommentsAreNotPixels)
     EXPECT_TRUE(read_file(path("commented.tlc")) == read_file(path("plain.tlc"))) << "pixels differ";
 }
 
-TEST_F(Tlc_Tool_Test, InfoPrintsTheHeaderAsJson)
+TEST_F(TlcToolTest, InfoPrintsTheHeaderAsJson)
 {
     write_file(path("in.pbm"), pbm(drawing(100, 40, 4)));
     write_file(path("mini.pbm"), pbm(drawing(10, 4, 5)));
@@ -251,7 +251,7 @@ TEST_F(Tlc_Tool_Test, InfoPrintsTheHeaderAsJson)
                         "}\n");
 }
 
-TEST_F(Tlc_Tool_Test, VerifyReportsADamagedTile)
+TEST_F(TlcToolTest, VerifyReportsADamagedTile)
 {
     write_file(path("in.pbm"), pbm(drawing(300, 200, 6)));
     ASSERT_EQ(tlc({"encode", path("in.pbm"), path("out.tlc"), "--tile", "128"}).status, 0);
@@ -263,7 +263,7 @@ TEST_F(Tlc_Tool_Test, VerifyReportsADamagedTile)
     expect_failure({"verify", path("damaged.tlc")}, "tile 0,0");
 }
 
-TEST_F(Tlc_Tool_Test, VerifyReportsAnUnwrittenTile)
+TEST_F(TlcToolTest, VerifyReportsAnUnwrittenTile)
 {
     // Two 32 x 4 tiles; the table locates the first and leaves the second
     // at (0, 0). Streams are written out bit by bit, first bit first.
@@ -327,9 +327,9 @@ const Bad_Input_Case bad_inputs[] = {
      "would overwrite its input"},
 };
 
-class Tlc_Bad_Input : public Tlc_Tool_Test, public ::testing::WithParamInterface<Bad_Input_Case> {};
+class TlcBadInput : public TlcToolTest, public ::testing::WithParamInterface<Bad_Input_Case> {};
 
-TEST_P(Tlc_Bad_Input, FailsWithOneClearMessage)
+TEST_P(TlcBadInput, FailsWithOneClearMessage)
 {
     write_file(path("good.pbm"), pbm(drawing(80, 60, 7)));
     ASSERT_EQ(tlc({"encode", path("good.pbm"), path("good.tlc"), "--tile", "32"}).status, 0);
@@ -356,7 +356,7 @@ TEST_P(Tlc_Bad_Input, FailsWithOneClearMessage)
         << "an input was changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, Tlc_Bad_Input, ::testing::ValuesIn(bad_inputs),
+INSTANTIATE_TEST_SUITE_P(Inputs, TlcBadInput, ::testing::ValuesIn(bad_inputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
