@@ -65,11 +65,11 @@ TEST_P(DefaultHandler, WritesMessageAndCodeTextThenExitsWithCode)
 
 INSTANTIATE_TEST_SUITE_P(Codes, DefaultHandler,
     ::testing::Values(
-        Default_Handler_Case{"own_code", 131, "^\nMemory Table is full\n errno = 131 :$", "No space in table\n", 131},
-        Default_Handler_Case{"runtime_code", 13, "^\nMemory Table is full\n errno = 13 :$",
+        Default_Handler_Case{"OwnCode", 131, "^\nMemory Table is full\n errno = 131 :$", "No space in table\n", 131},
+        Default_Handler_Case{"RuntimeCode", 13, "^\nMemory Table is full\n errno = 13 :$",
                              "Permission denied\n", 13},
-        Default_Handler_Case{"no_code", -1, "^\nMemory Table is full$", "", 255},
-        Default_Handler_Case{"code_without_text", 140, "^\nMemory Table is full\n errno = 140 :$", "", 140}),
+        Default_Handler_Case{"NoCode", -1, "^\nMemory Table is full$", "", 255},
+        Default_Handler_Case{"CodeWithoutText", 140, "^\nMemory Table is full\n errno = 140 :$", "", 140}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FatalOutput, CodeZeroTakesTheCurrentErrno)
