@@ -1,5 +1,6 @@
 #include "viewer/support/guarded_alloc.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +99,7 @@ struct Block_Table {
     std::uint32_t next_stamp = first_stamp;
     int high_water = 0;
     bool ready = false;
+    Memory_Use use{0, 0, 0, 0};
 };
 
 Block_Table table;
@@ -201,9 +203,20 @@ Lookup_Result look_up(void* pointer, const char* operation, Error_Handler handle
     return {Lookup::unusable, -1};
 }
 
+void note_held(std::size_t blocks, std::size_t bytes)
+{
+    Memory_Use& use = table.use;
+    use.blocks += blocks;
+    use.bytes += bytes;
+    use.peak_blocks = std::max(use.peak_blocks, use.blocks);
+    use.peak_bytes = std::max(use.peak_bytes, use.bytes);
+}
+
 void release_slot(int s)
 {
     Slot& slot = table.slots[s];
+    table.use.blocks -= 1;
+    table.use.bytes -= slot.size;
     table.live.erase(slot.location);
     std::free(slot.location - front_pad);
     slot.state = state_free;
@@ -262,6 +275,7 @@ void* guarded_alloc(std::size_t size, const char* note, Error_Handler handler)
     slot = Slot{static_cast<unsigned char*>(raw) + front_pad, 0, state_used, size, note ? note : "None"};
     table.live.insert(slot.location, s);
     write_guards(slot, s);
+    note_held(1, size);
     return slot.location + guard_size;
 }
 
@@ -324,6 +338,8 @@ void* guarded_realloc(void* pointer, std::size_t size, Error_Handler handler)
     table.live.insert(slot.location, s);
     slot.link_or_level = 0;
     slot.state = state_used;
+    table.use.bytes -= slot.size;
+    note_held(0, size);
     slot.size = size;
     write_guards(slot, s);
     return slot.location + guard_size;
@@ -408,6 +424,17 @@ System_Allocate set_system_allocate(System_Allocate allocate)
     System_Allocate previous = system_allocate;
     system_allocate = allocate ? allocate : std::malloc;
     return previous;
+}
+
+Memory_Use memory_use()
+{
+    return table.use;
+}
+
+void reset_memory_peak()
+{
+    table.use.peak_blocks = table.use.blocks;
+    table.use.peak_bytes = table.use.bytes;
 }
 
 }  // namespace support

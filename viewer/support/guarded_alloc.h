@@ -46,6 +46,19 @@ std::string diagnostics_file_path();
 // Blocks in use (state not free) below the high-water mark; for tests.
 int used_block_count();
 
+// What the checked blocks hold now, releasable ones included (their memory
+// is taken until the allocator gives them up), in blocks and in the bytes
+// asked for; and the most they held since the last reset_memory_peak.
+struct Memory_Use {
+    std::size_t blocks;
+    std::size_t bytes;
+    std::size_t peak_blocks;
+    std::size_t peak_bytes;
+};
+Memory_Use memory_use();
+// The peaks start again from what is held now.
+void reset_memory_peak();
+
 // The system allocation call, replaceable so that tests can run out of memory.
 using System_Allocate = void* (*)(std::size_t);
 System_Allocate set_system_allocate(System_Allocate allocate);

@@ -266,6 +266,40 @@ TEST_F(CheckedAllocator, RaiiHelpersFreeTheirBlocks)
     }
 }
 
+// Growing in place by realloc, giving blocks up under pressure and freeing
+// all move the counts; the peak stays until it is reset.
+TEST_F(CheckedAllocator, MemoryUseCountsHeldBlocksAndBytesAndKeepsThePeak)
+{
+    reset_memory_peak();
+    const Memory_Use before = memory_use();
+    EXPECT_EQ(before.peak_blocks, before.blocks);
+    void* a = guarded_alloc(100, "A");
+    void* b = guarded_alloc(50, "B");
+    a = guarded_realloc(a, 300);
+    ASSERT_NE(a, nullptr);
+    Memory_Use now = memory_use();
+    EXPECT_EQ(now.blocks, before.blocks + 2);
+    EXPECT_EQ(now.bytes, before.bytes + 350);
+    EXPECT_EQ(now.peak_bytes, before.bytes + 350);
+    guarded_free(b);
+    const Release_Ticket ticket = mark_releasable(a);
+    EXPECT_EQ(memory_use().bytes, before.bytes + 300) << "a releasable block still holds its memory";
+    support::test::failures_left = 1;
+    const System_Allocate previous = set_system_allocate(support::test::failing_allocate);
+    void* c = guarded_alloc(10, "C");
+    set_system_allocate(previous);
+    EXPECT_EQ(reclaim(a, ticket.slot, ticket.stamp), nullptr) << "a was given up for c";
+    now = memory_use();
+    EXPECT_EQ(now.blocks, before.blocks + 1);
+    EXPECT_EQ(now.bytes, before.bytes + 10);
+    EXPECT_EQ(now.peak_blocks, before.blocks + 2);
+    EXPECT_EQ(now.peak_bytes, before.bytes + 350);
+    reset_memory_peak();
+    EXPECT_EQ(memory_use().peak_bytes, before.bytes + 10);
+    guarded_free(c);
+    EXPECT_EQ(memory_use().bytes, before.bytes);
+}
+
 TEST(ExitDump, AppendsUsedSlotsInOrderWithNotesCutToFiftyCharacters)
 {
     // Forked children, not re-run ones: a re-run would clear the file again.
