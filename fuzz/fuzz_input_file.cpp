@@ -36,12 +36,12 @@ Input_File::Input_File(const std::uint8_t* data, std::size_t size)
         std::perror("fuzz scratch file");
         std::abort();
     }
-    handle_ = engine::File_List::open(scratch_path().c_str(), "rb", "Fuzz input");
+    file_ = engine::Open_File(scratch_path().c_str(), "rb", "Fuzz input");
 }
 
 Input_File::~Input_File()
 {
-    engine::File_List::close(handle_);
+    file_.close();
     std::remove(scratch_path().c_str());
 }
 

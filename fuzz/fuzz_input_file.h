@@ -16,10 +16,11 @@ public:
     Input_File(const Input_File&) = delete;
     Input_File& operator=(const Input_File&) = delete;
 
-    engine::File_Handle handle() const { return handle_; }
+    engine::File_Handle handle() const { return file_.get(); }
 
 private:
-    engine::File_Handle handle_ = nullptr;
+    // Closed before the scratch file is removed.
+    engine::Open_File file_;
 };
 
 // Engine errors must not happen on any input: they abort, so the fuzzer
