@@ -1,3 +1,4 @@
+// The scratch file each fuzz input is written to and opened from.
 #include "fuzz/fuzz_input_file.h"
 
 #include <cstdio>
