@@ -40,6 +40,11 @@ Input_File::Input_File(const std::uint8_t* data, std::size_t size)
     file_ = engine::Open_File(scratch_path().c_str(), "rb", "Fuzz input");
 }
 
+const char* Input_File::path() const
+{
+    return scratch_path().c_str();
+}
+
 Input_File::~Input_File()
 {
     file_.close();

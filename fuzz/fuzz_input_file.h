@@ -17,6 +17,8 @@ public:
     Input_File& operator=(const Input_File&) = delete;
 
     engine::File_Handle handle() const { return file_.get(); }
+    // The scratch file, for readers that open it themselves.
+    const char* path() const;
 
 private:
     // Closed before the scratch file is removed.
