@@ -1,3 +1,4 @@
+// tlc fit: the per-tile size chosen and the view it writes.
 #include <gtest/gtest.h>
 
 #include "view_tool_harness.h"
@@ -5,9 +6,9 @@
 namespace view_tool {
 namespace {
 
-class Fit_Test : public View_Tool_Test {};
+class FitTest : public View_Tool_Test {};
 
-TEST_F(Fit_Test, UsesTheLargestPerTileSizeThatFitsAndMatchesShrink)
+TEST_F(FitTest, UsesTheLargestPerTileSizeThatFitsAndMatchesShrink)
 {
     struct Case {
         int width, height, max;
