@@ -74,7 +74,8 @@ Tlc_Band_Writer::Tlc_Band_Writer(const std::string& path, const Band_Image& imag
     store_ = std::make_unique<engine::Tlc_Store>(engine::File_Ref{file_, 0});
     set_geometry(*store_, image.width, image.height, image_.density, mini_.has_value());
     tile_.assign(tile_buffer_bytes(*store_), 0);
-    store_->begin_write();
+    if (store_->begin_write() != 0)
+        fail("%s: the image could not be started", path_.c_str());
 }
 
 Tlc_Band_Writer::~Tlc_Band_Writer()
@@ -150,21 +151,24 @@ std::unique_ptr<Output_File> Tlc_Band_Writer::complete()
     if (lines_written_ != image_.height)
         fail("%s: the image ended after %d of its %d lines", path_.c_str(), lines_written_,
              image_.height);
-    store_->end_write();
+    if (store_->end_write() != 0)
+        fail("%s: the tile table could not be written", path_.c_str());
     if (mini_) {
         mini_->finish();
         engine::Tlc_Store mini({file_, store_->miniview});
         const std::int32_t factor = miniview_factor(image_.width, image_.height, image_.mini_size);
         set_geometry(mini, mini_->width(), mini_->height(), std::max(1, image_.density / factor), false);
         std::vector<std::uint8_t> tile(tile_buffer_bytes(mini), 0);
-        mini.begin_write();
+        if (mini.begin_write() != 0)
+            fail("%s: the miniview could not be started", path_.c_str());
         for (std::int32_t row = 0; row < mini.tiles_down; ++row) {
             const std::int32_t top = row * tlc_tile_size;
             const std::int32_t count = std::min(tlc_tile_size, mini_->height() - top);
             write_tiles(mini, row, mini_->lines() + static_cast<std::size_t>(top) * mini_->line_bytes(), count,
                         mini_->line_bytes(), mini_->line_bytes(), tile);
         }
-        mini.end_write();
+        if (mini.end_write() != 0)
+            fail("%s: the miniview could not be written", path_.c_str());
     }
     store_.reset();
     engine::File_List::close(file_);

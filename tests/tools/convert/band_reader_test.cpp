@@ -31,7 +31,7 @@ void write_grid(const fs::path& path, const Bitmap& b, std::int32_t tile_width, 
     store.compaction = compaction;
     store.set_tile_geometry();
     std::vector<std::uint8_t> tile((store.tile_bytes + 3) / 4 * 4);
-    store.begin_write();
+    ASSERT_EQ(store.begin_write(), 0);
     for (std::int32_t row = 0; row < store.tiles_down; ++row)
         for (std::int32_t column = 0; column < store.tiles_across; ++column) {
             if (column == skip_column && row == skip_row)
@@ -47,7 +47,7 @@ void write_grid(const fs::path& path, const Bitmap& b, std::int32_t tile_width, 
                 }
             store.write_tile(tile.data(), column, row);
         }
-    store.end_write();
+    ASSERT_EQ(store.end_write(), 0);
     engine::File_List::close(file);
 }
 
