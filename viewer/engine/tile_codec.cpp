@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "viewer/engine/bitmap.h"
-#include "viewer/engine/mup.h"
+#include "viewer/engine/mup_pipeline.h"
 #include "viewer/support/error_report.h"
 
 namespace engine {
@@ -121,36 +121,6 @@ void open_file_sink(Bit_Stream& stream, std::uint32_t* words, std::uint32_t capa
 
 namespace {
 
-struct Stage_Call {
-    Bit_Stream* output;
-    Bit_Stream* input;
-    std::int32_t compact;
-};
-
-std::intptr_t encode_numbers_body(void* argument)
-{
-    auto* call = static_cast<Stage_Call*>(argument);
-    return encode_numbers(call->output, call->input);
-}
-
-std::intptr_t encode_runs_body(void* argument)
-{
-    auto* call = static_cast<Stage_Call*>(argument);
-    return encode_runs(call->output, call->input, call->compact);
-}
-
-std::intptr_t decode_numbers_body(void* argument)
-{
-    auto* call = static_cast<Stage_Call*>(argument);
-    return decode_numbers(call->output, call->input);
-}
-
-std::intptr_t decode_runs_body(void* argument)
-{
-    auto* call = static_cast<Stage_Call*>(argument);
-    return decode_runs(call->output, call->input, call->compact);
-}
-
 // The bytes of a tile after its last whole word, when tile bytes is not a
 // multiple of 4: the tile streams still cover every pixel of the tile, the
 // tail going through a word of its own so that nothing outside the tile
@@ -222,20 +192,11 @@ std::uint32_t compress_tile(const std::uint8_t* tile, std::uint32_t tile_bytes, 
     Bit_Stream file_output;
     open_file_sink(file_output, file_buffer, file_output_words, sink);
 
-    Mup root;
-    Mup numbers;
-    Mup runs;
-    Bit_Stream pipe;
-    mup_connect_pipe(pipe, pipe_buffer, pipe_words, &root, &numbers);
-
-    Stage_Call number_call{&file_output, &pipe, 0};
-    Stage_Call run_call{&pipe, &tile_input, compaction & compaction_compact_start};
-    mup_begin(&root);
-    // The integer stage finds the pipe empty and comes back here.
-    mup_start(&numbers, encode_numbers_body, &number_call);
-    pipe.refill_context = &runs;
-    mup_start(&runs, encode_runs_body, &run_call);
-    mup_end();
+    const std::int32_t compact = compaction & compaction_compact_start;
+    Mup_Pipeline<2> pipeline({std::span(pipe_buffer)});
+    pipeline.run(&tile_input, &file_output,
+                 [compact](Bit_Stream* output, Bit_Stream* input) { return encode_runs(output, input, compact); },
+                 encode_numbers);
     return static_cast<std::uint32_t>(sink.bits_written);
 }
 
@@ -256,20 +217,10 @@ std::int32_t decompress_tile(std::uint8_t* tile, std::uint32_t tile_bytes, Tile_
     tile_output.flush = tile_output_flush;
     tile_output.flush_context = &tail;
 
-    Mup root;
-    Mup numbers;
-    Mup runs;
-    Bit_Stream pipe;
-    mup_connect_pipe(pipe, pipe_buffer, pipe_words, &root, &runs);
-
-    Stage_Call run_call{&tile_output, &pipe, compaction & compaction_compact_start};
-    Stage_Call number_call{&pipe, &file_input, 0};
-    mup_begin(&root);
-    // The run stage waits for numbers and comes back here.
-    mup_start(&runs, decode_runs_body, &run_call);
-    pipe.refill_context = &numbers;
-    mup_start(&numbers, decode_numbers_body, &number_call);
-    mup_end();
+    const std::int32_t compact = compaction & compaction_compact_start;
+    Mup_Pipeline<2> pipeline({std::span(pipe_buffer)});
+    pipeline.run(&file_input, &tile_output, decode_numbers,
+                 [compact](Bit_Stream* output, Bit_Stream* input) { return decode_runs(output, input, compact); });
 
     if (tail.used)
         std::memcpy(tail.bytes, &tail.word, tail.count);
