@@ -87,7 +87,10 @@ private:
             // A consumer that wants nothing more says so with last_block;
             // one that frees no room is taken to want nothing more too.
             if (stopped_ || !out_.flush(stream_) || out_.count == out_.capacity) {
+                // The view's capacity shrinks to what it holds, so every
+                // later word comes here and goes nowhere.
                 stopped_ = true;
+                out_.capacity = out_.count;
                 return;
             }
         }
