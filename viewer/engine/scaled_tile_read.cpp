@@ -14,6 +14,8 @@ namespace engine {
 namespace {
 
 constexpr std::uint32_t scaled_read_pipe_words = 512;
+// The same read context as the codec's file source, "VCI" included: users
+// see it in read errors, so keep the text.
 constexpr const char* read_context = "Reading VCI file";
 
 // decode_runs fills one padded target line at a time; each flush moves the

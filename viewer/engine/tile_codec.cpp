@@ -36,6 +36,7 @@ void unpredict_lines(std::uint8_t* tile, std::uint32_t line_bytes, std::uint32_t
 
 std::int32_t no_more_dots(Bit_Stream* stream, void*)
 {
+    // Tests compare this text exactly: keep it.
     support::message_print("\nErroneous call to no_more_dots!\n");
     stream->count = 0;
     stream->index = 0;
@@ -59,6 +60,8 @@ std::int32_t file_source_refill(Bit_Stream* stream, void* context)
         words = file_input_words;
     std::uint64_t got = 0;
     if (words > 0) {
+        // Read errors name this context as users have always seen it,
+        // "VCI" included: keep the text.
         const std::int64_t read = File_List::read(stream->buffer, 1, 4 * words, source->file, "Reading VCI file");
         got = read > 0 ? static_cast<std::uint64_t>(read) : 0;
         std::memset(reinterpret_cast<unsigned char*>(stream->buffer) + got, 0, 4 * words - got);
@@ -102,6 +105,7 @@ std::int32_t file_sink_flush(Bit_Stream* stream, void* context)
     }
     if (words > 0) {
         swap_to_little_endian(stream->buffer, words);
+        // The context of write errors as users know it: keep the text.
         File_List::write(stream->buffer, 4, words, sink->file, "Writing TLC file");
     }
     sink->bits_written += bits;

@@ -1,3 +1,5 @@
+// Printing onto a recorded page: placement, turning, cutting, scaling, the
+// band pool, unreadable tiles and the failures that print nothing.
 #include "viewer/engine/print_render.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The run scaler against line-by-line references: thin lines survive,
+// whole factors repeat exactly, pads and crops, outputs that stop early.
 #include "viewer/engine/run_scaling.h"
 
 #include <gtest/gtest.h>
