@@ -11,6 +11,7 @@
 
 #include "codec_test_support.h"
 #include "viewer/engine/mup.h"
+#include "viewer/support/guarded_alloc.h"
 
 namespace {
 
@@ -161,6 +162,32 @@ TEST_F(TileRoundTrip, CorruptStreamsStayInsideTheTile)
                 ASSERT_EQ(area[area.size() - 1 - i], 0xA5);
             }
         }
+}
+
+// The codec runs for every tile the viewer shows: once its stacks are pooled
+// it takes no memory at all, neither checked blocks nor new stacks.
+TEST_F(TileRoundTrip, AWarmCodecTakesNoMemoryPerTile)
+{
+    const Tile_Shape shape{512, 512};
+    std::vector<std::uint8_t> tile = make_tile(shape, Pattern::strokes, 2);
+    std::vector<std::uint8_t> restored(shape.tile_bytes());
+    auto round_trip = [&] {
+        File_List::seek(file_, 0, Seek_Origin::start);
+        const std::uint32_t bits = engine::compress_tile(tile.data(), shape.tile_bytes(), file_, 1);
+        File_List::seek(file_, 0, Seek_Origin::start);
+        engine::decompress_tile(restored.data(), shape.tile_bytes(), {file_, 0, bits}, 1);
+    };
+    round_trip();
+    const int pooled = engine::mup_pooled_stack_count();
+    support::reset_memory_peak();
+    const support::Memory_Use before = support::memory_use();
+    for (int i = 0; i < 20; ++i)
+        round_trip();
+    const support::Memory_Use after = support::memory_use();
+    EXPECT_EQ(after.peak_blocks, before.blocks);
+    EXPECT_EQ(after.peak_bytes, before.bytes);
+    EXPECT_EQ(engine::mup_pooled_stack_count(), pooled);
+    EXPECT_EQ(restored, tile);
 }
 
 }  // namespace
