@@ -49,7 +49,8 @@ public:
     // Runs the stages to the end of the chain and returns the value the
     // driving (first) stage's run handed back to the root. Stages still
     // suspended then are abandoned when the pipeline goes (see mup.h), so
-    // run is called once per pipeline object.
+    // run is called once per pipeline object: a second run would start a
+    // suspended microprocess, which ends the program as a flow failure.
     template <class... Stages>
     std::intptr_t run(Bit_Stream* input, Bit_Stream* output, Stages&&... stages)
     {
