@@ -1,3 +1,5 @@
+// The reduced view written row of tiles by row of tiles, through the tile
+// pool and a tile window as on screen, and the temp file it needs.
 #include "tools/tlc/shrink_view.h"
 
 #include <algorithm>

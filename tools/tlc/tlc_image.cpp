@@ -1,3 +1,5 @@
+// Whole images between PBM and TLC one tile row at a time, and opening a
+// TLC file with the tool's messages.
 #include "tools/tlc/tlc_image.h"
 
 #include <algorithm>

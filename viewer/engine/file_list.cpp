@@ -1,3 +1,5 @@
+// The open and limit-closed lists of engine files, the reopening of a file
+// closed by the limit, and the deferred seeks and read/write switches.
 #include "viewer/engine/file_list.h"
 
 #include <cerrno>
@@ -17,6 +19,10 @@ constexpr std::uint8_t flag_read = 4;
 constexpr std::uint8_t flag_write = 8;
 
 constexpr int internal_error_code = 9;
+
+// The messages below ("Failed to open %s\n%s", "Not a good file to close",
+// ...) are the texts users and tests know these failures by, lines and
+// quotes included: keep them as they are.
 
 }  // namespace
 

@@ -1,3 +1,5 @@
+// A window's tile index and range list, and the loading and turning of
+// tiles into the window's orientation as its range is painted.
 #include "viewer/engine/tile_window.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The reduced image's tiles, computed from the source's pieces once and
+// kept in the temp file, read back from there afterwards.
 #include "viewer/engine/tlc_scaled_store.h"
 
 #include <algorithm>

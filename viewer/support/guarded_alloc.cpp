@@ -1,3 +1,5 @@
+// The checked allocator's block table: slots, guard words, releasable blocks
+// given up under memory pressure, and the dump of the slots in use.
 #include "viewer/support/guarded_alloc.h"
 
 #include <algorithm>
@@ -252,6 +254,8 @@ void* guarded_alloc(std::size_t size, const char* note, Error_Handler handler)
 {
     if (!table.ready)
         set_up_table();
+    // "Memory Table is full" and "No Memory Available" are the texts users
+    // and tests know these failures by: keep them.
     if (table.free_head < 0) {
         error_report("Memory Table is full", code_table_full, handler);
         return nullptr;
@@ -375,6 +379,8 @@ void* reclaim(void* pointer, int slot, std::uint32_t stamp)
 
 void dump_used_blocks()
 {
+    // The diagnostics file is read by tools that expect exactly this banner
+    // and line (two blanks before "size", notes cut at 50): keep them.
     std::printf("*** DUMP used ***\n");
     for (int i = 0; i < table.high_water; ++i) {
         const Slot& slot = table.slots[i];
