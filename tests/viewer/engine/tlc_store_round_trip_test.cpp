@@ -127,7 +127,7 @@ TEST_P(TlcStoreOtherWriters, ReadsEveryTile)
 INSTANTIATE_TEST_SUITE_P(Styles, TlcStoreOtherWriters,
                          ::testing::Combine(::testing::ValuesIn(style_cases), ::testing::Values(0, 1, 2, 3)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_level_" +
+                             return std::string(std::get<0>(info.param).name) + "Level" +
                                     std::to_string(std::get<1>(info.param));
                          });
 
