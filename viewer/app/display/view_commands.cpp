@@ -27,18 +27,16 @@ void command_screen_fit(Screen_Display& display)
     display.set_centre_point(Point{extent.width / 2, extent.height / 2});
 }
 
-void command_zoom_in(Screen_Display& display)
+Edges zoom_in_area(const Edges& visible)
 {
-    const Edges v = display.visible_edges(false);
-    const std::int64_t L = v.left, T0 = v.top, R = v.right, B = v.bottom;
-    display.set_visible_edges(Edges{static_cast<std::int32_t>((R + 3 * L) / 4), static_cast<std::int32_t>((B + 3 * T0) / 4),
-                                    static_cast<std::int32_t>((L + 3 * R) / 4), static_cast<std::int32_t>((T0 + 3 * B) / 4)});
+    const std::int64_t L = visible.left, T0 = visible.top, R = visible.right, B = visible.bottom;
+    return Edges{static_cast<std::int32_t>((R + 3 * L) / 4), static_cast<std::int32_t>((B + 3 * T0) / 4),
+                 static_cast<std::int32_t>((L + 3 * R) / 4), static_cast<std::int32_t>((T0 + 3 * B) / 4)};
 }
 
-void command_zoom_out(Screen_Display& display)
+Edges zoom_out_area(const Edges& visible, Size image)
 {
-    const Edges v = display.visible_edges(false);
-    const std::int64_t L = v.left, T0 = v.top, R = v.right, B = v.bottom;
+    const std::int64_t L = visible.left, T0 = visible.top, R = visible.right, B = visible.bottom;
     std::int64_t left = (3 * L - R) / 2, top = (3 * T0 - B) / 2;
     std::int64_t right = (3 * R - L) / 2, bottom = (3 * B - T0) / 2;
     if (left < 0) {
@@ -49,11 +47,17 @@ void command_zoom_out(Screen_Display& display)
         bottom += -top;
         top = 0;
     }
-    const Size image = display.image_size();
     right = std::min<std::int64_t>(right, image.width);
     bottom = std::min<std::int64_t>(bottom, image.height);
-    display.set_visible_edges(Edges{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-                                    static_cast<std::int32_t>(right), static_cast<std::int32_t>(bottom)});
+    return Edges{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), static_cast<std::int32_t>(right),
+                 static_cast<std::int32_t>(bottom)};
+}
+
+void command_zoom_in(Screen_Display& display) { display.set_visible_edges(zoom_in_area(display.visible_edges(false))); }
+
+void command_zoom_out(Screen_Display& display)
+{
+    display.set_visible_edges(zoom_out_area(display.visible_edges(false), display.image_size()));
 }
 
 void command_miniview(Screen_Display& display) { display.miniview(); }

@@ -23,6 +23,10 @@ void command_screen_fit(Screen_Display& display);
 void command_zoom_in(Screen_Display& display);
 // Out by 2: twice the visible area, kept inside the image's top-left.
 void command_zoom_out(Screen_Display& display);
+// The areas those two set, from the visible area (unclipped) and the
+// image's size.
+Edges zoom_in_area(const Edges& visible);
+Edges zoom_out_area(const Edges& visible, Size image);
 // Miniview: the stored miniview from its top-left corner, or fit.
 void command_miniview(Screen_Display& display);
 // Rotate (clockwise) and Mirror (top to bottom); the view does the same on
