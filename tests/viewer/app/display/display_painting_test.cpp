@@ -195,6 +195,8 @@ TEST_F(DisplayPaintingTest, IdleStepsComputeEveryScaledTileThenReportNoWork)
     expect_matches_reference(display, path.path, 300, 5);
 }
 
+// The file is deleted and its stream closed while it is shown: the tile not
+// yet read cannot be, draws blank, and the tile already held still shows.
 TEST_F(DisplayPaintingTest, VanishedFileDrawsBlankAndTheRestStillShows)
 {
     Temp_Path path("display-vanish");
@@ -227,6 +229,66 @@ TEST_F(DisplayPaintingTest, VanishedFileDrawsBlankAndTheRestStillShows)
             ASSERT_EQ(shown.at(x, y), x < 512 ? expected.at(x, y) : std::uint8_t{paper}) << x << "," << y;
     EXPECT_FALSE(support::test::reports.empty());
     EXPECT_LT(display.file_size(), 0);
+}
+
+}  // namespace
+}  // namespace display::test
+
+namespace display::test {
+namespace {
+
+// Overwrites the middle of tile (column, row)'s stream with fill bytes.
+void damage_tile(const std::string& path, std::int32_t column, std::int32_t row, std::uint8_t fill)
+{
+    std::int64_t first = 0, bytes = 0;
+    {
+        engine::Tlc_File file;
+        ASSERT_EQ(file.open(path.c_str()), engine::Tlc_Open_Status::ok);
+        const engine::Tile_Location at = file.image().location(column, row);
+        first = at.offset / 8 + 2;
+        bytes = at.length / 8 - 4;
+    }
+    ASSERT_GT(bytes, 0);
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    ASSERT_TRUE(f);
+    std::fseek(f, static_cast<long>(first), SEEK_SET);
+    for (std::int64_t i = 0; i < bytes; ++i)
+        std::fputc(fill, f);
+    std::fclose(f);
+}
+
+// The codec cannot tell a garbled stream from a drawing, so such a tile may
+// show noise; what must hold is that nothing breaks and the other tiles are
+// intact. A tile the store cannot read at all draws blank (above).
+TEST_F(DisplayPaintingTest, GarbledTileLeavesTheRestIntact)
+{
+    for (const std::uint8_t fill : {std::uint8_t{0x00}, std::uint8_t{0xff}, std::uint8_t{0x5a}}) {
+        Temp_Path path("display-damaged");
+        const Drawing drawing = marked_drawing(1024, 512);
+        write_tlc(drawing, path.path);
+        damage_tile(path.path, 1, 0, fill);
+        support::test::reports.clear();
+        Screen_Display display;
+        ASSERT_EQ(display.open_from_name(path.path.c_str()), 0);
+        display.set_per_tile_size(512, 512);
+        display.set_window(0, 0, 1024, 512);
+        display.set_anchor(0, 0);
+        display.set_centre(0, 0);
+        const Recording_Surface shown = paint_all(display);
+        const Picture expected = reference_picture_of_drawing(drawing);
+        int differ = 0, ink_right = 0;
+        for (std::int32_t y = 0; y < 512; ++y)
+            for (std::int32_t x = 0; x < 1024; ++x) {
+                if (x < 512)
+                    differ += shown.at(x, y) != expected.at(x, y);
+                else
+                    ink_right += shown.at(x, y) == ink;
+            }
+        EXPECT_EQ(differ, 0) << int(fill);
+        // A damage the decoder notices is reported and the tile is blank.
+        if (!support::test::reports.empty())
+            EXPECT_EQ(ink_right, 0) << int(fill);
+    }
 }
 
 }  // namespace
