@@ -286,8 +286,9 @@ TEST_F(DisplayPaintingTest, GarbledTileLeavesTheRestIntact)
             }
         EXPECT_EQ(differ, 0) << int(fill);
         // A damage the decoder notices is reported and the tile is blank.
-        if (!support::test::reports.empty())
+        if (!support::test::reports.empty()) {
             EXPECT_EQ(ink_right, 0) << int(fill);
+        }
     }
 }
 
