@@ -123,24 +123,36 @@ TEST_F(DisplayPaintingTest, ScaledImageTempFileLivesInTheTempFolderUntilClose)
     ::setenv("TMP", folder.c_str(), 1);
     Temp_Path path("display-tempfile");
     write_tlc(marked_drawing(1100, 700), path.path);
-    std::string temp;
     {
         Screen_Display display;
         ASSERT_EQ(display.open_from_name(path.path.c_str()), 0);
-        EXPECT_TRUE(display.temp_path().empty());
+        EXPECT_TRUE(display.temp_paths().empty());
         display.set_per_tile_size(100, 100);
-        temp = display.temp_path();
-        ASSERT_FALSE(temp.empty());
-        EXPECT_EQ(temp.rfind(folder + "/@@v", 0), 0u) << temp;
-        EXPECT_TRUE(exists(temp));
-        // Another zoom reuses the same name.
+        const std::string first = display.temp_path();
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(first.rfind(folder + "/@@v", 0), 0u) << first;
+        EXPECT_TRUE(exists(first));
+        while (display.idle_step() == 1) {
+        }
+        // The next zoom keeps the first image aside and writes a second file;
+        // going back takes the first again without computing it anew.
         display.set_per_tile_size(60, 60);
-        EXPECT_EQ(display.temp_path(), temp);
+        const std::string second = display.temp_path();
+        EXPECT_NE(second, first);
+        display.set_per_tile_size(100, 100);
+        EXPECT_EQ(display.temp_path(), first);
+        EXPECT_FALSE(display.idle_work_left());
+        // A third zoom reuses the name of the one let go.
+        display.set_per_tile_size(30, 30);
+        EXPECT_EQ(display.temp_path(), second);
+        EXPECT_EQ(display.temp_paths().size(), 2u);
         display.one_to_one();
-        EXPECT_TRUE(exists(temp));
+        EXPECT_TRUE(exists(first));
+        EXPECT_TRUE(exists(second));
         display.close();
-        EXPECT_FALSE(exists(temp));
-        EXPECT_TRUE(display.temp_path().empty());
+        EXPECT_FALSE(exists(first));
+        EXPECT_FALSE(exists(second));
+        EXPECT_TRUE(display.temp_paths().empty());
     }
     old_tmp ? ::setenv("TMP", saved.c_str(), 1) : ::unsetenv("TMP");
     ::rmdir(folder.c_str());
