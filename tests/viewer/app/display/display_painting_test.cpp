@@ -114,6 +114,29 @@ TEST_F(DisplayPaintingTest, OutsideThePictureIsGrayAndAPartialPaintTouchesOnlyIt
     EXPECT_EQ(miss.fills, 1);
 }
 
+TEST_F(DisplayPaintingTest, WindowOriginMovesTilesAndGrayAlike)
+{
+    Temp_Path path("display-origin-offset");
+    write_tlc(marked_drawing(300, 200), path.path);
+    Screen_Display display;
+    ASSERT_EQ(display.open_from_name(path.path.c_str()), 0);
+    display.set_window(0, 0, 320, 220);
+    display.set_per_tile_size(512, 512);
+    display.set_anchor(0, 0);
+    display.set_centre(0, 0);
+    const Recording_Surface plain = paint_all(display);
+    display.set_window(15, 9, 320, 220);
+    Recording_Surface moved(400, 300);
+    display.set_surface(&moved);
+    display.paint_window();
+    display.set_surface(nullptr);
+    for (std::int32_t y = 0; y < 300; ++y)
+        for (std::int32_t x = 0; x < 400; ++x) {
+            const bool inside = x >= 15 && y >= 9 && x < 335 && y < 229;
+            ASSERT_EQ(moved.at(x, y), inside ? plain.at(x - 15, y - 9) : std::uint8_t{unpainted}) << x << "," << y;
+        }
+}
+
 TEST_F(DisplayPaintingTest, ScaledImageTempFileLivesInTheTempFolderUntilClose)
 {
     const std::string folder = "/tmp/display-temp-" + std::to_string(getpid());
