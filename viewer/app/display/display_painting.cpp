@@ -163,18 +163,25 @@ bool Image_Display::next_missing_scaled_tile(std::int32_t* column, std::int32_t*
 bool Image_Display::idle_work_left() const
 {
     std::int32_t column = 0, row = 0;
-    return next_missing_scaled_tile(&column, &row);
+    if (kind_ == Source_Kind::scaled && next_missing_scaled_tile(&column, &row))
+        return true;
+    const Ahead_Plan plan = plan_ahead();
+    if (!plan.wanted || plan.per_tile == ahead_refused_)
+        return false;
+    if (!kept_)
+        return true;  // the store is still to be made
+    return kept_is_ahead_ && kept_->piece_width == plan.per_tile ? next_ahead_tile(plan, &column, &row) : kept_is_ahead_;
 }
 
 std::int32_t Image_Display::idle_step()
 {
     engine::pool_recover();
     if (kind_ != Source_Kind::scaled || !scaled_)
-        return 0;
+        return ahead_step();
     std::int32_t column = 0, row = 0;
     if (!next_missing_scaled_tile(&column, &row)) {
         idle_next_ = scaled_->tiles_across * scaled_->tiles_down;
-        return 0;
+        return ahead_step();
     }
     // Tiles before this one are all computed: the next step starts here.
     idle_next_ = row * scaled_->tiles_across + column;

@@ -52,6 +52,7 @@ void Image_Display::drop_kept()
     // The temp file is only a cache of tiles that can be computed again.
     static_cast<void>(kept_->close_temp());
     kept_.reset();
+    kept_is_ahead_ = false;
 }
 
 void Image_Display::set_aside_scaled()
@@ -64,6 +65,7 @@ void Image_Display::set_aside_scaled()
         window_tiles_.store = nullptr;
     }
     drop_kept();
+    kept_is_ahead_ = false;
     kept_ = std::move(scaled_);
     kept_slot_ = scaled_slot_;
     kept_idle_next_ = idle_next_;
@@ -149,10 +151,8 @@ Rect Image_Display::visible_area(bool clip) const
     return Rect{left, top, right - left, bottom - top};
 }
 
-void Image_Display::set_visible_area(const Rect& image)
+Image_Display::Area_Zoom Image_Display::zoom_for_area(const Rect& image) const
 {
-    if (!main_)
-        return;
     const engine::Orientation_Flags f = flags_of(window_tiles_.orientation);
     std::int64_t W = window_.width, H = window_.height, ax = anchor_.x, ay = anchor_.y;
     if (f.swap) {
@@ -167,9 +167,18 @@ void Image_Display::set_visible_area(const Rect& image)
     // The rectangle's top-left corner comes to the window's top-left corner.
     const std::int64_t cx = image.x + (f.flip_x ? W - ax : ax) * T / k;
     const std::int64_t cy = image.y + (f.flip_y ? H - ay : ay) * U / k;
-    image_centre_ = Point{clamp_to(cx, 0, std::max(main_->width - 1, 0)),
-                          clamp_to(cy, 0, std::max(main_->height - 1, 0))};
-    set_per_tile_size(static_cast<std::int32_t>(k), static_cast<std::int32_t>(k));
+    return Area_Zoom{static_cast<std::int32_t>(k),
+                     Point{clamp_to(cx, 0, std::max(main_->width - 1, 0)), clamp_to(cy, 0, std::max(main_->height - 1, 0))},
+                     Size{static_cast<std::int32_t>(W), static_cast<std::int32_t>(H)}};
+}
+
+void Image_Display::set_visible_area(const Rect& image)
+{
+    if (!main_)
+        return;
+    const Area_Zoom zoom = zoom_for_area(image);
+    image_centre_ = zoom.centre;
+    set_per_tile_size(zoom.per_tile, zoom.per_tile);
 }
 
 Size Image_Display::one_to_one_footprint() const
@@ -348,15 +357,27 @@ void Image_Display::set_per_tile_size(std::int32_t a, std::int32_t b)
         return;
     }
     set_aside_scaled();
-    auto scaled = std::make_unique<engine::Tlc_Scaled_Store>(main_, a, b);
-    if (scaled->set_up() != 0) {
+    // The slot the kept image does not use; open_temp makes its file empty.
+    const int slot = kept_ ? 1 - kept_slot_ : 0;
+    std::unique_ptr<engine::Tlc_Scaled_Store> scaled = make_scaled(a, b, slot);
+    if (!scaled) {
         // No memory for the work buffer, or a grid too large to describe:
         // stay at 1:1 rather than show nothing.
         one_to_one();
         return;
     }
-    // The slot the kept image does not use; open_temp makes its file empty.
-    const int slot = kept_ ? 1 - kept_slot_ : 0;
+    scaled_ = std::move(scaled);
+    scaled_slot_ = slot;
+    idle_next_ = 0;
+    make_current(scaled_.get(), Source_Kind::scaled, Size{a, b});
+    apply_orientation();
+}
+
+std::unique_ptr<engine::Tlc_Scaled_Store> Image_Display::make_scaled(std::int32_t a, std::int32_t b, int slot)
+{
+    auto scaled = std::make_unique<engine::Tlc_Scaled_Store>(main_, a, b);
+    if (scaled->set_up() != 0)
+        return nullptr;
     if (temp_names_[slot].empty())
         temp_names_[slot] = make_temp_file();
     // Without a temp file every tile is computed again at each paint, but
@@ -364,11 +385,7 @@ void Image_Display::set_per_tile_size(std::int32_t a, std::int32_t b)
     const std::string& name = temp_names_[slot];
     if (scaled->open_temp(name.empty() ? nullptr : name.c_str()) != 0)
         static_cast<void>(scaled->open_temp(nullptr));
-    scaled_ = std::move(scaled);
-    scaled_slot_ = slot;
-    idle_next_ = 0;
-    make_current(scaled_.get(), Source_Kind::scaled, Size{a, b});
-    apply_orientation();
+    return scaled;
 }
 
 void Image_Display::set_orientation(std::int32_t code)
@@ -497,6 +514,8 @@ void Image_Display::close()
         remove_temp_file(name);
         name.clear();
     }
+    ahead_buffer_.reset();
+    ahead_refused_ = 0;
     if (handed_miniview_)
         handed_miniview_->end_read();
     if (handed_main_)

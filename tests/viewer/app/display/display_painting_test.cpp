@@ -13,6 +13,7 @@
 
 #include "tests/viewer/app/display/display_fixture.h"
 #include "viewer/app/display/temp_files.h"
+#include "viewer/app/display/view_commands.h"
 #include "viewer/engine/file_list.h"
 
 namespace display::test {
@@ -232,6 +233,62 @@ TEST_F(DisplayPaintingTest, IdleStepsComputeEveryScaledTileThenReportNoWork)
 
 // The file is deleted and its stream closed while it is shown: the tile not
 // yet read cannot be, draws blank, and the tile already held still shows.
+int computed_tiles(const engine::Tlc_Scaled_Store* store)
+{
+    int count = 0;
+    for (std::int32_t r = 0; store && r < store->tiles_down; ++r)
+        for (std::int32_t c = 0; c < store->tiles_across; ++c)
+            count += store->location(c, r).length != 0;
+    return count;
+}
+
+// Every window pixel shows the source pixel centre - anchor + (x, y), or gray.
+void expect_view_shows(Screen_Display& display, const Picture& expected)
+{
+    const Recording_Surface shown = Display_Test::paint_all(display);
+    const Point from{display.centre().x - display.anchor().x, display.centre().y - display.anchor().y};
+    int wrong = 0;
+    for (std::int32_t y = 0; y < shown.height; ++y)
+        for (std::int32_t x = 0; x < shown.width; ++x) {
+            const std::int32_t sx = from.x + x, sy = from.y + y;
+            const std::uint8_t want =
+                sx >= 0 && sy >= 0 && sx < expected.width && sy < expected.height ? expected.at(sx, sy) : std::uint8_t{gray};
+            wrong += shown.at(x, y) != want;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(DisplayPaintingTest, IdleTimeAfterTheFitPreparesTheZoomIn)
+{
+    Temp_Path path("display-ahead");
+    write_tlc(marked_drawing(4000, 3000), path.path);
+    for (const std::int32_t code : {0, 5}) {
+        Screen_Display display;
+        ASSERT_EQ(display.open_from_name(path.path.c_str()), 0);
+        display.set_orientation(code);
+        first_display(display, {400, 300});
+        paint_all(display);
+        int steps = 0;
+        while (display.idle_step() == 1)
+            ASSERT_LT(++steps, 50);
+        EXPECT_GT(steps, 0);
+        EXPECT_FALSE(display.idle_work_left());
+        const Size fit = display.per_tile_size();
+        ASSERT_NE(display.kept_scaled(), nullptr);
+        command_zoom_in(display);
+        EXPECT_NE(display.per_tile_size(), fit);
+        // The view at the new zoom needs no tile that idle time did not make.
+        const int before = computed_tiles(display.scaled_image());
+        expect_view_shows(display, reference_picture(path.path, display.per_tile_size().width, code));
+        EXPECT_EQ(computed_tiles(display.scaled_image()), before) << code;
+        // The fit is the image kept for a zoom back, not displaced by idle work.
+        while (display.idle_step() == 1) {
+        }
+        ASSERT_NE(display.kept_scaled(), nullptr);
+        EXPECT_EQ(display.kept_scaled()->piece_width, fit.width);
+    }
+}
+
 TEST_F(DisplayPaintingTest, VanishedFileDrawsBlankAndTheRestStillShows)
 {
     Temp_Path path("display-vanish");
