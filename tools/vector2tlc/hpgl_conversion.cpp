@@ -1,0 +1,222 @@
+#include "tools/vector2tlc/hpgl_conversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "tools/convert/limits.h"
+#include "tools/vector2tlc/display_list.h"
+#include "tools/vector2tlc/rasterizer.h"
+#include "tools/vector2tlc/survey.h"
+
+namespace vector2tlc {
+
+namespace {
+
+// Stops a run as soon as a group's display list outgrows the budget, which
+// only a survey that underestimated can let happen.
+class Bounded_List : public Display_List {
+public:
+    Bounded_List(double ox, double oy, std::int32_t width, std::int32_t first, std::int32_t rows,
+                 const Plot_Tables& tables, std::size_t limit)
+        : Display_List(ox, oy, width, first, rows, tables), limit_(limit)
+    {
+    }
+    bool overflowed() const { return overflowed_; }
+    void stroke(Point a, Point b, double hw, Cap s, Cap e, std::uint16_t ink, std::uint16_t clip) override
+    {
+        if (!full())
+            Display_List::stroke(a, b, hw, s, e, ink, clip);
+    }
+    void disc(Point c, double r, std::uint16_t ink, std::uint16_t clip) override
+    {
+        if (!full())
+            Display_List::disc(c, r, ink, clip);
+    }
+    void polygon(std::span<const Point> p, bool eo, bool cv, std::uint16_t ink, std::uint16_t clip) override
+    {
+        if (!full())
+            Display_List::polygon(p, eo, cv, ink, clip);
+    }
+
+private:
+    bool full()
+    {
+        overflowed_ = overflowed_ || bytes() > limit_;
+        return overflowed_;
+    }
+    std::size_t limit_;
+    bool overflowed_ = false;
+};
+
+// One run of the interpreter over the extra commands and the input.
+bool run_plot(const Hpgl_Job& job, const Input_Opener& open, Plot_Tables& tables, Primitive_Sink& sink,
+              Plot_Counts& counts, Point* size_low = nullptr, Point* size_high = nullptr, bool* sized = nullptr)
+{
+    std::unique_ptr<Byte_Source> input = open();
+    if (!input)
+        return false;
+    Plotter plotter(job.plot, tables, sink);
+    if (!job.extra_commands.empty()) {
+        Byte_Source extra(reinterpret_cast<const std::uint8_t*>(job.extra_commands.data()),
+                          job.extra_commands.size());
+        Hpgl_Reader reader(extra);
+        plotter.run(reader);
+    }
+    Plot_Counts extra_counts = plotter.counts();
+    Hpgl_Reader reader(*input);
+    plotter.run(reader);
+    plotter.finish();
+    counts = plotter.counts();
+    counts.known -= std::min(counts.known, extra_counts.known);
+    if (sized)
+        *sized = plotter.plot_size(*size_low, *size_high);
+    return true;
+}
+
+}  // namespace
+
+Hpgl_Outcome convert_hpgl(const Hpgl_Job& job, const Input_Opener& open, Page_Output& out)
+{
+    Hpgl_Outcome outcome;
+    Plot_Tables tables;
+    Survey survey(tables, job.memory_budget / 2);
+    Point size_low, size_high;
+    bool sized = false;
+    // A stated plot size is only known once read; the survey keeps the
+    // full extent and is cut to it below.
+    if (!run_plot(job, open, tables, survey, outcome.counts, &size_low, &size_high, &sized)) {
+        outcome.problem = "cannot be read";
+        return outcome;
+    }
+    const Plot_Counts& counts = outcome.counts;
+    if (counts.read_failed) {
+        outcome.problem = "read error";
+        return outcome;
+    }
+    // Text, images and other files read as a few accidental mnemonics
+    // among many unknown ones and stray bytes.
+    if (counts.known == 0 || counts.unknown > counts.known * 2 || counts.garbage > (counts.known + 1) * 64) {
+        outcome.problem = "is not an HP-GL plot";
+        return outcome;
+    }
+    if (survey.count() > job.max_primitives) {
+        outcome.problem = "draws more than " + std::to_string(job.max_primitives) + " shapes";
+        return outcome;
+    }
+    Point low = survey.low(), high = survey.high();
+    if (sized) {
+        low = size_low;
+        high = size_high;
+    } else if (survey.empty()) {
+        outcome.problem = "draws nothing";
+        return outcome;
+    }
+    const double dpi = job.plot.dpi;
+    const double left = std::floor(low.x - job.borders[0] * dpi);
+    const double top = std::floor(low.y - job.borders[1] * dpi);
+    const double right = std::ceil(high.x + job.borders[2] * dpi);
+    const double bottom = std::ceil(high.y + job.borders[3] * dpi);
+    const double width = right - left, height = bottom - top;
+    if (!(width >= 1 && height >= 1 && width <= convert::max_width && height <= convert::max_height) ||
+        (job.max_page_pixels > 0 && width * height > static_cast<double>(job.max_page_pixels))) {
+        outcome.problem = "plot of " + std::to_string(width / dpi) + " x " + std::to_string(height / dpi) +
+                          " inches is larger than a page can be at " + std::to_string(job.plot.dpi) + " dpi";
+        return outcome;
+    }
+    if (const char* problem = convert::image_size_problem(static_cast<std::int64_t>(width),
+                                                          static_cast<std::int64_t>(height))) {
+        outcome.problem = problem;
+        return outcome;
+    }
+    outcome.width = static_cast<std::int32_t>(width);
+    outcome.height = static_cast<std::int32_t>(height);
+
+    // Groups of rows whose primitives fit the budget: chunks of the survey
+    // taken top to bottom while what starts in them, added to what runs
+    // into the first, stays within it.
+    std::vector<std::pair<std::int32_t, std::int32_t>> groups;
+    const bool one_group = survey.recorded();
+    if (one_group) {
+        groups.push_back({0, outcome.height});
+    } else {
+        const std::int64_t first_chunk = static_cast<std::int64_t>(std::floor(top / survey_chunk_rows));
+        const std::int64_t last_chunk = static_cast<std::int64_t>(std::floor((bottom - 1) / survey_chunk_rows));
+        std::uint64_t live = 0;  // bytes of primitives reaching the current chunk
+        auto start_it = survey.starts().begin();
+        auto end_it = survey.ends().begin();
+        const auto advance_to = [&](std::int64_t chunk, std::uint64_t& started) {
+            // Adds what starts at or before chunk, drops what ended before it.
+            started = 0;
+            while (start_it != survey.starts().end() && start_it->first <= chunk)
+                started += start_it++->second;
+            while (end_it != survey.ends().end() && end_it->first < chunk)
+                live -= std::min(live, end_it++->second);
+        };
+        std::int64_t chunk = first_chunk;
+        std::uint64_t started = 0;
+        advance_to(chunk, started);
+        live += started;
+        while (chunk <= last_chunk) {
+            const std::int64_t group_start = chunk;
+            std::uint64_t bytes = live;
+            if (bytes > job.memory_budget) {
+                outcome.problem = "is too dense to rasterise within the memory budget near row " +
+                                  std::to_string(chunk * survey_chunk_rows - static_cast<std::int64_t>(top));
+                return outcome;
+            }
+            ++chunk;
+            while (chunk <= last_chunk) {
+                std::uint64_t more = 0;
+                advance_to(chunk, more);
+                live += more;
+                if (bytes + more > job.memory_budget)
+                    break;
+                bytes += more;
+                ++chunk;
+            }
+            const auto row = [top](std::int64_t c) { return static_cast<double>(c * survey_chunk_rows) - top; };
+            const std::int32_t from = static_cast<std::int32_t>(std::clamp(row(group_start), 0.0, height));
+            const std::int32_t to = static_cast<std::int32_t>(std::clamp(row(chunk), 0.0, height));
+            if (to > from)
+                groups.push_back({from, to});
+        }
+        if (groups.empty() || groups.back().second < outcome.height) {
+            const std::int32_t from = groups.empty() ? 0 : groups.back().second;
+            groups.push_back({from, outcome.height});
+        }
+        if (groups.front().first > 0)
+            groups.front().first = 0;
+    }
+
+    out.begin_page(outcome.width, outcome.height, job.plot.dpi);
+    for (const auto& [from, to] : groups) {
+        Bounded_List list(left, top, outcome.width, from, to - from, tables, job.memory_budget + job.memory_budget / 2);
+        if (one_group) {
+            survey.replay(list);
+        } else {
+            Plot_Counts ignored;
+            if (!run_plot(job, open, tables, list, ignored)) {
+                outcome.problem = "cannot be read again";
+                return outcome;
+            }
+            ++outcome.passes;
+        }
+        if (list.overflowed()) {
+            outcome.problem = "is too dense to rasterise within the memory budget";
+            return outcome;
+        }
+        list.take_clips(tables);
+        Band_Rasterizer rasterizer(list, tables);
+        for (std::int32_t row = from; row < to;) {
+            const std::int32_t count = std::min(out.lines(), to - row);
+            rasterizer.render(row - from, count, out.band(), out.stride());
+            out.put_band(count);
+            row += count;
+        }
+    }
+    outcome.ok = true;
+    return outcome;
+}
+
+}  // namespace vector2tlc
