@@ -52,6 +52,12 @@ public:
     void polygon(std::span<const Point> points, bool even_odd, bool convex, std::uint16_t ink,
                  std::uint16_t clip) override;
 
+    // Room for what the survey expects, so that the lists never move.
+    void reserve(std::size_t primitives, std::size_t points)
+    {
+        primitives_.reserve(primitives);
+        points_.reserve(points);
+    }
     // Clip rectangles are taken from the tables once the plot has been
     // read (it adds them as it goes).
     void take_clips(const Plot_Tables& tables);

@@ -180,7 +180,7 @@ void render_document(const std::string& source, Document_Kind kind, int dpi, con
         path = "./" + path;
     std::vector<std::string> args{program,          "-q",         "-dSAFER",       "-dBATCH",
                                   "-dNOPAUSE",      "-dNOPROMPT", "-dQUIET",       "-sDEVICE=pbmraw",
-                                  "-r" + std::to_string(dpi), "-sOutputFile=-"};
+                                  "-r" + std::to_string(dpi), "-sOutputFile=-", "-sstdout=%stderr"};
     if (kind == Document_Kind::eps)
         args.push_back("-dEPSCrop");
     args.push_back("-f");

@@ -13,6 +13,8 @@ namespace vector2tlc {
 
 namespace {
 
+constexpr std::int32_t raster_band_rows = 64;
+
 // Stops a run as soon as a group's display list outgrows the budget, which
 // only a survey that underestimated can let happen.
 class Bounded_List : public Display_List {
@@ -80,7 +82,7 @@ Hpgl_Outcome convert_hpgl(const Hpgl_Job& job, const Input_Opener& open, Page_Ou
 {
     Hpgl_Outcome outcome;
     Plot_Tables tables;
-    Survey survey(tables, job.memory_budget / 2);
+    Survey survey(tables, job.memory_budget * 2 / 3);
     Point size_low, size_high;
     bool sized = false;
     // A stated plot size is only known once read; the survey keeps the
@@ -135,63 +137,64 @@ Hpgl_Outcome convert_hpgl(const Hpgl_Job& job, const Input_Opener& open, Page_Ou
     // Groups of rows whose primitives fit the budget: chunks of the survey
     // taken top to bottom while what starts in them, added to what runs
     // into the first, stays within it.
-    std::vector<std::pair<std::int32_t, std::int32_t>> groups;
+    struct Group {
+        std::int32_t from, to;
+        Survey_Load load;  // at most what its display list will hold
+    };
+    std::vector<Group> groups;
     const bool one_group = survey.recorded();
     if (one_group) {
-        groups.push_back({0, outcome.height});
+        groups.push_back({0, outcome.height, {0, survey.count(), survey.recorded_points()}});
     } else {
         const std::int64_t first_chunk = static_cast<std::int64_t>(std::floor(top / survey_chunk_rows));
         const std::int64_t last_chunk = static_cast<std::int64_t>(std::floor((bottom - 1) / survey_chunk_rows));
-        std::uint64_t live = 0;  // bytes of primitives reaching the current chunk
+        Survey_Load live;  // primitives reaching the current chunk
         auto start_it = survey.starts().begin();
         auto end_it = survey.ends().begin();
-        const auto advance_to = [&](std::int64_t chunk, std::uint64_t& started) {
-            // Adds what starts at or before chunk, drops what ended before it.
-            started = 0;
+        // What starts at or before chunk; drops from live what ended before.
+        const auto advance_to = [&](std::int64_t chunk) {
+            Survey_Load started;
             while (start_it != survey.starts().end() && start_it->first <= chunk)
                 started += start_it++->second;
             while (end_it != survey.ends().end() && end_it->first < chunk)
-                live -= std::min(live, end_it++->second);
+                live -= end_it++->second;
+            return started;
         };
         std::int64_t chunk = first_chunk;
-        std::uint64_t started = 0;
-        advance_to(chunk, started);
-        live += started;
+        live += advance_to(chunk);
         while (chunk <= last_chunk) {
             const std::int64_t group_start = chunk;
-            std::uint64_t bytes = live;
-            if (bytes > job.memory_budget) {
+            Survey_Load load = live;
+            if (load.bytes > job.memory_budget) {
                 outcome.problem = "is too dense to rasterise within the memory budget near row " +
                                   std::to_string(chunk * survey_chunk_rows - static_cast<std::int64_t>(top));
                 return outcome;
             }
             ++chunk;
             while (chunk <= last_chunk) {
-                std::uint64_t more = 0;
-                advance_to(chunk, more);
+                const Survey_Load more = advance_to(chunk);
                 live += more;
-                if (bytes + more > job.memory_budget)
+                if (load.bytes + more.bytes > job.memory_budget)
                     break;
-                bytes += more;
+                load += more;
                 ++chunk;
             }
             const auto row = [top](std::int64_t c) { return static_cast<double>(c * survey_chunk_rows) - top; };
             const std::int32_t from = static_cast<std::int32_t>(std::clamp(row(group_start), 0.0, height));
             const std::int32_t to = static_cast<std::int32_t>(std::clamp(row(chunk), 0.0, height));
             if (to > from)
-                groups.push_back({from, to});
+                groups.push_back({from, to, load});
         }
-        if (groups.empty() || groups.back().second < outcome.height) {
-            const std::int32_t from = groups.empty() ? 0 : groups.back().second;
-            groups.push_back({from, outcome.height});
-        }
-        if (groups.front().first > 0)
-            groups.front().first = 0;
+        if (groups.empty() || groups.back().to < outcome.height)
+            groups.push_back({groups.empty() ? 0 : groups.back().to, outcome.height, {}});
+        groups.front().from = 0;
     }
 
     out.begin_page(outcome.width, outcome.height, job.plot.dpi);
-    for (const auto& [from, to] : groups) {
+    for (const Group& group : groups) {
+        const std::int32_t from = group.from, to = group.to;
         Bounded_List list(left, top, outcome.width, from, to - from, tables, job.memory_budget + job.memory_budget / 2);
+        list.reserve(group.load.primitives, group.load.points);
         if (one_group) {
             survey.replay(list);
         } else {
@@ -209,7 +212,9 @@ Hpgl_Outcome convert_hpgl(const Hpgl_Job& job, const Input_Opener& open, Page_Ou
         list.take_clips(tables);
         Band_Rasterizer rasterizer(list, tables);
         for (std::int32_t row = from; row < to;) {
-            const std::int32_t count = std::min(out.lines(), to - row);
+            // Bands of a few dozen rows keep the lines a steep line steps
+            // through in the processor's cache.
+            const std::int32_t count = std::min({out.lines(), to - row, raster_band_rows});
             rasterizer.render(row - from, count, out.band(), out.stride());
             out.put_band(count);
             row += count;

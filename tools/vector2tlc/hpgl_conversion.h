@@ -32,7 +32,7 @@ struct Hpgl_Job {
     Plot_Settings plot;
     std::string extra_commands;        // read before the plot
     std::array<double, 4> borders{};   // inches: left, top, right, bottom
-    std::size_t memory_budget = 40u << 20;  // display list bytes at once
+    std::size_t memory_budget = 24u << 20;  // display list bytes at once
     std::uint64_t max_primitives = 200'000'000;
     std::int64_t max_page_pixels = 0;  // 0: the converters' own limit
 };

@@ -24,16 +24,46 @@ constexpr std::uint8_t dither_byte(int level, int row)
     return byte;
 }
 
+// The first pixel whose centre lies at or right of x, for x within the
+// page (the caller clamps): std::ceil is a library call on the baseline
+// instruction set, and this runs for every span.
+inline std::int32_t first_pixel(double x)
+{
+    const double v = x - 0.5;
+    const auto i = static_cast<std::int32_t>(v);
+    return i < v ? i + 1 : i;
+}
+
+// The edges of a convex polygon as top row, bottom row, x at the top and
+// slope, so that a row's span needs no division.
+struct Slope_Edge {
+    double y0, y1, x0, slope;
+};
+
+int slope_edges(const Point* corners, int count, Slope_Edge* edges)
+{
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        const Point& p = corners[i];
+        const Point& q = corners[(i + 1) % count];
+        if (p.y == q.y)
+            continue;
+        const Point& top = p.y < q.y ? p : q;
+        const Point& bottom = p.y < q.y ? q : p;
+        edges[n++] = {top.y, bottom.y, top.x, (bottom.x - top.x) / (bottom.y - top.y)};
+    }
+    return n;
+}
+
 // Span of a convex polygon on the horizontal line y; false when it misses.
-bool convex_span(const Point* corners, int count, double y, double& left, double& right)
+inline bool convex_span(const Slope_Edge* edges, int count, double y, double& left, double& right)
 {
     left = 1e300;
     right = -1e300;
     for (int i = 0; i < count; ++i) {
-        const Point& p = corners[i];
-        const Point& q = corners[(i + 1) % count];
-        if ((p.y <= y && q.y > y) || (q.y <= y && p.y > y)) {
-            const double x = p.x + (y - p.y) * (q.x - p.x) / (q.y - p.y);
+        const Slope_Edge& e = edges[i];
+        if (e.y0 <= y && y < e.y1) {
+            const double x = e.x0 + (y - e.y0) * e.slope;
             left = std::min(left, x);
             right = std::max(right, x);
         }
@@ -97,9 +127,9 @@ void Band_Rasterizer::paint(std::uint8_t* line, double x0, double x1, const Ink&
                             std::int32_t row)
 {
     // Pixels whose centres lie in [x0, x1).
-    const double first = std::ceil(x0 - 0.5), last = std::ceil(x1 - 0.5);
-    std::int32_t a = first < clip.x0 ? clip.x0 : first > clip.x1 ? clip.x1 : static_cast<std::int32_t>(first);
-    std::int32_t b = last < clip.x0 ? clip.x0 : last > clip.x1 ? clip.x1 : static_cast<std::int32_t>(last);
+    const double low = clip.x0, high = clip.x1;
+    const std::int32_t a = x0 <= low ? clip.x0 : x0 >= high ? clip.x1 : std::min(first_pixel(x0), clip.x1);
+    const std::int32_t b = x1 <= low ? clip.x0 : x1 >= high ? clip.x1 : std::min(first_pixel(x1), clip.x1);
     if (a >= b)
         return;
     const std::int32_t page_row = row + list_.first_row();
@@ -192,17 +222,20 @@ void Band_Rasterizer::draw(const Stored_Primitive& p, std::int32_t first, std::i
         count = outline.count;
         std::copy(outline.corners, outline.corners + count, corners);
     }
+    Slope_Edge edges[64];
+    const int edge_count = slope_edges(corners, count, edges);
     const bool round_start = p.shape == Shape::stroke && p.start == Cap::round;
     const bool round_end = p.shape == Shape::stroke && p.end == Cap::round;
+    const double r = p.half_width;
     for (std::int32_t row = from; row < to; ++row, line += stride) {
         const double y = row + 0.5;
-        double left = 1e300, right = -1e300, l = 0, r = 0;
-        if (convex_span(corners, count, y, l, r))
-            left = l, right = r;
-        if (round_start && disc_span(p.x0, p.y0, p.half_width, y, l, r))
-            left = std::min(left, l), right = std::max(right, r);
-        if (round_end && disc_span(p.x1, p.y1, p.half_width, y, l, r))
-            left = std::min(left, l), right = std::max(right, r);
+        double left = 1e300, right = -1e300, l = 0, h = 0;
+        if (convex_span(edges, edge_count, y, l, h))
+            left = l, right = h;
+        if (round_start && std::fabs(y - p.y0) < r && disc_span(p.x0, p.y0, r, y, l, h))
+            left = std::min(left, l), right = std::max(right, h);
+        if (round_end && std::fabs(y - p.y1) < r && disc_span(p.x1, p.y1, r, y, l, h))
+            left = std::min(left, l), right = std::max(right, h);
         if (left < right)
             paint(line, left, right, ink, clip, row);
     }

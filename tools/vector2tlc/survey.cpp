@@ -11,9 +11,12 @@ namespace vector2tlc {
 Survey::Survey(const Plot_Tables& tables, std::size_t record_budget)
     : tables_(tables), record_budget_(record_budget), recording_(record_budget > 0)
 {
+    // Reserved pages cost nothing until written, and the list never moves
+    // (a growing vector would hold its old and new copies at once).
+    records_.reserve(record_budget / sizeof(Record));
 }
 
-void Survey::account(double x0, double y0, double x1, double y1, std::uint16_t clip, std::uint64_t bytes)
+void Survey::account(double x0, double y0, double x1, double y1, std::uint16_t clip, std::uint64_t points)
 {
     const Clip& c = tables_.clips[clip < tables_.clips.size() ? clip : 0];
     x0 = std::max({x0, c.x0, limit_low_.x});
@@ -29,13 +32,15 @@ void Survey::account(double x0, double y0, double x1, double y1, std::uint16_t c
     const auto chunk = [](double row) {
         return static_cast<std::int64_t>(std::floor(std::clamp(row, -1e15, 1e15) / survey_chunk_rows));
     };
-    starts_[chunk(y0 - 2)] += bytes;
-    ends_[chunk(y1 + 2)] += bytes;
+    const Survey_Load load{bytes_per_primitive + points * bytes_per_point, 1, points};
+    starts_[chunk(y0 - 2)] += load;
+    ends_[chunk(y1 + 2)] += load;
 }
 
 void Survey::record_budget_check()
 {
-    if (recording_ && records_.size() * sizeof(Record) + record_points_.size() * sizeof(Point) > record_budget_) {
+    if (recording_ && (records_.size() + 1) * sizeof(Record) + record_points_.capacity() * sizeof(Point) >
+                          record_budget_) {
         recording_ = false;
         records_ = {};
         record_points_ = {};
@@ -45,8 +50,7 @@ void Survey::record_budget_check()
 void Survey::stroke(Point a, Point b, double hw, Cap start, Cap end, std::uint16_t ink, std::uint16_t clip)
 {
     const double e = hw * 1.5;
-    account(std::min(a.x, b.x) - e, std::min(a.y, b.y) - e, std::max(a.x, b.x) + e, std::max(a.y, b.y) + e, clip,
-            bytes_per_primitive);
+    account(std::min(a.x, b.x) - e, std::min(a.y, b.y) - e, std::max(a.x, b.x) + e, std::max(a.y, b.y) + e, clip, 0);
     if (recording_) {
         records_.push_back({a, b, hw, 0, 0, ink, clip, 0, start, end, false, false});
         record_budget_check();
@@ -55,7 +59,7 @@ void Survey::stroke(Point a, Point b, double hw, Cap start, Cap end, std::uint16
 
 void Survey::disc(Point centre, double radius, std::uint16_t ink, std::uint16_t clip)
 {
-    account(centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius, clip, bytes_per_primitive);
+    account(centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius, clip, 0);
     if (recording_) {
         records_.push_back({centre, centre, radius, 0, 0, ink, clip, 1, Cap::round, Cap::round, false, false});
         record_budget_check();
@@ -76,7 +80,7 @@ void Survey::polygon(std::span<const Point> points, bool even_odd, bool convex, 
     }
     if (x0 > x1)
         return;
-    account(x0, y0, x1, y1, clip, bytes_per_primitive + points.size() * bytes_per_point);
+    account(x0, y0, x1, y1, clip, points.size());
     if (recording_) {
         records_.push_back({{}, {}, 0, static_cast<std::uint32_t>(record_points_.size()),
                             static_cast<std::uint32_t>(points.size()), ink, clip, 2, Cap::butt, Cap::butt, even_odd,

@@ -5,6 +5,7 @@
 // again.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -15,6 +16,25 @@ namespace vector2tlc {
 
 // Rows of one stretch of the survey's histogram.
 inline constexpr std::int64_t survey_chunk_rows = 64;
+
+// What starts (or ends) in one stretch of rows.
+struct Survey_Load {
+    std::uint64_t bytes = 0;
+    std::uint64_t primitives = 0;
+    std::uint64_t points = 0;
+
+    Survey_Load& operator+=(const Survey_Load& other)
+    {
+        bytes += other.bytes, primitives += other.primitives, points += other.points;
+        return *this;
+    }
+    Survey_Load& operator-=(const Survey_Load& other)
+    {
+        bytes -= std::min(bytes, other.bytes), primitives -= std::min(primitives, other.primitives);
+        points -= std::min(points, other.points);
+        return *this;
+    }
+};
 
 class Survey : public Primitive_Sink {
 public:
@@ -35,16 +55,17 @@ public:
     std::uint64_t count() const { return count_; }
     Point low() const { return low_; }
     Point high() const { return high_; }
-    // Bytes that start, and that end, in each chunk (absolute rows / chunk).
-    const std::map<std::int64_t, std::uint64_t>& starts() const { return starts_; }
-    const std::map<std::int64_t, std::uint64_t>& ends() const { return ends_; }
+    // What starts, and what ends, in each chunk (absolute rows / chunk).
+    const std::map<std::int64_t, Survey_Load>& starts() const { return starts_; }
+    const std::map<std::int64_t, Survey_Load>& ends() const { return ends_; }
+    std::size_t recorded_points() const { return record_points_.size(); }
 
     // True while every primitive was recorded; replays them in order.
     bool recorded() const { return recording_; }
     void replay(Primitive_Sink& sink) const;
 
 private:
-    void account(double x0, double y0, double x1, double y1, std::uint16_t clip, std::uint64_t bytes);
+    void account(double x0, double y0, double x1, double y1, std::uint16_t clip, std::uint64_t points);
     void record_budget_check();
 
     struct Record {
@@ -65,7 +86,7 @@ private:
     std::uint64_t count_ = 0;
     Point low_{1e300, 1e300}, high_{-1e300, -1e300};
     Point limit_low_{-1e300, -1e300}, limit_high_{1e300, 1e300};
-    std::map<std::int64_t, std::uint64_t> starts_, ends_;
+    std::map<std::int64_t, Survey_Load> starts_, ends_;
 };
 
 }  // namespace vector2tlc
