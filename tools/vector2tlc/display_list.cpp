@@ -9,8 +9,10 @@ namespace vector2tlc {
 
 namespace {
 
-// Pixels beyond the group that geometry is cut at.
-constexpr double margin = 64;
+// Pixels beyond the group where geometry is cut: far enough that what is cut
+// only ever reached the group from afar, so that a shape is stored with the
+// same coordinates whichever group keeps it (and draws the same pixels).
+constexpr double margin = 1 << 15;
 
 // Cuts segment a-b to the box (Liang-Barsky); false when nothing is left.
 bool clip_segment(Point& a, Point& b, double x0, double y0, double x1, double y1, bool& cut_a, bool& cut_b)
@@ -101,7 +103,7 @@ void clip_polygon_to_box(std::span<const Point> points, double x0, double y0, do
 
 Display_List::Display_List(double origin_x, double origin_y, std::int32_t width, std::int32_t first_row,
                            std::int32_t rows, const Plot_Tables& tables)
-    : origin_x_(origin_x), origin_y_(origin_y + first_row), width_(width), first_row_(first_row), rows_(rows)
+    : origin_x_(origin_x), origin_y_(origin_y), width_(width), first_row_(first_row), rows_(rows)
 {
     take_clips(tables);
 }
@@ -113,8 +115,9 @@ void Display_List::take_clips(const Plot_Tables& tables)
         const auto limit = [](double v, double low, double high) {
             return static_cast<std::int32_t>(std::clamp(std::ceil(v - 0.5), low, high));
         };
-        clips_.push_back({limit(clip.x0 - origin_x_, 0, width_), limit(clip.y0 - origin_y_, 0, rows_),
-                          limit(clip.x1 - origin_x_, 0, width_), limit(clip.y1 - origin_y_, 0, rows_)});
+        const double first = first_row_, end = first_row_ + rows_;
+        clips_.push_back({limit(clip.x0 - origin_x_, 0, width_), limit(clip.y0 - origin_y_, first, end),
+                          limit(clip.x1 - origin_x_, 0, width_), limit(clip.y1 - origin_y_, first, end)});
     }
 }
 
@@ -122,10 +125,11 @@ bool Display_List::place(double x0, double y0, double x1, double y1, std::int32_
 {
     // A pixel is inked when its centre lies inside, so the rows that can be
     // are those whose centres lie between y0 and y1.
-    if (x1 < 0 || x0 > width_ || y1 < 0 || y0 > rows_)
+    const double group_end = static_cast<double>(first_row_) + rows_;
+    if (x1 < 0 || x0 > width_ || y1 < first_row_ || y0 > group_end)
         return false;
-    const double first = std::max(0.0, std::floor(y0 - 0.5));
-    const double last = std::min(static_cast<double>(rows_), std::ceil(y1 + 0.5));
+    const double first = std::max(static_cast<double>(first_row_), std::floor(y0 - 0.5));
+    const double last = std::min(group_end, std::ceil(y1 + 0.5));
     if (first >= last)
         return false;
     top = static_cast<std::int32_t>(first);
@@ -139,7 +143,7 @@ void Display_List::stroke(Point a, Point b, double hw, Cap start, Cap end, std::
     b = relative(b);
     bool cut_a = false, cut_b = false;
     const double reach = hw * 1.5 + margin;
-    if (!clip_segment(a, b, -reach, -reach, width_ + reach, rows_ + reach, cut_a, cut_b))
+    if (!clip_segment(a, b, -reach, first_row_ - reach, width_ + reach, first_row_ + rows_ + reach, cut_a, cut_b))
         return;
     if (cut_a)
         start = Cap::butt;
@@ -185,10 +189,11 @@ void Display_List::polygon(std::span<const Point> points, bool even_odd, bool co
     clipped_.clear();
     for (const Point& p : points)
         clipped_.push_back(p.x == contour_break ? p : relative(p));
-    if (x0 < -margin || y0 < -margin || x1 > width_ + margin || y1 > rows_ + margin) {
+    const double group_top = first_row_ - margin, group_bottom = first_row_ + rows_ + margin;
+    if (x0 < -margin || y0 < group_top || x1 > width_ + margin || y1 > group_bottom) {
         std::vector<Point> whole;
         whole.swap(clipped_);
-        clip_polygon_to_box(whole, -margin, -margin, width_ + margin, rows_ + margin, clipped_);
+        clip_polygon_to_box(whole, -margin, group_top, width_ + margin, group_bottom, clipped_);
         if (clipped_.empty())
             return;
     }

@@ -1,7 +1,7 @@
 // The primitives of one group of page rows, kept compactly for the band
-// rasteriser: coordinates relative to the page's left edge and the group's
-// first row (floats stay exact to a fraction of a pixel there), row ranges
-// clamped to the group, clip rectangles in pixels. Everything outside the
+// rasteriser: coordinates relative to the page's top left corner (floats
+// stay within a small fraction of a pixel on any page the converters take),
+// row ranges clamped to the group, clip rectangles in pixels. Everything outside the
 // group is dropped as it arrives, so a group holds only what it shows.
 #pragma once
 
@@ -24,14 +24,14 @@ struct Stored_Primitive {
     float half_width;      // stroke half width, disc radius
     std::uint32_t first_point;  // polygons: their points in the list
     std::uint32_t point_count;
-    std::int32_t top, bottom;  // rows [top, bottom) within the group
+    std::int32_t top, bottom;  // page rows [top, bottom), within the group
     std::uint16_t ink, clip;
     Shape shape;
     Cap start, end;
 };
 
-// A clip rectangle of whole pixels: columns [x0, x1), rows [y0, y1) of the
-// group.
+// A clip rectangle of whole pixels: columns [x0, x1), page rows [y0, y1)
+// within the group.
 struct Pixel_Clip {
     std::int32_t x0, y0, x1, y1;
 };
@@ -79,7 +79,7 @@ private:
     bool place(double x0, double y0, double x1, double y1, std::int32_t& top, std::int32_t& bottom) const;
     Point relative(Point p) const { return {p.x - origin_x_, p.y - origin_y_}; }
 
-    double origin_x_, origin_y_;  // of the group's first row
+    double origin_x_, origin_y_;  // the page's top left corner
     std::int32_t width_, first_row_, rows_;
     std::vector<Stored_Primitive> primitives_;
     std::vector<Float_Point> points_;

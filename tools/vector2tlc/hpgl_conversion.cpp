@@ -98,7 +98,7 @@ Hpgl_Outcome convert_hpgl(const Hpgl_Job& job, const Input_Opener& open, Page_Ou
     }
     // Text, images and other files read as a few accidental mnemonics
     // among many unknown ones and stray bytes.
-    if (counts.known == 0 || counts.unknown > counts.known * 2 || counts.garbage > (counts.known + 1) * 64) {
+    if (counts.known == 0 || counts.unknown > counts.known || counts.garbage > (counts.known + 1) * 64) {
         outcome.problem = "is not an HP-GL plot";
         return outcome;
     }
@@ -114,11 +114,15 @@ Hpgl_Outcome convert_hpgl(const Hpgl_Job& job, const Input_Opener& open, Page_Ou
         outcome.problem = "draws nothing";
         return outcome;
     }
+    // The first and last pixels whose centres the drawing covers, and the
+    // borders in whole pixels beyond them.
     const double dpi = job.plot.dpi;
-    const double left = std::floor(low.x - job.borders[0] * dpi);
-    const double top = std::floor(low.y - job.borders[1] * dpi);
-    const double right = std::ceil(high.x + job.borders[2] * dpi);
-    const double bottom = std::ceil(high.y + job.borders[3] * dpi);
+    const auto border = [&job, dpi](int side) { return std::round(job.borders[side] * dpi); };
+    const auto pixel = [](double v) { return std::ceil(std::clamp(v, -1e15, 1e15) - 0.5); };
+    const double left = pixel(low.x) - border(0);
+    const double top = pixel(low.y) - border(1);
+    const double right = pixel(high.x) + border(2);
+    const double bottom = pixel(high.y) + border(3);
     const double width = right - left, height = bottom - top;
     if (!(width >= 1 && height >= 1 && width <= convert::max_width && height <= convert::max_height) ||
         (job.max_page_pixels > 0 && width * height > static_cast<double>(job.max_page_pixels))) {
@@ -215,7 +219,7 @@ Hpgl_Outcome convert_hpgl(const Hpgl_Job& job, const Input_Opener& open, Page_Ou
             // Bands of a few dozen rows keep the lines a steep line steps
             // through in the processor's cache.
             const std::int32_t count = std::min({out.lines(), to - row, raster_band_rows});
-            rasterizer.render(row - from, count, out.band(), out.stride());
+            rasterizer.render(row, count, out.band(), out.stride());
             out.put_band(count);
             row += count;
         }

@@ -132,7 +132,7 @@ void Band_Rasterizer::paint(std::uint8_t* line, double x0, double x1, const Ink&
     const std::int32_t b = x1 <= low ? clip.x0 : x1 >= high ? clip.x1 : std::min(first_pixel(x1), clip.x1);
     if (a >= b)
         return;
-    const std::int32_t page_row = row + list_.first_row();
+    const std::int32_t page_row = row;
     if (ink.hatch) {
         // Hatch lines every spacing pixels across the hatch direction.
         const double c = std::cos(ink.angle), s = std::sin(ink.angle);

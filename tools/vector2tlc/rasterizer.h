@@ -17,8 +17,8 @@ class Band_Rasterizer {
 public:
     Band_Rasterizer(const Display_List& list, const Plot_Tables& tables);
 
-    // Draws rows [first, first + count) of the group into lines, stride
-    // bytes apart, cleared first. Bands must come in order, top to bottom.
+    // Draws page rows [first, first + count) of the group into lines,
+    // stride bytes apart, cleared first. Bands come in order, top to bottom.
     void render(std::int32_t first, std::int32_t count, std::uint8_t* lines, std::size_t stride);
 
 private:

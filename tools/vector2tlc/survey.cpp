@@ -49,8 +49,23 @@ void Survey::record_budget_check()
 
 void Survey::stroke(Point a, Point b, double hw, Cap start, Cap end, std::uint16_t ink, std::uint16_t clip)
 {
-    const double e = hw * 1.5;
-    account(std::min(a.x, b.x) - e, std::min(a.y, b.y) - e, std::max(a.x, b.x) + e, std::max(a.y, b.y) + e, clip, 0);
+    // The exact extent: the outline's corners and the round ends' discs.
+    const Outline outline = segment_outline(a, b, hw, start == Cap::round ? Cap::butt : start,
+                                            end == Cap::round ? Cap::butt : end);
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (int i = 0; i < outline.count; ++i) {
+        x0 = std::min(x0, outline.corners[i].x), y0 = std::min(y0, outline.corners[i].y);
+        x1 = std::max(x1, outline.corners[i].x), y1 = std::max(y1, outline.corners[i].y);
+    }
+    const Point ends[2] = {a, b};
+    const Cap caps[2] = {start, end};
+    for (int k = 0; k < 2; ++k) {
+        if (caps[k] != Cap::round)
+            continue;
+        x0 = std::min(x0, ends[k].x - hw), y0 = std::min(y0, ends[k].y - hw);
+        x1 = std::max(x1, ends[k].x + hw), y1 = std::max(y1, ends[k].y + hw);
+    }
+    account(x0, y0, x1, y1, clip, 0);
     if (recording_) {
         records_.push_back({a, b, hw, 0, 0, ink, clip, 0, start, end, false, false});
         record_budget_check();
