@@ -58,7 +58,9 @@ bool run_plot(const Hpgl_Job& job, const Input_Opener& open, Plot_Tables& tables
     std::unique_ptr<Byte_Source> input = open();
     if (!input)
         return false;
-    Plotter plotter(job.plot, tables, sink);
+    Plot_Settings settings = job.plot;
+    settings.max_shapes = std::min<std::uint64_t>(settings.max_shapes, job.max_primitives);
+    Plotter plotter(settings, tables, sink);
     if (!job.extra_commands.empty()) {
         Byte_Source extra(reinterpret_cast<const std::uint8_t*>(job.extra_commands.data()),
                           job.extra_commands.size());
@@ -102,7 +104,7 @@ Hpgl_Outcome convert_hpgl(const Hpgl_Job& job, const Input_Opener& open, Page_Ou
         outcome.problem = "is not an HP-GL plot";
         return outcome;
     }
-    if (survey.count() > job.max_primitives) {
+    if (counts.over_limit || survey.count() > job.max_primitives) {
         outcome.problem = "draws more than " + std::to_string(job.max_primitives) + " shapes";
         return outcome;
     }

@@ -33,7 +33,7 @@ struct Hpgl_Job {
     std::string extra_commands;        // read before the plot
     std::array<double, 4> borders{};   // inches: left, top, right, bottom
     std::size_t memory_budget = 24u << 20;  // display list bytes at once
-    std::uint64_t max_primitives = 200'000'000;
+    std::uint64_t max_primitives = 64'000'000;
     std::int64_t max_page_pixels = 0;  // 0: the converters' own limit
 };
 

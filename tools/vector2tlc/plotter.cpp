@@ -92,6 +92,10 @@ void Plotter::run(Hpgl_Reader& reader)
     while (reader.next_command(name)) {
         command(name);
         reader.end_command();
+        if (counts_.drawn > settings_.max_shapes) {
+            counts_.over_limit = true;
+            break;
+        }
     }
     counts_.damaged = reader.damaged();
     counts_.garbage = reader.garbage();
@@ -379,7 +383,7 @@ void Plotter::line_device(Point a, Point b)
         pos = 0;
         dots_from(0);
     }
-    while (t < length) {
+    while (t < length && counts_.drawn <= settings_.max_shapes) {
         int e = 0;
         while (e < n && bounds[e + 1] <= pos)
             ++e;

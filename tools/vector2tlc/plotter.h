@@ -27,6 +27,9 @@ struct Plot_Settings {
     int dpi = default_dpi;
     bool force_pens = false;
     bool use_colors = false;
+    // Shapes one run may draw; the run stops past it (and says so), so that
+    // no file can ask for endless work.
+    std::uint64_t max_shapes = 64'000'000;
 };
 
 struct Plot_Counts {
@@ -36,6 +39,7 @@ struct Plot_Counts {
     std::uint64_t garbage = 0;  // bytes that belonged to no command
     std::uint64_t drawn = 0;    // primitives handed to the sink
     bool read_failed = false;
+    bool over_limit = false;  // stopped at Plot_Settings::max_shapes
 };
 
 class Plotter {
