@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "tools/vector2tlc/outline.h"
 
@@ -201,7 +202,7 @@ void Display_List::polygon(std::span<const Point> points, bool even_odd, bool co
         return;
     const auto first = static_cast<std::uint32_t>(points_.size());
     for (const Point& p : clipped_)
-        points_.push_back(p.x == contour_break ? Float_Point{static_cast<float>(contour_break), 0}
+        points_.push_back(p.x == contour_break ? Float_Point{std::numeric_limits<float>::infinity(), 0}
                                                : Float_Point{static_cast<float>(p.x), static_cast<float>(p.y)});
     const Shape shape = convex ? Shape::convex : even_odd ? Shape::polygon_even_odd : Shape::polygon_nonzero;
     primitives_.push_back({0, 0, 0, 0, 0, first, static_cast<std::uint32_t>(clipped_.size()), top, bottom, ink, clip,

@@ -13,6 +13,7 @@
 
 namespace vector2tlc {
 
+// A polygon's contours end at a point whose x is infinite.
 struct Float_Point {
     float x, y;
 };
