@@ -14,8 +14,14 @@ namespace vector2tlc {
 // Where the bytes come from: a file read in blocks, or memory.
 class Byte_Source {
 public:
-    explicit Byte_Source(std::FILE* file) : file_(file) {}
+    // With owns, the file is closed with the source.
+    explicit Byte_Source(std::FILE* file, bool owns = false) : file_(file), owned_(owns ? file : nullptr) {}
     Byte_Source(const std::uint8_t* data, std::size_t size) : next_(data), end_(data + size) {}
+    ~Byte_Source()
+    {
+        if (owned_)
+            std::fclose(owned_);
+    }
     Byte_Source(const Byte_Source&) = delete;
     Byte_Source& operator=(const Byte_Source&) = delete;
 
@@ -30,6 +36,7 @@ private:
     bool refill();
 
     std::FILE* file_ = nullptr;
+    std::FILE* owned_ = nullptr;
     const std::uint8_t* next_ = nullptr;
     const std::uint8_t* end_ = nullptr;
     bool failed_ = false;

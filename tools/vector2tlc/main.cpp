@@ -108,18 +108,6 @@ Input_Kind sniff(const std::string& source, const vector2tlc::Options& options)
     return Input_Kind::hpgl;
 }
 
-struct File_Closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-class File_Source : public vector2tlc::Byte_Source {
-public:
-    explicit File_Source(std::FILE* file) : Byte_Source(file), file_(file) {}
-
-private:
-    std::unique_ptr<std::FILE, File_Closer> file_;
-};
-
 void convert_plot(const vector2tlc::Options& options, vector2tlc::Page_Set& pages)
 {
     vector2tlc::Hpgl_Job job;
@@ -134,7 +122,7 @@ void convert_plot(const vector2tlc::Options& options, vector2tlc::Page_Set& page
         std::FILE* file = std::fopen(source.c_str(), "rb");
         if (!file)
             return nullptr;
-        return std::make_unique<File_Source>(file);
+        return std::make_unique<vector2tlc::Byte_Source>(file, true);
     };
     const vector2tlc::Hpgl_Outcome outcome = vector2tlc::convert_hpgl(job, open, pages);
     const vector2tlc::Plot_Counts& counts = outcome.counts;
