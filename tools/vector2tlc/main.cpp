@@ -38,7 +38,8 @@ DESCRIPTION
 
     With -@ the options are the first line of PARAMETER-FILE, as the
     requester writes it; the source is the rest of that line after the last
-    option, blanks and all.
+    option, blanks and all (a source whose name starts with "-" is written
+    with its folder, as ./-name).
 
 OPTIONS
     -M MINISIZE   miniview whose longer side is at most MINISIZE pixels
@@ -50,7 +51,9 @@ OPTIONS
                   with white). Pens not given draw 0.35 mm solid.
     -d DPI        resolution, 1 to 2400 dots per inch (default 200)
     -H HPGL       HP-GL commands run before the plot (one word, such as
-                  RO90;); the requester's AddHpglCmd setting may hold it
+                  RO90;). Other words between options are taken the same
+                  way, so the requester's AddHpglCmd setting may hold either
+                  options or bare HP-GL commands.
     -u            force pens: the widths of -p even where the plot sets its own
     -c            use colours: pens the plot makes white (PC) cover with white
     -B L,T,R,B    borders in inches added left, top, right and bottom

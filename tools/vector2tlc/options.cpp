@@ -1,5 +1,6 @@
 #include "tools/vector2tlc/options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -61,6 +62,16 @@ std::string parse_pens(std::string_view text, Options& options)
         options.pens[static_cast<int>(pen)] = {width, static_cast<int>(pattern)};
     }
     return {};
+}
+
+bool is_option(std::string_view word)
+{
+    static constexpr std::string_view options[] = {"-M", "-o", "-p", "-d", "-H", "-u", "-c", "-B", "-C",
+                                                   "--help", "-h", "--version"};
+    for (std::string_view option : options)
+        if (word == option)
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -150,6 +161,12 @@ std::string parse_words(const std::vector<Word>& words, std::string_view line, O
             ++i;
         } else if (word.size() > 1 && word[0] == '-' && word != "-@") {
             return "unknown option " + std::string(word);
+        } else if (std::any_of(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, words.end(),
+                               [](const Word& w) { return is_option(w.text); })) {
+            // Words between options are HP-GL commands: the requester puts
+            // its AddHpglCmd setting there as it stands.
+            options.extra_hpgl += word;
+            options.extra_hpgl += ';';
         } else {
             // The source is the rest of the line, blanks and all.
             options.source = line.substr(words[i].offset);

@@ -1,5 +1,6 @@
 // The option line of vector2tlc, from the command line or from a parameter
-// file (-@): the source is the rest of the line, so it may hold blanks.
+// file (-@): the source is the rest of the line after the last option, so it
+// may hold blanks; words between options are HP-GL commands.
 #pragma once
 
 #include <array>

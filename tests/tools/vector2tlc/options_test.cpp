@@ -49,6 +49,16 @@ TEST(OptionLine, RequesterLineGivesEveryField)
     EXPECT_EQ(options.source, "/home/a b/plan  1.plt");
 }
 
+TEST(OptionLine, WordsBetweenOptionsAreHpglCommands)
+{
+    // AddHpglCmd holding bare HP-GL rather than -H.
+    Options options;
+    ASSERT_EQ(parse(" -M 64 -o o.tlc -d 300 RO90; IP0,0,1,1 -u -B 0,0,0,0 -C 0,0,0,0 /a/RO90; b.plt", options), "");
+    EXPECT_EQ(options.extra_hpgl, "RO90;;IP0,0,1,1;");
+    EXPECT_TRUE(options.force_pens);
+    EXPECT_EQ(options.source, "/a/RO90; b.plt");
+}
+
 TEST(OptionLine, ShortLinesKeepDefaults)
 {
     struct Case {
