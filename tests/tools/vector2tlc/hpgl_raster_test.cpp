@@ -312,3 +312,37 @@ TEST(HpglRaster, TooDenseForTheBudgetIsRefused)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HpglRaster, ForcePensAndUseColoursDecideOverThePlot)
+{
+    struct Case {
+        const char* name;
+        std::string plot;
+        bool force_pens, use_colors;
+        std::int32_t middle_column_ink;  // of a horizontal line
+        std::int64_t ink;                // or of the whole page when not 0
+    };
+    const std::string white_square = "IN;SP2;PA0,0;RA400,200;PC1,255,255,255;SP1;PA100,50;RA200,150;";
+    const Case cases[] = {
+        {"the plot's 1 mm width", "IN;PW1;PA0,0;PD400,0;", false, false, 10, 0},
+        {"the table's width forced", "IN;PW1;PA0,0;PD400,0;", true, false, 1, 0},
+        {"a white pen inks without colours", white_square, false, false, 0, 5000},
+        {"a white pen covers with colours", white_square, false, true, 0, 5000 - 625},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hpgl_Job job = pens_of_width(4);
+        job.plot.force_pens = c.force_pens;
+        job.plot.use_colors = c.use_colors;
+        const Rendered r = render(c.plot, job);
+        ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
+        if (c.ink)
+            EXPECT_EQ(r.page.ink(), c.ink);
+        else
+            EXPECT_EQ(r.page.column_ink(r.page.width / 2), c.middle_column_ink);
+    }
+}
+
+}  // namespace
