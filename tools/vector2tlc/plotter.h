@@ -17,6 +17,10 @@ namespace vector2tlc {
 
 // Plotter units per inch.
 inline constexpr double units_per_inch = 1016;
+// Hard-clip size assumed when a plot states none (PS): the default P2 and
+// the base of relative sizes (line patterns, hatch spacing, SR, IR).
+inline constexpr double default_p2_x = 10160;
+inline constexpr double default_p2_y = 7620;
 // The most points a polygon buffer or one label holds; further ones are
 // dropped and the command counted as damaged.
 inline constexpr std::size_t max_polygon_points = 1 << 20;
@@ -149,7 +153,6 @@ private:
     double fill_spacing_ = 0, fill_angle_ = 0, fill_level_ = 100;
     bool polygon_mode_ = false;
     std::vector<std::vector<Point>> polygon_;  // user units, one per contour
-    std::vector<std::vector<bool>> polygon_down_;  // per point: reached pen down
     std::size_t polygon_points_ = 0;
 
     // Labels.

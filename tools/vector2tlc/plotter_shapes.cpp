@@ -110,12 +110,10 @@ void Plotter::circle()
     if (polygon_mode_) {
         // A circle is a contour of its own in the buffer.
         polygon_.emplace_back();
-        polygon_down_.emplace_back();
         polygon_add(start, false);
         for (const Point& p : scratch_)
             polygon_add(p, true);
         polygon_.emplace_back();
-        polygon_down_.emplace_back();
         polygon_add(centre, false);
         return;
     }
@@ -235,7 +233,6 @@ void Plotter::edge_or_fill_rectangle(bool relative, bool fill)
     flush_line();
     if (polygon_mode_) {
         polygon_.emplace_back();
-        polygon_down_.emplace_back();
         for (const Point& p : corners)
             polygon_add(p, true);
         polygon_add(a, true);
@@ -282,14 +279,12 @@ void Plotter::polygon_add(Point user, bool pen_down)
     }
     if (polygon_.empty() || (!pen_down && polygon_.back().size() > 1)) {
         polygon_.emplace_back();
-        polygon_down_.emplace_back();
     }
     if (!pen_down && !polygon_.back().empty()) {
         polygon_.back().back() = user;  // a move replaces the contour's start
         return;
     }
     polygon_.back().push_back(user);
-    polygon_down_.back().push_back(pen_down);
     ++polygon_points_;
 }
 
@@ -300,13 +295,11 @@ void Plotter::polygon_mode()
     if (mode == 0) {
         flush_line();
         polygon_.clear();
-        polygon_down_.clear();
         polygon_points_ = 0;
         polygon_mode_ = true;
         polygon_add(position_, false);
     } else if (mode == 1 && polygon_mode_) {
         polygon_.emplace_back();
-        polygon_down_.emplace_back();
         polygon_add(position_, false);
     } else if (mode == 2) {
         polygon_mode_ = false;
