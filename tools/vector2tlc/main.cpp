@@ -1,5 +1,7 @@
 // vector2tlc: HP-GL and HP-GL/2 plots (our own rasteriser), PostScript, EPS
 // and PDF (through Ghostscript) to TLC files.
+#include <malloc.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -147,6 +149,14 @@ int main(int argc, char** argv)
 {
     convert::set_program_name("vector2tlc");
     convert::install_failure_handlers();
+#ifdef M_MMAP_THRESHOLD
+    // Each group of rows frees its display list before the next one takes
+    // its own. With a fixed threshold these large blocks always come from
+    // and go back to the system; the allocator's sliding threshold would
+    // otherwise keep them in the heap, where the pages of one group's list
+    // stay resident beside the next one's.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     vector2tlc::Options options;
     std::string command_line;
     std::vector<vector2tlc::Word> words = argv_words(argc, argv, command_line);
