@@ -51,7 +51,17 @@ TEST(Fuzz_Corpus, DecompressTileTakesEverySeedAndReproducer)
     replay("decompress_tile", fuzz::decompress_tile_one_input);
 }
 
-TEST(Fuzz_Corpus, HpglReaderTakesEverySeedAndReproducer)
+TEST(FuzzCorpus, PnmReaderTakesEverySeedAndReproducer)
+{
+    replay("pnm_reader", fuzz::pnm_reader_one_input);
+}
+
+TEST(FuzzCorpus, Tlc2RastRequestTakesEverySeedAndReproducer)
+{
+    replay("tlc2rast_request", fuzz::tlc2rast_request_one_input);
+}
+
+TEST(FuzzCorpus, HpglReaderTakesEverySeedAndReproducer)
 {
     replay("hpgl_reader", fuzz::hpgl_reader_one_input);
 }

@@ -54,7 +54,7 @@ void write_tiles(engine::Tlc_Store& store, std::int32_t row, const std::uint8_t*
 }  // namespace
 
 Tlc_Band_Writer::Tlc_Band_Writer(const std::string& path, const Band_Image& image)
-    : image_(image), line_bytes_((static_cast<std::size_t>(std::max(image.width, 0)) + 7) / 8)
+    : path_(path), image_(image), line_bytes_((static_cast<std::size_t>(std::max(image.width, 0)) + 7) / 8)
 {
     if (const char* problem = image_size_problem(image.width, image.height))
         fail("%s: %s (%d x %d)", path.c_str(), problem, image.width, image.height);
@@ -98,7 +98,7 @@ std::int32_t Tlc_Band_Writer::lines_free() const
 void Tlc_Band_Writer::put_band_lines(std::int32_t count)
 {
     if (count < 0 || count > lines_free())
-        fail("%s: more lines than the image's height %d", output_->target().c_str(), image_.height);
+        fail("%s: more lines than the image's height %d", path_.c_str(), image_.height);
     // Bits past the width would show as ink in the grid's margin.
     const unsigned spare = static_cast<unsigned>(line_bytes_ * 8 - static_cast<std::size_t>(image_.width));
     const std::uint8_t keep = static_cast<std::uint8_t>(0xFF << spare);
@@ -119,7 +119,7 @@ void Tlc_Band_Writer::put_lines(const std::uint8_t* lines, std::int32_t count, s
     while (count > 0) {
         const std::int32_t free = lines_free();
         if (free == 0)
-            fail("%s: more lines than the image's height %d", output_->target().c_str(), image_.height);
+            fail("%s: more lines than the image's height %d", path_.c_str(), image_.height);
         const std::int32_t take = std::min(count, free);
         std::uint8_t* space = band_space();
         for (std::int32_t i = 0; i < take; ++i)
@@ -148,7 +148,7 @@ std::unique_ptr<Output_File> Tlc_Band_Writer::complete()
     if (!output_)
         fail("the TLC file is already complete");
     if (lines_written_ != image_.height)
-        fail("%s: the image ended after %d of its %d lines", output_->target().c_str(), lines_written_,
+        fail("%s: the image ended after %d of its %d lines", path_.c_str(), lines_written_,
              image_.height);
     store_->end_write();
     if (mini_) {

@@ -59,6 +59,7 @@ public:
 private:
     void write_tile_row();
 
+    std::string path_;
     Band_Image image_;
     std::size_t line_bytes_;
     std::int32_t lines_written_ = 0;

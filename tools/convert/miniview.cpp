@@ -57,9 +57,20 @@ void Miniview_Reducer::add_line(const std::uint8_t* line)
 {
     if (mini_line_ >= mini_height_)
         return;
-    std::uint8_t* acc = accumulated_.data();
-    for (std::size_t i = 0; i < line_bytes_; ++i)
-        acc[i] |= line[i];
+    // Every line of the image passes here: whole words, and no aliasing for
+    // the compiler to fear.
+    std::uint8_t* __restrict acc = accumulated_.data();
+    const std::uint8_t* __restrict in = line;
+    const std::size_t words = line_bytes_ / 8;
+    for (std::size_t w = 0; w < words; ++w) {
+        std::uint64_t a, b;
+        std::memcpy(&a, acc + 8 * w, 8);
+        std::memcpy(&b, in + 8 * w, 8);
+        a |= b;
+        std::memcpy(acc + 8 * w, &a, 8);
+    }
+    for (std::size_t i = words * 8; i < line_bytes_; ++i)
+        acc[i] |= in[i];
     if (++lines_in_group_ == factor_)
         reduce_accumulated();
 }

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr std::size_t stream_buffer_bytes = 1 << 20;
+
 const char usage_text[] = R"(NAME
     raster2tlc - convert a raster drawing to a TLC file
 
@@ -114,20 +116,21 @@ int main(int argc, char** argv)
         std::FILE* file = std::fopen(source.c_str(), "rb");
         if (!file)
             convert::fail("cannot open %s: %s", source.c_str(), std::strerror(errno));
+        std::setvbuf(file, nullptr, _IOFBF, stream_buffer_bytes);
         unsigned char head[8];
         const std::size_t count = std::fread(head, 1, sizeof head, file);
-        std::fclose(file);
         convert::refuse_same_file(source.c_str(), output);
         raster2tlc::Page_Outputs pages(output, mini_size);
         switch (raster2tlc::sniff_kind(head, count)) {
         case raster2tlc::Input_Kind::tiff:
+            std::fclose(file);
             raster2tlc::read_tiff(source.c_str(), pages);
             break;
         case raster2tlc::Input_Kind::png:
-            raster2tlc::read_png(source.c_str(), pages);
+            raster2tlc::read_png(source.c_str(), file, pages);
             break;
         case raster2tlc::Input_Kind::pnm:
-            raster2tlc::read_pnm(source.c_str(), pages);
+            raster2tlc::read_pnm(source.c_str(), file, head, count, pages);
             break;
         case raster2tlc::Input_Kind::unknown:
             convert::fail("%s is not a TIFF, PNG, PBM, PGM or PPM file", source.c_str());

@@ -127,16 +127,11 @@ struct Png_Closer {
 
 }  // namespace
 
-void read_png(const char* path, Page_Outputs& pages)
+void read_png(const char* path, std::FILE* file, Page_Outputs& pages)
 {
     Png_Input in;
     Png_Closer closer{in};
-    in.file = std::fopen(path, "rb");
-    if (!in.file)
-        fail("cannot open %s: %s", path, std::strerror(errno));
-    png_byte signature[8];
-    if (std::fread(signature, 1, 8, in.file) != 8 || png_sig_cmp(signature, 0, 8) != 0)
-        fail("%s is not a PNG file", path);
+    in.file = file;
     in.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &in, on_png_error, on_png_warning);
     if (in.png)
         in.info = png_create_info_struct(in.png);

@@ -14,8 +14,6 @@ namespace raster2tlc {
 
 namespace {
 
-constexpr std::size_t stream_buffer_bytes = 1 << 20;
-
 struct File_Closer {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -35,13 +33,11 @@ Input_Kind sniff_kind(const unsigned char* bytes, std::size_t count)
     return Input_Kind::unknown;
 }
 
-void read_pnm(const char* path, Page_Outputs& pages)
+void read_pnm(const char* path, std::FILE* stream, const unsigned char* head, std::size_t head_bytes,
+              Page_Outputs& pages)
 {
-    std::unique_ptr<std::FILE, File_Closer> file(std::fopen(path, "rb"));
-    if (!file)
-        convert::fail("cannot open %s: %s", path, std::strerror(errno));
-    std::setvbuf(file.get(), nullptr, _IOFBF, stream_buffer_bytes);
-    Pnm_Reader reader(file.get());
+    std::unique_ptr<std::FILE, File_Closer> file(stream);
+    Pnm_Reader reader(file.get(), head, head_bytes);
     while (reader.next_image()) {
         const int page = pages.pages() + 1;
         convert::Tlc_Band_Writer& writer =

@@ -23,15 +23,42 @@ bool Pnm_Reader::fail(const char* why)
     return false;
 }
 
+int Pnm_Reader::get()
+{
+    last_from_prefix_ = prefix_used_ < prefix_.size();
+    if (last_from_prefix_)
+        return prefix_[prefix_used_++];
+    return std::getc(stream_);
+}
+
+// Gives back the character the last get() returned.
+void Pnm_Reader::unget(int c)
+{
+    if (last_from_prefix_)
+        --prefix_used_;
+    else if (c != EOF)
+        std::ungetc(c, stream_);
+    last_from_prefix_ = false;
+}
+
+bool Pnm_Reader::read_block(std::uint8_t* bytes, std::size_t count)
+{
+    while (count > 0 && prefix_used_ < prefix_.size()) {
+        *bytes++ = prefix_[prefix_used_++];
+        --count;
+    }
+    return std::fread(bytes, 1, count, stream_) == count;
+}
+
 int Pnm_Reader::next_header_char()
 {
-    int c = std::getc(stream_);
+    int c = get();
     for (;;) {
         if (c == '#') {
             while (c != EOF && c != '\n' && c != '\r')
-                c = std::getc(stream_);
+                c = get();
         } else if (c != EOF && is_space(c)) {
-            c = std::getc(stream_);
+            c = get();
         } else {
             return c;
         }
@@ -54,11 +81,11 @@ bool Pnm_Reader::read_header_number(std::int64_t& value, std::int64_t max, bool 
         value = value * 10 + (c - '0');
         if (value > max)
             return fail("a header number is too large");
-        c = std::getc(stream_);
+        c = get();
     }
     if (c == '#') {
         while (c != EOF && c != '\n' && c != '\r')
-            c = std::getc(stream_);
+            c = get();
         if (!last)
             return true;
     }
@@ -72,14 +99,14 @@ bool Pnm_Reader::read_header_number(std::int64_t& value, std::int64_t max, bool 
 bool Pnm_Reader::next_image()
 {
     problem_ = nullptr;
-    int c = std::getc(stream_);
+    int c = get();
     // Between images only white space may stand.
     if (images_ > 0)
         while (c != EOF && is_space(c))
-            c = std::getc(stream_);
+            c = get();
     if (c == EOF)
         return images_ > 0 ? false : fail("the file is empty");
-    const int kind = std::getc(stream_);
+    const int kind = get();
     if (c != 'P' || kind < '1' || kind > '6')
         return images_ > 0 ? fail("the bytes after an image are not a further image")
                            : fail("not a PBM, PGM or PPM file");
@@ -100,12 +127,12 @@ bool Pnm_Reader::next_image()
 
 bool Pnm_Reader::read_plain_number(std::uint32_t& value)
 {
-    int c = std::getc(stream_);
+    int c = get();
     while (c != EOF && (is_space(c) || c == '#')) {
         if (c == '#')
             while (c != EOF && c != '\n' && c != '\r')
-                c = std::getc(stream_);
-        c = std::getc(stream_);
+                c = get();
+        c = get();
     }
     if (c == EOF)
         return fail("the image data ends early");
@@ -121,10 +148,9 @@ bool Pnm_Reader::read_plain_number(std::uint32_t& value)
         number = number * 10 + static_cast<std::uint64_t>(c - '0');
         if (number > max_value_)
             return fail("a sample larger than the maximum value");
-        c = std::getc(stream_);
+        c = get();
     }
-    if (c != EOF)
-        std::ungetc(c, stream_);
+    unget(c);
     value = static_cast<std::uint32_t>(number);
     return true;
 }
@@ -139,7 +165,7 @@ bool Pnm_Reader::read_line(std::uint8_t* line)
     const std::size_t channels = kind_ == '3' || kind_ == '6' ? 3 : 1;
     switch (kind_) {
     case '4': {
-        if (std::fread(line, 1, line_bytes, stream_) != line_bytes)
+        if (!read_block(line, line_bytes))
             return fail("the image data ends early");
         if (width % 8)
             line[line_bytes - 1] &= static_cast<std::uint8_t>(0xFF << (8 - width % 8));
@@ -149,7 +175,7 @@ bool Pnm_Reader::read_line(std::uint8_t* line)
     case '6': {
         const std::size_t sample_bytes = max_value_ > 255 ? 2 : 1;
         samples_.resize(width * channels * sample_bytes);
-        if (std::fread(samples_.data(), 1, samples_.size(), stream_) != samples_.size())
+        if (!read_block(samples_.data(), samples_.size()))
             return fail("the image data ends early");
         const std::uint8_t* s = samples_.data();
         auto sample = [&](std::size_t i) -> std::uint32_t {

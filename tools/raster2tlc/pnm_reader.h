@@ -15,8 +15,12 @@ namespace raster2tlc {
 
 class Pnm_Reader {
 public:
-    // The stream stays the caller's.
-    explicit Pnm_Reader(std::FILE* stream) : stream_(stream) {}
+    // The stream stays the caller's. prefix holds bytes already read from
+    // it (to learn the file's kind), which come first.
+    explicit Pnm_Reader(std::FILE* stream, const unsigned char* prefix = nullptr, std::size_t prefix_bytes = 0)
+        : stream_(stream), prefix_(prefix, prefix + prefix_bytes)
+    {
+    }
 
     // Reads the next image's header. False at the end of the stream (no
     // further image; problem() is then null) or when the header is
@@ -35,11 +39,17 @@ public:
 
 private:
     bool fail(const char* why);
+    int get();
+    void unget(int c);
+    bool read_block(std::uint8_t* bytes, std::size_t count);
     int next_header_char();
     bool read_header_number(std::int64_t& value, std::int64_t max, bool last);
     bool read_plain_number(std::uint32_t& value);
 
     std::FILE* stream_;
+    std::vector<unsigned char> prefix_;
+    std::size_t prefix_used_ = 0;
+    bool last_from_prefix_ = false;
     const char* problem_ = nullptr;
     int images_ = 0;
     char kind_ = 0;

@@ -333,7 +333,9 @@ void read_tiff(const char* path, Page_Outputs& pages)
 {
     TIFFSetErrorHandler(on_tiff_error);
     TIFFSetWarningHandler(nullptr);
-    std::unique_ptr<TIFF, Tiff_Closer> tiff(TIFFOpen(path, "r"));
+    // Without memory mapping ("m"): mapped pages of a large uncompressed file
+    // would count as the program's memory, growing with the image's height.
+    std::unique_ptr<TIFF, Tiff_Closer> tiff(TIFFOpen(path, "rm"));
     if (!tiff)
         fail("%s: %s", path, tiff_problem());
     int index = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/convert/convert_fixtures.h"
 #include "tools/convert/band_writer.h"
 #include "tools/convert/failure.h"
 #include "tools/convert/page_names.h"
@@ -17,22 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Image {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::vector<std::uint8_t> bits;  // (width + 7) / 8 bytes a line
-    std::size_t line_bytes() const { return (static_cast<std::size_t>(width) + 7) / 8; }
-    bool pixel(std::int32_t x, std::int32_t y) const
-    {
-        return bits[static_cast<std::size_t>(y) * line_bytes() + static_cast<std::size_t>(x / 8)] & (0x80 >> (x % 8));
-    }
-};
+using Image = convert_test::Bitmap;
 
 // Sparse random ink, with whole-byte runs so that lines look like drawings.
 Image random_image(std::int32_t width, std::int32_t height, unsigned seed)
 {
-    Image image{width, height, {}};
-    image.bits.resize(image.line_bytes() * static_cast<std::size_t>(height));
+    Image image = convert_test::blank(width, height);
     std::mt19937 random(seed);
     for (auto& byte : image.bits)
         byte = random() % 5 == 0 ? static_cast<std::uint8_t>(random()) : 0;
@@ -42,35 +33,21 @@ Image random_image(std::int32_t width, std::int32_t height, unsigned seed)
     return image;
 }
 
+// Every tile of a complete grid is written, then read back.
 Image read_image(engine::Tlc_Store& store)
 {
-    Image image{store.width, store.height, {}};
-    image.bits.resize(image.line_bytes() * static_cast<std::size_t>(image.height));
-    std::vector<std::uint8_t> tile((store.tile_bytes + 3) / 4 * 4);
     for (std::int32_t row = 0; row < store.tiles_down; ++row)
-        for (std::int32_t column = 0; column < store.tiles_across; ++column) {
+        for (std::int32_t column = 0; column < store.tiles_across; ++column)
             EXPECT_NE(store.location(column, row).length, 0u);
-            store.read_tile(tile.data(), column, row);
-            for (std::int32_t y = 0; y < store.tile_height && row * store.tile_height + y < image.height; ++y)
-                for (std::int32_t x = 0; x < store.tile_width && column * store.tile_width + x < image.width; ++x)
-                    if (tile[static_cast<std::size_t>(y) * store.line_bytes + static_cast<std::size_t>(x / 8)] &
-                        (0x80 >> (x % 8))) {
-                        const std::int32_t ix = column * store.tile_width + x;
-                        const std::int32_t iy = row * store.tile_height + y;
-                        image.bits[static_cast<std::size_t>(iy) * image.line_bytes() + static_cast<std::size_t>(ix / 8)] |=
-                            static_cast<std::uint8_t>(0x80 >> (ix % 8));
-                    }
-        }
-    return image;
+    return convert_test::read_store(store);
 }
 
 Image or_reduced(const Image& image, std::int32_t factor)
 {
-    Image mini{(image.width + factor - 1) / factor, (image.height + factor - 1) / factor, {}};
-    mini.bits.resize(mini.line_bytes() * static_cast<std::size_t>(mini.height));
+    Image mini = convert_test::blank((image.width + factor - 1) / factor, (image.height + factor - 1) / factor);
     for (std::int32_t y = 0; y < image.height; ++y)
         for (std::int32_t x = 0; x < image.width; ++x)
-            if (image.pixel(x, y))
+            if (image.ink(x, y))
                 mini.bits[static_cast<std::size_t>(y / factor) * mini.line_bytes() + static_cast<std::size_t>(x / factor / 8)] |=
                     static_cast<std::uint8_t>(0x80 >> (x / factor % 8));
     return mini;
