@@ -216,6 +216,7 @@ Hpgl_Outcome convert_hpgl(const Hpgl_Job& job, const Input_Opener& open, Page_Ou
             return outcome;
         }
         list.take_clips(tables);
+        outcome.peak_list_bytes = std::max(outcome.peak_list_bytes, list.bytes());
         Band_Rasterizer rasterizer(list, tables);
         for (std::int32_t row = from; row < to;) {
             // Bands of a few dozen rows keep the lines a steep line steps

@@ -42,6 +42,7 @@ struct Hpgl_Outcome {
     std::string problem;  // when not ok
     Plot_Counts counts;
     int passes = 0;  // runs over the input after the survey
+    std::size_t peak_list_bytes = 0;  // the largest group's display list
     std::int32_t width = 0, height = 0;
 };
 

@@ -295,6 +295,9 @@ TEST(HpglRaster, ManyGroupsGiveTheSamePageAsOne)
     const Rendered grouped = render(plot, job);
     ASSERT_TRUE(grouped.outcome.ok) << grouped.outcome.problem;
     EXPECT_GT(grouped.outcome.passes, 3);
+    // What is held at once stays within the budget, however tall the plot.
+    EXPECT_LE(grouped.outcome.peak_list_bytes, job.memory_budget);
+    EXPECT_GT(whole.outcome.peak_list_bytes, job.memory_budget);
     EXPECT_EQ(grouped.page.written(), whole.page.height);
     EXPECT_EQ(grouped.page.bits, whole.page.bits);
 }
