@@ -92,7 +92,7 @@ void Plotter::run(Hpgl_Reader& reader)
 
 void Plotter::finish()
 {
-    flush_line();
+    lift_pen();
     if (polygon_mode_)
         polygon_mode_ = false;
 }
@@ -400,6 +400,8 @@ void Plotter::line_device(Point a, Point b)
 void Plotter::move_to_user(Point user)
 {
     user = {clamp_unit(user.x), clamp_unit(user.y)};
+    if (pen_down_ && (user.x != position_.x || user.y != position_.y))
+        dot_pending_ = false;
     if (polygon_mode_) {
         polygon_add(user, pen_down_);
     } else if (pen_down_ && pen_ != 0) {
@@ -413,9 +415,11 @@ void Plotter::move_to_user(Point user)
 void Plotter::plot_coordinates(bool down_given, bool down)
 {
     if (down_given) {
-        pen_down_ = down;
         if (!down)
-            flush_line();
+            lift_pen();
+        else if (!pen_down_)
+            dot_pending_ = true;
+        pen_down_ = down;
     }
     double x = 0, y = 0;
     while (reader_->number(x)) {
@@ -425,6 +429,16 @@ void Plotter::plot_coordinates(bool down_given, bool down)
         }
         move_to_user(relative_ ? Point{position_.x + x, position_.y + y} : Point{x, y});
     }
+}
+
+// A pen lowered and raised again where it stood leaves a dot, as on paper:
+// plots mark points with PD;PU;.
+void Plotter::lift_pen()
+{
+    flush_line();
+    if (dot_pending_ && pen_down_ && pen_ != 0 && !polygon_mode_)
+        emit_dot(to_device(to_plotter(position_)));
+    dot_pending_ = false;
 }
 
 }  // namespace vector2tlc

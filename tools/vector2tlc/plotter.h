@@ -75,6 +75,7 @@ private:
 
     // Pen motion.
     void plot_coordinates(bool down_given, bool down);
+    void lift_pen();
     void move_to_user(Point user);
     void line_device(Point a, Point b);
     void solid_line(Point a, Point b);
@@ -128,6 +129,7 @@ private:
     // Pen.
     Point position_;  // user units
     bool pen_down_ = false;
+    bool dot_pending_ = false;  // lowered where it stands, not moved since
     bool relative_ = false;
     int pen_ = 1;
     std::array<double, pen_count> pen_mm_{};  // width set by PW, 0: the table's

@@ -45,6 +45,17 @@ TEST(HpglRaster, HorizontalAndVerticalLinesCoverExactlyTheirWidth)
     }
 }
 
+TEST(HpglRaster, PenLoweredAndRaisedInPlaceLeavesADot)
+{
+    const Rendered dot = render("IN;PU100,100;PD;PU;PA300,300;PD;PU;", pens_of_width(40));
+    ASSERT_TRUE(dot.outcome.ok) << dot.outcome.problem;
+    EXPECT_EQ(dot.page.width, 60);  // two discs 10 pixels across, 50 apart
+    EXPECT_NEAR(static_cast<double>(dot.page.ink()), 2 * M_PI * 25, 8);
+    // Lowered and moved, it draws the line and no extra dot.
+    const Rendered line = render("IN;PU0,0;PD;PA400,0;PU;", pens_of_width(8));
+    EXPECT_EQ(line.page.width, 102);
+}
+
 TEST(HpglRaster, PageIsThePlotsExtentPlusBorders)
 {
     Hpgl_Job job = pens_of_width(8);  // 2 pixels, round ends reach 1 past each end
