@@ -61,4 +61,9 @@ TEST(FuzzCorpus, Tlc2RastRequestTakesEverySeedAndReproducer)
     replay("tlc2rast_request", fuzz::tlc2rast_request_one_input);
 }
 
+TEST(FuzzCorpus, HpglReaderTakesEverySeedAndReproducer)
+{
+    replay("hpgl_reader", fuzz::hpgl_reader_one_input);
+}
+
 }  // namespace

@@ -1,0 +1,362 @@
+// The HP-GL interpreter and band rasteriser on hand-written plots: exact
+// pixels for simple shapes at 254 dpi (4 plotter units and a 1/40 mm pen
+// width step of 4 are one pixel there), each command family, and the same
+// page whether it is rasterised in one group or re-read in many.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "tests/tools/vector2tlc/memory_page.h"
+
+namespace {
+
+using vector2tlc::Hpgl_Job;
+using vector2tlc_test::render;
+using vector2tlc_test::Rendered;
+
+constexpr int exact_dpi = 254;
+
+Hpgl_Job pens_of_width(double width)
+{
+    Hpgl_Job job = vector2tlc_test::job_at(exact_dpi);
+    for (auto& pen : job.plot.pens)
+        pen.width = width;
+    return job;
+}
+
+TEST(HpglRaster, HorizontalAndVerticalLinesCoverExactlyTheirWidth)
+{
+    // Width in 1/40 mm, and an offset of the line in plotter units (a
+    // quarter pixel each) that must not change how many rows it covers.
+    for (const double width : {4.0, 8.0, 12.0, 20.0, 40.0}) {
+        for (const int offset : {0, 1, 2, 3}) {
+            SCOPED_TRACE("width " + std::to_string(width) + " offset " + std::to_string(offset));
+            const std::string y = std::to_string(offset);
+            const Rendered across = render("IN;PA0," + y + ";PD400," + y + ";", pens_of_width(width));
+            ASSERT_TRUE(across.outcome.ok) << across.outcome.problem;
+            const std::int32_t middle = across.page.width / 2;
+            EXPECT_EQ(across.page.column_ink(middle), width / 4);
+            const Rendered down = render("IN;PA" + y + ",0;PD" + y + ",400;", pens_of_width(width));
+            ASSERT_TRUE(down.outcome.ok) << down.outcome.problem;
+            EXPECT_EQ(down.page.row_ink(down.page.height / 2), width / 4);
+        }
+    }
+}
+
+TEST(HpglRaster, PenLoweredAndRaisedInPlaceLeavesADot)
+{
+    const Rendered dot = render("IN;PU100,100;PD;PU;PA300,300;PD;PU;", pens_of_width(40));
+    ASSERT_TRUE(dot.outcome.ok) << dot.outcome.problem;
+    EXPECT_EQ(dot.page.width, 60);  // two discs 10 pixels across, 50 apart
+    EXPECT_NEAR(static_cast<double>(dot.page.ink()), 2 * M_PI * 25, 8);
+    // Lowered and moved, it draws the line and no extra dot.
+    const Rendered line = render("IN;PU0,0;PD;PA400,0;PU;", pens_of_width(8));
+    EXPECT_EQ(line.page.width, 102);
+}
+
+TEST(HpglRaster, PageIsThePlotsExtentPlusBorders)
+{
+    Hpgl_Job job = pens_of_width(8);  // 2 pixels, round ends reach 1 past each end
+    const Rendered plain = render("IN;PA0,0;PD400,0;", job);
+    EXPECT_EQ(plain.page.width, 102);
+    EXPECT_EQ(plain.page.height, 2);
+    job.borders = {1, 0.5, 0.25, 2};  // inches: left, top, right, bottom
+    const Rendered framed = render("IN;PA0,0;PD400,0;", job);
+    EXPECT_EQ(framed.page.width, 102 + 254 + 64);
+    EXPECT_EQ(framed.page.height, 2 + 127 + 508);
+    EXPECT_EQ(framed.page.ink(), plain.page.ink());
+    // A stated plot size is the page, whatever is drawn.
+    const Rendered sized = render("PS4064,2032;IN;PA0,0;PD400,0;", pens_of_width(8));
+    EXPECT_EQ(sized.page.width, 1016);
+    EXPECT_EQ(sized.page.height, 508);
+}
+
+TEST(HpglRaster, FillsInkTheirAreaWithShadesPatternsAndOpaquePens)
+{
+    struct Case {
+        const char* name;
+        std::string plot;
+        int pattern;  // of pen 1
+        std::int64_t ink;
+    };
+    const Case cases[] = {
+        {"solid", "IN;PA0,0;RA400,200;", 0, 5000},
+        {"shaded half", "IN;FT10,50;PA0,0;RA400,200;", 0, 2500},
+        {"pen pattern 25%", "IN;PA0,0;RA400,200;", 2, 1250},
+        {"opaque pen cuts a hole", "IN;SP1;PA0,0;RA400,200;SP2;PA100,50;RA200,150;", 0, 5000 - 625},
+        {"relative rectangle", "IN;PA100,100;RR400,200;", 0, 5000},
+        {"pen 0 draws nothing", "IN;PA0,0;RA400,200;SP0;PA100,50;RA200,150;", 0, 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hpgl_Job job = pens_of_width(4);
+        job.plot.pens[1].pattern = c.pattern;
+        job.plot.pens[2].pattern = vector2tlc::opaque_pattern;
+        const Rendered r = render(c.plot, job);
+        ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
+        EXPECT_EQ(r.page.width, 100);
+        EXPECT_EQ(r.page.height, 50);
+        EXPECT_EQ(r.page.ink(), c.ink);
+    }
+}
+
+TEST(HpglRaster, PolygonBufferFillsByEitherRule)
+{
+    const std::string square_in_square =
+        "IN;PA0,0;PM0;PD400,0,400,400,0,400,0,0;PM1;PU100,100;PD300,100,300,300,100,300,100,100;PM2;";
+    const Rendered even_odd = render(square_in_square + "FP0;", pens_of_width(4));
+    const Rendered nonzero = render(square_in_square + "FP1;", pens_of_width(4));
+    ASSERT_TRUE(even_odd.outcome.ok) << even_odd.outcome.problem;
+    EXPECT_EQ(even_odd.page.ink(), 100 * 100 - 50 * 50);
+    EXPECT_EQ(nonzero.page.ink(), 100 * 100);
+    // Edged, it is two frames, not a fill.
+    const Rendered edged = render(square_in_square + "EP;", pens_of_width(4));
+    EXPECT_LT(edged.page.ink(), 700);
+    EXPECT_GT(edged.page.ink(), 550);
+}
+
+TEST(HpglRaster, InputWindowClipsInk)
+{
+    const Rendered r = render("IN;IW0,0,200,400;PA0,100;PD400,100;", pens_of_width(4));
+    ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
+    EXPECT_EQ(r.page.ink(), 50);
+}
+
+TEST(HpglRaster, CircleLiesOnItsRadius)
+{
+    const Rendered r = render("IN;PA0,0;CI200;", pens_of_width(4));
+    ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
+    // The centre from the inked box: the page may start half a pixel off.
+    std::int32_t x0 = r.page.width, x1 = 0, y0 = r.page.height, y1 = 0;
+    for (std::int32_t y = 0; y < r.page.height; ++y)
+        for (std::int32_t x = 0; x < r.page.width; ++x)
+            if (r.page.pixel(x, y))
+                x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+    const double centre_x = (x0 + x1) / 2.0, centre_y = (y0 + y1) / 2.0;
+    EXPECT_EQ(x1 - x0, 100);
+    std::int64_t ink = 0;
+    for (std::int32_t y = 0; y < r.page.height; ++y)
+        for (std::int32_t x = 0; x < r.page.width; ++x)
+            if (r.page.pixel(x, y)) {
+                ++ink;
+                const double distance = std::hypot(x + 0.5 - centre_x, y + 0.5 - centre_y);
+                EXPECT_NEAR(distance, 50, 0.75) << x << "," << y;
+            }
+    EXPECT_NEAR(static_cast<double>(ink), 2 * M_PI * 50, 60);
+}
+
+// PE numbers: sign in the lowest bit, base 64 from the least significant
+// digit, the last digit from the terminator range.
+std::string encoded(long value)
+{
+    unsigned long n = static_cast<unsigned long>(std::labs(value)) * 2 + (value < 0);
+    std::string out;
+    while (n >= 64) {
+        out += static_cast<char>(63 + (n & 63));
+        n >>= 6;
+    }
+    out += static_cast<char>(191 + n);
+    return out;
+}
+
+TEST(HpglRaster, EncodedPolylineDrawsAsPlainCoordinates)
+{
+    const Rendered plain = render("IN;PU0,0;PD400,0,400,400,0,400;PU;", pens_of_width(8));
+    const std::string pe = "IN;PE<=" + encoded(0) + encoded(0) + encoded(400) + encoded(0) + encoded(0) +
+                           encoded(400) + encoded(-400) + encoded(0) + ";";
+    const Rendered packed = render(pe, pens_of_width(8));
+    ASSERT_TRUE(packed.outcome.ok) << packed.outcome.problem;
+    EXPECT_EQ(packed.outcome.counts.damaged, 0u);
+    EXPECT_EQ(packed.page.bits, plain.page.bits);
+    EXPECT_EQ(packed.page.width, plain.page.width);
+}
+
+TEST(HpglRaster, LineTypesLeaveGapsAndLineEndsShape)
+{
+    // LT2 in absolute 10 mm patterns is 50 pixels of ink in every 100.
+    const Rendered dashed = render("IN;LA1,1;LT2,10,1;PA0,0;PD1600,0;", pens_of_width(4));
+    ASSERT_TRUE(dashed.outcome.ok) << dashed.outcome.problem;
+    EXPECT_EQ(dashed.page.ink(), 200);
+    // A mitred corner fills the outer square that a bevel cuts off.
+    const std::string corner = "PA0,0;PD400,0,400,400;";
+    const Rendered mitre = render("IN;LA1,1,2,1;" + corner, pens_of_width(40));
+    const Rendered bevel = render("IN;LA1,1,2,5;" + corner, pens_of_width(40));
+    ASSERT_EQ(mitre.page.width, bevel.page.width);
+    EXPECT_GT(mitre.page.ink(), bevel.page.ink());
+    EXPECT_TRUE(mitre.page.pixel(mitre.page.width - 1, mitre.page.height - 1));
+    EXPECT_FALSE(bevel.page.pixel(bevel.page.width - 1, bevel.page.height - 1));
+}
+
+TEST(HpglRaster, ScalingAndRotationPlaceTheSameShape)
+{
+    const Rendered plain = render("IN;PA0,0;RA400,200;", pens_of_width(4));
+    const Rendered scaled = render("IN;IP0,0,400,400;SC0,100,0,100;PA0,0;RA100,50;", pens_of_width(4));
+    EXPECT_EQ(scaled.page.bits, plain.page.bits);
+    const Rendered turned = render("IN;RO90;PA0,0;RA400,200;", pens_of_width(4));
+    EXPECT_EQ(turned.page.width, 50);
+    EXPECT_EQ(turned.page.height, 100);
+    EXPECT_EQ(turned.page.ink(), 5000);
+}
+
+TEST(HpglRaster, LabelsDrawWithinTheirCellsAndAreBounded)
+{
+    // 1 cm high capitals are 100 pixels at 254 dpi.
+    const Rendered label = render("IN;SI0.5,1;PA0,0;LBHI\x03", pens_of_width(4));
+    ASSERT_TRUE(label.outcome.ok) << label.outcome.problem;
+    EXPECT_EQ(label.page.height, 101);
+    EXPECT_GT(label.page.ink(), 300);
+    const Rendered other_terminator = render("IN;DT@;SI0.5,1;PA0,0;LBHI@", pens_of_width(4));
+    EXPECT_EQ(other_terminator.page.bits, label.page.bits);
+    // A label that never ends is cut, not followed to the end of memory.
+    const Rendered endless = render("IN;PA0,0;LB" + std::string(100000, 'W'), pens_of_width(4));
+    ASSERT_TRUE(endless.outcome.ok) << endless.outcome.problem;
+    EXPECT_GE(endless.outcome.counts.damaged, 1u);
+    EXPECT_LT(endless.page.width, 4097 * 30);
+}
+
+TEST(HpglRaster, EscapeSequencesAndPclWrappersArePassedOver)
+{
+    const Rendered plain = render("IN;PA0,0;PD400,0;", pens_of_width(8));
+    const std::string wrapped = std::string("\x1b%-12345X@PJL JOB\n@PJL ENTER LANGUAGE=PCL\n\x1b" "E") +
+                                "\x1b*b6WPD;PD\xff\x01" + "\x1b%0B" + "\x1b.(\x1b.I81;;17:" + "IN;PA0,0;PD400,0;" +
+                                "\x1b%0A\x1b*b4WPD99" + "\x1b%-12345X";
+    const Rendered r = render(wrapped, pens_of_width(8));
+    ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
+    EXPECT_EQ(r.page.bits, plain.page.bits);
+    const Rendered by_pjl = render("\x1b%-12345X@PJL ENTER LANGUAGE=HPGL2\nIN;PA0,0;PD400,0;", pens_of_width(8));
+    EXPECT_EQ(by_pjl.page.bits, plain.page.bits);
+}
+
+TEST(HpglRaster, UnknownAndDamagedCommandsAreCountedAndPassedOver)
+{
+    const Rendered r = render("IN;ZZ1,2;PA0,0;QQ;PD400,#0;PA", pens_of_width(8));
+    ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
+    EXPECT_EQ(r.outcome.counts.unknown, 2u);
+    EXPECT_GE(r.outcome.counts.damaged, 1u);
+    EXPECT_GT(r.page.ink(), 0);
+}
+
+TEST(HpglRaster, FilesThatAreNoPlotGiveNoPage)
+{
+    std::mt19937 random(7);
+    std::string noise(4096, 0);
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    const struct {
+        const char* name;
+        std::string input;
+        const char* problem;
+    } cases[] = {
+        {"empty", "", "is not an HP-GL plot"},
+        {"prose", "The quick brown fox jumps over the lazy dog; it was indeed in a plot of land.", "is not an HP-GL plot"},
+        {"noise", noise, "is not an HP-GL plot"},
+        {"nothing drawn", "IN;SP1;PU;", "draws nothing"},
+        {"beyond any page", "IN;PA0,0;PD99999999999999999999,0;", "larger than a page"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rendered r = render(c.input, pens_of_width(8));
+        EXPECT_FALSE(r.outcome.ok);
+        EXPECT_NE(r.outcome.problem.find(c.problem), std::string::npos) << r.outcome.problem;
+        EXPECT_EQ(r.page.pages_begun, 0);
+    }
+}
+
+TEST(HpglRaster, PrimitiveCountIsCapped)
+{
+    Hpgl_Job job = pens_of_width(4);
+    job.max_primitives = 10;
+    std::string plot = "IN;";
+    for (int i = 0; i < 20; ++i)
+        plot += "PU" + std::to_string(i * 40) + ",0;PD" + std::to_string(i * 40) + ",400;";
+    const Rendered r = render(plot, job);
+    EXPECT_FALSE(r.outcome.ok);
+    EXPECT_NE(r.outcome.problem.find("more than 10 shapes"), std::string::npos) << r.outcome.problem;
+}
+
+// Dense random drawing: lines, arcs, fills and labels over a tall sheet.
+std::string busy_plot(unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string plot = "IN;SP1;";
+    const auto coordinate = [&random](int range) { return std::to_string(static_cast<int>(random() % range)); };
+    for (int i = 0; i < 400; ++i) {
+        switch (random() % 5) {
+        case 0: plot += "PU" + coordinate(4000) + "," + coordinate(20000) + ";PD" + coordinate(4000) + "," + coordinate(20000) + ";"; break;
+        case 1: plot += "PA" + coordinate(4000) + "," + coordinate(20000) + ";CI" + coordinate(300) + ";"; break;
+        case 2: plot += "PA" + coordinate(4000) + "," + coordinate(20000) + ";RR" + coordinate(200) + "," + coordinate(200) + ";"; break;
+        case 3: plot += "PA" + coordinate(4000) + "," + coordinate(20000) + ";LBText " + coordinate(99) + "\x03"; break;
+        default: plot += "SP" + coordinate(3) + ";PA" + coordinate(4000) + "," + coordinate(20000) + ";WG150,0," + coordinate(360) + ";"; break;
+        }
+    }
+    return plot;
+}
+
+TEST(HpglRaster, ManyGroupsGiveTheSamePageAsOne)
+{
+    const std::string plot = busy_plot(11);
+    Hpgl_Job job = pens_of_width(12);
+    job.plot.pens[2].pattern = vector2tlc::opaque_pattern;  // order across groups matters
+    const Rendered whole = render(plot, job);
+    ASSERT_TRUE(whole.outcome.ok) << whole.outcome.problem;
+    EXPECT_EQ(whole.outcome.passes, 0);  // drawn from the survey's recording
+    job.memory_budget = 64 << 10;
+    const Rendered grouped = render(plot, job);
+    ASSERT_TRUE(grouped.outcome.ok) << grouped.outcome.problem;
+    EXPECT_GT(grouped.outcome.passes, 3);
+    // What is held at once stays within the budget, however tall the plot.
+    EXPECT_LE(grouped.outcome.peak_list_bytes, job.memory_budget);
+    EXPECT_GT(whole.outcome.peak_list_bytes, job.memory_budget);
+    EXPECT_EQ(grouped.page.written(), whole.page.height);
+    EXPECT_EQ(grouped.page.bits, whole.page.bits);
+}
+
+TEST(HpglRaster, TooDenseForTheBudgetIsRefused)
+{
+    Hpgl_Job job = pens_of_width(4);
+    job.memory_budget = 512;
+    std::string plot = "IN;";
+    for (int i = 0; i < 50; ++i)
+        plot += "PU0," + std::to_string(i) + ";PD400," + std::to_string(i) + ";";
+    const Rendered r = render(plot, job);
+    EXPECT_FALSE(r.outcome.ok);
+    EXPECT_NE(r.outcome.problem.find("too dense"), std::string::npos) << r.outcome.problem;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HpglRaster, ForcePensAndUseColoursDecideOverThePlot)
+{
+    struct Case {
+        const char* name;
+        std::string plot;
+        bool force_pens, use_colors;
+        std::int32_t middle_column_ink;  // of a horizontal line
+        std::int64_t ink;                // or of the whole page when not 0
+    };
+    const std::string white_square = "IN;SP2;PA0,0;RA400,200;PC1,255,255,255;SP1;PA100,50;RA200,150;";
+    const Case cases[] = {
+        {"the plot's 1 mm width", "IN;PW1;PA0,0;PD400,0;", false, false, 10, 0},
+        {"the table's width forced", "IN;PW1;PA0,0;PD400,0;", true, false, 1, 0},
+        {"a white pen inks without colours", white_square, false, false, 0, 5000},
+        {"a white pen covers with colours", white_square, false, true, 0, 5000 - 625},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hpgl_Job job = pens_of_width(4);
+        job.plot.force_pens = c.force_pens;
+        job.plot.use_colors = c.use_colors;
+        const Rendered r = render(c.plot, job);
+        ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
+        if (c.ink)
+            EXPECT_EQ(r.page.ink(), c.ink);
+        else
+            EXPECT_EQ(r.page.column_ink(r.page.width / 2), c.middle_column_ink);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+// vector2tlc run as the requester runs it: a parameter file, the TLC files
+// it leaves (and those it must not), its exit statuses and messages;
+// PostScript, EPS and PDF through Ghostscript when it is installed.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "viewer/engine/file_list.h"
+#include "viewer/engine/tlc_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run_Result {
+    int status;
+    std::string err;
+    std::string out;
+};
+
+std::string file_text(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool have_ghostscript()
+{
+    return std::system("gs --version > /dev/null 2>&1") == 0;
+}
+
+struct Tlc_Header {
+    std::int32_t width = 0, height = 0, density = 0;
+    bool miniview = false;
+};
+
+Tlc_Header header_of(const fs::path& path)
+{
+    Tlc_Header header;
+    engine::File_Handle file = engine::File_List::open(path.c_str(), "rb");
+    if (!file)
+        return header;
+    engine::Tlc_Store store({file, 0});
+    if (store.read_header() == 0) {
+        header = {store.width, store.height, store.density(), store.miniview >= 0};
+        store.end_read();
+    }
+    engine::File_List::close(file);
+    return header;
+}
+
+class Vector2TlcProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::temp_directory_path() / ("vector2tlc-test-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "with blank");
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    Run_Result run(std::vector<std::string> arguments, const char* gs = nullptr)
+    {
+        const fs::path err = folder_ / "stderr.txt";
+        const fs::path out = folder_ / "stdout.txt";
+        arguments.insert(arguments.begin(), VECTOR2TLC_TOOL);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || out_fd < 0 || ::dup2(fd, 2) < 0 || ::dup2(out_fd, 1) < 0)
+                ::_exit(126);
+            if (gs)
+                ::setenv("VECTOR2TLC_GS", gs, 1);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        Run_Result result{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), file_text(err),
+                          file_text(out)};
+        fs::remove(err);
+        fs::remove(out);
+        return result;
+    }
+
+    // The parameter file the requester writes for source, then the run.
+    Run_Result run_parameters(const fs::path& source, const fs::path& output, const std::string& pens = "")
+    {
+        const fs::path dat = folder_ / "Vector2Tlc.Dat";
+        write_file(dat, " -M 128 -o " + output.string() + pens + " -B 0,0,0,0 -C 1,0,0,0 " + source.string() + "\r\n");
+        return run({"-@", dat.string()});
+    }
+
+    // Only these files are left beside the outputs.
+    std::vector<std::string> tlc_files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(folder_))
+            if (entry.is_regular_file() && entry.path().extension() != ".plt" && entry.path().extension() != ".ps" &&
+                entry.path().extension() != ".pdf" && entry.path().extension() != ".eps" &&
+                entry.path().filename() != "Vector2Tlc.Dat" &&
+                entry.path().extension() != ".txt")
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(Vector2TlcProgram, ParameterFileConvertsASourceWithBlanksInItsPath)
+{
+    const fs::path source = folder_ / "with blank" / "my plot.plt";
+    write_file(source, "IN;SP1;PA0,0;PD4064,0,4064,2032,0,2032,0,0;");
+    const fs::path output = folder_ / "RTlc0001.Tlc";
+    // Pen 1 at 1 mm: 16 pixels at 400 dpi.
+    const Run_Result r = run_parameters(source, output, " -p 1,40,0 -d 400");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Tlc_Header header = header_of(output);
+    EXPECT_EQ(header.width, 1600 + 16);
+    EXPECT_EQ(header.height, 800 + 16);
+    EXPECT_EQ(header.density, 400);
+    EXPECT_TRUE(header.miniview);
+    EXPECT_EQ(tlc_files(), std::vector<std::string>{"RTlc0001.Tlc"});
+}
+
+TEST_F(Vector2TlcProgram, HelpVersionAndUsage)
+{
+    const Run_Result help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("-@ PARAMETER-FILE"), std::string::npos);
+    const Run_Result version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("vector2tlc ") + TREVALON_VERSION + "\n");
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{}, 2, "no output"},
+        {{"-o", "x.tlc"}, 2, "no source"},
+        {{"-d", "0", "-o", "x.tlc", "a.plt"}, 2, "-d"},
+        {{"-@"}, 2, "-@ needs"},
+        {{"-@", "/nonexistent/Vector2Tlc.Dat"}, 1, "cannot open"},
+        {{"-o", "x.tlc", "/nonexistent/a.plt"}, 1, "cannot open"},
+    };
+    for (const auto& c : cases) {
+        const Run_Result r = run(c.arguments);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.rfind("vector2tlc: ", 0), 0u) << r.err;
+    }
+}
+
+TEST_F(Vector2TlcProgram, BadInputsLeaveNoOutput)
+{
+    std::string truncated_pe = "IN;PA0,0;PD400,0;PE<=";
+    truncated_pe += '\xBF';
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"empty", "", "is empty"},
+        {"not a plot", "Dear reader, this letter is not a drawing of any kind at all.\n", "not an HP-GL plot"},
+        {"calcomp", std::string("\x02\x02\x41\x17\x33", 5), "Calcomp"},
+        {"too large", "IN;PA0,0;PD2000000000,0;", "larger than a page"},
+        {"nothing drawn", "IN;SP1;", "draws nothing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path source = folder_ / "bad.plt";
+        write_file(source, c.bytes);
+        const fs::path dat = folder_ / "Vector2Tlc.Dat";
+        write_file(dat, " -M 128 -o " + (folder_ / "out.tlc").string() + " -B 0,0,0,0 -C 1,2,3,1016 " +
+                            source.string() + "\r\n");
+        const Run_Result r = run({"-@", dat.string()});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(tlc_files().empty());
+    }
+    // A damaged but drawable plot converts, with its damage counted.
+    const fs::path source = folder_ / "damaged.plt";
+    write_file(source, truncated_pe);
+    const Run_Result r = run({"-o", (folder_ / "out.tlc").string(), source.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("1 damaged"), std::string::npos) << r.err;
+}
+
+TEST_F(Vector2TlcProgram, OutputThatIsTheSourceIsRefused)
+{
+    const fs::path source = folder_ / "same.plt";
+    write_file(source, "IN;PA0,0;PD400,0;");
+    const Run_Result r = run({"-o", source.string(), source.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(file_text(source), "IN;PA0,0;PD400,0;");
+}
+
+TEST_F(Vector2TlcProgram, PostScriptPagesBecomeNumberedFiles)
+{
+    if (!have_ghostscript())
+        GTEST_SKIP() << "Ghostscript is not installed";
+    const fs::path source = folder_ / "two pages.ps";
+    write_file(source, "%!PS\n<< /PageSize [144 72] >> setpagedevice\n0 0 moveto 144 72 lineto stroke showpage\n"
+                       "0 72 moveto 144 0 lineto stroke showpage\n");
+    const fs::path output = folder_ / "plan.tlc";
+    const Run_Result r = run({"-M", "64", "-d", "100", "-B", "1,0,0,0", "-o", output.string(), source.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(tlc_files(), (std::vector<std::string>{"plan.tlc", "plan1.tlc"}));
+    const Tlc_Header first = header_of(output);
+    EXPECT_EQ(first.width, 200 + 100);  // 2 in at 100 dpi and a 1 in left border
+    EXPECT_EQ(first.height, 100);
+    EXPECT_EQ(first.density, 100);
+    EXPECT_EQ(header_of(folder_ / "plan1.tlc").width, 300);
+}
+
+TEST_F(Vector2TlcProgram, EpsAndPdfAreRecognisedByContent)
+{
+    if (!have_ghostscript())
+        GTEST_SKIP() << "Ghostscript is not installed";
+    const fs::path eps = folder_ / "figure.plt";  // the name says nothing
+    write_file(eps, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 72 36\n0 0 moveto 72 36 lineto stroke\n");
+    const Run_Result r = run({"-d", "100", "-o", (folder_ / "eps.tlc").string(), eps.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(header_of(folder_ / "eps.tlc").width, 100);  // cropped to its bounding box
+    EXPECT_EQ(header_of(folder_ / "eps.tlc").height, 50);
+
+    const fs::path pdf = folder_ / "broken.pdf";
+    write_file(pdf, "%PDF-1.4\n1 0 obj << /Type /Catalog >> garbage\n");
+    const Run_Result broken = run({"-o", (folder_ / "pdf.tlc").string(), pdf.string()});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.err.find("Ghostscript"), std::string::npos) << broken.err;
+    EXPECT_FALSE(fs::exists(folder_ / "pdf.tlc"));
+}
+
+TEST_F(Vector2TlcProgram, MissingGhostscriptIsNamed)
+{
+    const fs::path source = folder_ / "page.ps";
+    write_file(source, "%!PS\nshowpage\n");
+    const Run_Result r = run({"-o", (folder_ / "out.tlc").string(), source.string()}, "/nonexistent/gs");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot be started"), std::string::npos) << r.err;
+    EXPECT_TRUE(tlc_files().empty());
+}
+
+}  // namespace

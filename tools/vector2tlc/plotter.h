@@ -1,0 +1,173 @@
+// The HP-GL interpreter: a plotter's state (scaling, rotation, window, pens,
+// line types, line ends, fill types, polygon buffer, label settings) driven
+// by the commands of a reader, drawing into a primitive sink in device
+// pixels. It holds nothing of the page: the sink decides what to keep.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/vector2tlc/hpgl_reader.h"
+#include "tools/vector2tlc/options.h"
+#include "tools/vector2tlc/primitives.h"
+
+namespace vector2tlc {
+
+// Plotter units per inch.
+inline constexpr double units_per_inch = 1016;
+// Hard-clip size assumed when a plot states none (PS): the default P2 and
+// the base of relative sizes (line patterns, hatch spacing, SR, IR).
+inline constexpr double default_p2_x = 10160;
+inline constexpr double default_p2_y = 7620;
+// The most points a polygon buffer or one label holds; further ones are
+// dropped and the command counted as damaged.
+inline constexpr std::size_t max_polygon_points = 1 << 20;
+inline constexpr std::size_t max_label_bytes = 4096;
+
+struct Plot_Settings {
+    std::array<Pen_Setting, pen_count> pens{};
+    int dpi = default_dpi;
+    bool force_pens = false;
+    bool use_colors = false;
+    // Shapes one run may draw; the run stops past it (and says so), so that
+    // no file can ask for endless work.
+    std::uint64_t max_shapes = 64'000'000;
+};
+
+struct Plot_Counts {
+    std::uint64_t known = 0;    // commands understood (drawn or set)
+    std::uint64_t unknown = 0;  // mnemonics we do not know
+    std::uint64_t damaged = 0;  // known commands with parameters passed over
+    std::uint64_t garbage = 0;  // bytes that belonged to no command
+    std::uint64_t drawn = 0;    // primitives handed to the sink
+    bool read_failed = false;
+    bool over_limit = false;  // stopped at Plot_Settings::max_shapes
+};
+
+class Plotter {
+public:
+    Plotter(const Plot_Settings& settings, Plot_Tables& tables, Primitive_Sink& sink);
+
+    // Interprets every command of the reader.
+    void run(Hpgl_Reader& reader);
+    // Ends a pending line; call once after the last run.
+    void finish();
+    const Plot_Counts& counts() const { return counts_; }
+    // The plot size a PS command set, as a device-pixel box; false when
+    // none did.
+    bool plot_size(Point& low, Point& high) const;
+
+private:
+
+    void command(const char name[3]);
+    void reset(bool full);
+    void default_settings();
+    // Coordinates: user units -> plotter units -> paper (rotated) ->
+    // device pixels.
+    Point to_plotter(Point user) const;
+    Point to_user(Point plotter) const;
+    Point to_device(Point plotter) const;
+    double units_to_pixels(double units) const { return units * pixel_scale_; }
+    void update_scaling();
+    double diagonal() const;
+
+    // Pen motion.
+    void plot_coordinates(bool down_given, bool down);
+    void lift_pen();
+    void move_to_user(Point user);
+    void line_device(Point a, Point b);
+    void solid_line(Point a, Point b);
+    void flush_line();
+    void emit_stroke(Point a, Point b, Cap start, Cap end);
+    void emit_join(Point at, Point in, Point out);
+    void emit_dot(Point at);
+    double half_width() const;
+    std::uint16_t stroke_ink();
+    std::uint16_t fill_ink();
+    std::uint16_t ink_index(const Ink& ink);
+    std::uint16_t clip_index();
+
+    // Shapes.
+    void arc_points(Point centre_user, Point start_user, double sweep_degrees, double chord, std::vector<Point>& out);
+    void draw_user_path(const std::vector<Point>& user_points, bool close);
+    void fill_user_contours(const std::vector<std::vector<Point>>& contours, bool even_odd);
+    void edge_or_fill_rectangle(bool relative, bool fill);
+    void wedge(bool fill);
+    void circle();
+    void arc(bool relative);
+    void three_point_arc(bool relative);
+    void bezier(bool relative);
+    void polygon_mode();
+    void fill_polygon_buffer();
+    void edge_polygon_buffer();
+    void polygon_add(Point user, bool pen_down);
+    void encoded_polyline();
+    void label();
+
+    const Plot_Settings& settings_;
+    Plot_Tables& tables_;
+    Primitive_Sink& sink_;
+    Hpgl_Reader* reader_ = nullptr;
+    Plot_Counts counts_;
+    double pixel_scale_;  // device pixels per plotter unit
+
+    // Scaling and placement.
+    Point p1_, p2_;
+    bool scaled_ = false;
+    double scale_x_ = 1, scale_y_ = 1, offset_x_ = 0, offset_y_ = 0;
+    std::array<double, 4> sc_{};  // xmin, xmax, ymin, ymax (or factors)
+    int sc_type_ = 0;
+    double sc_left_ = 50, sc_bottom_ = 50;
+    int rotation_ = 0;
+    bool window_ = false;
+    Point window_low_, window_high_;  // plotter units
+    bool plot_size_given_ = false;
+    double plot_length_ = 0, plot_width_ = 0;
+
+    // Pen.
+    Point position_;  // user units
+    bool pen_down_ = false;
+    bool dot_pending_ = false;  // lowered where it stands, not moved since
+    bool relative_ = false;
+    int pen_ = 1;
+    std::array<double, pen_count> pen_mm_{};  // width set by PW, 0: the table's
+    bool width_relative_ = false;
+    std::array<bool, pen_count> pen_white_{};
+
+    // Lines.
+    int line_type_ = 0;  // 0 solid; LT0 is line_type_dots_
+    bool line_type_set_ = false;
+    bool adaptive_ = false;
+    double pattern_length_ = 4;
+    int pattern_mode_ = 0;
+    double pattern_phase_ = 0;  // pixels into the pattern
+    Cap cap_ = Cap::round;
+    int join_ = 4;  // 1,2 mitre, 3 triangular, 4 round, 5 bevel, 6 none
+    double miter_limit_ = 5;
+    bool line_open_ = false;  // a solid polyline waits for its end
+    Point pending_a_, pending_b_;
+    Cap pending_start_ = Cap::round;
+
+    // Fills.
+    int fill_type_ = 1;
+    double fill_spacing_ = 0, fill_angle_ = 0, fill_level_ = 100;
+    bool polygon_mode_ = false;
+    std::vector<std::vector<Point>> polygon_;  // user units, one per contour
+    std::size_t polygon_points_ = 0;
+
+    // Labels.
+    bool size_relative_ = false;
+    double char_width_ = 0, char_height_ = 0;  // plotter units, or % of P1-P2
+    bool direction_relative_ = false;
+    double run_ = 1, rise_ = 0;
+    double slant_ = 0;
+    int terminator_ = 3;
+    int label_origin_ = 1;
+    std::string label_text_;
+
+    std::vector<Point> scratch_;
+};
+
+}  // namespace vector2tlc
