@@ -90,11 +90,12 @@ inline void note_arrival(Switch_Note* note, Mup* from)
         __sanitizer_finish_switch_fiber(nullptr, nullptr, nullptr);
     }
 #endif
-    // The text, standard output and status 0 are what tests and callers
-    // of a flow failure know: keep all three.
+    // The text and standard output are what callers of a flow failure know:
+    // keep both. The status is 1, as for every fatal internal error: a
+    // program that ended this way must not read as having succeeded.
     std::fputs("Failure in microprocess flow control\n", stdout);
     std::fflush(stdout);
-    std::exit(0);
+    std::exit(1);
 }
 
 // Stacks are mapped directly, not taken from the checked allocator: they

@@ -6,7 +6,7 @@
 // or when a body returns; a finished body hands its value to the
 // microprocess that started it; a transfer into a microprocess that is not
 // suspended (finished or never started) ends the program with "Failure in
-// microprocess flow control" on standard output and exit status 0.
+// microprocess flow control" on standard output and exit status 1.
 //
 // Each microprocess runs on its own stack (a Boost.Context fiber) taken from
 // a small program-wide pool, so a pipeline built for every tile allocates

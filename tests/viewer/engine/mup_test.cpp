@@ -190,7 +190,7 @@ TEST(MupFlowDeathTest, TransferIntoAFinishedMicroprocessEndsTheProgram)
             mup_start(&stage, return_at_once, nullptr);
             mup_transfer(0, &stage);
         },
-        ::testing::ExitedWithCode(0), "Failure in microprocess flow control");
+        ::testing::ExitedWithCode(1), "Failure in microprocess flow control");
 }
 
 TEST(MupFlowDeathTest, TransferIntoANeverStartedMicroprocessEndsTheProgram)
@@ -203,7 +203,7 @@ TEST(MupFlowDeathTest, TransferIntoANeverStartedMicroprocessEndsTheProgram)
             const Mup_Scope scope(&root);
             mup_transfer(0, &never);
         },
-        ::testing::ExitedWithCode(0), "Failure in microprocess flow control");
+        ::testing::ExitedWithCode(1), "Failure in microprocess flow control");
 }
 
 std::intptr_t finish_after_starter(void* argument)
@@ -242,7 +242,7 @@ void finish_a_body_after_its_starter()
 
 TEST(MupFlowDeathTest, BodyWhoseStarterFinishedEndsTheProgram)
 {
-    EXPECT_EXIT(finish_a_body_after_its_starter(), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(finish_a_body_after_its_starter(), ::testing::ExitedWithCode(1),
                 "Failure in microprocess flow control");
 }
 
@@ -256,7 +256,7 @@ TEST(MupFlowDeathTest, ATwelfthScopeEndsTheProgram)
             for (int i = 0; i < 12; ++i)
                 scopes[i].emplace(&roots[i]);
         },
-        ::testing::ExitedWithCode(0), "Failure in microprocess flow control");
+        ::testing::ExitedWithCode(1), "Failure in microprocess flow control");
 }
 
 // A producer and a consumer joined by a pipe, built by the pipeline
