@@ -8,7 +8,6 @@
 // image. The inputs are made once into the cache folder.
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/cached_sheet.h"
 #include "bench/g4_tiles.h"
 #include "bench/measured_run.h"
 #include "bench/sheets.h"
@@ -41,7 +41,7 @@ bench::Run run_program(const std::vector<std::string>& args)
     return bench::run_measured(run_child_program, args);
 }
 
-using Sheet_Maker = bench::Sheet (*)(int width, int height, std::uint32_t seed);
+using bench::Sheet_Maker;
 
 struct Drawing {
     std::string label;
@@ -56,40 +56,17 @@ struct Drawing {
 
 std::string cache_dir() { return BENCH_CACHE_DIR; }
 
-// Made in a child process through a temporary name: the starter stays small
-// and an interrupted run leaves nothing half made behind.
+// The cached drawing, and its TLC file made afresh by the tool measured.
 bool make_inputs(Drawing& d)
 {
-    fs::create_directories(cache_dir());
-    const std::string base = cache_dir() + "/" + d.kind + "_" + std::to_string(d.width) + "x" +
-                             std::to_string(d.height) + "_" + std::to_string(d.seed);
-    const std::string pbm = base + ".pbm";
-    d.g4 = base + "_g4.tif";
-    d.tlc = base + "_view.tlc";
-    if (!fs::exists(pbm) || !fs::exists(d.g4)) {
-        const pid_t child = fork();
-        if (child == 0) {
-            bench::quiet_libtiff();
-            const bench::Sheet sheet = d.make(d.width, d.height, d.seed);
-            bool made = true;
-            for (const auto& [path, write] :
-                 {std::pair<std::string, int>{pbm, 0}, std::pair<std::string, int>{d.g4, 1}}) {
-                if (fs::exists(path))
-                    continue;
-                const std::string partial = path + ".partial";
-                made = made && (write == 0 ? bench::write_pbm(sheet, partial)
-                                           : bench::write_g4_tiled_tiff(sheet, 512, partial));
-                if (made)
-                    fs::rename(partial, path);
-            }
-            _exit(made ? 0 : 1);
-        }
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            d.problem = "cannot write the inputs into " + cache_dir();
-            return false;
-        }
+    const bench::Cached_Sheet files = bench::cache_sheet(cache_dir(), d.kind, d.make, d.width, d.height, d.seed);
+    if (!files.problem.empty()) {
+        d.problem = files.problem;
+        return false;
     }
+    const std::string& pbm = files.pbm;
+    d.g4 = files.g4;
+    d.tlc = pbm.substr(0, pbm.size() - 4) + "_view.tlc";
     // From the tool being measured, every run.
     fs::remove(d.tlc);
     if (!run_program({tlc_program, "encode", pbm, d.tlc}).ok) {

@@ -5,7 +5,6 @@
 // 64-pixel steps against a plain blit of a decoded 1920 x 1080 image (the
 // limit of any paint); and In by 2 / Out by 2 from the fit to complete paint.
 // A plain program: it prints its measurements and ratios.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/cached_sheet.h"
 #include "bench/g4_tiles.h"
 #include "bench/measured_run.h"
 #include "bench/sheets.h"
@@ -46,7 +46,7 @@ double seconds_since(Clock::time_point start)
 struct Drawing {
     std::string label;
     std::string kind;
-    bench::Sheet (*make)(int, int, std::uint32_t);
+    bench::Sheet_Maker make;
     std::uint32_t seed;
     int width;
     int height;
@@ -59,34 +59,15 @@ std::string cache_dir() { return BENCH_CACHE_DIR; }
 // made from the PBM by the tlc tool at every run, without a miniview.
 bool make_inputs(Drawing& d)
 {
-    fs::create_directories(cache_dir());
-    const std::string base = cache_dir() + "/" + d.kind + "_" + std::to_string(d.width) + "x" +
-                             std::to_string(d.height) + "_" + std::to_string(d.seed);
-    const std::string pbm = base + ".pbm";
-    d.g4 = base + "_g4.tif";
-    d.tlc = base + "_display.tlc";
-    if (!fs::exists(pbm) || !fs::exists(d.g4)) {
-        const pid_t child = fork();
-        if (child == 0) {
-            bench::quiet_libtiff();
-            const bench::Sheet sheet = d.make(d.width, d.height, d.seed);
-            bool made = true;
-            for (const auto& [path, kind] : {std::pair<std::string, int>{pbm, 0}, std::pair<std::string, int>{d.g4, 1}}) {
-                if (fs::exists(path))
-                    continue;
-                const std::string partial = path + ".partial";
-                made = made && (kind == 0 ? bench::write_pbm(sheet, partial) : bench::write_g4_tiled_tiff(sheet, 512, partial));
-                if (made)
-                    fs::rename(partial, path);
-            }
-            _exit(made ? 0 : 1);
-        }
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            d.problem = "cannot write the inputs into " + cache_dir();
-            return false;
-        }
+    const bench::Cached_Sheet files = bench::cache_sheet(cache_dir(), d.kind, d.make, d.width, d.height, d.seed);
+    if (!files.problem.empty()) {
+        d.problem = files.problem;
+        return false;
     }
+    const std::string& pbm = files.pbm;
+    d.g4 = files.g4;
+    d.tlc = pbm.substr(0, pbm.size() - 4) + "_display.tlc";
+    // From the tool being measured, every run.
     fs::remove(d.tlc);
     if (!bench::run_measured(run_child_program, {tlc_program, "encode", pbm, d.tlc}).ok) {
         d.problem = "tlc encode failed on " + pbm;

@@ -37,25 +37,8 @@ void write_message(const char* format, va_list arguments)
 
 [[noreturn]] void engine_error_handler(const char* message, int code)
 {
-    // Engine messages spread over lines (what failed, then the context);
-    // here they become one line.
-    std::string line;
-    for (const char* p = message ? message : ""; *p; ++p) {
-        if (*p != '\n') {
-            line += *p;
-            continue;
-        }
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        if (!line.empty() && p[1] && p[1] != '\n')
-            line += ": ";
-    }
-    // Code 1 is the engine's plain "failed", not the system's EPERM.
-    const char* reason = code > 1 ? support::error_text(code) : nullptr;
-    if (line.empty())
-        line = reason ? reason : "engine failure";
-    else if (reason)
-        line += std::string(" (") + reason + ")";
+    // Engine messages spread over lines; here they become one.
+    const std::string line = support::one_line_report(message, code);
     fail("%s", line.c_str());
 }
 

@@ -60,25 +60,8 @@ namespace {
 [[noreturn]] void tool_error_handler(const char* message, int code)
 {
     std::fflush(stdout);
-    // Engine messages spread over lines (what failed, then the context);
-    // here they become one line.
-    std::string line;
-    for (const char* p = message ? message : ""; *p; ++p) {
-        if (*p != '\n') {
-            line += *p;
-            continue;
-        }
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        if (!line.empty() && p[1] && p[1] != '\n')
-            line += ": ";
-    }
-    // Code 1 is the engine's plain "failed", not the system's EPERM.
-    const char* reason = code > 1 ? support::error_text(code) : nullptr;
-    if (line.empty())
-        line = reason ? reason : "engine failure";
-    else if (reason)
-        line += std::string(" (") + reason + ")";
+    // Engine messages spread over lines; here they become one.
+    const std::string line = support::one_line_report(message, code);
     std::fprintf(stderr, "tlc: %s\n", line.c_str());
     remove_partial_output();
     std::exit(code > 0 && code < 256 ? code : failure_status);

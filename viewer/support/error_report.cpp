@@ -116,4 +116,25 @@ int format_text(char* buffer, std::size_t size, const char* format, ...)
     return written;
 }
 
+std::string one_line_report(const char* message, int code)
+{
+    std::string line;
+    for (const char* p = message ? message : ""; *p; ++p) {
+        if (*p != '\n') {
+            line += *p;
+            continue;
+        }
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        if (!line.empty() && p[1] && p[1] != '\n')
+            line += ": ";
+    }
+    const char* reason = code > 1 ? error_text(code) : nullptr;
+    if (line.empty())
+        line = reason ? reason : "engine failure";
+    else if (reason)
+        line += std::string(" (") + reason + ")";
+    return line;
+}
+
 }  // namespace support

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace support {
 
@@ -41,6 +42,11 @@ Error_Handler current_error_handler();
 
 // The viewer's handler: ends with the code as exit status, prints nothing.
 [[noreturn]] void viewer_error_handler(const char* message, int code);
+
+// An engine report as one line for a command-line tool: the message's lines
+// (what failed, then its context) joined with ": ", then the code's text in
+// parentheses. Code 1 is the engine's plain "failed", not the system's EPERM.
+std::string one_line_report(const char* message, int code);
 
 // printf to standard output, flushed; a stream error goes to error_report.
 [[gnu::format(printf, 1, 2)]] int message_print(const char* format, ...);

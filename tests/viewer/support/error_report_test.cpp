@@ -162,3 +162,20 @@ TEST(FormatText, EmptiesTheBufferAndNeverWritesPastIt)
 }
 
 }  // namespace
+
+TEST(OneLineReport, JoinsTheLinesAndNamesTheCode)
+{
+    struct Case {
+        const char* message;
+        int code;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Failed to open \"a.tlc\"  \nOpening TLC file\n", 2, "Failed to open \"a.tlc\": Opening TLC file (No such file or directory)"},
+        {"Input file invalid\n", 1, "Input file invalid"},
+        {nullptr, 131, "No space in table"},
+        {"", 1, "engine failure"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(support::one_line_report(c.message, c.code), c.expected) << (c.message ? c.message : "null");
+}

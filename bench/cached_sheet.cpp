@@ -1,0 +1,46 @@
+// Making the benchmarks' cached drawings (cached_sheet.h).
+#include "bench/cached_sheet.h"
+
+#include <filesystem>
+#include <utility>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "bench/g4_tiles.h"
+
+namespace bench {
+
+namespace fs = std::filesystem;
+
+Cached_Sheet cache_sheet(const std::string& cache_dir, const std::string& kind, Sheet_Maker make, int width,
+                         int height, std::uint32_t seed)
+{
+    fs::create_directories(cache_dir);
+    const std::string base = cache_dir + "/" + kind + "_" + std::to_string(width) + "x" + std::to_string(height) +
+                             "_" + std::to_string(seed);
+    Cached_Sheet files{base + ".pbm", base + "_g4.tif", {}};
+    if (fs::exists(files.pbm) && fs::exists(files.g4))
+        return files;
+    const pid_t child = fork();
+    if (child == 0) {
+        quiet_libtiff();
+        const Sheet sheet = make(width, height, seed);
+        bool made = true;
+        for (const auto& [path, is_pbm] : {std::pair{files.pbm, true}, std::pair{files.g4, false}}) {
+            if (fs::exists(path))
+                continue;
+            const std::string partial = path + ".partial";
+            made = made && (is_pbm ? write_pbm(sheet, partial) : write_g4_tiled_tiff(sheet, 512, partial));
+            if (made)
+                fs::rename(partial, path);
+        }
+        _exit(made ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        files.problem = "cannot write the inputs into " + cache_dir;
+    return files;
+}
+
+}  // namespace bench
