@@ -142,6 +142,8 @@ void Conversion::ConvertFiles(const QStringList &sources, const OutputType &type
         if (!replace->bReplaceYesToAll && !replace->bReplaceNoToAll) {
             set_busy(false);
             replace->txtFileName->setText(target);
+            // A showing that ends without a button press answers No.
+            replace->bReplaceYes = false;
             dialogs_.run_dialog(*replace);
             set_busy(true);
             if (replace->bAbort)
