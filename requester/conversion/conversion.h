@@ -45,6 +45,8 @@ public:
     // Shows `paths` in the viewer, the last one first.
     void ViewSelected(const QStringList &paths);
 
+    bool running() const { return running_; }
+
 private:
     void set_busy(bool on);
     void pump();
@@ -53,6 +55,9 @@ private:
 
     Dialogs &dialogs_;
     frmConvert &progress_;
+    // A batch or a viewing is under way (events are processed while a
+    // converter runs, so a second command could otherwise start inside it).
+    bool running_ = false;
 };
 
 } // namespace sendix

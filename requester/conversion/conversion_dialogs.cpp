@@ -42,7 +42,10 @@ frmConvert::frmConvert(QWidget *owner)
 {
     setObjectName(QStringLiteral("frmConvert"));
     setWindowTitle(LoadResString(str::ProgramName));
-    setModal(false);
+    // Shown without blocking, yet modal: while a converter runs the pending
+    // events are processed, and a click on the main window must not start
+    // another command in the middle of this one.
+    setWindowModality(Qt::ApplicationModal);
     lblStatus = named(new QLabel(LoadResString(str::ConvertingPleaseWait), this), "lblStatus");
     lblStatus->setMinimumWidth(320);
     auto *layout = new QVBoxLayout(this);

@@ -69,6 +69,7 @@ void Conversion::say(const QString &text, const QString &title)
 
 void Conversion::finish()
 {
+    running_ = false;
     progress_.set_status(QString());
     progress_.hide();
     set_busy(false);
@@ -76,6 +77,9 @@ void Conversion::finish()
 
 void Conversion::ConvertFiles(const QStringList &sources, const OutputType &type, const QString &destination)
 {
+    if (running_)
+        return;
+    running_ = true;
     set_busy(true);
     progress_.show();
     progress_.Abort = false;

@@ -43,11 +43,14 @@ QString view_list_name(const QString &path)
 
 void Conversion::ViewSelected(const QStringList &paths)
 {
+    if (running_)
+        return;
     const QString viewer = view_exe.trimmed();
     if (viewer.isEmpty()) {
         say(LoadResString(str::NoViewer), LoadResString(str::ProgramName));
         return;
     }
+    running_ = true;
     set_busy(true);
     progress_.show();
     converters.start_batch();

@@ -163,6 +163,23 @@ TEST_F(Batch, EscapeEndsTheBatchAtTheNextCheckAndTheNextBatchStartsAfresh)
     EXPECT_TRUE(QFileInfo::exists(path("out/f2.TIF")));
 }
 
+TEST_F(Batch, CommandsStartedWhileABatchRunsDoNothing)
+{
+    const QStringList sources = drawings(2, "tif");
+    qputenv("STANDIN_SLEEP_MS", "700");
+    conversion->view_exe = QStringLiteral("/opt/corvina/corvina");
+    QTimer::singleShot(100, progress.get(), [&] {
+        conversion->ConvertFiles({sources[1]}, to_tlc, path("out"));
+        conversion->ViewSelected({sources[1]});
+    });
+    conversion->ConvertFiles({sources[0]}, to_tlc, path("out"));
+    EXPECT_EQ(calls().size(), 1u);
+    EXPECT_TRUE(viewer_calls.empty());
+    EXPECT_TRUE(QFileInfo::exists(path("out/f1.TLC")));
+    EXPECT_FALSE(QFileInfo::exists(path("out/f2.TLC")));
+    EXPECT_FALSE(conversion->running());
+}
+
 TEST_F(Batch, NothingWrittenAsksAbortRetryIgnore)
 {
     const QStringList sources = drawings(2, "tif");
