@@ -104,6 +104,7 @@ frmMain::frmMain(AppContext &context) : context_(context)
     apply_command_file();
     show_roll_information();
     temp_folder_ = temp_folder(session_.config, context_.environment);
+    build_convert_menus();
     if (session_.config.ViewExe.trimmed().isEmpty())
         mnuViewImages->setEnabled(false);
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/session.h"
+#include "conversion/conversion.h"
 #include "config/user_settings.h"
 #include "schemes/printer_choice.h"
 #include "selection/contents_list.h"
@@ -12,6 +13,7 @@
 
 #include <QMainWindow>
 
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -29,6 +31,8 @@ class FolderCombo;
 class FolderTree;
 class JobDataPanel;
 class SelectedFilesList;
+class frmConvert;
+class frmConvertParameters;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -87,6 +91,15 @@ public:
     void mnuReverseOrder_Click();
     void mnuRemoveFile_Click();
     void mnuExitRequest_Click();
+    // Conversion and viewing (frm_main_conversion.cpp); `item` is the
+    // output type's index in the submenu.
+    void mnuConvertToType_Click(int item);
+    void mnuConvertToTypePWD_Click(int item);
+    void mnuConvertAllToType_Click(int item);
+    void mnuConvertAllToTypePWD_Click(int item);
+    void mnuViewImages_Click();
+    void mnuViewAllImages_Click();
+    Conversion &conversion() { return *conversion_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -97,6 +110,13 @@ protected:
 private:
     void build_controls();
     void build_menus();
+    void build_convert_menus();
+    ConversionSetup conversion_setup() const;
+    QString contents_selected_path() const;
+    // The destination dialog: false on Cancel, else the folder (empty for
+    // each file's own folder).
+    bool ask_destination(QString &folder);
+    void convert(const QStringList &files, int item, const QString &folder);
     void apply_scan_mode();
     void apply_config();
     void apply_command_file();
@@ -194,6 +214,12 @@ private:
     QAction *mnuMoveToBottom = nullptr;
     QAction *mnuReverseOrder = nullptr;
     QAction *mnuRemoveFile = nullptr;
+    QAction *convert_separator_ = nullptr;
+
+    frmConvert *progress_window_ = nullptr;
+    frmConvertParameters *destination_dialog_ = nullptr;
+    std::unique_ptr<Conversion> conversion_;
+    std::vector<OutputType> output_types_;
 };
 
 } // namespace sendix

@@ -268,18 +268,18 @@ void frmMain::build_menus()
     mnuViewImages = menu_action(mnuView, str::MenuViewImage, "mnuViewImages");
     mnuViewAllImages = menu_action(mnuView, str::MenuViewAllImages, "mnuViewAllImages");
     mnuViewAllImages->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    mnuView->addSeparator();
+    convert_separator_ = mnuView->addSeparator();
     mnuConvertToType = sub_menu(mnuView, str::MenuConvertToType, "mnuConvertToType");
     mnuConvertToTypePWD = sub_menu(mnuView, str::MenuConvertToTypePWD, "mnuConvertToTypePWD");
     mnuConvertAllTo = sub_menu(mnuView, str::MenuConvertAllTo, "mnuConvertAllTo");
     mnuConvertAllToPWD = sub_menu(mnuView, str::MenuConvertAllToPWD, "mnuConvertAllToPWD");
-    // Viewing and converting are not wired to their programs yet: their
-    // items stay disabled and the convert menus hidden rather than offering
-    // commands that would do nothing.
-    mnuViewImages->setEnabled(false);
+    // The convert submenus are filled from OutputTypes once it is read.
+    convert_separator_->setVisible(false);
     for (QMenu *menu : {mnuConvertToType, mnuConvertToTypePWD, mnuConvertAllTo, mnuConvertAllToPWD})
         menu->menuAction()->setVisible(false);
     connect(mnuRefresh, &QAction::triggered, this, &frmMain::mnuRefresh_Click);
+    connect(mnuViewImages, &QAction::triggered, this, &frmMain::mnuViewImages_Click);
+    connect(mnuViewAllImages, &QAction::triggered, this, &frmMain::mnuViewAllImages_Click);
 
     mnuOption = menuBar()->addMenu(LoadResString(str::MenuOption));
     mnuOption->setObjectName(QStringLiteral("mnuOption"));

@@ -246,8 +246,7 @@ void frmMain::UpdateControls()
     for (QAction *action : {mnuConvertAllTo->menuAction(), mnuConvertAllToPWD->menuAction(), mnuMoveDownOne,
                             mnuMoveUpOne, mnuMoveToTop, mnuRemoveFile, mnuReverseOrder, mnuMoveToBottom})
         action->setEnabled(any);
-    // Viewing is not wired to the viewer yet; it stays off with the list.
-    mnuViewAllImages->setEnabled(false);
+    mnuViewAllImages->setEnabled(any);
 }
 
 void frmMain::DeselectAll()

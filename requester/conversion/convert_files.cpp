@@ -1,0 +1,163 @@
+// ConvertFiles: each file imported into T/RTlcNNNN.Tlc, exported into
+// T/ROutNNNN.<ext> when the output type asks, and copied to its target.
+#include "conversion/conversion.h"
+
+#include "conversion/conversion_dialogs.h"
+#include "conversion/conversion_strings.h"
+#include "platform/dialogs.h"
+#include "platform/file_copy.h"
+#include "platform/paths.h"
+#include "platform/processes.h"
+#include "platform/string_table.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include <memory>
+
+namespace sendix {
+namespace {
+
+// The target is the source itself: by name, case ignored as the names
+// were compared where case did not count, or (through links, "." and
+// "..") as the same file on the disk, which a copy would destroy.
+bool same_file(const QString &short_target, const QString &target, const QString &source)
+{
+    if (short_target.compare(source, Qt::CaseInsensitive) == 0)
+        return true;
+    const QString a = QFileInfo(target).canonicalFilePath();
+    return !a.isEmpty() && a == QFileInfo(source).canonicalFilePath();
+}
+
+} // namespace
+
+QString batch_number(int n)
+{
+    return (QStringLiteral("000") + QString::number(n)).right(4);
+}
+
+QString image_number(int n)
+{
+    return (QStringLiteral("00") + QString::number(n)).right(3);
+}
+
+Conversion::Conversion(Dialogs &dialogs, frmConvert &progress)
+    : converters(dialogs), start_viewer(&start_detached), dialogs_(dialogs), progress_(progress)
+{
+}
+
+void Conversion::set_busy(bool on)
+{
+    if (busy)
+        busy(on);
+}
+
+void Conversion::pump()
+{
+    if (process_events)
+        process_events();
+    else
+        QCoreApplication::processEvents();
+}
+
+void Conversion::say(const QString &text, const QString &title)
+{
+    dialogs_.show_message(text, title, Icon::Exclamation);
+}
+
+void Conversion::finish()
+{
+    running_ = false;
+    progress_.set_status(QString());
+    progress_.hide();
+    set_busy(false);
+}
+
+void Conversion::ConvertFiles(const QStringList &sources, const OutputType &type, const QString &destination)
+{
+    if (running_)
+        return;
+    running_ = true;
+    set_busy(true);
+    progress_.show();
+    progress_.Abort = false;
+    converters.start_batch();
+    const QString temp = converters.setup.temp_folder;
+    const QString &x = type.extension;
+    const QString count = QString::number(sources.size());
+    // Created on first use; its Yes to All and No to All hold for this batch.
+    std::unique_ptr<frmFileExists> replace;
+
+    for (int n = 1; n <= sources.size() && !progress_.Abort; ++n) {
+        const QString &fn = sources[n - 1];
+        progress_.set_status(LoadResString(str::ConvertingFile) + u' ' + QString::number(n) + u' ' +
+                             LoadResString(str::Of) + u' ' + count);
+        QString s = GetShortName(fn);
+        if (s.isEmpty())
+            s = fn;  // a missing source is named as given in the copy's error
+        const PathParts parts = SplitPath(s);
+        QString folder = destination.isEmpty() ? parts.drive + parts.folder : destination;
+        if (!folder.isEmpty() && !folder.endsWith(u'/'))
+            folder += u'/';
+        const QString target = folder + SplitPath(fn).base + u'.' + x;
+
+        if (progress_.Abort)
+            break;
+        if (same_file(folder + parts.base + u'.' + x, target, s)) {
+            say(LoadResString(str::SameSourceText) + u' ' + s, LoadResString(str::SameSourceTitle));
+            continue;
+        }
+
+        const QString work_tlc = temp + QStringLiteral("/RTlc") + batch_number(n) + QStringLiteral(".Tlc");
+        QFile::remove(work_tlc);
+        QString tlc = work_tlc;
+        if (parts.extension.toUpper() == QLatin1String(".TLC")) {
+            tlc = s;
+        } else {
+            const QString kind = converters.GetConvertKind(s);
+            if (progress_.Abort)
+                break;
+            // A program that never started was reported; there is nothing to copy.
+            if (converters.import(kind, s, work_tlc) == RunOutcome::NotStarted)
+                continue;
+        }
+
+        if (progress_.Abort)
+            break;
+        QString result = tlc;
+        if (type.exports()) {
+            result = temp + QStringLiteral("/ROut") + batch_number(n) + u'.' + x;
+            QFile::remove(result);
+            if (converters.ConvertTlc2Rast(tlc, result, type.code) == RunOutcome::NotStarted)
+                continue;
+        }
+
+        if (progress_.Abort)
+            break;
+        if (!QFileInfo::exists(target)) {
+            if (CopyFileWithRetry(dialogs_, result, target) == copy_abort)
+                break;
+            continue;
+        }
+        if (!replace)
+            replace = std::make_unique<frmFileExists>(progress_.parentWidget());
+        if (!replace->bReplaceYesToAll && !replace->bReplaceNoToAll) {
+            set_busy(false);
+            replace->txtFileName->setText(target);
+            // A showing that ends without a button press answers No.
+            replace->bReplaceYes = false;
+            dialogs_.run_dialog(*replace);
+            set_busy(true);
+            if (replace->bAbort)
+                break;
+        }
+        if (replace->bReplaceYes && CopyFileWithRetry(dialogs_, result, target) == copy_abort)
+            break;
+    }
+    replace.reset();
+    finish();
+}
+
+} // namespace sendix

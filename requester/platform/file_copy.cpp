@@ -1,0 +1,152 @@
+// Copying with the Abort, Retry or Ignore box of file_copy.h.
+#include "platform/file_copy.h"
+
+#include "platform/dialogs.h"
+#include "platform/string_table.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sendix {
+namespace {
+
+constexpr int CopyErrorTitle = 9705;  // "File Copy Error"
+constexpr int CopyErrorText = 9706;   // "Error Copying File"
+constexpr int CopyFrom = 9707;        // "From:"
+constexpr int CopyTo = 9708;          // "To:"
+
+CopyOutcome failure(const std::string &path, int error_number)
+{
+    return {false, "'" + path + "': " + std::strerror(error_number)};
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor() { if (fd_ >= 0) ::close(fd_); }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closing can report a late write error (NFS): the caller must see it.
+    int close()
+    {
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc;
+    }
+
+private:
+    int fd_;
+};
+
+bool write_all(int fd, const char *data, std::size_t length)
+{
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        length -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+CopyOutcome copy_file_replacing(const QString &source_path, const QString &target_path)
+{
+    const std::string source = source_path.toStdString();
+    const std::string target = target_path.toStdString();
+    // Without blocking: a FIFO given as a source must not hang the program.
+    Descriptor in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!in.valid())
+        return failure(source, errno);
+    struct stat info {};
+    if (::fstat(in.get(), &info) != 0)
+        return failure(source, errno);
+    if (!S_ISREG(info.st_mode))
+        return {false, "'" + source + "': not a regular file"};
+    if (const int flags = ::fcntl(in.get(), F_GETFL); flags >= 0)
+        ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK);
+
+    // Hidden and beside the target, so the rename stays on one file system.
+    const std::size_t slash = target.rfind('/');
+    const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
+    const std::string temporary = target.substr(0, name_at) + "." + target.substr(name_at) + ".XXXXXX";
+    std::vector<char> name(temporary.begin(), temporary.end());
+    name.push_back('\0');
+    Descriptor out(::mkostemp(name.data(), O_CLOEXEC));
+    if (!out.valid())
+        return failure(target, errno);
+    auto fail = [&](int error) {
+        out.close();
+        ::unlink(name.data());
+        return failure(target, error);
+    };
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            out.close();
+            ::unlink(name.data());
+            return failure(source, error);
+        }
+        if (n == 0)
+            break;
+        if (!write_all(out.get(), buffer.data(), static_cast<std::size_t>(n)))
+            return fail(errno);
+    }
+    // mkostemp makes the file private; a copy gets the usual permissions.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(out.get(), 0666 & ~mask) != 0 || ::fsync(out.get()) != 0)
+        return fail(errno);
+    if (out.close() != 0) {
+        const int error = errno;
+        ::unlink(name.data());
+        return failure(target, error);
+    }
+    if (::rename(name.data(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(name.data());
+        return failure(target, error);
+    }
+    return {true, {}};
+}
+
+int CopyFileWithRetry(Dialogs &dialogs, const QString &source, const QString &target)
+{
+    for (;;) {
+        const CopyOutcome copied = copy_file_replacing(source, target);
+        if (copied.ok)
+            return copy_done;
+        const QString message = LoadResString(CopyErrorText) + QStringLiteral(" \n") + LoadResString(CopyFrom) +
+                                QStringLiteral(" '") + source + QStringLiteral("' \n") + LoadResString(CopyTo) +
+                                QStringLiteral("   '") + target + QStringLiteral("'\n\n") +
+                                QString::fromStdString(copied.error);
+        switch (dialogs.ask_question(message, LoadResString(CopyErrorTitle), Icon::Critical,
+                                     Buttons::AbortRetryIgnore)) {
+        case Answer::Retry:
+            continue;
+        case Answer::Ignore:
+            return copy_ignore;
+        default:
+            return copy_abort;
+        }
+    }
+}
+
+} // namespace sendix

@@ -1,0 +1,89 @@
+// The conversion windows: captions, the destination dialog's choices and
+// memory, the confirm-replace answers and the progress window's Escape.
+#include "conversion_site.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeView>
+
+namespace sendix {
+namespace {
+
+using testing_conversion::ConversionSite;
+using ConversionDialogs = ConversionSite;
+
+TEST_F(ConversionDialogs, DestinationDialogShowsFoldersOnlyForAFolderChoiceAndKeepsIt)
+{
+    frmConvertParameters d(path("plots"));
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Convert Parameters"));
+    EXPECT_EQ(d.fraFiles->title(), QStringLiteral("Specify Here to Save Converted Files:"));
+    EXPECT_TRUE(d.optOriginalDir->isChecked());
+    EXPECT_TRUE(d.Dir1->isHidden());
+    EXPECT_TRUE(d.Drive1->isHidden());
+    EXPECT_EQ(d.result_folder(), QString());
+
+    d.optSpecificDir->click();
+    EXPECT_FALSE(d.Dir1->isHidden());
+    d.set_folder(path("out"));
+    EXPECT_EQ(d.result_folder(), path("out"));
+    // Current Folder goes back to the remembered folder.
+    d.optCurrentDir->click();
+    EXPECT_EQ(d.result_folder(), path("plots"));
+
+    d.cmdOK->click();
+    EXPECT_EQ(d.tag(), QStringLiteral("OK"));
+    d.reset_tag();
+    d.reject();  // closed from its frame
+    EXPECT_EQ(d.tag(), QStringLiteral("Cancel"));
+    EXPECT_TRUE(d.optCurrentDir->isChecked());
+    EXPECT_EQ(d.result_folder(), path("plots"));
+}
+
+TEST_F(ConversionDialogs, ReplaceButtonsSetTheirFields)
+{
+    struct Case {
+        const char *button;
+        bool yes, yes_to_all, no_to_all, abort;
+    } cases[] = {
+        {"cmdYes", true, false, false, false},     {"cmdYestoAll", true, true, false, false},
+        {"cmdNo", false, false, false, false},     {"cmdNotoAll", false, false, true, false},
+        {"cmdAbort", false, false, false, true},
+    };
+    for (const Case &c : cases) {
+        frmFileExists d;
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Confirm File Replace"));
+        EXPECT_TRUE(d.txtFileName->isReadOnly());
+        d.findChild<QPushButton *>(QString::fromLatin1(c.button))->click();
+        EXPECT_EQ(d.bReplaceYes, c.yes) << c.button;
+        EXPECT_EQ(d.bReplaceYesToAll, c.yes_to_all) << c.button;
+        EXPECT_EQ(d.bReplaceNoToAll, c.no_to_all) << c.button;
+        EXPECT_EQ(d.bAbort, c.abort) << c.button;
+    }
+    frmFileExists d;
+    EXPECT_EQ(d.findChild<QLabel *>(QStringLiteral("lblCap1"))->text(), QStringLiteral("The destination file already exists:"));
+    EXPECT_EQ(d.findChild<QLabel *>(QStringLiteral("lblCap2"))->text(), QStringLiteral("OK to replace?"));
+    EXPECT_EQ(d.cmdNotoAll->text(), QStringLiteral("N&o to All"));
+}
+
+TEST_F(ConversionDialogs, ProgressWindowTakesEscapeAndStaysOpen)
+{
+    progress->show();
+    EXPECT_EQ(progress->status(), QStringLiteral("Converting File, Please Wait..."));
+    QTest::keyClick(progress.get(), Qt::Key_A);
+    EXPECT_FALSE(progress->Abort);
+    QTest::keyClick(progress.get(), Qt::Key_Escape);
+    EXPECT_TRUE(progress->Abort);
+    EXPECT_EQ(progress->status(), QStringLiteral("Aborting - one moment please"));
+    EXPECT_TRUE(progress->isVisible());
+    progress->close();
+    EXPECT_TRUE(progress->isVisible());
+    progress->hide();
+}
+
+} // namespace
+} // namespace sendix
