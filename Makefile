@@ -5,7 +5,7 @@ BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build test run deb clean
+.PHONY: all deps configure build test run clean
 
 all: build
 
@@ -26,9 +26,10 @@ test: build
 run: build
 	./demo/run $(BUILD)
 
-# The Debian package of this build, in $(BUILD)/packages.
-deb: build
-	cd $(BUILD) && cpack -G DEB -B packages
-
 clean:
 	rm -rf $(BUILD)
+
+# The Debian package of this build, in $(BUILD)/packages.
+.PHONY: deb
+deb: build
+	cd $(BUILD) && cpack -G DEB -B packages
