@@ -70,6 +70,17 @@ for app in $apps; do
     done
 done
 
+# One definition of the TLC type, and the viewer offered for it with several
+# files at once: a second type for *.tlc would split the desktop's choice.
+types=$(ls "$root$share/mime/packages")
+[ "$types" = trevalon-tlc.xml ] || fail "type definitions other than trevalon-tlc.xml: $types"
+if [ -f "$root$share/applications/corvina.desktop" ]; then
+    grep -qx 'MimeType=image/x-trevalon-tlc;' "$root$share/applications/corvina.desktop" ||
+        fail "corvina.desktop does not open image/x-trevalon-tlc"
+    grep -qx 'Exec=corvina %F' "$root$share/applications/corvina.desktop" ||
+        fail "corvina.desktop does not take several files (%F)"
+fi
+
 # The desktop files and the type's XML.
 if command -v desktop-file-validate >/dev/null 2>&1; then
     for desktop in "$root$share"/applications/*.desktop; do
