@@ -28,3 +28,8 @@ run: build
 
 clean:
 	rm -rf $(BUILD)
+
+# The Debian package of this build, in $(BUILD)/packages.
+.PHONY: deb
+deb: build
+	cd $(BUILD) && cpack -G DEB -B packages

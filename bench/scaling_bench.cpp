@@ -3,7 +3,8 @@
 // vips on the same pixels stored as a G4 TIFF: `tlc fit --max 1024` against
 // `vipsthumbnail -s 1024` (one thread, and all threads), and `tlc print` onto
 // a 36 x 48 inch page at 300 dpi against `vips resize` to the same size (one
-// thread), with the peak resident memory of every run. A 40 000 x 30 000
+// thread), and `tlc thumbnail --size 256` (the desktop's thumbnailer) against
+// `vipsthumbnail -s 256` (one thread), with the peak resident memory of every run. A 40 000 x 30 000
 // sheet beside a 14 400 x 19 200 one shows whether memory grows with the
 // image. The inputs are made once into the cache folder.
 #include <benchmark/benchmark.h>
@@ -76,7 +77,15 @@ bool make_inputs(Drawing& d)
     return true;
 }
 
-enum class Job { fit_tlc, fit_vips_one_thread, fit_vips, print_tlc, print_vips_one_thread };
+enum class Job {
+    fit_tlc,
+    fit_vips_one_thread,
+    fit_vips,
+    print_tlc,
+    print_vips_one_thread,
+    thumbnail_tlc,
+    thumbnail_vips_one_thread,
+};
 
 const char* job_name(Job job)
 {
@@ -86,6 +95,8 @@ const char* job_name(Job job)
     case Job::fit_vips: return "fit/vipsthumbnail";
     case Job::print_tlc: return "print/tlc";
     case Job::print_vips_one_thread: return "print/vips-resize-1-thread";
+    case Job::thumbnail_tlc: return "thumbnail/tlc";
+    case Job::thumbnail_vips_one_thread: return "thumbnail/vipsthumbnail-1-thread";
     }
     return "";
 }
@@ -114,6 +125,10 @@ std::vector<std::string> command(Job job, const Drawing& d, const std::string& o
                 std::to_string(page_width) + "x" + std::to_string(page_height)};
     case Job::print_vips_one_thread:
         return {vips_program, "resize", d.g4, out + ".v", std::to_string(page_scale(d))};
+    case Job::thumbnail_tlc:
+        return {tlc_program, "thumbnail", d.tlc, out + ".png", "--size", "256"};
+    case Job::thumbnail_vips_one_thread:
+        return {vipsthumbnail_program, d.g4, "-s", "256", "-o", out + ".png"};
     }
     return {};
 }
@@ -132,12 +147,13 @@ void run_job(benchmark::State& state, Job job, const Drawing* d)
         state.SkipWithError(d->problem.c_str());
         return;
     }
-    const bool vips = job != Job::fit_tlc && job != Job::print_tlc;
+    const bool vips = job != Job::fit_tlc && job != Job::print_tlc && job != Job::thumbnail_tlc;
     if (vips && (vips_program.empty() || vipsthumbnail_program.empty())) {
         state.SkipWithError("vips is not installed (libvips-tools)");
         return;
     }
-    const bool one_thread = job == Job::fit_vips_one_thread || job == Job::print_vips_one_thread;
+    const bool one_thread = job == Job::fit_vips_one_thread || job == Job::print_vips_one_thread ||
+                            job == Job::thumbnail_vips_one_thread;
     if (one_thread)
         setenv("VIPS_CONCURRENCY", "1", 1);
     const std::string out = cache_dir() + "/scaling_out";
@@ -159,6 +175,7 @@ void run_job(benchmark::State& state, Job job, const Drawing* d)
         unsetenv("VIPS_CONCURRENCY");
     fs::remove(out + ".pbm");
     fs::remove(out + ".v");
+    fs::remove(out + ".png");
     if (!first.ok) {
         state.SkipWithError("the program failed");
         return;
@@ -191,6 +208,17 @@ void print_summary(const std::vector<Drawing>& drawings)
                     p1->best_seconds / pt->best_seconds);
         std::printf("%-24s | peak MB: fit %.1f, vipsthumbnail x1 %.1f, all %.1f; print %.1f, vips resize x1 %.1f\n",
                     "", ft->peak_rss_mb, f1->peak_rss_mb, fa->peak_rss_mb, pt->peak_rss_mb, p1->peak_rss_mb);
+    }
+    std::printf("\nthumbnail --size 256, best of the runs; ratio = vipsthumbnail (one thread) time / tlc time "
+                "(goal: well under a second)\n");
+    for (const Drawing& d : drawings) {
+        const Result* tt = best(Job::thumbnail_tlc, d);
+        const Result* t1 = best(Job::thumbnail_vips_one_thread, d);
+        if (!tt || !t1)
+            continue;
+        std::printf("%-24s | tlc %7.3fs %6.1f MB | vips x1 %7.3fs %6.1f MB | ratio %4.1f\n", d.label.c_str(),
+                    tt->best_seconds, tt->peak_rss_mb, t1->best_seconds, t1->peak_rss_mb,
+                    t1->best_seconds / tt->best_seconds);
     }
     std::printf("peak memory of /bin/true started the same way: %.1f MB\n", run_program({"/bin/true"}).peak_rss_mb);
     if (drawings.size() >= 2) {
@@ -225,7 +253,7 @@ int main(int argc, char** argv)
     }
     for (const Drawing& d : drawings)
         for (Job job : {Job::fit_vips_one_thread, Job::fit_vips, Job::fit_tlc, Job::print_vips_one_thread,
-                        Job::print_tlc})
+                        Job::print_tlc, Job::thumbnail_vips_one_thread, Job::thumbnail_tlc})
             benchmark::RegisterBenchmark(key(job, d).c_str(), run_job, job, &d)
                 ->UseManualTime()
                 ->Iterations(3)

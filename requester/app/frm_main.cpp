@@ -103,6 +103,9 @@ frmMain::frmMain(AppContext &context) : context_(context)
     take_new_job_name();
     apply_command_file();
     show_roll_information();
+    // Said once, at load: the write back at exit is left out without a word.
+    if (session_.site_file_read_only)
+        pnlRollInfo->setText(LoadResString(str::ConfigReadOnly) + u' ' + context_.ini_path());
     temp_folder_ = temp_folder(session_.config, context_.environment);
     build_convert_menus();
     if (session_.config.ViewExe.trimmed().isEmpty())
@@ -171,8 +174,7 @@ void frmMain::apply_config()
 void frmMain::fill_pen_tables()
 {
     const QString chosen = session_.config.LastPen;
-    const QString folder = chosen.isEmpty() ? join_path(context_.program_folder, QStringLiteral("Pens"))
-                                            : folder_part(chosen);
+    const QString folder = chosen.isEmpty() ? context_.pens_folder() : folder_part(chosen);
     QStringList paths;
     const QDir dir(folder);
     for (const QString &name : dir.entryList({QStringLiteral("*.pen")}, QDir::Files, QDir::Name | QDir::IgnoreCase))

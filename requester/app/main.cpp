@@ -36,6 +36,8 @@ int main(int argc, char *argv[])
     sendix::QtDialogs dialogs;
     sendix::AppContext context;
     context.program_folder = sendix::ProgramFolder();
+    context.site_folder = sendix::decide_site_folder(context.program_folder,
+                                                     qEnvironmentVariable(sendix::site_variable));
     context.dialogs = &dialogs;
     context.environment = sendix::environment_entries();
     context.cipher_key = sendix::cipher_key_setting();

@@ -21,12 +21,13 @@ bool Session::load(AppContext &context)
     }
     config = std::move(*loaded);
     multiple_requests_now = config.MultipleRequests;
+    site_file_read_only = config.SaveRequest && !context.can_write_site_file(path);
     return true;
 }
 
 bool Session::save(const AppContext &context) const
 {
-    if (!config.SaveRequest)
+    if (!config.SaveRequest || site_file_read_only)
         return true;
     return write_sendix_ini(context.ini_path(), config, context.ini_context());
 }

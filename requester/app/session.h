@@ -18,12 +18,16 @@ struct Session {
     // file is missing); the program then ends with exit_code.
     bool end_program = false;
     int exit_code = 0;
+    // SaveRequest is on but the site's Sendix.ini cannot be replaced: the
+    // run goes on and nothing is written back.
+    bool site_file_read_only = false;
 
     // Reads Sendix.ini into config. When it is missing: the splash goes, the
     // message box is shown, end_program is set and false returned.
     bool load(AppContext &context);
     // Writes Sendix.ini back when SaveRequest is on (config must hold the
-    // values at exit); false only when a write was due and failed.
+    // values at exit) and the file could be written at load; false only when
+    // a write was due and failed.
     bool save(const AppContext &context) const;
 };
 

@@ -14,7 +14,7 @@ class Dialogs;
 
 // What reading and writing need from outside the file.
 struct IniContext {
-    QString program_folder;       // Pens/ and the fallbacks are found here
+    QString program_folder;       // the site folder: Pens/ and the fallbacks are found here
     QStringList environment;      // "NAME=value" entries, in order
     QString cipher_key;           // see cipher_key_setting()
 };

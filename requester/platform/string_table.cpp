@@ -111,6 +111,7 @@ constexpr Entry entries[] = {
     {9247, "&Convert Tagged To"},
     {9248, "&Convert Tagged in Current Folder To"},
     {9250, "The configuration file could not be written:"},
+    {9251, "The configuration file cannot be written; changes are not saved:"},
     {9705, "File Copy Error"},
     {9706, "Error Copying File"},
     {9707, "From:"},

@@ -14,6 +14,7 @@ const Command commands[] = {
     {"shrink", "FILE OUT.pbm --per-tile A [--orientation 0..7] [--keep-temp PATH]", shrink_command},
     {"fit", "FILE OUT.pbm --max N", fit_command},
     {"print", "FILE OUT.pbm --page WxH [--part X,Y,W,H] [--no-enlarge]", print_command},
+    {"thumbnail", "FILE OUT.png --size N", thumbnail_command},
 };
 
 const std::size_t command_count = sizeof commands / sizeof commands[0];

@@ -23,6 +23,7 @@ int verify_command(int argc, char** argv);
 int shrink_command(int argc, char** argv);
 int fit_command(int argc, char** argv);
 int print_command(int argc, char** argv);
+int thumbnail_command(int argc, char** argv);
 
 extern const Command commands[];
 extern const std::size_t command_count;

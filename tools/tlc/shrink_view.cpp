@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,7 @@ Span_1d view_span(std::int64_t origin, std::int64_t size, std::int64_t grid, boo
 // the pool as the viewer paints them; the window's index lets go of its
 // entries before the pool attachment ends.
 void write_view_rows(engine::Tlc_Scaled_Store& scaled, std::int32_t orientation, Span_1d view_x, Span_1d view_y,
-                     Pbm_Writer& out)
+                     View_Output& out)
 {
     const engine::Orientation_Flags flags = engine::orientation_flags(orientation);
     const std::int64_t tile_width = scaled.tile_width;
@@ -81,6 +82,7 @@ void write_view_rows(engine::Tlc_Scaled_Store& scaled, std::int32_t orientation,
     const std::int32_t view_across = flags.swap ? scaled.tiles_down : scaled.tiles_across;
     const std::int32_t view_down = flags.swap ? scaled.tiles_across : scaled.tiles_down;
     const std::int64_t view_width = view_x.to - view_x.from;
+    const std::size_t out_row_bytes = static_cast<std::size_t>((view_width + 7) / 8);
 
     const engine::Pool_Attachment pool(scaled.tile_width, scaled.tile_height);
     engine::Tile_Window window;
@@ -91,7 +93,7 @@ void write_view_rows(engine::Tlc_Scaled_Store& scaled, std::int32_t orientation,
     const std::size_t tile_line_bytes = scaled.line_bytes;
     const std::size_t band_line_bytes = static_cast<std::size_t>((view_across * tile_width + 31) / 32 * 4);
     std::vector<std::uint8_t> band(band_line_bytes * static_cast<std::size_t>(tile_height) + 4);
-    std::vector<std::uint8_t> rows(out.row_bytes() * static_cast<std::size_t>(tile_height) + 4);
+    std::vector<std::uint8_t> rows(out_row_bytes * static_cast<std::size_t>(tile_height) + 4);
 
     for (std::int32_t r = 0; r < view_down; ++r) {
         const std::int64_t top = std::max<std::int64_t>(view_y.from, r * tile_height);
@@ -115,13 +117,34 @@ void write_view_rows(engine::Tlc_Scaled_Store& scaled, std::int32_t orientation,
         const std::int64_t first_line = top - r * tile_height;
         std::fill(rows.begin(), rows.end(), 0);
         engine::copy_bit_rect(
-            {rows.data(), 0, static_cast<std::ptrdiff_t>(out.row_bytes())},
+            {rows.data(), 0, static_cast<std::ptrdiff_t>(out_row_bytes)},
             {band.data() + first_line * static_cast<std::int64_t>(band_line_bytes) + view_x.from / 32 * 4,
              static_cast<int>(view_x.from % 32), static_cast<std::ptrdiff_t>(band_line_bytes)},
             {static_cast<int>(view_width), static_cast<int>(bottom - top)});
         out.write_rows(rows.data(), static_cast<std::int32_t>(bottom - top));
     }
 }
+
+// The PBM file is made once the view's size is known.
+class Pbm_View_Output : public View_Output {
+public:
+    explicit Pbm_View_Output(const char* path) : path_(path) {}
+    void start(std::int32_t width, std::int32_t height) override
+    {
+        writer_.emplace(path_, width, height);
+        remove_on_failure(path_);
+    }
+    void write_rows(const std::uint8_t* rows, std::int32_t count) override { writer_->write_rows(rows, count); }
+    void finish() override
+    {
+        writer_->finish();
+        remove_on_failure(nullptr);
+    }
+
+private:
+    const char* path_;
+    std::optional<Pbm_Writer> writer_;
+};
 
 }  // namespace
 
@@ -138,6 +161,13 @@ std::int32_t screen_fit_per_tile(const engine::Tlc_Store& image, std::int32_t ma
 
 void write_shrunk_view(engine::Tlc_Store& image, std::int32_t per_tile, std::int32_t orientation,
                        const char* keep_temp, const char* out_path)
+{
+    Pbm_View_Output out(out_path);
+    write_shrunk_view(image, per_tile, orientation, keep_temp, out);
+}
+
+void write_shrunk_view(engine::Tlc_Store& image, std::int32_t per_tile, std::int32_t orientation,
+                       const char* keep_temp, View_Output& out)
 {
     image.set_tile_geometry();
     const engine::Orientation_Flags flags = engine::orientation_flags(orientation);
@@ -167,8 +197,7 @@ void write_shrunk_view(engine::Tlc_Store& image, std::int32_t per_tile, std::int
     const std::int64_t view_width = view_x.to - view_x.from;
     const std::int64_t view_height = view_y.to - view_y.from;
 
-    Pbm_Writer out(out_path, static_cast<std::int32_t>(view_width), static_cast<std::int32_t>(view_height));
-    remove_on_failure(out_path);
+    out.start(static_cast<std::int32_t>(view_width), static_cast<std::int32_t>(view_height));
 
     write_view_rows(scaled, orientation, view_x, view_y, out);
     if (scaled.close_temp() != 0)
@@ -178,7 +207,6 @@ void write_shrunk_view(engine::Tlc_Store& image, std::int32_t per_tile, std::int
     else
         remove_unfinished_temp();
     out.finish();
-    remove_on_failure(nullptr);
 }
 
 }  // namespace tlc

@@ -9,8 +9,22 @@
 
 namespace tlc {
 
-// Writes the view to out_path as PBM. keep_temp names the file that keeps
-// the reduced image's TLC file; null removes it afterwards.
+// Where a view's rows go, top to bottom: start() first with the view's
+// size, then rows of (width + 7) / 8 bytes (a set bit is ink, the leftmost
+// pixel the most significant bit), finish() once the last row is written.
+class View_Output {
+public:
+    virtual ~View_Output() = default;
+    virtual void start(std::int32_t width, std::int32_t height) = 0;
+    virtual void write_rows(const std::uint8_t* rows, std::int32_t count) = 0;
+    virtual void finish() = 0;
+};
+
+// Writes the view to out. keep_temp names the file that keeps the reduced
+// image's TLC file; null removes it afterwards.
+void write_shrunk_view(engine::Tlc_Store& image, std::int32_t per_tile, std::int32_t orientation,
+                       const char* keep_temp, View_Output& out);
+// The same, written to out_path as PBM (removed again when the run fails).
 void write_shrunk_view(engine::Tlc_Store& image, std::int32_t per_tile, std::int32_t orientation,
                        const char* keep_temp, const char* out_path);
 

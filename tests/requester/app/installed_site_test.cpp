@@ -1,0 +1,87 @@
+// An installed requester's site: a site folder named by SENDIX_SITE away
+// from the program, and a site file the run may not write.
+#include "app/frm_main.h"
+
+#include "form_site.h"
+#include "jobs/job_data_panel.h"
+#include "platform/string_table.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+
+#include <unistd.h>
+
+#include <memory>
+
+namespace sendix {
+namespace {
+
+class InstalledSite : public testing_site::FormSite {
+protected:
+    void TearDown() override
+    {
+        qunsetenv(site_variable);
+        // The temporary folder must be able to remove what it holds.
+        QFile::setPermissions(site.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QByteArray site_file() const
+    {
+        QFile ini(path("Sendix.ini"));
+        return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
+    }
+
+    QTemporaryDir program;
+};
+
+TEST_F(InstalledSite, SiteVariableNamesTheFolderOfConfigurationAndPens)
+{
+    ASSERT_TRUE(program.isValid());
+    write_ini("SaveRequest=yes\r\n");
+    qputenv(site_variable, site.path().toUtf8() + "/");
+    context.program_folder = program.path();
+    context.site_folder = decide_site_folder(context.program_folder, qEnvironmentVariable(site_variable));
+    EXPECT_EQ(context.site_folder, site.path());
+    EXPECT_EQ(context.ini_path(), path("Sendix.ini"));
+    EXPECT_EQ(context.settings_folder(), path("Settings"));
+
+    auto form = std::make_unique<frmMain>(context);
+    ASSERT_TRUE(form->loaded());
+    EXPECT_EQ(form->job_panel()->cboPenTable->count(), 2) << "the pens of the site, not of the program folder";
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("pnlRollInfo"))->text(), QStringLiteral("36in Bond: 140 ft"));
+    form->mnuExitRequest_Click();
+    EXPECT_TRUE(site_file().startsWith("[GENERAL]\r\n"));
+    EXPECT_TRUE(QDir(program.path()).isEmpty()) << "nothing is written beside the program";
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(InstalledSite, ReadOnlySiteFileIsLeftWholeAndSaidOnceInTheStatusLine)
+{
+    write_ini("SaveRequest=yes\r\n");
+    const QByteArray before = site_file();
+    ASSERT_TRUE(QFile::setPermissions(path("Sendix.ini"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(site.path(), QFile::ReadOwner | QFile::ExeOwner));
+    // Permissions do not hold root back; the run is told what a user would find.
+    if (geteuid() == 0)
+        context.can_write_site_file = [](const QString &) { return false; };
+    const QStringList entries_before = QDir(site.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    auto form = std::make_unique<frmMain>(context);
+    ASSERT_TRUE(form->loaded());
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("pnlRollInfo"))->text(),
+              LoadResString(str::ConfigReadOnly) + u' ' + path("Sendix.ini"));
+    form->Form_Activate();
+    QString folder = path("plots/sub");
+    form->NewLoadList(folder);
+    form->mnuExitRequest_Click();
+
+    EXPECT_TRUE(dialogs.shown.empty()) << "no message box, at load or at exit";
+    EXPECT_EQ(site_file(), before) << "the site file is unchanged byte for byte";
+    EXPECT_EQ(QDir(site.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries_before)
+        << "no temporary file is left beside it";
+}
+
+} // namespace
+} // namespace sendix
