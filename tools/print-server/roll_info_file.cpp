@@ -60,10 +60,11 @@ std::optional<Roll_Info> parse_roll_info(const std::string& text)
             continue;
         const std::string key = trimmed(line.substr(0, equals));
         const std::string value = trimmed(line.substr(equals + 1));
+        // A value that is no number leaves what the status line said.
         if (key == "width")
-            has_width = parse_number(value, roll.width);
+            has_width = parse_number(value, roll.width) || has_width;
         else if (key == "length")
-            has_length = parse_number(value, roll.length);
+            has_length = parse_number(value, roll.length) || has_length;
         else if (key == "media")
             roll.media = value;
         else if (key == "last-job")
