@@ -36,10 +36,15 @@ bool lock_printer(const spoold::Spool_Printer& printer, std::vector<int>& locks)
 {
     const std::string path = spoold::join(printer.printing, ".lock");
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (fd >= 0)
-            ::close(fd);
+    if (fd < 0)
         return false;
+    // A server that was just stopped may still be ending: give it 2 s.
+    for (int tries = 0; ::flock(fd, LOCK_EX | LOCK_NB) != 0; ++tries) {
+        if (tries == 40) {
+            ::close(fd);
+            return false;
+        }
+        ::usleep(50 * 1000);
     }
     locks.push_back(fd);
     return true;
@@ -117,11 +122,8 @@ int main(int argc, char** argv)
         note("cannot watch folders for changes; looking every " + std::to_string(options.rescan_seconds) + " s");
 
     for (;;) {
-        const spoold::Pass_Result pass = spooler.run_pass();
-        if (options.once)
-            return pass.failed ? spoold::exit_failure : spoold::exit_ok;
-        if (stop_requested)
-            return spoold::exit_ok;
+        // Watches first, pass second: whatever changes during the pass is
+        // queued and ends the wait at once, so no job waits for the rescan.
         std::vector<std::string> folders;
         for (const spoold::Spool_Printer& printer : spooler.site().printers) {
             folders.push_back(printer.request);
@@ -129,9 +131,12 @@ int main(int argc, char** argv)
                 folders.push_back(waiting);
         }
         watcher.watch(folders);
-        // A change that came while the folders were listed is seen by the
-        // next pass, which the short wait brings soon.
-        watcher.wait(pass.printed + pass.rejected + pass.failed ? 0 : options.rescan_seconds * 1000);
+        const spoold::Pass_Result pass = spooler.run_pass();
+        if (options.once)
+            return pass.failed ? spoold::exit_failure : spoold::exit_ok;
+        if (stop_requested)
+            return spoold::exit_ok;
+        watcher.wait(options.rescan_seconds * 1000);
         if (stop_requested)
             return spoold::exit_ok;
     }

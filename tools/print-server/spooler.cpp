@@ -7,7 +7,12 @@
 #include "tools/print-server/job_log.h"
 #include "tools/print-server/roll_info_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 
 namespace spoold {
 
@@ -78,9 +83,10 @@ void Spooler::recover(const Spool_Printer& printer, Pass_Result& result)
 
 void Spooler::take_new_jobs(const Spool_Printer& printer, Pass_Result& result)
 {
+    // Jobs in the order they were completed: by their Done.Zor's time, the
+    // name deciding between equal times.
+    std::vector<std::pair<std::int64_t, std::string>> complete;
     for (const std::string& name : folder_names(printer.request)) {
-        if (settings_.stop())
-            return;
         if (name[0] == '.')
             continue;
         const std::string path = join(printer.request, name);
@@ -91,6 +97,18 @@ void Spooler::take_new_jobs(const Spool_Printer& printer, Pass_Result& result)
         }
         if (kind != Entry_Kind::folder || !job_is_complete(path))
             continue;
+        struct stat done;
+        const std::string marker = join(path, find_name_ignoring_case(path, "Done.Zor"));
+        const std::int64_t stamp = ::lstat(marker.c_str(), &done) == 0
+                                       ? static_cast<std::int64_t>(done.st_mtim.tv_sec) * 1000000000 + done.st_mtim.tv_nsec
+                                       : 0;
+        complete.emplace_back(stamp, name);
+    }
+    std::sort(complete.begin(), complete.end());
+    for (const auto& [stamp, name] : complete) {
+        if (settings_.stop())
+            return;
+        const std::string path = join(printer.request, name);
         const std::string claimed = join(printer.printing, name);
         std::string error;
         const Move_Result moved = move_no_replace(path, claimed, &error);
