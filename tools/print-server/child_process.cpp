@@ -52,7 +52,10 @@ Child_Result run_child(const std::string& program, const std::vector<std::string
         return result;
     }
     if (pid == 0) {
-        // Only async-signal-safe calls from here to exec.
+        // Only async-signal-safe calls from here to exec. A group of its
+        // own: a Ctrl-C at the server's terminal stops the server after the
+        // job in hand and must not fail that job's converter.
+        ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(127);
@@ -82,6 +85,7 @@ Child_Result run_child(const std::string& program, const std::vector<std::string
         if (done < 0 && errno != EINTR)
             break;
         if (::time(nullptr) > deadline) {
+            ::kill(-pid, SIGKILL);  // its own helpers (Ghostscript) too
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
             result.timed_out = true;

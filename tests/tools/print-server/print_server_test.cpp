@@ -235,6 +235,26 @@ TEST(PrintServer, PrintsThroughPointerFilesAndTheRasterConverter)
     EXPECT_EQ(scan[0].height, 200);
 }
 
+TEST(PrintServer, PrintsEveryPageAConverterWrites)
+{
+    Spool_Site site("spool_pages");
+    // A stand-in vector2tlc: its "plot" is a TLC file, written out as two pages.
+    fs::create_directories(site.scratch / "bin");
+    write_bytes(site.scratch / "bin" / "vector2tlc",
+                "#!/bin/sh\n[ \"$1\" = -o ] || exit 2\nout=$2\neval src=\\${$#}\n"
+                "cat \"$src\" >\"$out\" && cp \"$out\" \"${out%.tlc}1.tlc\"\n");
+    fs::permissions(site.scratch / "bin" / "vector2tlc", fs::perms::owner_all);
+    Spool_Site::make_tlc(site.job("PAGINA") / "site.plt", 500, 400);
+    site.make_job("PAGINA", {{"site.plt", "V"}});
+    ::setenv("PATH", ((site.scratch / "bin").string() + ":/usr/bin:/bin").c_str(), 1);
+    const Run_Result run = site.serve();
+    ::setenv("PATH", "/usr/bin:/bin", 1);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(Spool_Site::names(site.printed()), std::vector<std::string>{"PAGINA"}) << file_bytes(site.log());
+    EXPECT_EQ(Spool_Site::names(site.output() / "PAGINA"),
+              (std::vector<std::string>{"01-site.plt-p2.pdf", "01-site.plt.pdf"}));
+}
+
 TEST(PrintServer, RejectsPlotsWithoutTheVectorConverter)
 {
     Spool_Site site("spool_noplot");
