@@ -178,7 +178,8 @@ void Spooler::finish(const Spool_Printer& printer, const Commit_Record& record, 
 {
     std::string error;
     if (!run_commit(printer, record, settings_.log_path, error)) {
-        settings_.note(printer.name + ": " + record.job + " could not be finished (retried later): " + error);
+        note_once("commit:" + record.id + error,
+                  printer.name + ": " + record.job + " could not be finished (retried at every pass): " + error);
         ++result.failed;
         return;
     }
