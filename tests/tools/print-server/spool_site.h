@@ -1,0 +1,148 @@
+// A throw-away demo site for the print server's tests: a Sendix.ini with one
+// printer, its request and status folders, job folders made with the
+// requester's job writer, TLC files made in the test, and zor-spoold run as
+// a process.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "jobs/job_file.h"
+#include "tests/tools/convert/convert_fixtures.h"
+#include "tools/convert/band_writer.h"
+#include "tools/convert/failure.h"
+
+namespace spool_test {
+
+using namespace convert_test;
+
+inline const std::string server = ZOR_SPOOLD_PROGRAM;
+
+struct Job_Entry {
+    std::string file_name;  // the record's FileName
+    std::string kind = " ";
+    std::string path;       // the record's Path; default: /plots/<file_name>
+};
+
+class Spool_Site {
+public:
+    explicit Spool_Site(const std::string& name) : scratch(name)
+    {
+        fs::create_directories(request());
+        fs::create_directories(status());
+        write_bytes(scratch / "Sendix.ini", "[GENERAL]\r\nMultipleRequests=True\r\n\r\n[MultiplePrinters]\r\n"
+                                            "RequestDir0=" + request().string() + "\r\nStatusDir0=" + status().string() +
+                                            "\r\nMachineType0=4650\r\n\r\n[ConvertTypes]\r\nType0=HPGL PLT V\r\n"
+                                            "Type1=TIFF TIF R\r\n\r\n");
+        set_roll("36\" Bond roll, 212 ft left - Ready\r\n");
+    }
+
+    Scratch scratch;
+    fs::path printer() const { return scratch / "Printers"; }
+    fs::path request() const { return printer() / "Request"; }
+    fs::path status() const { return printer() / "Status"; }
+    fs::path printed() const { return printer() / "Printed"; }
+    fs::path rejected() const { return printer() / "Rejected"; }
+    fs::path printing() const { return printer() / "Printing"; }
+    fs::path output() const { return scratch / "Output" / "4650"; }
+    fs::path log() const { return scratch / "Output" / "zor-spoold.log"; }
+    fs::path job(const std::string& name) const { return request() / name; }
+
+    void set_roll(const std::string& text) { write_bytes(status() / "RollInfo.Dat", text); }
+    std::string roll() const { return file_bytes(status() / "RollInfo.Dat"); }
+
+    // A TLC file of a drawing w x h at `density`.
+    static void make_tlc(const fs::path& path, std::int32_t w, std::int32_t h, std::int32_t density = 200)
+    {
+        convert::set_program_name("print_server_test");
+        fs::create_directories(path.parent_path());
+        const Bitmap b = drawing(w, h, 7);
+        convert::Tlc_Band_Writer writer(path.string(), {b.width, b.height, density, 0});
+        writer.put_lines(b.bits.data(), b.height, b.line_bytes());
+        writer.finish();
+    }
+
+    // Writes <job>/<job>.ZOR with one record per entry, through the
+    // requester's job writer, and Done.Zor last when `done`.
+    void make_job(const std::string& name, const std::vector<Job_Entry>& entries, bool done = true,
+                  std::int16_t copies = 1, const std::string& record_job_name = "")
+    {
+        fs::create_directories(job(name));
+        std::vector<sendix::JobRecord> records;
+        for (const Job_Entry& e : entries) {
+            sendix::JobRecord r;
+            r.JobName = record_job_name.empty() ? name : record_job_name;
+            r.FileName = e.file_name;
+            r.Path = e.path.empty() ? "/plots/" + e.file_name : e.path;
+            r.Kind = e.kind;
+            r.Scale = 100;
+            r.Copies = copies;
+            records.push_back(r);
+        }
+        const sendix::JobFileResult written = sendix::write_job_file((job(name) / (name + ".ZOR")).string(), records);
+        ASSERT_TRUE(written.ok) << written.error;
+        write_bytes(job(name) / (name + ".PEN"), "pens\r\n");
+        if (done)
+            write_bytes(job(name) / "Done.Zor", "Done!\r\n");
+    }
+
+    Run_Result serve(std::vector<std::string> extra = {"--once"}, const std::function<void(pid_t)>& during = {})
+    {
+        std::vector<std::string> arguments{"--config", (scratch / "Sendix.ini").string()};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return run(server, arguments, scratch.folder, during);
+    }
+
+    std::vector<std::string> log_lines() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(file_bytes(log()));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    static std::vector<std::string> names(const fs::path& folder)
+    {
+        std::vector<std::string> found;
+        if (fs::exists(folder))
+            for (const auto& entry : fs::directory_iterator(folder))
+                if (entry.path().filename().string()[0] != '.')
+                    found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+};
+
+// `pdfimages -list` of a PDF: the rows after the two header lines.
+struct Pdf_Image {
+    int width = 0;
+    int height = 0;
+    std::string encoding;
+    int bits = 0;
+};
+inline std::vector<Pdf_Image> pdf_images(const fs::path& pdf, const fs::path& scratch)
+{
+    const Run_Result listed = run("/usr/bin/pdfimages", {"-list", pdf.string()}, scratch);
+    std::vector<Pdf_Image> images;
+    std::istringstream in(listed.out);
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::istringstream row(line);
+        std::string page, num, type, color, comp, interp;
+        Pdf_Image image;
+        row >> page >> num >> type >> image.width >> image.height >> color >> comp >> image.bits >> image.encoding;
+        if (row)
+            images.push_back(image);
+    }
+    return images;
+}
+
+}  // namespace spool_test

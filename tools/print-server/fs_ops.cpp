@@ -1,0 +1,215 @@
+// Moves, whole writes, durable appends and folder walks for the print server.
+#include "tools/print-server/fs_ops.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ftw.h>
+
+namespace spoold {
+
+namespace {
+
+void set_error(std::string* error, const std::string& what)
+{
+    if (error)
+        *error = what + ": " + std::strerror(errno);
+}
+
+bool write_all(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+Move_Result move_no_replace(const std::string& from, const std::string& to, std::string* error)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        sync_folder(parent_folder(to));
+        if (parent_folder(to) != parent_folder(from))
+            sync_folder(parent_folder(from));
+        return Move_Result::moved;
+    }
+    const int saved = errno;
+    set_error(error, "cannot move " + from + " to " + to);
+    if (saved == EEXIST || saved == ENOTEMPTY)
+        return Move_Result::target_exists;
+    if (saved == ENOENT && entry_kind(from) == Entry_Kind::missing)
+        return Move_Result::source_missing;
+    return Move_Result::failed;
+}
+
+bool write_file_atomically(const std::string& path, const std::string& bytes, std::string* error)
+{
+    const std::string temporary = join(parent_folder(path), "." + base_name(path) + ".new");
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        set_error(error, "cannot create " + temporary);
+        return false;
+    }
+    const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
+    if (!written)
+        set_error(error, "cannot write " + temporary);
+    if (::close(fd) != 0 || !written) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        set_error(error, "cannot rename " + temporary + " to " + path);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    sync_folder(parent_folder(path));
+    return true;
+}
+
+bool append_durably(const std::string& path, const std::string& bytes, std::string* error)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        set_error(error, "cannot open " + path);
+        return false;
+    }
+    const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
+    if (!written)
+        set_error(error, "cannot append to " + path);
+    ::close(fd);
+    return written;
+}
+
+void sync_folder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool remove_tree(const std::string& path)
+{
+    if (entry_kind(path) == Entry_Kind::missing)
+        return true;
+    auto remove_one = [](const char* name, const struct stat*, int, struct FTW*) -> int {
+        return ::remove(name) == 0 || errno == ENOENT ? 0 : -1;
+    };
+    // FTW_PHYS: links are removed, never followed; FTW_DEPTH: contents first.
+    ::nftw(path.c_str(), remove_one, 16, FTW_DEPTH | FTW_PHYS);
+    return entry_kind(path) == Entry_Kind::missing;
+}
+
+bool ensure_folder(const std::string& path, std::string* error)
+{
+    if (::mkdir(path.c_str(), 0755) == 0) {
+        sync_folder(parent_folder(path));
+        return true;
+    }
+    if (errno == EEXIST && entry_kind(path) == Entry_Kind::folder)
+        return true;
+    set_error(error, "cannot create the folder " + path);
+    return false;
+}
+
+Entry_Kind entry_kind(const std::string& path)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0)
+        return Entry_Kind::missing;
+    if (S_ISLNK(info.st_mode))
+        return Entry_Kind::symlink;
+    if (S_ISDIR(info.st_mode))
+        return Entry_Kind::folder;
+    if (S_ISREG(info.st_mode))
+        return Entry_Kind::regular;
+    return Entry_Kind::other;
+}
+
+std::vector<std::string> folder_names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string last_line(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return {};
+    struct stat info;
+    std::string tail;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        // A log line is far shorter than this; a longer one is not ours.
+        const off_t want = std::min<off_t>(info.st_size, 1 << 20);
+        tail.resize(static_cast<std::size_t>(want));
+        const ssize_t got = ::pread(fd, tail.data(), tail.size(), info.st_size - want);
+        tail.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    }
+    ::close(fd);
+    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r'))
+        tail.pop_back();
+    const std::size_t end = tail.rfind('\n');
+    return end == std::string::npos ? tail : tail.substr(end + 1);
+}
+
+std::string join(const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+        return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string base_name(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string parent_folder(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace spoold
+
+namespace spoold {
+
+void kill_point(const char* step)
+{
+    static const char* wanted = std::getenv("ZOR_SPOOLD_KILL_AT");
+    if (wanted && std::strcmp(wanted, step) == 0)
+        ::kill(::getpid(), SIGKILL);
+}
+
+}  // namespace spoold

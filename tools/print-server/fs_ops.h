@@ -1,0 +1,61 @@
+// The file-system steps the print server builds its guarantees on: moves that
+// never replace, writes that appear whole, and flushes that make a step stay
+// done across a power cut or a kill.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace spoold {
+
+enum class Move_Result { moved, target_exists, source_missing, failed };
+
+// rename() that refuses to replace an existing target (files or folders);
+// both must lie on one file system. `error` gets the reason on failure.
+Move_Result move_no_replace(const std::string& from, const std::string& to, std::string* error = nullptr);
+
+// Writes `bytes` to a temporary name beside `path`, flushes it, renames it
+// over `path` and flushes the folder: readers see the old or the new file.
+bool write_file_atomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+
+// Appends `bytes` and flushes them to the disk.
+bool append_durably(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+
+// Flushes a folder's entries (after a rename or a create inside it).
+void sync_folder(const std::string& folder);
+
+// Removes a file or a whole folder without following symbolic links; true
+// when nothing is left.
+bool remove_tree(const std::string& path);
+
+// Creates the folder (one level) unless it exists as a real folder.
+bool ensure_folder(const std::string& path, std::string* error = nullptr);
+
+enum class Entry_Kind { missing, folder, regular, symlink, other };
+// What lies at `path`, links not followed.
+Entry_Kind entry_kind(const std::string& path);
+
+// The names in a folder, "." and ".." left out, sorted; empty when it
+// cannot be read.
+std::vector<std::string> folder_names(const std::string& folder);
+
+// The last line of a file (without its line end), read from its end so a
+// long log costs nothing; empty when the file is missing or empty.
+std::string last_line(const std::string& path);
+
+std::string join(const std::string& folder, const std::string& name);
+// The text after the last "/".
+std::string base_name(const std::string& path);
+// The text before the last "/" ("/" for "/x").
+std::string parent_folder(const std::string& path);
+
+}  // namespace spoold
+
+namespace spoold {
+
+// The recovery tests' way to kill the server at a named step: when the
+// environment's ZOR_SPOOLD_KILL_AT names `step`, the process sends itself
+// SIGKILL there, as a power cut or kill -9 would stop it.
+void kill_point(const char* step);
+
+}  // namespace spoold

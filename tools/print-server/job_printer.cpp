@@ -1,0 +1,148 @@
+// Converting and rendering the files of one job.
+#include "tools/print-server/job_printer.h"
+
+#include "tools/print-server/child_process.h"
+#include "tools/print-server/fs_ops.h"
+#include "tools/print-server/job_files.h"
+#include "tools/print-server/page_render.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace spoold {
+
+namespace {
+
+// The converters write further pages beside the output with 1, 2, 3 ...
+// after the base name: out.tlc, out1.tlc, out2.tlc ... in page order.
+std::vector<std::string> converted_pages(const std::string& folder)
+{
+    std::vector<std::string> pages;
+    for (const std::string& name : folder_names(folder))
+        if (name.size() > 7 && name.compare(0, 3, "out") == 0 && name.compare(name.size() - 4, 4, ".tlc") == 0)
+            pages.push_back(name);
+    std::sort(pages.begin(), pages.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    if (entry_kind(join(folder, "out.tlc")) == Entry_Kind::regular)
+        pages.insert(pages.begin(), "out.tlc");
+    return pages;
+}
+
+std::string first_line(const std::string& text)
+{
+    std::string line = text.substr(0, text.find('\n'));
+    return line.empty() ? "no message" : line;
+}
+
+}  // namespace
+
+std::string partial_output(const Spool_Printer& printer, const std::string& job_name)
+{
+    return join(printer.output, ".partial-" + job_name);
+}
+
+std::string pdf_name(std::size_t record, const std::string& file, int page)
+{
+    char number[16];
+    std::snprintf(number, sizeof number, "%02zu-", record + 1);
+    std::string name = number;
+    for (char c : file) {
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                          c == '_' || c == '.';
+        name += keep ? c : '_';
+    }
+    if (page > 1)
+        name += "-p" + std::to_string(page);
+    return name + ".pdf";
+}
+
+Print_Outcome print_job(const Spool_Printer& printer, const std::string& job_folder, const std::string& job_name,
+                        const Roll_Info& roll, const Converters& converters)
+{
+    Print_Outcome outcome;
+    const std::string work = partial_output(printer, job_name);
+    auto refuse = [&](const std::string& reason) {
+        remove_tree(work);
+        outcome.printed = false;
+        outcome.reason = reason;
+        outcome.pages.clear();
+        outcome.paper_inches = 0;
+        return outcome;
+    };
+    remove_tree(work);
+    std::string error;
+    if (!ensure_folder(work, &error))
+        return refuse("the output folder cannot take the job: " + error);
+
+    Job_Contents job = read_job_contents(job_folder, job_name);
+    if (!job.ok)
+        return refuse(job.reason);
+    outcome.copies = std::clamp<int>(job.records.front().Copies, 1, 999);
+
+    for (Job_File& file : job.files) {
+        const std::string at = file.name + ": ";
+        std::vector<int> tlc_pages;   // descriptors of the TLC pages to print
+        std::vector<Open_Fd> converted;  // owns the converted pages' descriptors
+        const std::string convert_folder = join(work, ".convert");
+        if (file.kind == File_Kind::tlc) {
+            tlc_pages.push_back(file.fd.get());
+        } else {
+            const bool vector = file.kind == File_Kind::vector;
+            const std::string& program = vector ? converters.vector2tlc : converters.raster2tlc;
+            const char* tool = vector ? "vector2tlc" : "raster2tlc";
+            if (program.empty())
+                return refuse(at + "a " + std::string(vector ? "plot" : "raster") + " file needs " + tool +
+                              ", which is not installed beside zor-spoold or on PATH");
+            remove_tree(convert_folder);
+            if (!ensure_folder(convert_folder, &error))
+                return refuse(error);
+            std::vector<std::string> arguments{"-o", join(convert_folder, "out.tlc")};
+            const sendix::JobRecord& record = job.records[file.record];
+            if (vector && record.PlotFileDPI >= 1 && record.PlotFileDPI <= 2400)
+                arguments.insert(arguments.end(), {"-d", std::to_string(record.PlotFileDPI)});
+            arguments.push_back(child_input_path);
+            const Child_Result run = run_child(program, arguments, file.fd.get(), 600);
+            if (!run.started || run.timed_out || run.exit_status != 0)
+                return refuse(at + tool + " could not convert it: " +
+                              (run.timed_out ? std::string("it took longer than 10 minutes") : first_line(run.output)));
+            for (const std::string& page : converted_pages(convert_folder)) {
+                const std::string path = join(convert_folder, page);
+                const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+                if (fd < 0)
+                    return refuse(at + "the converted page " + page + " cannot be read");
+                converted.emplace_back(fd);
+                tlc_pages.push_back(fd);
+            }
+            if (tlc_pages.empty())
+                return refuse(at + tool + " wrote no page");
+        }
+        int page_number = 0;
+        for (const int fd : tlc_pages) {
+            ++page_number;
+            const std::string name = pdf_name(file.record, file.name, page_number);
+            const Rendered_Page page = render_page(fd, join(work, name), roll.width);
+            if (!page.ok)
+                return refuse(at + "cannot be printed: " + first_line(page.error));
+            kill_point("page");
+            outcome.pages.push_back({file.name, name, static_cast<double>(page.width) / page.density,
+                                     page.length_inches()});
+            outcome.paper_inches += page.length_inches() * outcome.copies;
+        }
+        remove_tree(convert_folder);
+    }
+    if (outcome.paper_inches > roll.length + 1e-6) {
+        char text[160];
+        std::snprintf(text, sizeof text, "the job needs %.1f ft of paper and the roll has %.1f ft left",
+                      outcome.paper_inches / 12, roll.length / 12);
+        return refuse(text);
+    }
+    sync_folder(work);
+    outcome.printed = true;
+    return outcome;
+}
+
+}  // namespace spoold

@@ -1,0 +1,48 @@
+// "Printing" one claimed job: every file of its records rendered onto the
+// roll as PDF pages in a work folder under the output folder. Nothing here
+// moves the job or changes the roll; the commit does that once the outcome
+// is recorded.
+#pragma once
+
+#include "tools/print-server/roll_info_file.h"
+#include "tools/print-server/site.h"
+
+#include <string>
+#include <vector>
+
+namespace spoold {
+
+struct Printed_Page {
+    std::string file;      // the job folder's file it came from
+    std::string pdf;       // its name in the job's output folder
+    double width_inches = 0;
+    double length_inches = 0;
+};
+
+struct Print_Outcome {
+    bool printed = false;
+    std::string reason;            // when !printed
+    std::vector<Printed_Page> pages;
+    int copies = 1;
+    double paper_inches = 0;       // every page times the copies
+};
+
+struct Converters {
+    std::string vector2tlc;  // empty: not installed
+    std::string raster2tlc;
+};
+
+// Where a job's pages are written while it is printed.
+std::string partial_output(const Spool_Printer& printer, const std::string& job_name);
+
+// Prints the job folder `job_folder` (named `job_name`) of `printer` onto
+// `roll`. The work folder is emptied first, so a second run after a kill
+// starts clean; on refusal it is removed again.
+Print_Outcome print_job(const Spool_Printer& printer, const std::string& job_folder, const std::string& job_name,
+                        const Roll_Info& roll, const Converters& converters);
+
+// A name for a PDF: the file's name with anything but letters, digits, "-",
+// "_" and "." replaced by "_", after the record's number.
+std::string pdf_name(std::size_t record, const std::string& file, int page);
+
+}  // namespace spoold

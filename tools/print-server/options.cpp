@@ -1,0 +1,92 @@
+// Parsing zor-spoold's options.
+#include "tools/print-server/options.h"
+
+#include <cstdlib>
+
+namespace spoold {
+
+const char usage_text[] = R"(NAME
+    zor-spoold - the demo site's print server
+
+SYNOPSIS
+    zor-spoold --config SENDIX.INI [--output DIR] [--log FILE] [--once] [--rescan SECONDS]
+    zor-spoold --help | --version
+
+DESCRIPTION
+    Watches the request folder of every printer in the configuration's
+    [MultiplePrinters] table. A job folder is taken once its Done.Zor
+    exists: its job file is read, every file its records name is checked,
+    and each is printed as a PDF page as wide as the printer's roll (TLC
+    files directly; plots through vector2tlc and raster files through
+    raster2tlc, found beside zor-spoold, then as Sendix.ini names them, then
+    on PATH). The job folder then moves to Printed/ or, with a Reason.txt,
+    to Rejected/ beside the request folder, one JSON line goes to the log,
+    and the roll length in the printer's RollInfo.Dat is lowered by the
+    paper used. A job is printed exactly once, even when the server is
+    killed at any moment and started again.
+
+OPTIONS
+    --config PATH     the site's Sendix.ini (required)
+    --output DIR      the PDFs go to DIR/<printer>/<job>/ (default: Output
+                      beside the configuration)
+    --log FILE        the job log (default: DIR/zor-spoold.log)
+    --once            print what is waiting, then end
+    --rescan SECONDS  look again this often even without a change event
+                      (1 to 3600, default 5)
+
+EXIT STATUS
+    0   ended normally (--once: every job waiting was finished; or stopped
+        by SIGTERM, SIGINT or SIGHUP)
+    1   the configuration or a printer's folders cannot be used, or with
+        --once a job could not be finished
+    2   the command line is wrong
+    3   another zor-spoold serves one of the printers
+)";
+
+std::string parse_options(const std::vector<std::string>& arguments, Options& options)
+{
+    if (!arguments.empty() && arguments[0] == "--render-page") {
+        options.render_page = true;
+        options.render_arguments.assign(arguments.begin() + 1, arguments.end());
+        return options.render_arguments.size() == 3 ? std::string() : "--render-page takes INPUT PDF ROLL-INCHES";
+    }
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        auto value = [&](std::string& into) -> std::string {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty())
+                return a + " needs a value";
+            into = arguments[++i];
+            return {};
+        };
+        std::string problem;
+        if (a == "--help" || a == "-h")
+            options.help = true;
+        else if (a == "--version")
+            options.version = true;
+        else if (a == "--once")
+            options.once = true;
+        else if (a == "--config")
+            problem = value(options.config);
+        else if (a == "--output")
+            problem = value(options.output);
+        else if (a == "--log")
+            problem = value(options.log);
+        else if (a == "--rescan") {
+            std::string text;
+            problem = value(text);
+            char* end = nullptr;
+            const long seconds = std::strtol(text.c_str(), &end, 10);
+            if (problem.empty() && (end == text.c_str() || *end || seconds < 1 || seconds > 3600))
+                problem = "--rescan wants 1 to 3600 seconds, not \"" + text + "\"";
+            options.rescan_seconds = static_cast<int>(seconds);
+        } else
+            problem = "unknown argument \"" + a + "\"";
+        if (!problem.empty())
+            return problem;
+    }
+    if (!options.help && !options.version && options.config.empty())
+        return "--config SENDIX.INI is required";
+    return {};
+}
+
+}  // namespace spoold
