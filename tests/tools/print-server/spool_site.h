@@ -26,7 +26,7 @@ inline const std::string server = ZOR_SPOOLD_PROGRAM;
 struct Job_Entry {
     std::string file_name;  // the record's FileName
     std::string kind = " ";
-    std::string path;       // the record's Path; default: /plots/<file_name>
+    std::string path = {};  // the record's Path; default: /plots/<file_name>
 };
 
 class Spool_Site {
