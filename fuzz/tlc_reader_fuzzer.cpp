@@ -24,7 +24,8 @@ void read_image(engine::File_Handle file, std::int64_t base, std::vector<std::ui
     for (std::int32_t row = 0; row < store.tiles_down && store.locations[row] && read < max_tiles_read; ++row)
         for (std::int32_t column = 0; column < store.tiles_across && read < max_tiles_read; ++column)
             if (store.location(column, row).length) {
-                store.read_tile(tile.data(), column, row);
+                if (store.read_tile(tile.data(), column, row) != 0)
+                    return;
                 ++read;
             }
     const std::int32_t miniview = store.miniview;

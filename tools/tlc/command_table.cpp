@@ -1,3 +1,4 @@
+// The list of tlc's subcommands with their usage texts.
 #include "tools/tlc/commands.h"
 
 namespace tlc {

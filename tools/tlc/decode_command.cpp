@@ -12,13 +12,9 @@ namespace tlc {
 int decode_command(int argc, char** argv)
 {
     Command_Line line("decode", argc, argv, {{"miniview", false}}, 2, 2);
-    Tlc_Input input(line.positional(0));
-    engine::Tlc_Store miniview;
-    engine::Tlc_Store* image = &input.image();
-    if (line.has("miniview")) {
-        input.open_miniview(miniview);
-        image = &miniview;
-    }
+    engine::Tlc_File input;
+    open_or_fail(input, line.positional(0));
+    engine::Tlc_Store* image = line.has("miniview") ? &miniview_or_fail(input) : &input.image();
     refuse_same_file(line.positional(0), line.positional(1));
     Pbm_Writer out(line.positional(1), image->width, image->height);
     if (std::strcmp(line.positional(1), "-"))

@@ -51,21 +51,21 @@ int encode_command(int argc, char** argv)
     refuse_same_file(line.positional(0), out_path);
     if (miniview_path)
         refuse_same_file(miniview_path, out_path);
-    engine::File_Handle file = engine::File_List::open(out_path, "w+b", "Creating TLC file");
+    engine::Open_File file(out_path, "w+b", "Creating TLC file");
     if (!file)
         fail("cannot create %s", out_path);
     remove_on_failure(out_path);
-    engine::Tlc_Store image({file, 0});
+    engine::Tlc_Store image({file.get(), 0});
     encode_image(in, image, settings, mini.has_value());
     if (mini) {
         // The miniview shares the main image's tile size, compaction and
         // density, and starts at the grid's corner.
         Encode_Settings mini_settings = settings;
         mini_settings.origin_x = mini_settings.origin_y = 0;
-        engine::Tlc_Store miniview({file, image.miniview});
+        engine::Tlc_Store miniview({file.get(), image.miniview});
         encode_image(*mini, miniview, mini_settings, false);
     }
-    engine::File_List::close(file);
+    file.close();
     remove_on_failure(nullptr);
     return 0;
 }

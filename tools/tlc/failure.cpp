@@ -1,3 +1,5 @@
+// How tlc ends on a failure: the message, the removal of a half-written
+// output, and the engine's errors turned into the same one-line form.
 #include "tools/tlc/failure.h"
 
 #include <cstdarg>

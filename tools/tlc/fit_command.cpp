@@ -15,7 +15,8 @@ int fit_command(int argc, char** argv)
         fail("fit: --max N is required");
     const std::int64_t max_side = parse_integer(line.value("max"), 1, 1 << 20, "--max");
     refuse_same_file(line.positional(0), line.positional(1));
-    Tlc_Input input(line.positional(0));
+    engine::Tlc_File input;
+    open_or_fail(input, line.positional(0));
     if (input.image().width <= 0 || input.image().height <= 0 || input.image().tile_width <= 0 ||
         input.image().tile_height <= 0)
         fail("\"%s\" has no pixels to fit", line.positional(0));

@@ -10,7 +10,8 @@ namespace tlc {
 int info_command(int argc, char** argv)
 {
     Command_Line line("info", argc, argv, {}, 1, 1);
-    Tlc_Input input(line.positional(0));
+    engine::Tlc_File input;
+    open_or_fail(input, line.positional(0));
     const engine::Tlc_Store& image = input.image();
     std::printf("{\n");
     std::printf("  \"Size\": [%d, %d],\n", image.width, image.height);

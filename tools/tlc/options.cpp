@@ -1,3 +1,5 @@
+// Parsing a subcommand's arguments and the numbers in them; every problem
+// is a usage failure naming the command's usage.
 #include "tools/tlc/options.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Binary PBM headers and rows, read and written a band at a time.
 #include "tools/tlc/pbm.h"
 
 #include <cctype>

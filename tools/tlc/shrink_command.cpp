@@ -44,7 +44,8 @@ int shrink_command(int argc, char** argv)
         refuse_shared_path(line.positional(0), keep);
         refuse_shared_path(line.positional(1), keep);
     }
-    Tlc_Input input(line.positional(0));
+    engine::Tlc_File input;
+    open_or_fail(input, line.positional(0));
     write_shrunk_view(input.image(), static_cast<std::int32_t>(per_tile), static_cast<std::int32_t>(orientation),
                       line.value("keep-temp"), line.positional(1));
     return 0;

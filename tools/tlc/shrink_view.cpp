@@ -1,3 +1,5 @@
+// The reduced view written row of tiles by row of tiles, through the tile
+// pool and a tile window as on screen, and the temp file it needs.
 #include "tools/tlc/shrink_view.h"
 
 #include <algorithm>
@@ -67,6 +69,60 @@ Span_1d view_span(std::int64_t origin, std::int64_t size, std::int64_t grid, boo
     return flip ? Span_1d{grid - origin - size, grid - origin} : Span_1d{origin, origin + size};
 }
 
+// The view's rows, one band of tiles at a time, through a tile window on
+// the pool as the viewer paints them; the window's index lets go of its
+// entries before the pool attachment ends.
+void write_view_rows(engine::Tlc_Scaled_Store& scaled, std::int32_t orientation, Span_1d view_x, Span_1d view_y,
+                     Pbm_Writer& out)
+{
+    const engine::Orientation_Flags flags = engine::orientation_flags(orientation);
+    const std::int64_t tile_width = scaled.tile_width;
+    const std::int64_t tile_height = scaled.tile_height;
+    const std::int32_t view_across = flags.swap ? scaled.tiles_down : scaled.tiles_across;
+    const std::int32_t view_down = flags.swap ? scaled.tiles_across : scaled.tiles_down;
+    const std::int64_t view_width = view_x.to - view_x.from;
+
+    const engine::Pool_Attachment pool(scaled.tile_width, scaled.tile_height);
+    engine::Tile_Window window;
+    window.store = &scaled;
+    engine::set_orientation(&window, orientation);
+    const engine::Tile_Index index(window);
+
+    const std::size_t tile_line_bytes = scaled.line_bytes;
+    const std::size_t band_line_bytes = static_cast<std::size_t>((view_across * tile_width + 31) / 32 * 4);
+    std::vector<std::uint8_t> band(band_line_bytes * static_cast<std::size_t>(tile_height) + 4);
+    std::vector<std::uint8_t> rows(out.row_bytes() * static_cast<std::size_t>(tile_height) + 4);
+
+    for (std::int32_t r = 0; r < view_down; ++r) {
+        const std::int64_t top = std::max<std::int64_t>(view_y.from, r * tile_height);
+        const std::int64_t bottom = std::min<std::int64_t>(view_y.to, (r + 1) * tile_height);
+        if (bottom <= top)
+            continue;
+        std::fill(band.begin(), band.end(), 0);
+        engine::Open_Window open(window, 0, r, view_across - 1, r);
+        engine::Window_Tile tile;
+        while (open.next(&tile)) {
+            if (!tile.entry)
+                fail("a tile buffer was lost while the view was written");
+            const std::int64_t x = tile.column * tile_width;
+            engine::copy_bit_rect(
+                {band.data() + x / 32 * 4, static_cast<int>(x % 32), static_cast<std::ptrdiff_t>(band_line_bytes)},
+                {tile.entry->buffer, 0, static_cast<std::ptrdiff_t>(tile_line_bytes)},
+                {static_cast<int>(tile_width), static_cast<int>(tile_height)});
+            engine::pool_release(tile.entry);
+        }
+        open.close();
+        const std::int64_t first_line = top - r * tile_height;
+        std::fill(rows.begin(), rows.end(), 0);
+        engine::copy_bit_rect(
+            {rows.data(), 0, static_cast<std::ptrdiff_t>(out.row_bytes())},
+            {band.data() + first_line * static_cast<std::int64_t>(band_line_bytes) + view_x.from / 32 * 4,
+             static_cast<int>(view_x.from % 32), static_cast<std::ptrdiff_t>(band_line_bytes)},
+            {static_cast<int>(view_width), static_cast<int>(bottom - top)});
+        out.write_rows(rows.data(), static_cast<std::int32_t>(bottom - top));
+    }
+}
+
 }  // namespace
 
 std::int32_t screen_fit_per_tile(const engine::Tlc_Store& image, std::int32_t max_side)
@@ -103,9 +159,7 @@ void write_shrunk_view(engine::Tlc_Store& image, std::int32_t per_tile, std::int
     const std::int64_t tile_height = scaled.tile_height;
     const std::int64_t grid_width = std::int64_t{scaled.tiles_across} * tile_width;
     const std::int64_t grid_height = std::int64_t{scaled.tiles_down} * tile_height;
-    // The view grid and where the image lies in it.
-    const std::int32_t view_across = flags.swap ? scaled.tiles_down : scaled.tiles_across;
-    const std::int32_t view_down = flags.swap ? scaled.tiles_across : scaled.tiles_down;
+    // Where the image lies in the view grid.
     Span_1d along_x = view_span(scaled.origin_x, scaled.width, grid_width, flags.flip_x);
     Span_1d along_y = view_span(scaled.origin_y, scaled.height, grid_height, flags.flip_y);
     Span_1d view_x = flags.swap ? along_y : along_x;
@@ -116,48 +170,7 @@ void write_shrunk_view(engine::Tlc_Store& image, std::int32_t per_tile, std::int
     Pbm_Writer out(out_path, static_cast<std::int32_t>(view_width), static_cast<std::int32_t>(view_height));
     remove_on_failure(out_path);
 
-    engine::pool_attach(scaled.tile_width, scaled.tile_height);
-    engine::Tile_Window window;
-    window.store = &scaled;
-    engine::set_orientation(&window, orientation);
-    engine::index_create(&window);
-
-    const std::size_t tile_line_bytes = scaled.line_bytes;
-    const std::size_t band_line_bytes = static_cast<std::size_t>((view_across * tile_width + 31) / 32 * 4);
-    std::vector<std::uint8_t> band(band_line_bytes * static_cast<std::size_t>(tile_height) + 4);
-    std::vector<std::uint8_t> rows(out.row_bytes() * static_cast<std::size_t>(tile_height) + 4);
-
-    for (std::int32_t r = 0; r < view_down; ++r) {
-        const std::int64_t top = std::max<std::int64_t>(view_y.from, r * tile_height);
-        const std::int64_t bottom = std::min<std::int64_t>(view_y.to, (r + 1) * tile_height);
-        if (bottom <= top)
-            continue;
-        std::fill(band.begin(), band.end(), 0);
-        engine::window_open(&window, 0, r, view_across - 1, r);
-        engine::Window_Tile tile;
-        while (engine::window_next(&window, &tile)) {
-            if (!tile.entry)
-                fail("a tile buffer was lost while the view was written");
-            const std::int64_t x = tile.column * tile_width;
-            engine::copy_bit_rect(
-                {band.data() + x / 32 * 4, static_cast<int>(x % 32), static_cast<std::ptrdiff_t>(band_line_bytes)},
-                {tile.entry->buffer, 0, static_cast<std::ptrdiff_t>(tile_line_bytes)},
-                {static_cast<int>(tile_width), static_cast<int>(tile_height)});
-            engine::pool_release(tile.entry);
-        }
-        engine::window_close(&window);
-        const std::int64_t first_line = top - r * tile_height;
-        std::fill(rows.begin(), rows.end(), 0);
-        engine::copy_bit_rect(
-            {rows.data(), 0, static_cast<std::ptrdiff_t>(out.row_bytes())},
-            {band.data() + first_line * static_cast<std::int64_t>(band_line_bytes) + view_x.from / 32 * 4,
-             static_cast<int>(view_x.from % 32), static_cast<std::ptrdiff_t>(band_line_bytes)},
-            {static_cast<int>(view_width), static_cast<int>(bottom - top)});
-        out.write_rows(rows.data(), static_cast<std::int32_t>(bottom - top));
-    }
-
-    engine::index_destroy(&window);
-    engine::pool_detach();
+    write_view_rows(scaled, orientation, view_x, view_y, out);
     if (scaled.close_temp() != 0)
         fail("cannot complete the temporary file %s", temp.c_str());
     if (keep_temp)

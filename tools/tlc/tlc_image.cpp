@@ -1,3 +1,5 @@
+// Whole images between PBM and TLC one tile row at a time, and opening a
+// TLC file with the tool's messages.
 #include "tools/tlc/tlc_image.h"
 
 #include <algorithm>
@@ -56,34 +58,38 @@ void check_band(std::size_t row_bytes, std::int64_t tile_height)
 
 }  // namespace
 
-Tlc_Input::Tlc_Input(const char* path) : path_(path)
+namespace {
+
+// Scripts and tests match these messages.
+[[noreturn]] void fail_not_tlc(const char* what, const char* path, const char* problem)
 {
-    file_ = engine::File_List::open(path, "rb", "Opening TLC file");
-    if (!file_)
+    fail("%s\"%s\" is not a valid TLC file: %s", what, path, problem ? problem : "unreadable header");
+}
+
+}  // namespace
+
+void open_or_fail(engine::Tlc_File& file, const char* path)
+{
+    switch (file.open(path)) {
+    case engine::Tlc_Open_Status::ok:
+        return;
+    case engine::Tlc_Open_Status::not_tlc:
+        fail_not_tlc("", path, file.problem());
+    default:
         fail("cannot open %s", path);
-    image_.file = {file_, 0};
-    read_header_or_fail(image_, path, "");
+    }
 }
 
-Tlc_Input::~Tlc_Input()
+engine::Tlc_Store& miniview_or_fail(engine::Tlc_File& file)
 {
-    image_.end_read();
-    engine::File_List::close(file_);
-}
-
-void Tlc_Input::open_miniview(engine::Tlc_Store& store)
-{
-    if (image_.miniview < 0)
-        fail("%s has no miniview", path_);
-    store.file = {file_, image_.miniview};
-    read_header_or_fail(store, path_, "the miniview of ");
-}
-
-void read_header_or_fail(engine::Tlc_Store& store, const char* path, const char* what)
-{
-    if (store.read_header() != 0)
-        fail("%s\"%s\" is not a valid TLC file: %s", what, path,
-             store.problem ? store.problem : "unreadable header");
+    switch (file.open_miniview()) {
+    case engine::Tlc_Open_Status::ok:
+        return file.miniview();
+    case engine::Tlc_Open_Status::not_tlc:
+        fail_not_tlc("the miniview of ", file.path(), file.problem());
+    default:
+        fail("%s has no miniview", file.path());
+    }
 }
 
 void decode_image(engine::Tlc_Store& store, Pbm_Writer& out)
@@ -112,7 +118,8 @@ void decode_image(engine::Tlc_Store& store, Pbm_Writer& out)
         for (std::int32_t column = first_column; column <= last_column; ++column) {
             if (store.location(column, row).length == 0)
                 continue;  // never written: blank
-            store.read_tile(tile.data(), column, row);
+            if (store.read_tile(tile.data(), column, row) != 0)
+                fail("tile %d,%d cannot be read", static_cast<int>(column), static_cast<int>(row));
             const std::int64_t left = std::max(image_left, column * tile_width);
             const std::int64_t right = std::min(image_right, (column + 1) * tile_width);
             copy_pixels({band.data(), row_bytes, left - image_left, 0},
@@ -157,7 +164,8 @@ void encode_image(Pbm_Reader& in, engine::Tlc_Store& store, const Encode_Setting
     std::vector<std::uint8_t> band(row_bytes * static_cast<std::size_t>(tile_height));
     std::vector<std::uint8_t> tile(tile_buffer_bytes(store));
 
-    store.begin_write();
+    if (store.begin_write() != 0)
+        fail("cannot start writing the tiles");
     for (std::int32_t row = 0; row < store.tiles_down; ++row) {
         const std::int64_t top = std::max(image_top, row * tile_height);
         const std::int64_t bottom = std::min(image_bottom, (row + 1) * tile_height);
@@ -173,7 +181,8 @@ void encode_image(Pbm_Reader& in, engine::Tlc_Store& store, const Encode_Setting
             store.write_tile(tile.data(), column, row);
         }
     }
-    store.end_write();
+    if (store.end_write() != 0)
+        fail("cannot complete the TLC image");
 }
 
 }  // namespace tlc

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "tools/tlc/pbm.h"
+#include "viewer/engine/tlc_file.h"
 #include "viewer/engine/tlc_store.h"
 
 namespace tlc {
@@ -14,31 +15,12 @@ namespace tlc {
 // more than a workstation has.
 inline constexpr std::size_t max_band_bytes = std::size_t{1} << 30;
 
-// A TLC file opened for reading; closes it when done.
-class Tlc_Input {
-public:
-    // Fails with a clear message when the file cannot be opened or its main
-    // image is not a valid TLC image.
-    explicit Tlc_Input(const char* path);
-    ~Tlc_Input();
-    Tlc_Input(const Tlc_Input&) = delete;
-    Tlc_Input& operator=(const Tlc_Input&) = delete;
-
-    const char* path() const { return path_; }
-    engine::File_Handle file() const { return file_; }
-    engine::Tlc_Store& image() { return image_; }
-    // Reads the miniview's header into store; fails when there is none or
-    // it is not a valid TLC image.
-    void open_miniview(engine::Tlc_Store& store);
-
-private:
-    const char* path_;
-    engine::File_Handle file_ = nullptr;
-    engine::Tlc_Store image_;
-};
-
-// Fails naming path and what when read_header rejects the image.
-void read_header_or_fail(engine::Tlc_Store& store, const char* path, const char* what);
+// Opens path into file, or fails with the tool's message when it cannot be
+// opened or its main image is not a valid TLC image.
+void open_or_fail(engine::Tlc_File& file, const char* path);
+// The file's miniview, read; fails when there is none or it is not a valid
+// TLC image.
+engine::Tlc_Store& miniview_or_fail(engine::Tlc_File& file);
 
 // Writes the image, cropped by its Origin and Size, to out (made with the
 // store's width and height).

@@ -45,8 +45,9 @@ std::int32_t count_pixels(engine::Bit_Stream* stream, void* context)
 
 std::uint64_t coded_pixels(engine::Tlc_Store& image, engine::Tile_Location entry)
 {
-    engine::File_List::seek(image.file.file, image.file.base + entry.offset / 8, engine::Seek_Origin::start,
-                            "Reading VCI file");
+    if (engine::File_List::seek(image.file.file, image.file.base + entry.offset / 8, engine::Seek_Origin::start,
+                                "Reading VCI file") != 0)
+        return 0;  // reported; no count matches a tile
     std::uint32_t words[engine::file_input_words];
     engine::File_Source source;
     source.file = image.file.file;
@@ -88,7 +89,9 @@ void verify_image(engine::Tlc_Store& image, const char* path, const char* what)
             if (pixels != tile_pixels)
                 fail("%s%s: tile %d,%d codes %" PRIu64 " pixels, a tile has %" PRIu64, what, path,
                      static_cast<int>(column), static_cast<int>(row), pixels, tile_pixels);
-            image.read_tile(tile.data(), column, row);
+            if (image.read_tile(tile.data(), column, row) != 0)
+                fail("%s%s: tile %d,%d cannot be read", what, path, static_cast<int>(column),
+                     static_cast<int>(row));
         }
 }
 
@@ -97,14 +100,13 @@ void verify_image(engine::Tlc_Store& image, const char* path, const char* what)
 int verify_command(int argc, char** argv)
 {
     Command_Line line("verify", argc, argv, {}, 1, 1);
-    Tlc_Input input(line.positional(0));
+    engine::Tlc_File input;
+    open_or_fail(input, line.positional(0));
     engine::Tlc_Store& image = input.image();
     verify_image(image, input.path(), "");
     const char* with_miniview = "";
     if (image.miniview >= 0) {
-        engine::Tlc_Store miniview;
-        input.open_miniview(miniview);
-        verify_image(miniview, input.path(), "the miniview of ");
+        verify_image(miniview_or_fail(input), input.path(), "the miniview of ");
         with_miniview = ", with a miniview";
     }
     std::printf("%s: OK (%d x %d pixels in %d x %d tiles%s)\n", input.path(), static_cast<int>(image.width),

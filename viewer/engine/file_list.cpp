@@ -1,3 +1,5 @@
+// The open and limit-closed lists of engine files, the reopening of a file
+// closed by the limit, and the deferred seeks and read/write switches.
 #include "viewer/engine/file_list.h"
 
 #include <cerrno>
@@ -18,6 +20,10 @@ constexpr std::uint8_t flag_write = 8;
 
 constexpr int internal_error_code = 9;
 
+// The messages below ("Failed to open %s\n%s", "Not a good file to close",
+// ...) are the texts users and tests know these failures by, lines and
+// quotes included: keep them as they are.
+
 }  // namespace
 
 // A record is in exactly one of the two lists: the open list while its stream
@@ -25,15 +31,15 @@ constexpr int internal_error_code = 9;
 // closed it. position holds the pending seek target while a seek is pending,
 // and the position to return to while the file is closed.
 struct File_Record {
-    File_Record* next;
-    File_Record* previous;
-    std::FILE* stream;
-    char* name;
-    int level;
-    std::uint8_t state;
-    char mode[4];
-    std::int64_t position;
-    char* buffer;  // the stdio buffer of the open stream
+    File_Record* next = nullptr;
+    File_Record* previous = nullptr;
+    std::FILE* stream = nullptr;
+    support::Guarded_Ptr<char[]> name;
+    int level = 0;
+    std::uint8_t state = 0;
+    char mode[4] = {};
+    std::int64_t position = 0;
+    support::Guarded_Ptr<char[]> buffer;  // the stdio buffer of the open stream
 };
 
 namespace {
@@ -93,9 +99,9 @@ bool read_only_mode(const char* mode)
 // Gives the stream a buffer of its own from the checked allocator.
 void set_buffer(File_Record* record, std::size_t size)
 {
-    record->buffer = static_cast<char*>(support::guarded_alloc(size, "File buffer"));
+    record->buffer = support::make_guarded_array<char>(size, "File buffer");
     if (record->buffer)
-        std::setvbuf(record->stream, record->buffer, _IOFBF, size);
+        std::setvbuf(record->stream, record->buffer.get(), _IOFBF, size);
 }
 
 // The last buffer of written data reaches the file only here, so a failed
@@ -105,10 +111,9 @@ void close_stream(File_Record* record, support::Error_Handler handler)
     int result = std::fclose(record->stream);
     int error = errno;
     record->stream = nullptr;
-    support::guarded_free(record->buffer);
-    record->buffer = nullptr;
+    record->buffer.reset();
     if (result != 0)
-        report(handler, error, "Failed to write \"%s\"\n", record->name);
+        report(handler, error, "Failed to write \"%s\"\n", record->name.get());
 }
 
 // Frees a stream slot when the limit is reached by closing the stream that
@@ -145,13 +150,13 @@ bool ensure_open(File_Record* record, support::Error_Handler handler)
         return false;
     // Reopening must never truncate; a file first opened read-only stays so.
     const char* mode = read_only_mode(record->mode) ? "rb" : "r+b";
-    record->stream = std::fopen(record->name, mode);
+    record->stream = std::fopen(record->name.get(), mode);
     if (!record->stream) {
         int error = errno;
         --open_streams;
         open_list.remove(record);
         closed_list.push_front(record);
-        report(handler, error, "Failed to reopen \"%s\"\n", record->name);
+        report(handler, error, "Failed to reopen \"%s\"\n", record->name.get());
         return false;
     }
     set_buffer(record, File_List::reopen_buffer_size);
@@ -172,7 +177,7 @@ bool synchronise(File_Record* record, std::uint8_t direction, support::Error_Han
         int result = fseeko(record->stream, static_cast<off_t>(target), SEEK_SET);
         if (result != 0) {
             report(handler, errno, "Could not do seek to location %ld in %s\nreturned %d",
-                   static_cast<long>(target), record->name, result);
+                   static_cast<long>(target), record->name.get(), result);
             return false;
         }
         record->position = target;
@@ -183,10 +188,13 @@ bool synchronise(File_Record* record, std::uint8_t direction, support::Error_Han
     return true;
 }
 
+// Records live in the lists by plain pointer; this owns one while it is
+// made and when it goes.
+using Record_Ptr = support::Guarded_Unique<File_Record>;
+
 void free_record(File_Record* record)
 {
-    support::guarded_free(record->name);
-    support::guarded_free(record);
+    Record_Ptr owned(record);
 }
 
 }  // namespace
@@ -198,35 +206,32 @@ File_Handle File_List::open(const char* path, const char* mode, const char* cont
         report(handler, EINVAL, "Failed to open %s\n%s", path ? path : "NULL", or_empty(context));
         return nullptr;
     }
-    auto* record = static_cast<File_Record*>(support::guarded_calloc(1, sizeof(File_Record), "File record", handler));
-    if (!record)
+    void* block = support::guarded_calloc(1, sizeof(File_Record), "File record", handler);
+    if (!block)
         return nullptr;
+    Record_Ptr record(new (block) File_Record{});
     std::size_t length = std::strlen(path) + 1;
-    record->name = static_cast<char*>(support::guarded_alloc(length, "FileName", handler));
-    if (!record->name) {
-        support::guarded_free(record);
+    record->name = support::make_guarded_array<char>(length, "FileName", handler);
+    if (!record->name)
         return nullptr;
-    }
-    std::memcpy(record->name, path, length);
+    std::memcpy(record->name.get(), path, length);
     std::strcpy(record->mode, mode);
 
-    if (!make_room(handler)) {
-        free_record(record);
+    if (!make_room(handler))
         return nullptr;
-    }
     record->stream = std::fopen(path, mode);
     if (!record->stream) {
         int error = errno;
         --open_streams;
-        free_record(record);
+        record.reset();
         report(handler, error, "Failed to open %s\n%s", path, or_empty(context));
         return nullptr;
     }
-    set_buffer(record, open_buffer_size);
+    set_buffer(record.get(), open_buffer_size);
     record->level = 0;
     record->state = flag_open;
-    open_list.push_front(record);
-    return record;
+    open_list.push_front(record.get());
+    return record.release();
 }
 
 void File_List::close(File_Handle file, support::Error_Handler handler)
@@ -272,7 +277,7 @@ int File_List::seek(File_Handle file, std::int64_t offset, Seek_Origin origin, c
         if (base < 0) {
             file->position = offset - 1;
             file->state |= flag_seek_pending;
-            report(handler, errno, "Failed to tell in \"%s\"\n%s", file->name, or_empty(context));
+            report(handler, errno, "Failed to tell in \"%s\"\n%s", file->name.get(), or_empty(context));
             return -1;
         }
         file->position = base + offset;
@@ -285,7 +290,7 @@ int File_List::seek(File_Handle file, std::int64_t offset, Seek_Origin origin, c
         int result = fseeko(file->stream, static_cast<off_t>(offset), SEEK_END);
         if (result != 0) {
             report(handler, errno, "Could not seek to location %ld@%d in \"%s\"\nreturned %d\n%s",
-                   static_cast<long>(offset), static_cast<int>(origin), file->name, result,
+                   static_cast<long>(offset), static_cast<int>(origin), file->name.get(), result,
                    or_empty(context));
             return -1;
         }
@@ -305,7 +310,7 @@ std::int64_t File_List::tell(File_Handle file, const char* context, support::Err
         return file->position;
     std::int64_t position = ftello(file->stream);
     if (position < 0)
-        report(handler, errno, "Failed to tell in \"%s\"\n%s", file->name, or_empty(context));
+        report(handler, errno, "Failed to tell in \"%s\"\n%s", file->name.get(), or_empty(context));
     return position;
 }
 
@@ -318,7 +323,7 @@ std::int64_t File_List::read(void* buffer, std::size_t element_size, std::size_t
     std::size_t done = std::fread(buffer, element_size, count, file->stream);
     if (done < count && std::ferror(file->stream)) {
         if (!std::feof(file->stream))
-            report(handler, errno, "Failed to read \"%s\"\n%s", file->name, or_empty(context));
+            report(handler, errno, "Failed to read \"%s\"\n%s", file->name.get(), or_empty(context));
         return -1;
     }
     return static_cast<std::int64_t>(done);
@@ -332,7 +337,7 @@ std::int64_t File_List::write(const void* buffer, std::size_t element_size, std:
     file->state |= flag_write;
     std::size_t done = std::fwrite(buffer, element_size, count, file->stream);
     if (done < count && std::ferror(file->stream)) {
-        report(handler, errno, "Failed to write \"%s\"\n%s", file->name, or_empty(context));
+        report(handler, errno, "Failed to write \"%s\"\n%s", file->name.get(), or_empty(context));
         return -1;
     }
     return static_cast<std::int64_t>(done);
@@ -356,7 +361,7 @@ std::FILE* File_List::stream_for_writing(File_Handle file, support::Error_Handle
 
 const char* File_List::name(File_Handle file)
 {
-    return file->name;
+    return file->name.get();
 }
 
 int File_List::open_stream_count()

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "viewer/support/error_report.h"
 
@@ -28,7 +29,7 @@ struct File_List {
     static constexpr std::size_t reopen_buffer_size = 131072;
 
     // null on failure
-    static File_Handle open(const char* path, const char* mode, const char* context = nullptr,
+    [[nodiscard]] static File_Handle open(const char* path, const char* mode, const char* context = nullptr,
                             support::Error_Handler handler = nullptr);
     static void close(File_Handle file, support::Error_Handler handler = nullptr);
     // Closes every file opened at the given allocation level.
@@ -37,10 +38,10 @@ struct File_List {
     static int seek(File_Handle file, std::int64_t offset, Seek_Origin origin,
                     const char* context = nullptr, support::Error_Handler handler = nullptr);
     // position, or -1 on failure
-    static std::int64_t tell(File_Handle file, const char* context = nullptr,
+    [[nodiscard]] static std::int64_t tell(File_Handle file, const char* context = nullptr,
                              support::Error_Handler handler = nullptr);
     // elements moved (short at end of file), or -1 on a stream error
-    static std::int64_t read(void* buffer, std::size_t element_size, std::size_t count,
+    [[nodiscard]] static std::int64_t read(void* buffer, std::size_t element_size, std::size_t count,
                              File_Handle file, const char* context = nullptr,
                              support::Error_Handler handler = nullptr);
     static std::int64_t write(const void* buffer, std::size_t element_size, std::size_t count,
@@ -59,5 +60,45 @@ struct File_List {
 
 // printf into an engine file; characters written, or -1 (reported).
 [[gnu::format(printf, 2, 3)]] int file_print(File_Handle file, const char* format, ...);
+
+// Owns one file of the list and closes it when it goes, so that every exit
+// path of a reader or writer gives the file back. Empty when the open failed
+// (the failure was reported) or after release or close.
+class Open_File {
+public:
+    Open_File() = default;
+    explicit Open_File(File_Handle file) noexcept : file_(file) {}
+    Open_File(const char* path, const char* mode, const char* context = nullptr,
+              support::Error_Handler handler = nullptr)
+        : file_(File_List::open(path, mode, context, handler))
+    {
+    }
+    Open_File(Open_File&& other) noexcept : file_(other.release()) {}
+    Open_File& operator=(Open_File&& other) noexcept
+    {
+        if (this != &other) {
+            close();
+            file_ = other.release();
+        }
+        return *this;
+    }
+    Open_File(const Open_File&) = delete;
+    Open_File& operator=(const Open_File&) = delete;
+    ~Open_File() { close(); }
+
+    [[nodiscard]] File_Handle get() const noexcept { return file_; }
+    explicit operator bool() const noexcept { return file_ != nullptr; }
+    // Hands the file to the caller, who closes it.
+    [[nodiscard]] File_Handle release() noexcept { return std::exchange(file_, nullptr); }
+    // Closes now, with the handler that hears of a failed close.
+    void close(support::Error_Handler handler = nullptr)
+    {
+        if (file_)
+            File_List::close(std::exchange(file_, nullptr), handler);
+    }
+
+private:
+    File_Handle file_ = nullptr;
+};
 
 }  // namespace engine

@@ -1,3 +1,5 @@
+// The orientation table: codes to flags, composition of codes, and view
+// tiles mapped to file tiles.
 #include "viewer/engine/orientation.h"
 
 #include "viewer/engine/bitmap.h"

@@ -1,3 +1,5 @@
+// The tile buffer pool: building it for a tile size, buffers given back as
+// releasable while idle, and taking entries for a window's tiles.
 #include "viewer/engine/tile_pool.h"
 
 #include <cerrno>
@@ -50,6 +52,7 @@ Pool_Entry* take_entry(Wanted wanted)
 {
     if (errno == 0)
         errno = ENOMEM;
+    // The text users know this end by: keep it.
     support::fatal_error("No tile buffers", 0);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace engine {
 
@@ -48,6 +49,39 @@ void pool_destroy();
 std::int32_t pool_attach(std::int32_t tile_width, std::int32_t tile_height);
 // The last user frees every buffer.
 void pool_detach();
+
+// One user of the pool: attached while it lives, so a view that goes away
+// by any path cannot keep the pool's buffers alive.
+class Pool_Attachment {
+public:
+    Pool_Attachment() = default;
+    Pool_Attachment(std::int32_t tile_width, std::int32_t tile_height) : attached_(true)
+    {
+        pool_attach(tile_width, tile_height);
+    }
+    Pool_Attachment(Pool_Attachment&& other) noexcept : attached_(std::exchange(other.attached_, false)) {}
+    Pool_Attachment& operator=(Pool_Attachment&& other) noexcept
+    {
+        if (this != &other) {
+            detach();
+            attached_ = std::exchange(other.attached_, false);
+        }
+        return *this;
+    }
+    Pool_Attachment(const Pool_Attachment&) = delete;
+    Pool_Attachment& operator=(const Pool_Attachment&) = delete;
+    ~Pool_Attachment() { detach(); }
+
+    bool attached() const noexcept { return attached_; }
+    void detach()
+    {
+        if (std::exchange(attached_, false))
+            pool_detach();
+    }
+
+private:
+    bool attached_ = false;
+};
 // Takes the entry's buffer back into use; null (and the entry emptied) when
 // the allocator gave it up meanwhile.
 Pool_Entry* pool_validate(Pool_Entry* entry);
@@ -66,9 +100,9 @@ struct File_Range {
 // A usable entry that does not hold one of window's tiles inside range; the
 // entry is detached from the tile it held and stays in use. Null when every
 // entry is lost or needed.
-Pool_Entry* pool_take_for(const Tile_Window* window, const File_Range& range);
+[[nodiscard]] Pool_Entry* pool_take_for(const Tile_Window* window, const File_Range& range);
 // The next usable entry, detached; null when every entry is lost.
-Pool_Entry* pool_take_any();
+[[nodiscard]] Pool_Entry* pool_take_any();
 
 // Forgets the tile an entry holds, clearing its owner's index slot.
 void pool_detach_entry(Pool_Entry* entry);

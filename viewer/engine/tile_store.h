@@ -14,19 +14,20 @@ struct Ratio {
 // The geometry fields come first and are shared by every store; the
 // operations come in a fixed order. Operations return 0 for success and 1
 // for failure, except write_tile, which returns the compressed length in
-// bits.
+// bits. A store reports every failure through support::error_report before
+// it returns 1.
 class Tile_Store {
 public:
     virtual ~Tile_Store() = default;
 
-    virtual std::int32_t read_header() = 0;
-    virtual std::int32_t begin_write() = 0;
+    [[nodiscard]] virtual std::int32_t read_header() = 0;
+    [[nodiscard]] virtual std::int32_t begin_write() = 0;
     // buffer holds tile_bytes bytes; column and row index the tile grid.
-    virtual std::int32_t read_tile(std::uint8_t* buffer, std::int32_t column, std::int32_t row) = 0;
+    [[nodiscard]] virtual std::int32_t read_tile(std::uint8_t* buffer, std::int32_t column, std::int32_t row) = 0;
     // buffer is scratch afterwards: the store may change it while coding.
     virtual std::int32_t write_tile(std::uint8_t* buffer, std::int32_t column, std::int32_t row) = 0;
     virtual std::int32_t end_read() = 0;
-    virtual std::int32_t end_write() = 0;
+    [[nodiscard]] virtual std::int32_t end_write() = 0;
 
     // Position of the image's top-left pixel inside the tile grid.
     std::int32_t origin_x = 0;

@@ -1,7 +1,10 @@
+// A window's tile index and range list, and the loading and turning of
+// tiles into the window's orientation as its range is painted.
 #include "viewer/engine/tile_window.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "viewer/engine/bitmap.h"
 #include "viewer/support/error_report.h"
@@ -99,7 +102,11 @@ void set_orientation(Tile_Window* window, std::int32_t code)
 void load_tile(Tile_Window* window, std::int32_t column, std::int32_t row, Pool_Entry* entry)
 {
     Tile_Position file = window_file_tile(window, column, row);
-    window->store->read_tile(entry->buffer, file.column, file.row);
+    if (window->store->read_tile(entry->buffer, file.column, file.row) != 0) {
+        // The store has reported why. The tile shows blank and is held like
+        // any other, so repainting neither reads nor reports it again.
+        std::memset(entry->buffer, 0, window->store->tile_bytes);
+    }
     turn_held_tile(window, entry, window->orientation);
     entry->column = file.column;
     entry->row = file.row;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "viewer/engine/orientation.h"
 #include "viewer/engine/tile_pool.h"
@@ -51,6 +52,69 @@ void window_open(Tile_Window* window, std::int32_t first_column, std::int32_t fi
 // the entry (pool_release) before asking for the next.
 bool window_next(Tile_Window* window, Window_Tile* tile);
 void window_close(Tile_Window* window);
+
+// The window's tile index for as long as this lives; destroying it lets go
+// of every pool entry the index still points at.
+class Tile_Index {
+public:
+    Tile_Index() = default;
+    explicit Tile_Index(Tile_Window& window) : window_(&window) { index_create(window_); }
+    Tile_Index(Tile_Index&& other) noexcept : window_(std::exchange(other.window_, nullptr)) {}
+    Tile_Index& operator=(Tile_Index&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            window_ = std::exchange(other.window_, nullptr);
+        }
+        return *this;
+    }
+    Tile_Index(const Tile_Index&) = delete;
+    Tile_Index& operator=(const Tile_Index&) = delete;
+    ~Tile_Index() { reset(); }
+
+    void reset()
+    {
+        if (window_)
+            index_destroy(std::exchange(window_, nullptr));
+    }
+
+private:
+    Tile_Window* window_ = nullptr;
+};
+
+// One range of a window opened for painting; closed when this goes.
+class Open_Window {
+public:
+    Open_Window(Tile_Window& window, std::int32_t first_column, std::int32_t first_row,
+                std::int32_t last_column, std::int32_t last_row)
+        : window_(&window)
+    {
+        window_open(window_, first_column, first_row, last_column, last_row);
+    }
+    Open_Window(Open_Window&& other) noexcept : window_(std::exchange(other.window_, nullptr)) {}
+    Open_Window& operator=(Open_Window&& other) noexcept
+    {
+        if (this != &other) {
+            close();
+            window_ = std::exchange(other.window_, nullptr);
+        }
+        return *this;
+    }
+    Open_Window(const Open_Window&) = delete;
+    Open_Window& operator=(const Open_Window&) = delete;
+    ~Open_Window() { close(); }
+
+    // window_next on the open range; false once closed.
+    [[nodiscard]] bool next(Window_Tile* tile) { return window_ && window_next(window_, tile); }
+    void close()
+    {
+        if (window_)
+            window_close(std::exchange(window_, nullptr));
+    }
+
+private:
+    Tile_Window* window_ = nullptr;
+};
 
 // The file tile that a view tile of the window shows.
 Tile_Position window_file_tile(const Tile_Window* window, std::int32_t column, std::int32_t row);

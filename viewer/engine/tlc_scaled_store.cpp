@@ -1,12 +1,16 @@
+// The reduced image's tiles, computed from the source's pieces once and
+// kept in the temp file, read back from there afterwards.
 #include "viewer/engine/tlc_scaled_store.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
 #include "viewer/engine/bitmap.h"
 #include "viewer/engine/run_scaling.h"
 #include "viewer/engine/tile_codec.h"
+#include "viewer/support/error_report.h"
 
 namespace engine {
 
@@ -21,7 +25,12 @@ Tlc_Scaled_Store::Tlc_Scaled_Store(Tlc_Store* source, std::int32_t piece_width, 
 {
 }
 
-Tlc_Scaled_Store::~Tlc_Scaled_Store() { close_temp(); }
+Tlc_Scaled_Store::~Tlc_Scaled_Store()
+{
+    // A temp file that cannot be completed has been reported; it is only a
+    // cache of tiles that can be computed again.
+    static_cast<void>(close_temp());
+}
 
 std::int32_t Tlc_Scaled_Store::set_up()
 {
@@ -75,8 +84,10 @@ std::int32_t Tlc_Scaled_Store::read_tile(std::uint8_t* buffer, std::int32_t colu
     }
 
     std::memset(buffer, 0, tile_bytes);
-    if (!work)
+    if (!work) {
+        support::error_report("The reduced image has no work buffer", ENOMEM);
         return 1;
+    }
     const std::int64_t first_x = std::int64_t{column} * tile_width;
     const std::int64_t last_x = first_x + tile_width - 1;
     const std::int64_t first_y = std::int64_t{row} * tile_height;
@@ -125,16 +136,18 @@ std::int32_t Tlc_Scaled_Store::read_tile(std::uint8_t* buffer, std::int32_t colu
 
 std::int32_t Tlc_Scaled_Store::open_temp(const char* path)
 {
-    close_temp();
+    // A previous temp file that cannot be completed has been reported; it is
+    // given up either way.
+    static_cast<void>(close_temp());
     temp_path = path;
     if (!path)
         return 0;
-    File_Handle handle = File_List::open(path, "w+b", "Shrink temp");
-    if (!handle) {
+    temp_file_ = Open_File(path, "w+b", "Shrink temp");
+    if (!temp_file_) {
         temp_path = nullptr;
         return 1;
     }
-    file = File_Ref{handle, 0};
+    file = File_Ref{temp_file_.get(), 0};
     miniview = -1;
     return begin_write();
 }
@@ -144,7 +157,7 @@ std::int32_t Tlc_Scaled_Store::close_temp()
     if (!temp_path)
         return 0;
     std::int32_t result = end_write();
-    File_List::close(file.file);
+    temp_file_.close();
     file = File_Ref{};
     temp_path = nullptr;
     return result;

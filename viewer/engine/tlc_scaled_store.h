@@ -21,18 +21,18 @@ public:
     // The reduced image's size, origin, tiles and density from the source
     // and the piece size; the tile size stays the source's. Returns 1 when
     // the work buffer cannot be had.
-    std::int32_t set_up();
+    [[nodiscard]] std::int32_t set_up();
 
     // Computes the tile, or reads it back from the temp file when it was
     // computed before.
-    std::int32_t read_tile(std::uint8_t* buffer, std::int32_t column, std::int32_t row) override;
+    [[nodiscard]] std::int32_t read_tile(std::uint8_t* buffer, std::int32_t column, std::int32_t row) override;
 
     // A null path uses no temp file. Otherwise the file is created empty
     // (mode "w+b") and made ready for writing tiles.
-    std::int32_t open_temp(const char* path);
+    [[nodiscard]] std::int32_t open_temp(const char* path);
     // Completes the temp file as a TLC file of the tiles computed, and
     // closes it.
-    std::int32_t close_temp();
+    [[nodiscard]] std::int32_t close_temp();
 
     Tlc_Store* source;
     std::int32_t piece_width;
@@ -42,6 +42,7 @@ public:
     const char* temp_path = nullptr;
 
 private:
+    Open_File temp_file_;
     bool holds_tile(std::int32_t column, std::int32_t row) const;
 };
 

@@ -1,3 +1,5 @@
+// Reading and writing TLC images: the header text, the integer-coded tile
+// location table, and the tiles through the tile codec.
 #include "viewer/engine/tlc_store.h"
 
 #include <algorithm>
@@ -15,6 +17,8 @@ static_assert(sizeof(Tile_Location) == 2 * sizeof(std::uint32_t));
 
 namespace {
 
+// The contexts of file errors, as users and tests know them ("VCI" is the
+// name the reading messages have always had): keep them.
 constexpr const char* read_context = "Reading VCI file";
 constexpr const char* write_context = "Writing TLC file";
 constexpr std::uint32_t table_block_words = 512;
@@ -198,6 +202,7 @@ std::int32_t Tlc_Store::read_header()
 
     Header_Scanner scan(text, static_cast<std::size_t>(got));
     std::string_view word;
+    // The keywords are the file format's, matched exactly as written.
     if (!scan.token(word) || word != "Quantrel")
         return reject("it does not start with \"Quantrel\"");
     std::int32_t density_value = x_ratio.denominator;
@@ -517,6 +522,7 @@ std::int32_t Tlc_Store::end_write()
         support::format_text(compact, "Compact %d", static_cast<int>(compaction));
         compaction_text = compact;
     }
+    // The format's header line, byte for byte as other readers expect it.
     int length = support::format_text(
         header,
         "Quantrel Size %ld,%ld Tiled %d,%d %s Origin %ld,%ld Tiles %d,%d Density %ld Table %ld,%ld",

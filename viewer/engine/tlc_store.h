@@ -46,18 +46,18 @@ public:
     // Parses the header at the base and reads the whole table. Returns 1,
     // with problem set, when the file is not a TLC file or its header or
     // table cannot describe a real image; nothing is then held.
-    std::int32_t read_header() override;
+    [[nodiscard]] std::int32_t read_header() override;
     // Allocates the empty table and positions the file at base + 512.
-    std::int32_t begin_write() override;
+    [[nodiscard]] std::int32_t begin_write() override;
     // A tile that was never written reads as blank.
-    std::int32_t read_tile(std::uint8_t* buffer, std::int32_t column, std::int32_t row) override;
+    [[nodiscard]] std::int32_t read_tile(std::uint8_t* buffer, std::int32_t column, std::int32_t row) override;
     // Appends the tile at the current position; returns its length in bits.
     std::int32_t write_tile(std::uint8_t* buffer, std::int32_t column, std::int32_t row) override;
     std::int32_t end_read() override;
     // Appends the table, then writes the header. When miniview is not -1 it
     // becomes the position just after the table, where the caller then
     // writes the miniview as a complete TLC image with that base.
-    std::int32_t end_write() override;
+    [[nodiscard]] std::int32_t end_write() override;
 
     // Sets line_bytes and tile_bytes from the tile size.
     void set_tile_geometry();

@@ -1,3 +1,5 @@
+// Error codes and their texts, the current handler, the program-ending
+// handlers and the formatted output that reports its own stream errors.
 #include "viewer/support/error_report.h"
 
 #include <cerrno>
@@ -12,7 +14,9 @@ namespace {
 
 Error_Handler current_handler = default_error_handler;
 
-// Our own codes start where the C library's stop.
+// Our own codes start where the C library's stop. The texts are printed by
+// every handler, and scripts and tests compare them: keep them as they are,
+// "UNUSED" and "VNmalloc" included.
 constexpr int first_own_code = 128;
 constexpr const char* own_code_texts[] = {
     "UNUSED",
@@ -61,6 +65,8 @@ void fatal_error(const char* message, int code)
 {
     if (code == 0)
         code = errno;
+    // The layout of these lines (message, " errno = N :", the code's text on
+    // standard output) is what scripts and tests read: keep it.
     if (message) {
         if (code != 0 && code != no_code)
             std::fprintf(stderr, "\n%s\n errno = %d :", message, code);

@@ -1,5 +1,8 @@
+// The checked allocator's block table: slots, guard words, releasable blocks
+// given up under memory pressure, and the dump of the slots in use.
 #include "viewer/support/guarded_alloc.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +101,7 @@ struct Block_Table {
     std::uint32_t next_stamp = first_stamp;
     int high_water = 0;
     bool ready = false;
+    Memory_Use use{0, 0, 0, 0};
 };
 
 Block_Table table;
@@ -201,9 +205,20 @@ Lookup_Result look_up(void* pointer, const char* operation, Error_Handler handle
     return {Lookup::unusable, -1};
 }
 
+void note_held(std::size_t blocks, std::size_t bytes)
+{
+    Memory_Use& use = table.use;
+    use.blocks += blocks;
+    use.bytes += bytes;
+    use.peak_blocks = std::max(use.peak_blocks, use.blocks);
+    use.peak_bytes = std::max(use.peak_bytes, use.bytes);
+}
+
 void release_slot(int s)
 {
     Slot& slot = table.slots[s];
+    table.use.blocks -= 1;
+    table.use.bytes -= slot.size;
     table.live.erase(slot.location);
     std::free(slot.location - front_pad);
     slot.state = state_free;
@@ -239,6 +254,8 @@ void* guarded_alloc(std::size_t size, const char* note, Error_Handler handler)
 {
     if (!table.ready)
         set_up_table();
+    // "Memory Table is full" and "No Memory Available" are the texts users
+    // and tests know these failures by: keep them.
     if (table.free_head < 0) {
         error_report("Memory Table is full", code_table_full, handler);
         return nullptr;
@@ -262,6 +279,7 @@ void* guarded_alloc(std::size_t size, const char* note, Error_Handler handler)
     slot = Slot{static_cast<unsigned char*>(raw) + front_pad, 0, state_used, size, note ? note : "None"};
     table.live.insert(slot.location, s);
     write_guards(slot, s);
+    note_held(1, size);
     return slot.location + guard_size;
 }
 
@@ -324,6 +342,8 @@ void* guarded_realloc(void* pointer, std::size_t size, Error_Handler handler)
     table.live.insert(slot.location, s);
     slot.link_or_level = 0;
     slot.state = state_used;
+    table.use.bytes -= slot.size;
+    note_held(0, size);
     slot.size = size;
     write_guards(slot, s);
     return slot.location + guard_size;
@@ -359,6 +379,8 @@ void* reclaim(void* pointer, int slot, std::uint32_t stamp)
 
 void dump_used_blocks()
 {
+    // The diagnostics file is read by tools that expect exactly this banner
+    // and line (two blanks before "size", notes cut at 50): keep them.
     std::printf("*** DUMP used ***\n");
     for (int i = 0; i < table.high_water; ++i) {
         const Slot& slot = table.slots[i];
@@ -408,6 +430,17 @@ System_Allocate set_system_allocate(System_Allocate allocate)
     System_Allocate previous = system_allocate;
     system_allocate = allocate ? allocate : std::malloc;
     return previous;
+}
+
+Memory_Use memory_use()
+{
+    return table.use;
+}
+
+void reset_memory_peak()
+{
+    table.use.peak_blocks = table.use.blocks;
+    table.use.peak_bytes = table.use.bytes;
 }
 
 }  // namespace support

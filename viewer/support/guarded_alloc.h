@@ -19,21 +19,21 @@ namespace support {
 inline constexpr int block_table_slots = 4096;
 
 // Notes must outlive their block: pass string literals.
-void* guarded_alloc(std::size_t size, const char* note, Error_Handler handler = nullptr);
-void* guarded_alloc(std::size_t size);
-void* guarded_calloc(std::size_t count, std::size_t element_size, const char* note,
+[[nodiscard]] void* guarded_alloc(std::size_t size, const char* note, Error_Handler handler = nullptr);
+[[nodiscard]] void* guarded_alloc(std::size_t size);
+[[nodiscard]] void* guarded_calloc(std::size_t count, std::size_t element_size, const char* note,
                      Error_Handler handler = nullptr);
 void guarded_free(void* pointer);
-void* guarded_realloc(void* pointer, std::size_t size, Error_Handler handler = nullptr);
+[[nodiscard]] void* guarded_realloc(void* pointer, std::size_t size, Error_Handler handler = nullptr);
 
 // Identifies a releasable block; slot is -1 when the pointer was not ours.
 struct Release_Ticket {
     int slot;
     std::uint32_t stamp;
 };
-Release_Ticket mark_releasable(void* pointer);
+[[nodiscard]] Release_Ticket mark_releasable(void* pointer);
 // The block back in use, or null when it was given up or its slot reused.
-void* reclaim(void* pointer, int slot, std::uint32_t stamp);
+[[nodiscard]] void* reclaim(void* pointer, int slot, std::uint32_t stamp);
 
 // Lists the used slots on standard output.
 void dump_used_blocks();
@@ -45,6 +45,19 @@ std::string diagnostics_file_path();
 
 // Blocks in use (state not free) below the high-water mark; for tests.
 int used_block_count();
+
+// What the checked blocks hold now, releasable ones included (their memory
+// is taken until the allocator gives them up), in blocks and in the bytes
+// asked for; and the most they held since the last reset_memory_peak.
+struct Memory_Use {
+    std::size_t blocks;
+    std::size_t bytes;
+    std::size_t peak_blocks;
+    std::size_t peak_bytes;
+};
+Memory_Use memory_use();
+// The peaks start again from what is held now.
+void reset_memory_peak();
 
 // The system allocation call, replaceable so that tests can run out of memory.
 using System_Allocate = void* (*)(std::size_t);
@@ -60,7 +73,7 @@ using Guarded_Ptr = std::unique_ptr<T, Guarded_Deleter>;
 // An uninitialised array of count trivially copyable T; null on failure after
 // the handler returned.
 template <typename T>
-Guarded_Ptr<T[]> make_guarded_array(std::size_t count, const char* note,
+[[nodiscard]] Guarded_Ptr<T[]> make_guarded_array(std::size_t count, const char* note,
                                     Error_Handler handler = nullptr)
 {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -72,7 +85,7 @@ Guarded_Ptr<T[]> make_guarded_array(std::size_t count, const char* note,
 }
 
 template <typename T>
-Guarded_Ptr<T[]> make_guarded_zeroed(std::size_t count, const char* note,
+[[nodiscard]] Guarded_Ptr<T[]> make_guarded_zeroed(std::size_t count, const char* note,
                                      Error_Handler handler = nullptr)
 {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -92,7 +105,7 @@ template <typename T>
 using Guarded_Unique = std::unique_ptr<T, Guarded_Object_Deleter<T>>;
 
 template <typename T, typename... Args>
-Guarded_Unique<T> make_guarded(const char* note, Args&&... args)
+[[nodiscard]] Guarded_Unique<T> make_guarded(const char* note, Args&&... args)
 {
     void* block = guarded_alloc(sizeof(T), note);
     if (!block)

@@ -5,9 +5,9 @@
 namespace view_tool {
 namespace {
 
-class Fit_Test : public View_Tool_Test {};
+class FitTest : public View_Tool_Test {};
 
-TEST_F(Fit_Test, UsesTheLargestPerTileSizeThatFitsAndMatchesShrink)
+TEST_F(FitTest, UsesTheLargestPerTileSizeThatFitsAndMatchesShrink)
 {
     struct Case {
         int width, height, max;

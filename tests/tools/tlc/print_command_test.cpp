@@ -5,9 +5,9 @@
 namespace view_tool {
 namespace {
 
-class Print_Test : public View_Tool_Test {};
+class PrintTest : public View_Tool_Test {};
 
-TEST_F(Print_Test, ASmallDrawingLandsOneToOneOnABlankPage)
+TEST_F(PrintTest, ASmallDrawingLandsOneToOneOnABlankPage)
 {
     Picture drawing = sheet(700, 900);
     std::string file = encoded(drawing, "sheet");
@@ -20,7 +20,7 @@ TEST_F(Print_Test, ASmallDrawingLandsOneToOneOnABlankPage)
             ASSERT_EQ(page.at(x, y), x < 700 && y < 900 ? drawing.at(x, y) : 0) << x << "," << y;
 }
 
-TEST_F(Print_Test, APartFillsThePageAndALandscapeSheetIsTurned)
+TEST_F(PrintTest, APartFillsThePageAndALandscapeSheetIsTurned)
 {
     Picture drawing = sheet(1600, 800);
     std::string file = encoded(drawing, "sheet");
@@ -34,7 +34,7 @@ TEST_F(Print_Test, APartFillsThePageAndALandscapeSheetIsTurned)
     EXPECT_EQ(read_pbm(folder / "turned.pbm"), turned_clockwise(drawing));
 }
 
-TEST_F(Print_Test, BadRequestsFailWithAMessage)
+TEST_F(PrintTest, BadRequestsFailWithAMessage)
 {
     std::string file = encoded(sheet(600, 600), "sheet");
     struct Case {

@@ -5,9 +5,9 @@
 namespace view_tool {
 namespace {
 
-class Shrink_Test : public View_Tool_Test {};
+class ShrinkTest : public View_Tool_Test {};
 
-TEST_F(Shrink_Test, AtFullSizeEqualsDecode)
+TEST_F(ShrinkTest, AtFullSizeEqualsDecode)
 {
     std::string file = encoded(sheet(1300, 1100), "sheet");
     run_ok({"decode", file, in("decoded.pbm")});
@@ -15,7 +15,7 @@ TEST_F(Shrink_Test, AtFullSizeEqualsDecode)
     EXPECT_EQ(file_bytes(folder / "shrunk.pbm"), file_bytes(folder / "decoded.pbm"));
 }
 
-TEST_F(Shrink_Test, OrientationsTurnAndMirrorTheWholeImage)
+TEST_F(ShrinkTest, OrientationsTurnAndMirrorTheWholeImage)
 {
     Picture original = sheet(1300, 700);
     std::string file = encoded(original, "sheet");
@@ -40,7 +40,7 @@ TEST_F(Shrink_Test, OrientationsTurnAndMirrorTheWholeImage)
     }
 }
 
-TEST_F(Shrink_Test, ThinLinesStayVisibleAtEveryPerTileSize)
+TEST_F(ShrinkTest, ThinLinesStayVisibleAtEveryPerTileSize)
 {
     // One-pixel lines only: a vertical one and a horizontal one.
     Picture lines(1024, 1024);
@@ -74,7 +74,7 @@ TEST_F(Shrink_Test, ThinLinesStayVisibleAtEveryPerTileSize)
     EXPECT_EQ(shrunk, Picture(15, 10));
 }
 
-TEST_F(Shrink_Test, TheKeptTempFileIsATlcFileOfTheReducedImage)
+TEST_F(ShrinkTest, TheKeptTempFileIsATlcFileOfTheReducedImage)
 {
     std::string file = encoded(sheet(1500, 1100), "sheet");
     run_ok({"shrink", file, in("shrunk.pbm"), "--per-tile", "100", "--keep-temp", in("reduced.tlc")});
@@ -86,7 +86,7 @@ TEST_F(Shrink_Test, TheKeptTempFileIsATlcFileOfTheReducedImage)
     EXPECT_EQ(read_pbm(folder / "reduced.pbm"), shrunk);
 }
 
-TEST_F(Shrink_Test, TheTempFileGoesToTheViewersTemporaryFolderAndIsRemoved)
+TEST_F(ShrinkTest, TheTempFileGoesToTheViewersTemporaryFolderAndIsRemoved)
 {
     std::string file = encoded(sheet(700, 600), "sheet");
     fs::create_directories(folder / "tmp");
@@ -115,7 +115,7 @@ TEST_F(Shrink_Test, TheTempFileGoesToTheViewersTemporaryFolderAndIsRemoved)
     EXPECT_TRUE(fs::is_empty(folder / "tmp"));
 }
 
-TEST_F(Shrink_Test, ZoomingInRepeatsEveryPixelAndLineExactly)
+TEST_F(ShrinkTest, ZoomingInRepeatsEveryPixelAndLineExactly)
 {
     Picture original = sheet(700, 600);
     std::string file = encoded(original, "sheet");
@@ -128,7 +128,7 @@ TEST_F(Shrink_Test, ZoomingInRepeatsEveryPixelAndLineExactly)
             ASSERT_EQ(zoomed.at(x, y), original.at(x / 3, y / 3)) << x << "," << y;
 }
 
-TEST_F(Shrink_Test, AnOriginInsideTheTileGridChangesNothingShown)
+TEST_F(ShrinkTest, AnOriginInsideTheTileGridChangesNothingShown)
 {
     Picture original = sheet(1300, 700);
     std::string plain = encoded(original, "plain");
@@ -152,7 +152,7 @@ TEST_F(Shrink_Test, AnOriginInsideTheTileGridChangesNothingShown)
     }
 }
 
-TEST_F(Shrink_Test, AnOutputOnTheInputIsRefusedAndTheInputKept)
+TEST_F(ShrinkTest, AnOutputOnTheInputIsRefusedAndTheInputKept)
 {
     std::string file = encoded(sheet(600, 600), "sheet");
     const std::string original = file_bytes(file);
@@ -173,7 +173,7 @@ TEST_F(Shrink_Test, AnOutputOnTheInputIsRefusedAndTheInputKept)
     }
 }
 
-TEST_F(Shrink_Test, BadInputFailsWithAMessage)
+TEST_F(ShrinkTest, BadInputFailsWithAMessage)
 {
     std::string file = encoded(sheet(600, 600), "sheet");
     std::ofstream(folder / "junk.tlc") << "Quantrelx Size 10,10\n";

@@ -72,7 +72,7 @@ std::string pbm(const Image& image, bool pad_ink = false)
     return bytes;
 }
 
-class Tlc_Tool_Test : public ::testing::Test {
+class TlcToolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -113,17 +113,17 @@ struct Round_Trip_Case {
 };
 
 const Round_Trip_Case round_trips[] = {
-    {"defaults", 700, 600, {}},
-    {"odd_tile_and_origin", 333, 111, {"--tile", "100", "--compact", "1", "--origin", "7,3"}},
-    {"rectangular_tiles", 250, 90, {"--tile", "64,40", "--compact", "2"}},
-    {"origin_beyond_a_tile", 90, 70, {"--tile", "64", "--origin=130,65", "--compact", "3"}},
-    {"one_pixel", 1, 1, {}},
-    {"narrow_tall", 9, 1300, {"--tile", "32", "--density", "72"}},
+    {"Defaults", 700, 600, {}},
+    {"OddTileAndOrigin", 333, 111, {"--tile", "100", "--compact", "1", "--origin", "7,3"}},
+    {"RectangularTiles", 250, 90, {"--tile", "64,40", "--compact", "2"}},
+    {"OriginBeyondATile", 90, 70, {"--tile", "64", "--origin=130,65", "--compact", "3"}},
+    {"OnePixel", 1, 1, {}},
+    {"NarrowTall", 9, 1300, {"--tile", "32", "--density", "72"}},
 };
 
-class Tlc_Round_Trip : public Tlc_Tool_Test, public ::testing::WithParamInterface<Round_Trip_Case> {};
+class TlcRoundTrip : public TlcToolTest, public ::testing::WithParamInterface<Round_Trip_Case> {};
 
-TEST_P(Tlc_Round_Trip, DecodeGivesTheEncodedPixels)
+TEST_P(TlcRoundTrip, DecodeGivesTheEncodedPixels)
 {
     const Round_Trip_Case& c = GetParam();
     const Image image = drawing(c.width, c.height, 1);
@@ -152,12 +152,12 @@ TEST_P(Tlc_Round_Trip, DecodeGivesTheEncodedPixels)
     EXPECT_TRUE(to_stdout.out == back) << "standard output differs from the file";
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, Tlc_Round_Trip, ::testing::ValuesIn(round_trips),
+INSTANTIATE_TEST_SUITE_P(Images, TlcRoundTrip, ::testing::ValuesIn(round_trips),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The encoder's tiles must carry exactly the image's pixels and nothing
 // outside it, so its file is the one the store writes from per-pixel tiles.
-TEST_F(Tlc_Tool_Test, EncodeWritesTheSameBytesAsTheStore)
+TEST_F(TlcToolTest, EncodeWritesTheSameBytesAsTheStore)
 {
     const Image image = drawing(150, 77, 2);
     const Image mini = drawing(40, 21, 3);
@@ -182,7 +182,7 @@ TEST_F(Tlc_Tool_Test, EncodeWritesTheSameBytesAsTheStore)
         store.x_ratio = store.y_ratio = {1, 300};
         store.miniview = with_miniview ? 0 : -1;
         store.set_tile_geometry();
-        store.begin_write();
+        EXPECT_EQ(store.begin_write(), 0);
         for (int row = 0; row < store.tiles_down; ++row)
             for (int column = 0; column < store.tiles_across; ++column) {
                 std::vector<std::uint8_t> tile(store.tile_bytes);
@@ -195,7 +195,7 @@ TEST_F(Tlc_Tool_Test, EncodeWritesTheSameBytesAsTheStore)
                     }
                 store.write_tile(tile.data(), column, row);
             }
-        store.end_write();
+        EXPECT_EQ(store.end_write(), 0);
         return store.miniview;
     };
     const std::int32_t miniview = write(image, 0, 5, 50, true);
@@ -210,7 +210,7 @@ TEST_F(Tlc_Tool_Test, EncodeWritesTheSameBytesAsTheStore)
 
 // A comment may follow either number of the PBM header directly; after the
 // height its line end is the white space before the raster.
-TEST_F(Tlc_Tool_Test, PbmHeaderCommentsAreNotPixels)
+TEST_F(TlcToolTest, PbmHeaderCommentsAreNotPixels)
 {
     const std::string raster("\x81\x42\xFF\x00", 4);
     write_file(path("plain.pbm"), "P4\n16 2\n" + raster);
@@ -221,7 +221,7 @@ TEST_F(Tlc_Tool_Test, PbmHeaderCommentsAreNotPixels)
     EXPECT_TRUE(read_file(path("commented.tlc")) == read_file(path("plain.tlc"))) << "pixels differ";
 }
 
-TEST_F(Tlc_Tool_Test, InfoPrintsTheHeaderAsJson)
+TEST_F(TlcToolTest, InfoPrintsTheHeaderAsJson)
 {
     write_file(path("in.pbm"), pbm(drawing(100, 40, 4)));
     write_file(path("mini.pbm"), pbm(drawing(10, 4, 5)));
@@ -251,7 +251,7 @@ TEST_F(Tlc_Tool_Test, InfoPrintsTheHeaderAsJson)
                         "}\n");
 }
 
-TEST_F(Tlc_Tool_Test, VerifyReportsADamagedTile)
+TEST_F(TlcToolTest, VerifyReportsADamagedTile)
 {
     write_file(path("in.pbm"), pbm(drawing(300, 200, 6)));
     ASSERT_EQ(tlc({"encode", path("in.pbm"), path("out.tlc"), "--tile", "128"}).status, 0);
@@ -263,7 +263,7 @@ TEST_F(Tlc_Tool_Test, VerifyReportsADamagedTile)
     expect_failure({"verify", path("damaged.tlc")}, "tile 0,0");
 }
 
-TEST_F(Tlc_Tool_Test, VerifyReportsAnUnwrittenTile)
+TEST_F(TlcToolTest, VerifyReportsAnUnwrittenTile)
 {
     // Two 32 x 4 tiles; the table locates the first and leaves the second
     // at (0, 0). Streams are written out bit by bit, first bit first.
@@ -293,6 +293,50 @@ TEST_F(Tlc_Tool_Test, VerifyReportsAnUnwrittenTile)
 
 // ---------------------------------------------------------------------------
 
+struct Help_Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string out;  // all of standard output, or a part of it when whole is false
+    bool whole;
+};
+
+const Help_Case help_cases[] = {
+    {"TopLevelHelp", {"--help"}, "  tlc decode FILE OUT.pbm [--miniview]\n", false},
+    {"ShortTopLevelHelp", {"-h"}, "  tlc verify FILE\n", false},
+    {"HelpWithoutACommand", {"help"}, "  tlc fit FILE OUT.pbm --max N\n", false},
+    {"HelpForACommand", {"help", "decode"}, "usage: tlc decode FILE OUT.pbm [--miniview]\n", true},
+    {"CommandHelp", {"decode", "--help"}, "usage: tlc decode FILE OUT.pbm [--miniview]\n", true},
+    {"CommandHelpAfterArguments", {"fit", "in.tlc", "--max", "9", "--help"}, "usage: tlc fit FILE OUT.pbm --max N\n",
+     true},
+    {"Version", {"--version"}, std::string("tlc ") + TREVALON_VERSION + "\n", true},
+};
+
+class TlcHelp : public TlcToolTest, public ::testing::WithParamInterface<Help_Case> {};
+
+TEST_P(TlcHelp, PrintsOnStandardOutputAndSucceeds)
+{
+    Run_Result result = tlc(GetParam().arguments);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    if (GetParam().whole)
+        EXPECT_EQ(result.out, GetParam().out);
+    else
+        EXPECT_NE(result.out.find(GetParam().out), std::string::npos) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, TlcHelp, ::testing::ValuesIn(help_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TlcToolTest, HelpForAnUnknownCommandAndHelpAfterDashesAreUsageErrors)
+{
+    Run_Result unknown = tlc({"help", "frobnicate"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err.rfind("tlc: unknown command \"frobnicate\"", 0), 0u) << unknown.err;
+    // After "--" it is a file name.
+    expect_failure({"decode", "--", "--help"}, "wrong number of arguments");
+}
+
 struct Bad_Input_Case {
     const char* name;
     std::vector<std::string> arguments;  // "@name" is a file in the test folder
@@ -300,36 +344,36 @@ struct Bad_Input_Case {
 };
 
 const Bad_Input_Case bad_inputs[] = {
-    {"no_command", {}, "usage"},
-    {"unknown_command", {"frobnicate"}, "unknown command"},
-    {"missing_argument", {"info"}, "wrong number of arguments"},
-    {"unknown_option", {"decode", "@good.tlc", "@x.pbm", "--fast"}, "unknown option"},
-    {"missing_file", {"info", "@nothing.tlc"}, "nothing.tlc"},
-    {"text_file", {"info", "@text.tlc"}, "is not a valid TLC file"},
-    {"pbm_as_tlc", {"decode", "@good.pbm", "@x.pbm"}, "is not a valid TLC file"},
-    {"truncated_tlc", {"decode", "@truncated.tlc", "@x.pbm"}, "is not a valid TLC file"},
-    {"header_only", {"verify", "@header_only.tlc"}, "is not a valid TLC file"},
-    {"no_miniview", {"decode", "@good.tlc", "@x.pbm", "--miniview"}, "has no miniview"},
-    {"ascii_pbm", {"encode", "@ascii.pbm", "@x.tlc"}, "not a binary PBM (P4)"},
-    {"not_pbm", {"encode", "@text.tlc", "@x.tlc"}, "not a PBM file"},
-    {"truncated_pbm", {"encode", "@truncated.pbm", "@x.tlc"}, "truncated"},
-    {"huge_pbm", {"encode", "@huge.pbm", "@x.tlc"}, "too large"},
-    {"empty_pbm", {"encode", "@empty.pbm", "@x.tlc"}, "empty image"},
-    {"bad_miniview_pbm", {"encode", "@good.pbm", "@x.tlc", "--miniview", "@ascii.pbm"}, "not a binary PBM"},
-    {"compact_out_of_range", {"encode", "@good.pbm", "@x.tlc", "--compact", "4"}, "--compact"},
-    {"zero_tile", {"encode", "@good.pbm", "@x.tlc", "--tile", "0"}, "--tile"},
-    {"bad_origin", {"encode", "@good.pbm", "@x.tlc", "--origin", "5"}, "--origin"},
-    {"negative_density", {"encode", "@good.pbm", "@x.tlc", "--density", "-3"}, "--density"},
-    {"unwritable_output", {"encode", "@good.pbm", "/nonexistent-folder/x.tlc"}, "x.tlc"},
-    {"decode_over_its_input", {"decode", "@good.tlc", "@good.tlc"}, "would overwrite its input"},
-    {"encode_over_its_input", {"encode", "@good.pbm", "@good.pbm"}, "would overwrite its input"},
-    {"encode_over_the_miniview", {"encode", "@good.pbm", "@mini.pbm", "--miniview", "@mini.pbm"},
+    {"NoCommand", {}, "usage"},
+    {"UnknownCommand", {"frobnicate"}, "unknown command"},
+    {"MissingArgument", {"info"}, "wrong number of arguments"},
+    {"UnknownOption", {"decode", "@good.tlc", "@x.pbm", "--fast"}, "unknown option"},
+    {"MissingFile", {"info", "@nothing.tlc"}, "nothing.tlc"},
+    {"TextFile", {"info", "@text.tlc"}, "is not a valid TLC file"},
+    {"PbmAsTlc", {"decode", "@good.pbm", "@x.pbm"}, "is not a valid TLC file"},
+    {"TruncatedTlc", {"decode", "@truncated.tlc", "@x.pbm"}, "is not a valid TLC file"},
+    {"HeaderOnly", {"verify", "@header_only.tlc"}, "is not a valid TLC file"},
+    {"NoMiniview", {"decode", "@good.tlc", "@x.pbm", "--miniview"}, "has no miniview"},
+    {"AsciiPbm", {"encode", "@ascii.pbm", "@x.tlc"}, "not a binary PBM (P4)"},
+    {"NotPbm", {"encode", "@text.tlc", "@x.tlc"}, "not a PBM file"},
+    {"TruncatedPbm", {"encode", "@truncated.pbm", "@x.tlc"}, "truncated"},
+    {"HugePbm", {"encode", "@huge.pbm", "@x.tlc"}, "too large"},
+    {"EmptyPbm", {"encode", "@empty.pbm", "@x.tlc"}, "empty image"},
+    {"BadMiniviewPbm", {"encode", "@good.pbm", "@x.tlc", "--miniview", "@ascii.pbm"}, "not a binary PBM"},
+    {"CompactOutOfRange", {"encode", "@good.pbm", "@x.tlc", "--compact", "4"}, "--compact"},
+    {"ZeroTile", {"encode", "@good.pbm", "@x.tlc", "--tile", "0"}, "--tile"},
+    {"BadOrigin", {"encode", "@good.pbm", "@x.tlc", "--origin", "5"}, "--origin"},
+    {"NegativeDensity", {"encode", "@good.pbm", "@x.tlc", "--density", "-3"}, "--density"},
+    {"UnwritableOutput", {"encode", "@good.pbm", "/nonexistent-folder/x.tlc"}, "x.tlc"},
+    {"DecodeOverItsInput", {"decode", "@good.tlc", "@good.tlc"}, "would overwrite its input"},
+    {"EncodeOverItsInput", {"encode", "@good.pbm", "@good.pbm"}, "would overwrite its input"},
+    {"EncodeOverTheMiniview", {"encode", "@good.pbm", "@mini.pbm", "--miniview", "@mini.pbm"},
      "would overwrite its input"},
 };
 
-class Tlc_Bad_Input : public Tlc_Tool_Test, public ::testing::WithParamInterface<Bad_Input_Case> {};
+class TlcBadInput : public TlcToolTest, public ::testing::WithParamInterface<Bad_Input_Case> {};
 
-TEST_P(Tlc_Bad_Input, FailsWithOneClearMessage)
+TEST_P(TlcBadInput, FailsWithOneClearMessage)
 {
     write_file(path("good.pbm"), pbm(drawing(80, 60, 7)));
     ASSERT_EQ(tlc({"encode", path("good.pbm"), path("good.tlc"), "--tile", "32"}).status, 0);
@@ -356,7 +400,7 @@ TEST_P(Tlc_Bad_Input, FailsWithOneClearMessage)
         << "an input was changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, Tlc_Bad_Input, ::testing::ValuesIn(bad_inputs),
+INSTANTIATE_TEST_SUITE_P(Inputs, TlcBadInput, ::testing::ValuesIn(bad_inputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

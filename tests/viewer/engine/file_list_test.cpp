@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <vector>
 
@@ -23,7 +24,7 @@ using support::test::reports;
 
 // Each test gets a folder of small files whose byte i is i mod 251, so that
 // any byte read shows where in the file it came from.
-class File_List_Test : public ::testing::Test {
+class FileListTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -75,7 +76,7 @@ protected:
     std::vector<File_Handle> open_;
 };
 
-TEST_F(File_List_Test, eleventh_open_closes_the_oldest_which_reopens_where_it_was_left)
+TEST_F(FileListTest, EleventhOpenClosesTheOldestWhichReopensWhereItWasLeft)
 {
     std::vector<File_Handle> files;
     for (int i = 0; i < 11; ++i)
@@ -103,7 +104,7 @@ TEST_F(File_List_Test, eleventh_open_closes_the_oldest_which_reopens_where_it_wa
     EXPECT_TRUE(reports.empty());
 }
 
-TEST_F(File_List_Test, seek_from_start_on_a_closed_file_waits_for_the_read)
+TEST_F(FileListTest, SeekFromStartOnAClosedFileWaitsForTheRead)
 {
     File_Handle first = open(make_file("first"));
     ASSERT_EQ(File_List::seek(first, 300, Seek_Origin::start), 0);
@@ -125,7 +126,7 @@ TEST_F(File_List_Test, seek_from_start_on_a_closed_file_waits_for_the_read)
     EXPECT_EQ(read_byte(pushed), 700 % 251);
 }
 
-TEST_F(File_List_Test, seeks_from_current_and_end)
+TEST_F(FileListTest, SeeksFromCurrentAndEnd)
 {
     File_Handle f = open(make_file("f", 1000));
     ASSERT_EQ(File_List::seek(f, 10, Seek_Origin::start), 0);
@@ -142,7 +143,7 @@ TEST_F(File_List_Test, seeks_from_current_and_end)
     EXPECT_EQ(reports[0].code, EINVAL);
 }
 
-TEST_F(File_List_Test, read_then_write_then_read_without_seeks_between)
+TEST_F(FileListTest, ReadThenWriteThenReadWithoutSeeksBetween)
 {
     File_Handle f = open(make_file("f", 100));
     EXPECT_EQ(read_byte(f), 0);
@@ -156,7 +157,7 @@ TEST_F(File_List_Test, read_then_write_then_read_without_seeks_between)
     EXPECT_EQ(File_List::tell(f), 4);
 }
 
-TEST_F(File_List_Test, a_read_at_the_end_returns_the_short_count_and_reports_nothing)
+TEST_F(FileListTest, AReadAtTheEndReturnsTheShortCountAndReportsNothing)
 {
     File_Handle f = open(make_file("f", 10));
     unsigned char buffer[64];
@@ -166,7 +167,7 @@ TEST_F(File_List_Test, a_read_at_the_end_returns_the_short_count_and_reports_not
     EXPECT_TRUE(reports.empty());
 }
 
-TEST_F(File_List_Test, closing_a_file_closed_by_the_limit_does_not_reopen_it)
+TEST_F(FileListTest, ClosingAFileClosedByTheLimitDoesNotReopenIt)
 {
     std::string path = make_file("first");
     File_Handle first = open(path);
@@ -182,7 +183,7 @@ TEST_F(File_List_Test, closing_a_file_closed_by_the_limit_does_not_reopen_it)
     EXPECT_EQ(File_List::open_stream_count(), File_List::max_open_streams);
 }
 
-TEST_F(File_List_Test, close_level_closes_open_and_limit_closed_files)
+TEST_F(FileListTest, CloseLevelClosesOpenAndLimitClosedFiles)
 {
     for (int i = 0; i < 12; ++i)
         open(make_file("f" + std::to_string(i)));
@@ -194,7 +195,7 @@ TEST_F(File_List_Test, close_level_closes_open_and_limit_closed_files)
     EXPECT_TRUE(reports.empty()) << reports[0].message;
 }
 
-TEST_F(File_List_Test, a_failed_open_at_the_limit_closes_the_oldest_stream_and_is_not_counted)
+TEST_F(FileListTest, AFailedOpenAtTheLimitClosesTheOldestStreamAndIsNotCounted)
 {
     for (int i = 0; i < File_List::max_open_streams; ++i)
         open(make_file("f" + std::to_string(i)));
@@ -207,7 +208,7 @@ TEST_F(File_List_Test, a_failed_open_at_the_limit_closes_the_oldest_stream_and_i
     EXPECT_TRUE(File_List::is_open(open_[1]));
 }
 
-TEST_F(File_List_Test, positions_past_four_gigabytes_survive_a_close_by_the_limit)
+TEST_F(FileListTest, PositionsPastFourGigabytesSurviveACloseByTheLimit)
 {
     constexpr std::int64_t far = 5'000'000'000;
     File_Handle f = open((folder_ / "sparse").string(), "w+b");
@@ -237,7 +238,7 @@ int stream_buffers_of_size(std::size_t size)
     return count;
 }
 
-TEST_F(File_List_Test, streams_get_a_small_buffer_when_opened_and_a_large_one_when_reopened)
+TEST_F(FileListTest, StreamsGetASmallBufferWhenOpenedAndALargeOneWhenReopened)
 {
     int small_before = stream_buffers_of_size(File_List::open_buffer_size);
     int large_before = stream_buffers_of_size(File_List::reopen_buffer_size);
@@ -249,7 +250,7 @@ TEST_F(File_List_Test, streams_get_a_small_buffer_when_opened_and_a_large_one_wh
     EXPECT_EQ(stream_buffers_of_size(File_List::reopen_buffer_size) - large_before, 1);
 }
 
-TEST_F(File_List_Test, read_only_files_reopen_read_only_and_written_ones_without_truncation)
+TEST_F(FileListTest, ReadOnlyFilesReopenReadOnlyAndWrittenOnesWithoutTruncation)
 {
     std::string path = make_file("read_only", 50);
     ::chmod(path.c_str(), 0444);
@@ -277,7 +278,7 @@ TEST_F(File_List_Test, read_only_files_reopen_read_only_and_written_ones_without
     EXPECT_TRUE(reports.empty()) << reports[0].message;
 }
 
-TEST_F(File_List_Test, failures_report_their_messages_and_codes)
+TEST_F(FileListTest, FailuresReportTheirMessagesAndCodes)
 {
     std::string missing = (folder_ / "missing").string();
     EXPECT_EQ(File_List::open(missing.c_str(), "rb", "Opening image", record), nullptr);
@@ -306,7 +307,7 @@ TEST_F(File_List_Test, failures_report_their_messages_and_codes)
     EXPECT_EQ(reports[3].code, EBADF);
 }
 
-TEST_F(File_List_Test, opens_without_a_path_or_with_a_mode_too_long_to_keep_are_refused)
+TEST_F(FileListTest, OpensWithoutAPathOrWithAModeTooLongToKeepAreRefused)
 {
     std::string path = make_file("f");
     int streams = File_List::open_stream_count();
@@ -319,7 +320,7 @@ TEST_F(File_List_Test, opens_without_a_path_or_with_a_mode_too_long_to_keep_are_
     EXPECT_EQ(File_List::open_stream_count(), streams);
 }
 
-TEST_F(File_List_Test, positioning_and_read_failures_report_their_messages_and_codes)
+TEST_F(FileListTest, PositioningAndReadFailuresReportTheirMessagesAndCodes)
 {
     File_Handle f = open(make_file("f"));
     ASSERT_EQ(File_List::seek(f, -5, Seek_Origin::start), 0);
@@ -339,7 +340,7 @@ TEST_F(File_List_Test, positioning_and_read_failures_report_their_messages_and_c
 
 // Written data still in the stream's buffer reaches the file when the stream
 // is closed, by the caller or by the limit; a device that is full refuses it.
-TEST_F(File_List_Test, data_lost_when_a_stream_is_closed_is_reported_as_a_failed_write)
+TEST_F(FileListTest, DataLostWhenAStreamIsClosedIsReportedAsAFailedWrite)
 {
     const char data[] = "tile";
     File_Handle full = File_List::open("/dev/full", "wb", nullptr, record);
@@ -360,7 +361,7 @@ TEST_F(File_List_Test, data_lost_when_a_stream_is_closed_is_reported_as_a_failed
     }
 }
 
-TEST_F(File_List_Test, file_print_writes_after_a_read_at_the_read_position)
+TEST_F(FileListTest, FilePrintWritesAfterAReadAtTheReadPosition)
 {
     File_Handle f = open(make_file("f", 20));
     EXPECT_EQ(read_byte(f), 0);
@@ -375,6 +376,36 @@ TEST_F(File_List_Test, file_print_writes_after_a_read_at_the_read_position)
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].message, "");
     EXPECT_EQ(reports[0].code, EBADF);
+}
+
+// The guard gives its file back on every way out, once, and passes it on
+// when moved.
+TEST_F(FileListTest, OpenFileClosesOnceWhereverItEnds)
+{
+    const std::string a = make_file("a");
+    const std::string b = make_file("b");
+    {
+        engine::Open_File first(a.c_str(), "rb", "Test context");
+        ASSERT_TRUE(first);
+        engine::Open_File moved(std::move(first));
+        EXPECT_FALSE(first);
+        EXPECT_EQ(File_List::open_stream_count(), 1);
+        engine::Open_File other(b.c_str(), "rb");
+        other = std::move(moved);
+        EXPECT_EQ(File_List::open_stream_count(), 1);
+        EXPECT_STREQ(File_List::name(other.get()), a.c_str());
+        File_Handle kept = other.release();
+        EXPECT_FALSE(other);
+        other = engine::Open_File(kept);
+        other.close();
+        other.close();
+        EXPECT_EQ(File_List::open_stream_count(), 0);
+        engine::Open_File last(b.c_str(), "rb");
+    }
+    EXPECT_EQ(File_List::open_stream_count(), 0);
+    engine::Open_File missing((folder_ / "missing").c_str(), "rb", nullptr, record);
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(reports.size(), 1u);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "viewer/engine/file_list.h"
+#include "viewer/engine/tlc_file.h"
 #include "viewer/engine/tlc_store.h"
 
 namespace engine::testing_images {
@@ -61,8 +63,9 @@ struct Temp_Path {
 inline void write_tlc(const Drawing& drawing, const std::string& path, std::int32_t compaction = 0,
                       std::int32_t origin_x = 0, std::int32_t origin_y = 0, std::int32_t density = 300)
 {
-    File_Handle file = File_List::open(path.c_str(), "w+b", "Test image");
-    Tlc_Store store(File_Ref{file, 0});
+    Open_File file(path.c_str(), "w+b", "Test image");
+    ASSERT_TRUE(file) << path;
+    Tlc_Store store(File_Ref{file.get(), 0});
     store.width = drawing.width;
     store.height = drawing.height;
     store.origin_x = origin_x;
@@ -75,7 +78,7 @@ inline void write_tlc(const Drawing& drawing, const std::string& path, std::int3
     store.y_ratio = {1, density};
     store.compaction = compaction;
     store.set_tile_geometry();
-    store.begin_write();
+    ASSERT_EQ(store.begin_write(), 0);
     std::vector<std::uint8_t> tile(store.tile_bytes);
     for (std::int32_t row = 0; row < store.tiles_down; ++row) {
         for (std::int32_t column = 0; column < store.tiles_across; ++column) {
@@ -93,24 +96,16 @@ inline void write_tlc(const Drawing& drawing, const std::string& path, std::int3
             store.write_tile(tile.data(), column, row);
         }
     }
-    store.end_write();
-    File_List::close(file);
+    ASSERT_EQ(store.end_write(), 0);
 }
 
 // A TLC file opened for reading through the store.
 struct Open_Image {
-    File_Handle file;
-    Tlc_Store store;
-    explicit Open_Image(const std::string& path)
-        : file(File_List::open(path.c_str(), "rb", "Test image")), store(File_Ref{file, 0})
+    Tlc_File tlc;
+    Tlc_Store& store;
+    explicit Open_Image(const std::string& path) : store(tlc.image())
     {
-        store.read_header();
-        store.set_tile_geometry();
-    }
-    ~Open_Image()
-    {
-        store.end_read();
-        File_List::close(file);
+        EXPECT_EQ(tlc.open(path.c_str()), Tlc_Open_Status::ok) << path;
     }
 };
 

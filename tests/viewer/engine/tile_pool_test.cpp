@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <utility>
 
 #include "tests/viewer/support/failing_allocator.h"
 #include "viewer/engine/tile_window.h"
@@ -66,6 +67,26 @@ TEST_F(PoolTest, BuildsNineteenBuffersAndLeavesOneBuffersWorthFree)
     EXPECT_EQ(tile_pool().count, 19);
     pool_detach();
     EXPECT_NE(tile_pool().entries, nullptr);
+}
+
+TEST_F(PoolTest, AttachmentDetachesOnceWhereverItEnds)
+{
+    const int users = tile_pool().users;
+    {
+        Pool_Attachment first(512, 512);
+        EXPECT_EQ(tile_pool().users, users + 1);
+        Pool_Attachment moved(std::move(first));
+        EXPECT_FALSE(first.attached());
+        EXPECT_TRUE(moved.attached());
+        Pool_Attachment other(512, 512);
+        other = std::move(moved);
+        EXPECT_EQ(tile_pool().users, users + 1);
+        other.detach();
+        other.detach();
+        EXPECT_EQ(tile_pool().users, users);
+        Pool_Attachment last(512, 512);
+    }
+    EXPECT_EQ(tile_pool().users, users);
 }
 
 TEST(PoolShortOfMemory, KeepsWhatCouldBeHadLessOne)

@@ -1,3 +1,5 @@
+// Tile windows over an in-memory store: orientation, reuse of held tiles,
+// lost buffers and tiles the store cannot read.
 #include "viewer/engine/tile_window.h"
 
 #include <gtest/gtest.h>
@@ -5,10 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "viewer/engine/orientation.h"
+#include "viewer/support/error_report.h"
 #include "viewer/support/guarded_alloc.h"
+#include "tests/viewer/support/error_recorder.h"
 
 namespace engine {
 namespace {
@@ -42,6 +47,12 @@ public:
     std::int32_t read_tile(std::uint8_t* buffer, std::int32_t column, std::int32_t row) override
     {
         ++reads;
+        if (column == failing_column && row == failing_row) {
+            // What a failed read leaves in the buffer is not the tile.
+            std::memset(buffer, 0xff, engine::tile_bytes);
+            support::error_report("Tile cannot be read", 5);
+            return 1;
+        }
         std::memcpy(buffer, tiles[static_cast<std::size_t>(column + row * tiles_across)].data(), engine::tile_bytes);
         return 0;
     }
@@ -59,6 +70,8 @@ public:
 
     std::vector<std::vector<std::uint8_t>> tiles;
     int reads = 0;
+    std::int32_t failing_column = -1;
+    std::int32_t failing_row = -1;
 };
 
 int tile_pixel(const std::uint8_t* tile, int x, int y) { return (tile[y * 64 + x / 8] >> (7 - x % 8)) & 1; }
@@ -91,13 +104,8 @@ void source_of_view_pixel(int code, int image_width, int image_height, int x, in
 
 class TileWindowTest : public testing::Test {
 protected:
-    void SetUp() override { pool_attach(side, side); }
-    void TearDown() override
-    {
-        index_destroy(&window);
-        while (tile_pool().users > 0)
-            pool_detach();
-    }
+    void TearDown() override { EXPECT_EQ(tile_pool().users, 1); }
+    Pool_Attachment pool_{side, side};
     Tile_Window window;
 };
 
@@ -105,15 +113,15 @@ TEST_F(TileWindowTest, EveryOrientationShowsTheWholeImageTurnedAsAWhole)
 {
     Memory_Store store(3, 2);
     window.store = &store;
-    index_create(&window);
+    const Tile_Index index(window);
     for (int code = 0; code < 8; ++code) {
         set_orientation(&window, code);
         int across = window.flags.swap ? 2 : 3;
         int down = window.flags.swap ? 3 : 2;
-        window_open(&window, 0, 0, across - 1, down - 1);
+        Open_Window open(window, 0, 0, across - 1, down - 1);
         Window_Tile tile;
         int returned = 0;
-        while (window_next(&window, &tile)) {
+        while (open.next(&tile)) {
             ++returned;
             ASSERT_NE(tile.entry, nullptr);
             for (int y = 0; y < side; y += 7) {
@@ -129,7 +137,6 @@ TEST_F(TileWindowTest, EveryOrientationShowsTheWholeImageTurnedAsAWhole)
             pool_release(tile.entry);
         }
         EXPECT_EQ(returned, 6);
-        window_close(&window);
     }
     // Six tiles fit the pool: each was read once and only turned afterwards.
     EXPECT_EQ(store.reads, 6);
@@ -139,23 +146,22 @@ TEST_F(TileWindowTest, ATileHeldTurnedIsTurnedBackWithoutReadingAgain)
 {
     Memory_Store store(1, 1);
     window.store = &store;
-    index_create(&window);
+    const Tile_Index index(window);
     set_orientation(&window, 1);
-    window_open(&window, 0, 0, 0, 0);
     Window_Tile tile;
-    ASSERT_TRUE(window_next(&window, &tile));
-    pool_release(tile.entry);
-    window_close(&window);
-
+    {
+        Open_Window open(window, 0, 0, 0, 0);
+        ASSERT_TRUE(open.next(&tile));
+        pool_release(tile.entry);
+    }
     set_orientation(&window, 0);
-    window_open(&window, 0, 0, 0, 0);
-    ASSERT_TRUE(window_next(&window, &tile));
+    Open_Window open(window, 0, 0, 0, 0);
+    ASSERT_TRUE(open.next(&tile));
     ASSERT_NE(tile.entry, nullptr);
     EXPECT_EQ(std::memcmp(tile.entry->buffer, store.tiles[0].data(), tile_bytes), 0);
     EXPECT_EQ(tile.entry->transform, 0);
     pool_release(tile.entry);
-    EXPECT_FALSE(window_next(&window, &tile));
-    window_close(&window);
+    EXPECT_FALSE(open.next(&tile));
     EXPECT_EQ(store.reads, 1);
 }
 
@@ -163,19 +169,18 @@ TEST_F(TileWindowTest, MoreTilesThanBuffersAreAllReturnedRightLater)
 {
     Memory_Store store(5, 5);
     window.store = &store;
-    index_create(&window);
+    const Tile_Index index(window);
     set_orientation(&window, 0);
-    window_open(&window, 0, 0, 4, 4);
+    Open_Window open(window, 0, 0, 4, 4);
     std::vector<int> seen(25, 0);
     Window_Tile tile;
-    while (window_next(&window, &tile)) {
+    while (open.next(&tile)) {
         ASSERT_NE(tile.entry, nullptr);
         int i = tile.column + tile.row * 5;
         ++seen[static_cast<std::size_t>(i)];
         EXPECT_EQ(std::memcmp(tile.entry->buffer, store.tiles[static_cast<std::size_t>(i)].data(), tile_bytes), 0);
         pool_release(tile.entry);
     }
-    window_close(&window);
     EXPECT_EQ(seen, std::vector<int>(25, 1));
 }
 
@@ -183,14 +188,13 @@ TEST_F(TileWindowTest, ScrollingReusesTheTilesAlreadyHeld)
 {
     Memory_Store store(6, 1);
     window.store = &store;
-    index_create(&window);
+    const Tile_Index index(window);
     set_orientation(&window, 2);
     Window_Tile tile;
     for (int first : {0, 1, 2}) {
-        window_open(&window, first, 0, first + 3, 0);
-        while (window_next(&window, &tile))
+        Open_Window open(window, first, 0, first + 3, 0);
+        while (open.next(&tile))
             pool_release(tile.entry);
-        window_close(&window);
     }
     EXPECT_EQ(store.reads, 6);
 }
@@ -199,9 +203,9 @@ TEST_F(TileWindowTest, BuffersLostAfterOpeningComeBackAsNoEntry)
 {
     Memory_Store store(2, 2);
     window.store = &store;
-    index_create(&window);
+    const Tile_Index index(window);
     set_orientation(&window, 0);
-    window_open(&window, 0, 0, 1, 1);
+    Open_Window open(window, 0, 0, 1, 1);
 
     // Memory runs out: the allocator gives up every releasable block.
     static int refusals;
@@ -214,22 +218,73 @@ TEST_F(TileWindowTest, BuffersLostAfterOpeningComeBackAsNoEntry)
 
     Window_Tile tile;
     int returned = 0;
-    while (window_next(&window, &tile)) {
+    while (open.next(&tile)) {
         EXPECT_EQ(tile.entry, nullptr);
         ++returned;
     }
     EXPECT_EQ(returned, 4);
-    window_close(&window);
+    open.close();
 
     // Once memory is back the tiles load again.
     pool_recover();
-    window_open(&window, 0, 0, 1, 1);
-    while (window_next(&window, &tile)) {
+    open = Open_Window(window, 0, 0, 1, 1);
+    while (open.next(&tile)) {
         ASSERT_NE(tile.entry, nullptr);
         pool_release(tile.entry);
     }
-    window_close(&window);
     EXPECT_EQ(store.reads, 8);
+}
+
+TEST_F(TileWindowTest, GuardsCloseTheRangeAndLetGoOfTheHeldTiles)
+{
+    Memory_Store store(2, 1);
+    window.store = &store;
+    set_orientation(&window, 0);
+    {
+        const Tile_Index index(window);
+        Open_Window open(window, 0, 0, 1, 0);
+        EXPECT_NE(window.list, nullptr);
+        Open_Window moved(std::move(open));
+        Window_Tile tile;
+        EXPECT_FALSE(open.next(&tile));
+        while (moved.next(&tile))
+            pool_release(tile.entry);
+        moved.close();
+        EXPECT_EQ(window.list, nullptr);
+    }
+    EXPECT_EQ(window.index, nullptr);
+    for (int i = 0; i < tile_pool().count; ++i)
+        EXPECT_NE(tile_pool().entries[i].owner, &window);
+}
+
+// The store cannot read one tile (a read error, say): the tile shows blank,
+// not what the failed read left, and repainting neither reads nor reports it
+// again while its buffer holds it.
+TEST_F(TileWindowTest, UnreadableTileDrawsBlankAndIsReportedOnce)
+{
+    Memory_Store store(2, 1);
+    store.failing_column = 1;
+    store.failing_row = 0;
+    window.store = &store;
+    const Tile_Index index(window);
+    set_orientation(&window, 0);
+    support::test::reports.clear();
+    const support::Error_Handler previous = support::set_error_handler(support::test::record);
+    const std::vector<std::uint8_t> blank(tile_bytes, 0);
+    for (int paint = 0; paint < 2; ++paint) {
+        Open_Window open(window, 0, 0, 1, 0);
+        Window_Tile tile;
+        while (open.next(&tile)) {
+            ASSERT_NE(tile.entry, nullptr);
+            const std::vector<std::uint8_t>& expected = tile.column == 1 ? blank : store.tiles[0];
+            EXPECT_EQ(std::memcmp(tile.entry->buffer, expected.data(), tile_bytes), 0) << "tile " << tile.column;
+            pool_release(tile.entry);
+        }
+    }
+    support::set_error_handler(previous);
+    EXPECT_EQ(store.reads, 2);
+    ASSERT_EQ(support::test::reports.size(), 1u);
+    EXPECT_EQ(support::test::reports[0].message, "Tile cannot be read");
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(ReadTileScaled, AtFullSizeEqualsTheStoredTileForEveryCompaction)
         std::vector<std::uint8_t> scaled(image.store.tile_bytes);
         for (std::int32_t row = 0; row < 2; ++row) {
             for (std::int32_t column = 0; column < 2; ++column) {
-                image.store.read_tile(stored.data(), column, row);
+                ASSERT_EQ(image.store.read_tile(stored.data(), column, row), 0);
                 read_tile_scaled(image.store, scaled.data(), 512, 512, column, row);
                 EXPECT_EQ(scaled, stored) << "compaction " << compaction << " tile " << column << "," << row;
             }
@@ -116,11 +116,11 @@ TEST_F(ScaledStoreTest, ReducedTilesAreComputedOnceThenReadFromTheTempFile)
 
     std::vector<std::uint8_t> first(scaled.tile_bytes);
     std::vector<std::uint8_t> again(scaled.tile_bytes);
-    scaled.read_tile(first.data(), 0, 0);
+    ASSERT_EQ(scaled.read_tile(first.data(), 0, 0), 0);
     // Were the tile computed again it would now come out blank.
     for (std::int32_t row = 0; row < image.store.tiles_down; ++row)
         std::memset(image.store.locations[row], 0, sizeof(Tile_Location) * static_cast<std::size_t>(image.store.tiles_across));
-    scaled.read_tile(again.data(), 0, 0);
+    ASSERT_EQ(scaled.read_tile(again.data(), 0, 0), 0);
     EXPECT_EQ(again, first);
     EXPECT_NE(std::count(first.begin(), first.end(), 0), static_cast<long>(first.size()));
 
@@ -139,7 +139,7 @@ TEST_F(ScaledStoreTest, ReducedTilesAreComputedOnceThenReadFromTheTempFile)
     EXPECT_EQ(kept.store.height, 352);
     EXPECT_EQ(kept.store.tiles_across, 1);
     std::vector<std::uint8_t> stored(kept.store.tile_bytes);
-    kept.store.read_tile(stored.data(), 0, 0);
+    ASSERT_EQ(kept.store.read_tile(stored.data(), 0, 0), 0);
     EXPECT_EQ(stored, first);
 }
 
@@ -152,7 +152,7 @@ TEST_F(ScaledStoreTest, PiecesMatchTheScaledTileReadOfEachSourceTile)
     // Reduced tile (1, 0) covers reduced pixels 512..1023: source column 1
     // from its pixel 212 on, and source column 2 (pixels 600..899), cut at 1023.
     std::vector<std::uint8_t> tile(scaled.tile_bytes);
-    scaled.read_tile(tile.data(), 1, 0);
+    ASSERT_EQ(scaled.read_tile(tile.data(), 1, 0), 0);
     std::vector<std::uint8_t> piece(300 / 8 * 300 + 300);
     for (std::int32_t source_column : {1, 2}) {
         read_tile_scaled(image.store, piece.data(), 300, 300, source_column, 0);
@@ -184,7 +184,7 @@ TEST_F(ScaledStoreTest, ReadingBackATileDoesNotDisturbTheTilesWrittenAfterIt)
     for (const auto& tile : order) {
         const int i = tile[0] + 2 * tile[1];
         std::vector<std::uint8_t>& keep = tiles[static_cast<std::size_t>(i)];
-        scaled.read_tile(scratch.data(), tile[0], tile[1]);
+        ASSERT_EQ(scaled.read_tile(scratch.data(), tile[0], tile[1]), 0);
         if (std::count(keep.begin(), keep.end(), 0) == static_cast<long>(keep.size()))
             keep = scratch;
         EXPECT_EQ(scratch, keep) << tile[0] << "," << tile[1];
@@ -192,7 +192,7 @@ TEST_F(ScaledStoreTest, ReadingBackATileDoesNotDisturbTheTilesWrittenAfterIt)
     ASSERT_EQ(scaled.close_temp(), 0);
     Open_Image kept(temp.path);
     for (int i = 0; i < 4; ++i) {
-        kept.store.read_tile(scratch.data(), i % 2, i / 2);
+        ASSERT_EQ(kept.store.read_tile(scratch.data(), i % 2, i / 2), 0);
         EXPECT_EQ(scratch, tiles[static_cast<std::size_t>(i)]) << i;
     }
 }

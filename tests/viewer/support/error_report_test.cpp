@@ -17,7 +17,7 @@ using support::error_report;
 
 // Death tests see only standard error; the child sends standard output to a
 // file that the test reads afterwards.
-class Fatal_Output : public ::testing::Test {
+class FatalOutput : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -49,9 +49,9 @@ struct Default_Handler_Case {
     int exit_status;
 };
 
-class Default_Handler : public Fatal_Output, public ::testing::WithParamInterface<Default_Handler_Case> {};
+class DefaultHandler : public FatalOutput, public ::testing::WithParamInterface<Default_Handler_Case> {};
 
-TEST_P(Default_Handler, writes_message_and_code_text_then_exits_with_code)
+TEST_P(DefaultHandler, WritesMessageAndCodeTextThenExitsWithCode)
 {
     const Default_Handler_Case& c = GetParam();
     EXPECT_EXIT(
@@ -63,17 +63,16 @@ TEST_P(Default_Handler, writes_message_and_code_text_then_exits_with_code)
     EXPECT_EQ(captured_stdout(), c.stdout_text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, Default_Handler,
+INSTANTIATE_TEST_SUITE_P(Codes, DefaultHandler,
     ::testing::Values(
-        Default_Handler_Case{"own_code", 131, "^\nMemory Table is full\n errno = 131 :$", "No space in table\n", 131},
-        Default_Handler_Case{"runtime_code", 13, "^\nMemory Table is full\n errno = 13 :$",
+        Default_Handler_Case{"OwnCode", 131, "^\nMemory Table is full\n errno = 131 :$", "No space in table\n", 131},
+        Default_Handler_Case{"RuntimeCode", 13, "^\nMemory Table is full\n errno = 13 :$",
                              "Permission denied\n", 13},
-        Default_Handler_Case{"no_code", -1, "^\nMemory Table is full$", "", 255},
-        Default_Handler_Case{"code_without_text", 140, "^\nMemory Table is full\n errno = 140 :$", "", 140}),
+        Default_Handler_Case{"NoCode", -1, "^\nMemory Table is full$", "", 255},
+        Default_Handler_Case{"CodeWithoutText", 140, "^\nMemory Table is full\n errno = 140 :$", "", 140}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Fatal_Output, code_zero_takes_the_current_errno)
+TEST_F(FatalOutput, CodeZeroTakesTheCurrentErrno)
 {
     EXPECT_EXIT(
         {
@@ -85,7 +84,7 @@ TEST_F(Fatal_Output, code_zero_takes_the_current_errno)
     EXPECT_EQ(captured_stdout(), std::string(std::strerror(ENOENT)) + "\n");
 }
 
-TEST_F(Fatal_Output, code_zero_with_errno_clear_still_ends_with_a_failure_status)
+TEST_F(FatalOutput, CodeZeroWithErrnoClearStillEndsWithAFailureStatus)
 {
     EXPECT_EXIT(
         {
@@ -97,7 +96,7 @@ TEST_F(Fatal_Output, code_zero_with_errno_clear_still_ends_with_a_failure_status
     EXPECT_EQ(captured_stdout(), std::string(std::strerror(0)) + "\n");
 }
 
-TEST_F(Fatal_Output, viewer_handler_prints_nothing_and_exits_with_code)
+TEST_F(FatalOutput, ViewerHandlerPrintsNothingAndExitsWithCode)
 {
     EXPECT_EXIT(
         {
@@ -109,7 +108,7 @@ TEST_F(Fatal_Output, viewer_handler_prints_nothing_and_exits_with_code)
     EXPECT_EQ(captured_stdout(), "");
 }
 
-TEST_F(Fatal_Output, message_print_reports_a_failed_write_with_errno_as_the_code)
+TEST_F(FatalOutput, MessagePrintReportsAFailedWriteWithErrnoAsTheCode)
 {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(support::message_print("%d tiles", 12), 8);
@@ -123,7 +122,7 @@ TEST_F(Fatal_Output, message_print_reports_a_failed_write_with_errno_as_the_code
         ::testing::ExitedWithCode(ENOSPC), "^$");
 }
 
-TEST(Error_Report, passes_message_and_code_to_the_given_or_current_handler_and_returns_code)
+TEST(ErrorReport, PassesMessageAndCodeToTheGivenOrCurrentHandlerAndReturnsCode)
 {
     static std::string seen;
     static int seen_code;
@@ -141,7 +140,7 @@ TEST(Error_Report, passes_message_and_code_to_the_given_or_current_handler_and_r
     EXPECT_EQ(support::set_error_handler(previous), +recorder);
 }
 
-TEST(Error_Text, covers_runtime_and_own_codes_only)
+TEST(ErrorText, CoversRuntimeAndOwnCodesOnly)
 {
     EXPECT_STREQ(support::error_text(2), std::strerror(2));
     EXPECT_STREQ(support::error_text(128), "UNUSED");
@@ -151,7 +150,7 @@ TEST(Error_Text, covers_runtime_and_own_codes_only)
     EXPECT_EQ(support::error_text(-1), nullptr);
 }
 
-TEST(Format_Text, empties_the_buffer_and_never_writes_past_it)
+TEST(FormatText, EmptiesTheBufferAndNeverWritesPastIt)
 {
     char buffer[8] = "garbage";
     support::format_text(buffer, "%s", "");

@@ -20,7 +20,7 @@ using namespace support;
 using support::test::record;
 using support::test::reports;
 
-class Checked_Allocator : public ::testing::Test {
+class CheckedAllocator : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -47,7 +47,7 @@ protected:
     int blocks_before_ = 0;
 };
 
-TEST_F(Checked_Allocator, blocks_are_aligned_guarded_and_keep_contents_through_realloc)
+TEST_F(CheckedAllocator, BlocksAreAlignedGuardedAndKeepContentsThroughRealloc)
 {
     auto* p = static_cast<char*>(guarded_alloc(10, "Line buffer"));
     ASSERT_NE(p, nullptr);
@@ -67,7 +67,7 @@ TEST_F(Checked_Allocator, blocks_are_aligned_guarded_and_keep_contents_through_r
     guarded_free(zeroed);
 }
 
-TEST_F(Checked_Allocator, table_full_refuses_the_block_after_the_last_slot)
+TEST_F(CheckedAllocator, TableFullRefusesTheBlockAfterTheLastSlot)
 {
     std::vector<void*> blocks;
     while (used_block_count() < block_table_slots)
@@ -80,7 +80,7 @@ TEST_F(Checked_Allocator, table_full_refuses_the_block_after_the_last_slot)
         guarded_free(b);
 }
 
-TEST_F(Checked_Allocator, bad_pointers_are_reported_with_code_132)
+TEST_F(CheckedAllocator, BadPointersAreReportedWithCode132)
 {
     char* twice = static_cast<char*>(guarded_alloc(16, "Freed twice"));
     guarded_free(twice);
@@ -103,7 +103,7 @@ TEST_F(Checked_Allocator, bad_pointers_are_reported_with_code_132)
     // The overrun block was still given back (the fixture checks the count).
 }
 
-TEST_F(Checked_Allocator, realloc_and_release_name_their_operation_and_leave_bad_blocks_alone)
+TEST_F(CheckedAllocator, ReallocAndReleaseNameTheirOperationAndLeaveBadBlocksAlone)
 {
     char* overrun = static_cast<char*>(guarded_alloc(8, "Overrun"));
     overrun[8] = 1;
@@ -117,7 +117,7 @@ TEST_F(Checked_Allocator, realloc_and_release_name_their_operation_and_leave_bad
     EXPECT_EQ(reports.size(), 2u);
 }
 
-TEST_F(Checked_Allocator, a_block_whose_leading_guard_alone_is_damaged_is_found_through_the_table)
+TEST_F(CheckedAllocator, ABlockWhoseLeadingGuardAloneIsDamagedIsFoundThroughTheTable)
 {
     auto* p = static_cast<char*>(guarded_alloc(16, "Underrun"));
     std::memcpy(p, "abcd", 4);
@@ -134,11 +134,11 @@ TEST_F(Checked_Allocator, a_block_whose_leading_guard_alone_is_damaged_is_found_
 int slot_of(void* block)
 {
     Release_Ticket ticket = mark_releasable(block);
-    reclaim(block, ticket.slot, ticket.stamp);
+    EXPECT_EQ(reclaim(block, ticket.slot, ticket.stamp), block);
     return ticket.slot;
 }
 
-TEST_F(Checked_Allocator, dump_lists_live_slots_with_state_guard_address_size_and_note)
+TEST_F(CheckedAllocator, DumpListsLiveSlotsWithStateGuardAddressSizeAndNote)
 {
     void* used = guarded_alloc(5, "Tile buffer list");
     void* releasable = guarded_alloc(300, "Releasable");
@@ -170,7 +170,7 @@ TEST_F(Checked_Allocator, dump_lists_live_slots_with_state_guard_address_size_an
 using support::test::failing_allocate;
 using support::test::failures_left;
 
-TEST_F(Checked_Allocator, memory_pressure_gives_up_releasable_blocks_lowest_address_first)
+TEST_F(CheckedAllocator, MemoryPressureGivesUpReleasableBlocksLowestAddressFirst)
 {
     std::vector<char*> buffers;
     std::vector<Release_Ticket> tickets;
@@ -215,7 +215,7 @@ TEST_F(Checked_Allocator, memory_pressure_gives_up_releasable_blocks_lowest_addr
 // Sizes whose block would wrap around the address space, as a size computed
 // from a damaged file may: refused like memory the system has not got, never
 // allocated short.
-TEST_F(Checked_Allocator, sizes_past_the_address_space_are_refused_not_wrapped)
+TEST_F(CheckedAllocator, SizesPastTheAddressSpaceAreRefusedNotWrapped)
 {
     void* cached = guarded_alloc(16, "Tile buffer");
     Release_Ticket ticket = mark_releasable(cached);
@@ -230,7 +230,7 @@ TEST_F(Checked_Allocator, sizes_past_the_address_space_are_refused_not_wrapped)
     }
 }
 
-TEST_F(Checked_Allocator, an_old_stamp_does_not_match_a_reused_slot)
+TEST_F(CheckedAllocator, AnOldStampDoesNotMatchAReusedSlot)
 {
     void* first = guarded_alloc(32, "First");
     Release_Ticket old = mark_releasable(first);
@@ -250,7 +250,7 @@ TEST_F(Checked_Allocator, an_old_stamp_does_not_match_a_reused_slot)
     guarded_free(reuser);
 }
 
-TEST_F(Checked_Allocator, raii_helpers_free_their_blocks)
+TEST_F(CheckedAllocator, RaiiHelpersFreeTheirBlocks)
 {
     {
         auto words = make_guarded_array<std::uint32_t>(100, "Words");
@@ -266,7 +266,41 @@ TEST_F(Checked_Allocator, raii_helpers_free_their_blocks)
     }
 }
 
-TEST(Exit_Dump, appends_used_slots_in_order_with_notes_cut_to_fifty_characters)
+// Growing in place by realloc, giving blocks up under pressure and freeing
+// all move the counts; the peak stays until it is reset.
+TEST_F(CheckedAllocator, MemoryUseCountsHeldBlocksAndBytesAndKeepsThePeak)
+{
+    reset_memory_peak();
+    const Memory_Use before = memory_use();
+    EXPECT_EQ(before.peak_blocks, before.blocks);
+    void* a = guarded_alloc(100, "A");
+    void* b = guarded_alloc(50, "B");
+    a = guarded_realloc(a, 300);
+    ASSERT_NE(a, nullptr);
+    Memory_Use now = memory_use();
+    EXPECT_EQ(now.blocks, before.blocks + 2);
+    EXPECT_EQ(now.bytes, before.bytes + 350);
+    EXPECT_EQ(now.peak_bytes, before.bytes + 350);
+    guarded_free(b);
+    const Release_Ticket ticket = mark_releasable(a);
+    EXPECT_EQ(memory_use().bytes, before.bytes + 300) << "a releasable block still holds its memory";
+    support::test::failures_left = 1;
+    const System_Allocate previous = set_system_allocate(support::test::failing_allocate);
+    void* c = guarded_alloc(10, "C");
+    set_system_allocate(previous);
+    EXPECT_EQ(reclaim(a, ticket.slot, ticket.stamp), nullptr) << "a was given up for c";
+    now = memory_use();
+    EXPECT_EQ(now.blocks, before.blocks + 1);
+    EXPECT_EQ(now.bytes, before.bytes + 10);
+    EXPECT_EQ(now.peak_blocks, before.blocks + 2);
+    EXPECT_EQ(now.peak_bytes, before.bytes + 350);
+    reset_memory_peak();
+    EXPECT_EQ(memory_use().peak_bytes, before.bytes + 10);
+    guarded_free(c);
+    EXPECT_EQ(memory_use().bytes, before.bytes);
+}
+
+TEST(ExitDump, AppendsUsedSlotsInOrderWithNotesCutToFiftyCharacters)
 {
     // Forked children, not re-run ones: a re-run would clear the file again.
     GTEST_FLAG_SET(death_test_style, "fast");
