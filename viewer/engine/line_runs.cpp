@@ -1,3 +1,5 @@
+// Combining, reducing and enlarging lines held as run lengths, the
+// scaler's kernels.
 #include "viewer/engine/line_runs.h"
 
 #include <cstdio>
@@ -10,7 +12,7 @@ namespace {
 [[noreturn]] void line_mismatch()
 {
     // An internal inconsistency: no handler could repair it, and the viewer
-    // must not go on painting from garbage.
+    // must not go on painting from garbage. Tests look for this text.
     std::fputs("Error in or_line\n", stdout);
     std::fflush(stdout);
     std::exit(1);

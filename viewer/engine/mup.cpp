@@ -90,6 +90,8 @@ inline void note_arrival(Switch_Note* note, Mup* from)
         __sanitizer_finish_switch_fiber(nullptr, nullptr, nullptr);
     }
 #endif
+    // The text, standard output and status 0 are what tests and callers
+    // of a flow failure know: keep all three.
     std::fputs("Failure in microprocess flow control\n", stdout);
     std::fflush(stdout);
     std::exit(0);

@@ -69,6 +69,16 @@ struct Mup {
 void mup_begin(Mup* root);
 // Closes the scope and makes the enclosing scope's microprocess current.
 void mup_end();
+
+// Holds one scope open for its lifetime, so that every way out of the code
+// that opened it closes it again and the enclosing scope stays current.
+class Mup_Scope {
+public:
+    explicit Mup_Scope(Mup* root) { mup_begin(root); }
+    ~Mup_Scope() { mup_end(); }
+    Mup_Scope(const Mup_Scope&) = delete;
+    Mup_Scope& operator=(const Mup_Scope&) = delete;
+};
 // Runs body(argument) in mup at once; returns the value of the transfer
 // that brings control back to the caller's microprocess.
 std::intptr_t mup_start(Mup* mup, Mup_Body body, void* argument);

@@ -1,53 +1,51 @@
+// The run scaler: source run sequences cut into lines, combined, scaled and
+// written out again as one target run sequence.
 #include "viewer/engine/run_scaling.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
+#include "viewer/engine/tile_codec_stage.h"
+
 namespace engine {
 
 namespace {
 
-// Numbers from the input pipe, a block at a time.
-class Number_Input {
+// Numbers from the input pipe through the codec's cached view of the block:
+// the stream is touched only when a block is used up.
+class Number_Reader {
 public:
-    explicit Number_Input(Bit_Stream* stream) : stream_(stream) {}
+    explicit Number_Reader(Bit_Stream* stream) : stream_(stream) { view_.load(stream); }
 
     bool next(std::uint32_t& value)
     {
-        while (stream_->index >= stream_->count) {
-            if (stream_->last_block || !stream_->refill)
+        while (view_.next == view_.end) {
+            if (!view_.refill(stream_))
                 return false;
-            stream_->count = 0;
-            stream_->index = 0;
-            stream_->refill(stream_, stream_->refill_context);
         }
-        value = stream_->buffer[stream_->index++];
+        value = *view_.next++;
         return true;
     }
 
     // The producer must be allowed to finish its work.
     void drain()
     {
-        for (;;) {
-            stream_->index = stream_->count;
-            if (stream_->last_block || !stream_->refill)
-                return;
-            stream_->count = 0;
-            stream_->index = 0;
-            stream_->refill(stream_, stream_->refill_context);
+        while (view_.refill(stream_)) {
         }
     }
 
 private:
+    codec_stage::Number_Input view_;
     Bit_Stream* stream_;
 };
 
 // The target run sequence in plain start form; a run continues across
-// target lines while the colour does not change.
+// target lines while the colour does not change. The block's count lives
+// in the codec's cached view and reaches the stream at each flush.
 class Run_Output {
 public:
-    explicit Run_Output(Bit_Stream* stream) : stream_(stream) {}
+    explicit Run_Output(Bit_Stream* stream) : stream_(stream) { out_.load(stream); }
 
     void add(std::uint32_t colour, std::uint64_t length)
     {
@@ -71,30 +69,35 @@ public:
     {
         if (started_)
             word(static_cast<std::uint32_t>(length_ - 1));
+        if (!stopped_) {
+            out_.finish(stream_, 0);
+            return;
+        }
+        // Nothing more is handed on: the consumer said so, or there is no
+        // flush routine and the full buffer is all it takes.
+        stream_->count = out_.count;
         stream_->end_bits = 0;
         stream_->last_block = 1;
-        if (stream_->flush && !stopped_)
-            stream_->flush(stream_, stream_->flush_context);
     }
 
 private:
     void word(std::uint32_t value)
     {
-        if (stream_->count >= stream_->capacity) {
-            if (!stopped_ && stream_->flush) {
-                stream_->end_bits = 0;
-                stream_->flush(stream_, stream_->flush_context);
-                // A consumer that wants nothing more says so with last_block.
-                stopped_ = stream_->last_block != 0;
-            } else {
+        if (out_.count == out_.capacity) [[unlikely]] {
+            // A consumer that wants nothing more says so with last_block;
+            // one that frees no room is taken to want nothing more too.
+            if (stopped_ || !out_.flush(stream_) || out_.count == out_.capacity) {
+                // The view's capacity shrinks to what it holds, so every
+                // later word comes here and goes nowhere.
                 stopped_ = true;
+                out_.capacity = out_.count;
+                return;
             }
-            stream_->count = 0;
         }
-        if (!stopped_)
-            stream_->buffer[stream_->count++] = value;
+        out_.buffer[out_.count++] = value;
     }
 
+    codec_stage::Word_Output out_;
     Bit_Stream* stream_;
     bool started_ = false;
     bool stopped_ = false;
@@ -234,7 +237,7 @@ private:
         }
     }
 
-    Number_Input input_;
+    Number_Reader input_;
     bool predictor_;
     std::uint32_t left_crop_;
     std::uint32_t width_;

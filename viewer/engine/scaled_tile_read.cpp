@@ -3,7 +3,7 @@
 // turned into pixels, so the full-size tile is never built.
 #include <cstring>
 
-#include "viewer/engine/mup.h"
+#include "viewer/engine/mup_pipeline.h"
 #include "viewer/engine/run_scaling.h"
 #include "viewer/engine/tile_codec.h"
 #include "viewer/engine/tlc_store.h"
@@ -14,6 +14,8 @@ namespace engine {
 namespace {
 
 constexpr std::uint32_t scaled_read_pipe_words = 512;
+// The same read context as the codec's file source, "VCI" included: users
+// see it in read errors, so keep the text.
 constexpr const char* read_context = "Reading VCI file";
 
 // decode_runs fills one padded target line at a time; each flush moves the
@@ -37,30 +39,6 @@ std::int32_t store_target_line(Bit_Stream* stream, void* context)
     if (line->done >= line->lines)
         stream->last_block = 1;
     return 0;
-}
-
-struct Stage_Arguments {
-    Bit_Stream* output;
-    Bit_Stream* input;
-    Scale_Parameters* scale;
-};
-
-std::intptr_t numbers_stage(void* argument)
-{
-    auto* a = static_cast<Stage_Arguments*>(argument);
-    return decode_numbers(a->output, a->input);
-}
-
-std::intptr_t scale_stage(void* argument)
-{
-    auto* a = static_cast<Stage_Arguments*>(argument);
-    return scale_image(a->output, *a->scale);
-}
-
-std::intptr_t pixels_stage(void* argument)
-{
-    auto* a = static_cast<Stage_Arguments*>(argument);
-    return decode_runs(a->output, a->input, 0);
 }
 
 }  // namespace
@@ -100,16 +78,9 @@ std::int32_t read_tile_scaled(Tlc_Store& store, std::uint8_t* target, std::uint3
     for (int i = 0; i < 4; ++i)
         scale.line_buffers[i] = lines.get() + std::size_t{line_words} * i;
 
-    // The pipeline's buffers live here, above every stage's stack.
     std::uint32_t file_words[file_input_words];
     std::uint32_t numbers_words[scaled_read_pipe_words];
     std::uint32_t runs_words[scaled_read_pipe_words];
-
-    Mup root;
-    Mup numbers;
-    Mup scaler;
-    Mup pixels;
-    mup_begin(&root);
 
     File_Source source;
     source.file = store.file.file;
@@ -118,12 +89,6 @@ std::int32_t read_tile_scaled(Tlc_Store& store, std::uint8_t* target, std::uint3
     Bit_Stream file_input;
     open_file_source(file_input, file_words, source);
 
-    Bit_Stream numbers_pipe;
-    mup_connect_pipe(numbers_pipe, numbers_words, scaled_read_pipe_words, &root, &scaler);
-    Bit_Stream runs_pipe;
-    mup_connect_pipe(runs_pipe, runs_words, scaled_read_pipe_words, &root, &pixels);
-    scale.input = &numbers_pipe;
-
     Line_Target line_target{target, target_line_bytes, target_height};
     Bit_Stream pixel_output;
     pixel_output.buffer = padded_line.get();
@@ -131,17 +96,15 @@ std::int32_t read_tile_scaled(Tlc_Store& store, std::uint8_t* target, std::uint3
     pixel_output.flush = store_target_line;
     pixel_output.flush_context = &line_target;
 
-    Stage_Arguments pixel_arguments{&pixel_output, &runs_pipe, nullptr};
-    Stage_Arguments scale_arguments{&runs_pipe, &numbers_pipe, &scale};
-    Stage_Arguments number_arguments{&numbers_pipe, &file_input, nullptr};
-    // Each stage finds its input empty and comes back here until its
-    // producer exists; the last started runs the pipeline to its end.
-    mup_start(&pixels, pixels_stage, &pixel_arguments);
-    runs_pipe.refill_context = &scaler;
-    mup_start(&scaler, scale_stage, &scale_arguments);
-    numbers_pipe.refill_context = &numbers;
-    mup_start(&numbers, numbers_stage, &number_arguments);
-    mup_end();
+    Mup_Pipeline<3> pipeline({std::span(numbers_words), std::span(runs_words)});
+    pipeline.run(
+        &file_input, &pixel_output, decode_numbers,
+        [&scale](Bit_Stream* output, Bit_Stream* input) {
+            scale.input = input;
+            return scale_image(output, scale);
+        },
+        // The scaler writes the plain start form.
+        [](Bit_Stream* output, Bit_Stream* input) { return decode_runs(output, input, 0); });
 
     // decode_runs leaves the last line in its buffer without flushing it.
     if (line_target.done < target_height)

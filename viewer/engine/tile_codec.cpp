@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "viewer/engine/bitmap.h"
-#include "viewer/engine/mup.h"
+#include "viewer/engine/mup_pipeline.h"
 #include "viewer/support/error_report.h"
 
 namespace engine {
@@ -36,6 +36,7 @@ void unpredict_lines(std::uint8_t* tile, std::uint32_t line_bytes, std::uint32_t
 
 std::int32_t no_more_dots(Bit_Stream* stream, void*)
 {
+    // Tests compare this text exactly: keep it.
     support::message_print("\nErroneous call to no_more_dots!\n");
     stream->count = 0;
     stream->index = 0;
@@ -59,6 +60,8 @@ std::int32_t file_source_refill(Bit_Stream* stream, void* context)
         words = file_input_words;
     std::uint64_t got = 0;
     if (words > 0) {
+        // Read errors name this context as users have always seen it,
+        // "VCI" included: keep the text.
         const std::int64_t read = File_List::read(stream->buffer, 1, 4 * words, source->file, "Reading VCI file");
         got = read > 0 ? static_cast<std::uint64_t>(read) : 0;
         std::memset(reinterpret_cast<unsigned char*>(stream->buffer) + got, 0, 4 * words - got);
@@ -102,6 +105,7 @@ std::int32_t file_sink_flush(Bit_Stream* stream, void* context)
     }
     if (words > 0) {
         swap_to_little_endian(stream->buffer, words);
+        // The context of write errors as users know it: keep the text.
         File_List::write(stream->buffer, 4, words, sink->file, "Writing TLC file");
     }
     sink->bits_written += bits;
@@ -120,36 +124,6 @@ void open_file_sink(Bit_Stream& stream, std::uint32_t* words, std::uint32_t capa
 }
 
 namespace {
-
-struct Stage_Call {
-    Bit_Stream* output;
-    Bit_Stream* input;
-    std::int32_t compact;
-};
-
-std::intptr_t encode_numbers_body(void* argument)
-{
-    auto* call = static_cast<Stage_Call*>(argument);
-    return encode_numbers(call->output, call->input);
-}
-
-std::intptr_t encode_runs_body(void* argument)
-{
-    auto* call = static_cast<Stage_Call*>(argument);
-    return encode_runs(call->output, call->input, call->compact);
-}
-
-std::intptr_t decode_numbers_body(void* argument)
-{
-    auto* call = static_cast<Stage_Call*>(argument);
-    return decode_numbers(call->output, call->input);
-}
-
-std::intptr_t decode_runs_body(void* argument)
-{
-    auto* call = static_cast<Stage_Call*>(argument);
-    return decode_runs(call->output, call->input, call->compact);
-}
 
 // The bytes of a tile after its last whole word, when tile bytes is not a
 // multiple of 4: the tile streams still cover every pixel of the tile, the
@@ -222,20 +196,11 @@ std::uint32_t compress_tile(const std::uint8_t* tile, std::uint32_t tile_bytes, 
     Bit_Stream file_output;
     open_file_sink(file_output, file_buffer, file_output_words, sink);
 
-    Mup root;
-    Mup numbers;
-    Mup runs;
-    Bit_Stream pipe;
-    mup_connect_pipe(pipe, pipe_buffer, pipe_words, &root, &numbers);
-
-    Stage_Call number_call{&file_output, &pipe, 0};
-    Stage_Call run_call{&pipe, &tile_input, compaction & compaction_compact_start};
-    mup_begin(&root);
-    // The integer stage finds the pipe empty and comes back here.
-    mup_start(&numbers, encode_numbers_body, &number_call);
-    pipe.refill_context = &runs;
-    mup_start(&runs, encode_runs_body, &run_call);
-    mup_end();
+    const std::int32_t compact = compaction & compaction_compact_start;
+    Mup_Pipeline<2> pipeline({std::span(pipe_buffer)});
+    pipeline.run(&tile_input, &file_output,
+                 [compact](Bit_Stream* output, Bit_Stream* input) { return encode_runs(output, input, compact); },
+                 encode_numbers);
     return static_cast<std::uint32_t>(sink.bits_written);
 }
 
@@ -256,20 +221,10 @@ std::int32_t decompress_tile(std::uint8_t* tile, std::uint32_t tile_bytes, Tile_
     tile_output.flush = tile_output_flush;
     tile_output.flush_context = &tail;
 
-    Mup root;
-    Mup numbers;
-    Mup runs;
-    Bit_Stream pipe;
-    mup_connect_pipe(pipe, pipe_buffer, pipe_words, &root, &runs);
-
-    Stage_Call run_call{&tile_output, &pipe, compaction & compaction_compact_start};
-    Stage_Call number_call{&pipe, &file_input, 0};
-    mup_begin(&root);
-    // The run stage waits for numbers and comes back here.
-    mup_start(&runs, decode_runs_body, &run_call);
-    pipe.refill_context = &numbers;
-    mup_start(&numbers, decode_numbers_body, &number_call);
-    mup_end();
+    const std::int32_t compact = compaction & compaction_compact_start;
+    Mup_Pipeline<2> pipeline({std::span(pipe_buffer)});
+    pipeline.run(&file_input, &tile_output, decode_numbers,
+                 [compact](Bit_Stream* output, Bit_Stream* input) { return decode_runs(output, input, compact); });
 
     if (tail.used)
         std::memcpy(tail.bytes, &tail.word, tail.count);

@@ -138,104 +138,94 @@ std::int32_t encode_runs(Bit_Stream* output, Bit_Stream* input, std::int32_t com
     return 0;
 }
 
-std::int32_t decode_runs(Bit_Stream* output, Bit_Stream* input, std::int32_t compact)
-{
-    auto* bytes = reinterpret_cast<unsigned char*>(output->buffer);
-    std::uint32_t count = output->count;
-    std::uint32_t capacity = output->capacity;
+namespace {
 
-    // Pixels are built in a zeroed staging area laid out like the output
-    // (bitmap bytes), so that a run of clear pixels only moves the
-    // position. Set pixels gather in a register holding one aligned unit
-    // of 64 pixels (first pixel in bit 63), stored with plain writes as
-    // the position leaves it; the area holds every other unit. The area
-    // is handed on whenever the position passes drain_at; a position
-    // beyond the area stands for clear pixels.
-    constexpr std::uint64_t stage_pixels = 16384;
-    constexpr std::uint64_t drain_at = 8192;
-    constexpr std::uint64_t stop = ~std::uint64_t{0};
-    unsigned char staged[stage_pixels / 8 + 8];
-    std::memset(staged, 0, sizeof staged);
-    std::uint64_t position = 0;
-    std::uint64_t unit = 0;
-    std::uint64_t unit_pixels = 0;
+// The pixels decode_runs builds, staged in a zeroed area laid out like the
+// output (bitmap bytes), so that a run of clear pixels only moves the
+// position. Set pixels gather in the caller's register holding one aligned
+// unit of 64 pixels (first pixel in bit 63), stored here with plain writes
+// as the position leaves it; the area holds every other unit. The area is
+// handed on whenever the position passes drain_at; a position beyond the
+// area stands for clear pixels.
+//
+// The position stays in the caller's register: the routines take it and
+// give back the new one, or stop when the consumer takes nothing more.
+// They expect the unit register stored, and leave the area whole.
+class Pixel_Stage {
+public:
+    static constexpr std::uint64_t stage_pixels = 16384;
+    static constexpr std::uint64_t drain_at = 8192;
+    static constexpr std::uint64_t stop = ~std::uint64_t{0};
 
-    auto store_unit = [&staged](std::uint64_t index, std::uint64_t pixels) {
+    explicit Pixel_Stage(Bit_Stream* output)
+        : output_(output),
+          bytes_(reinterpret_cast<unsigned char*>(output->buffer)),
+          count_(output->count),
+          capacity_(output->capacity)
+    {
+        std::memset(staged_, 0, sizeof staged_);
+    }
+
+    void store_unit(std::uint64_t index, std::uint64_t pixels)
+    {
         if constexpr (std::endian::native == std::endian::little)
             pixels = __builtin_bswap64(pixels);
-        std::memcpy(staged + 8 * index, &pixels, 8);
-    };
-    auto load_unit = [&staged](std::uint64_t index) {
+        std::memcpy(staged_ + 8 * index, &pixels, 8);
+    }
+    std::uint64_t load_unit(std::uint64_t index) const
+    {
         std::uint64_t pixels;
-        std::memcpy(&pixels, staged + 8 * index, 8);
+        std::memcpy(&pixels, staged_ + 8 * index, 8);
         if constexpr (std::endian::native == std::endian::little)
             pixels = __builtin_bswap64(pixels);
         return pixels;
-    };
-
-    // Makes room for one more word; false when the consumer takes no more.
-    auto room = [&]() {
-        if (count < capacity)
-            return true;
-        output->count = count;
-        output->end_bits = 0;
-        output->last_block = 0;
-        if (!output->flush)
-            return false;
-        output->flush(output, output->flush_context);
-        bytes = reinterpret_cast<unsigned char*>(output->buffer);
-        count = output->count;
-        capacity = output->capacity;
-        return output->last_block == 0 && count < capacity;
-    };
-
-    // The position stays in a register: the helpers take it and give back
-    // the new one, or stop when the consumer takes nothing more. They
-    // expect the unit register stored, and leave the area whole.
+    }
 
     // Hands the complete words on and keeps the partial one in front.
-    auto drain = [&](std::uint64_t at) -> std::uint64_t {
+    std::uint64_t drain(std::uint64_t at)
+    {
         const std::uint64_t words = at / 32;
         const std::uint64_t staged_words = std::min<std::uint64_t>(words, stage_pixels / 32);
         for (std::uint64_t done = 0; done < words;) {
-            if (count == capacity && !room())
+            if (count_ == capacity_ && !room())
                 return stop;
-            const std::uint64_t n = std::min<std::uint64_t>(words - done, capacity - count);
-            unsigned char* to = bytes + 4 * std::size_t{count};
+            const std::uint64_t n = std::min<std::uint64_t>(words - done, capacity_ - count_);
+            unsigned char* to = bytes_ + 4 * std::size_t{count_};
             if (done < staged_words) {
                 const std::uint64_t from_stage = std::min(n, staged_words - done);
-                std::memcpy(to, staged + 4 * done, 4 * from_stage);
+                std::memcpy(to, staged_ + 4 * done, 4 * from_stage);
                 std::memset(to + 4 * from_stage, 0, 4 * (n - from_stage));
             } else {
                 std::memset(to, 0, 4 * n);
             }
-            count += static_cast<std::uint32_t>(n);
+            count_ += static_cast<std::uint32_t>(n);
             done += n;
         }
-        const std::size_t used = static_cast<std::size_t>(std::min<std::uint64_t>(at / 8 + 8, sizeof staged));
+        const std::size_t used = static_cast<std::size_t>(std::min<std::uint64_t>(at / 8 + 8, sizeof staged_));
         if (words < stage_pixels / 32)
-            std::memcpy(staged, staged + 4 * words, 4);
+            std::memcpy(staged_, staged_ + 4 * words, 4);
         else
-            std::memset(staged, 0, 4);
+            std::memset(staged_, 0, 4);
         if (used > 4)
-            std::memset(staged + 4, 0, used - 4);
+            std::memset(staged_ + 4, 0, used - 4);
         return at % 32;
-    };
+    }
 
     // A run of set pixels that leaves its unit, in pieces that fit the area.
-    auto put_long = [&](std::uint64_t at, std::uint64_t length) -> std::uint64_t {
+    std::uint64_t put_long(std::uint64_t at, std::uint64_t length)
+    {
         while (length > 0) {
             const std::uint64_t piece = std::min(length, stage_pixels - at);
             const std::size_t first = static_cast<std::size_t>(at / 8);
             const std::uint64_t end = at % 8 + piece;
             if (end <= 8) {
-                staged[first] |= static_cast<unsigned char>((0xFF >> (at % 8)) & ~(0xFF >> end));
+                staged_[first] |= static_cast<unsigned char>((0xFF >> (at % 8)) & ~(0xFF >> end));
             } else {
-                staged[first] |= static_cast<unsigned char>(0xFF >> (at % 8));
+                staged_[first] |= static_cast<unsigned char>(0xFF >> (at % 8));
                 const std::size_t whole = static_cast<std::size_t>(end / 8 - 1);
-                std::memset(staged + first + 1, 0xFF, whole);
+                std::memset(staged_ + first + 1, 0xFF, whole);
                 if (end % 8)
-                    staged[first + 1 + whole] |= static_cast<unsigned char>(~(0xFF >> (end % 8)));
+                    staged_[first + 1 + whole] |= static_cast<unsigned char>(~(0xFF >> (end % 8)));
             }
             at += piece;
             length -= piece;
@@ -243,7 +233,61 @@ std::int32_t decode_runs(Bit_Stream* output, Bit_Stream* input, std::int32_t com
                 return stop;
         }
         return at;
-    };
+    }
+
+    // Stores the partial last word of filled pixels, keeping the pixels
+    // after it, and marks the output as ended. False when the consumer took
+    // nothing more.
+    bool finish(int filled)
+    {
+        if (filled > 0) {
+            if (count_ == capacity_ && !room())
+                return false;
+            unsigned char* at = bytes_ + 4 * std::size_t{count_};
+            const std::uint32_t kept = load_pixels_32(at) & (~0u >> filled);
+            store_pixels_32(at, load_pixels_32(staged_) | kept);
+        }
+        output_->count = count_;
+        output_->end_bits = static_cast<std::uint32_t>(filled);
+        output_->last_block = 1;
+        return true;
+    }
+
+private:
+    // Makes room for one more word; false when the consumer takes no more.
+    bool room()
+    {
+        if (count_ < capacity_)
+            return true;
+        output_->count = count_;
+        output_->end_bits = 0;
+        output_->last_block = 0;
+        if (!output_->flush)
+            return false;
+        output_->flush(output_, output_->flush_context);
+        bytes_ = reinterpret_cast<unsigned char*>(output_->buffer);
+        count_ = output_->count;
+        capacity_ = output_->capacity;
+        return output_->last_block == 0 && count_ < capacity_;
+    }
+
+    Bit_Stream* output_;
+    unsigned char* bytes_;
+    std::uint32_t count_;
+    std::uint32_t capacity_;
+    unsigned char staged_[stage_pixels / 8 + 8];
+};
+
+}  // namespace
+
+std::int32_t decode_runs(Bit_Stream* output, Bit_Stream* input, std::int32_t compact)
+{
+    constexpr std::uint64_t drain_at = Pixel_Stage::drain_at;
+    constexpr std::uint64_t stop = Pixel_Stage::stop;
+    Pixel_Stage stage(output);
+    std::uint64_t position = 0;
+    std::uint64_t unit = 0;
+    std::uint64_t unit_pixels = 0;
 
     Number_Input in;
     in.load(input);
@@ -258,7 +302,7 @@ std::int32_t decode_runs(Bit_Stream* output, Bit_Stream* input, std::int32_t com
             set = compact || v != 0;
             if (compact && v != 0) {
                 position = v;
-                if (position >= drain_at && (position = drain(position)) == stop)
+                if (position >= drain_at && (position = stage.drain(position)) == stop)
                     return 0;
                 unit = position / 64;
             }
@@ -268,7 +312,7 @@ std::int32_t decode_runs(Bit_Stream* output, Bit_Stream* input, std::int32_t com
             if (set) {
                 const std::uint64_t at_unit = position / 64;
                 // Leaving a unit: store it; the next one starts clear.
-                store_unit(unit, unit_pixels);
+                stage.store_unit(unit, unit_pixels);
                 unit_pixels = at_unit == unit ? unit_pixels : 0;
                 unit = at_unit;
                 const std::uint64_t offset = position % 64;
@@ -278,48 +322,37 @@ std::int32_t decode_runs(Bit_Stream* output, Bit_Stream* input, std::int32_t com
                     position += length;
                 } else if (end < 128) {
                     // Into the next unit, which is still clear.
-                    store_unit(unit, unit_pixels | ~std::uint64_t{0} >> offset);
+                    stage.store_unit(unit, unit_pixels | ~std::uint64_t{0} >> offset);
                     ++unit;
                     unit_pixels = ~(~std::uint64_t{0} >> (end - 64));
                     position += length;
                 } else {
-                    store_unit(unit, unit_pixels);
-                    if ((position = put_long(position, length)) == stop)
+                    stage.store_unit(unit, unit_pixels);
+                    if ((position = stage.put_long(position, length)) == stop)
                         return 0;
                     unit = position / 64;
-                    unit_pixels = load_unit(unit);
+                    unit_pixels = stage.load_unit(unit);
                 }
             } else {
                 position += length;
             }
             set = !set;
             if (position >= drain_at) [[unlikely]] {
-                store_unit(unit, unit_pixels);
-                if ((position = drain(position)) == stop)
+                stage.store_unit(unit, unit_pixels);
+                if ((position = stage.drain(position)) == stop)
                     return 0;
                 unit = 0;
-                unit_pixels = load_unit(0);
+                unit_pixels = stage.load_unit(0);
             }
         }
         input->index = input->count;
         if (!in.refill(input))
             break;
     }
-    store_unit(unit, unit_pixels);
-    if ((position = drain(position)) == stop)
+    stage.store_unit(unit, unit_pixels);
+    if ((position = stage.drain(position)) == stop)
         return 0;
-    const int filled = static_cast<int>(position);
-    if (filled > 0) {
-        if (count == capacity && !room())
-            return 0;
-        // The pixels after the last run keep what the buffer held.
-        unsigned char* at = bytes + 4 * std::size_t{count};
-        const std::uint32_t kept = load_pixels_32(at) & (~0u >> filled);
-        store_pixels_32(at, load_pixels_32(staged) | kept);
-    }
-    output->count = count;
-    output->end_bits = static_cast<std::uint32_t>(filled);
-    output->last_block = 1;
+    stage.finish(static_cast<int>(position));
     return 0;
 }
 

@@ -1,3 +1,5 @@
+// Run-length line kernels: OR and XOR at every boundary, reductions that
+// keep thin ink, exact enlargement.
 #include "viewer/engine/line_runs.h"
 
 #include <gtest/gtest.h>

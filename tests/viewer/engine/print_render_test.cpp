@@ -1,4 +1,8 @@
+// Printing onto a recorded page: placement, turning, cutting, scaling, the
+// band pool, unreadable tiles and the failures that print nothing.
 #include "viewer/engine/print_render.h"
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +12,7 @@
 #include <vector>
 
 #include "scaled_test_image.h"
+#include "viewer/engine/print_band.h"
 #include "viewer/engine/line_runs.h"
 #include "viewer/engine/tlc_store.h"
 #include "viewer/engine/file_list.h"
@@ -332,6 +337,61 @@ TEST(BandPool, GivesOneBufferPerColumnAndNoneBeyond)
     EXPECT_EQ(band_pool_get(-1), nullptr);
     band_pool_detach();
     EXPECT_EQ(band_pool_get(0), nullptr);
+}
+
+// A store whose second tile cannot be read: it reports that, as every store
+// does, and leaves its buffer full of ink, as a stale buffer would be.
+class Second_Tile_Unreadable : public Tile_Store {
+public:
+    Second_Tile_Unreadable()
+    {
+        width = 64;
+        height = 8;
+        tiles_across = 2;
+        tiles_down = 1;
+        tile_width = 32;
+        tile_height = 8;
+        line_bytes = 4;
+        tile_bytes = 32;
+    }
+    std::int32_t read_header() override { return 0; }
+    std::int32_t begin_write() override { return 1; }
+    std::int32_t read_tile(std::uint8_t* buffer, std::int32_t column, std::int32_t) override
+    {
+        std::memset(buffer, 0xFF, tile_bytes);
+        if (column == 0)
+            return 0;
+        support::error_report("Tile unreadable", 5);
+        return 1;
+    }
+    std::int32_t write_tile(std::uint8_t*, std::int32_t, std::int32_t) override { return 0; }
+    std::int32_t end_read() override { return 0; }
+    std::int32_t end_write() override { return 1; }
+};
+
+TEST(BandReader, AnUnreadableTilePrintsBlankAndIsCounted)
+{
+    Second_Tile_Unreadable store;
+    Page_Recorder page(64, 8);
+    std::vector<std::uint8_t> lines(8 * band_lines);
+    Line_Output output{&page, lines.data(), 8, 0, 0, 8};
+    std::vector<std::uint8_t> band(8 * band_lines);
+    const Band_Grid grid{32, 8, 0, 0, 64, 8, 0, 2, 0, 1};
+    support::Error_Handler previous = support::set_error_handler(record_report);
+    reported.clear();
+    {
+        const Band_Pool_Attachment attachment(32, 8, 2);
+        Band_Reader reader(store, 0, grid, band.data(), 8);
+        reader.send_to(&output);
+        reader.run();
+        EXPECT_EQ(reader.failed_tiles(), 1);
+    }
+    support::set_error_handler(previous);
+    EXPECT_EQ(reported, "Tile unreadable");
+    ASSERT_EQ(page.lines.size(), 8u);
+    EXPECT_EQ(page.ink_in(0, 0, 32, 8), 32 * 8);
+    EXPECT_EQ(page.ink_in(32, 0, 64, 8), 0);
+    EXPECT_EQ(band_pool_get(0), nullptr);  // the attachment went with its scope
 }
 
 TEST(PlanPrint, TurnsOnlyWhenThePartDoesNotFitAndItsShapeDisagreesWithThePage)

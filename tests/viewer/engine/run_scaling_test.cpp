@@ -1,3 +1,5 @@
+// The run scaler against line-by-line references: thin lines survive,
+// whole factors repeat exactly, pads and crops, outputs that stop early.
 #include "viewer/engine/run_scaling.h"
 
 #include <gtest/gtest.h>
@@ -336,6 +338,69 @@ TEST(ReduceImage, AlternatingWholeInkLinesAreRebuiltOneByOne)
         Scale_Case s{96, 80, 50, h};
         s.block = 3;
         EXPECT_EQ(scale(picture, s), reference_reduce(picture, s)) << "h " << h;
+    }
+}
+
+// A consumer that takes one block and no more.
+std::int32_t take_one_block(Bit_Stream* stream, void* context)
+{
+    collect(stream, context);
+    stream->last_block = 1;
+    return 0;
+}
+
+TEST(ScaleImage, AnOutputThatTakesNoMoreKeepsWhatItHoldsAndTheInputIsStillReadToItsEnd)
+{
+    // Without a flush routine the full buffer is the whole output; with one
+    // that ends after a block, nothing more is written to the buffer.
+    Bitmap picture = blank(64, 64);
+    for (std::uint32_t y = 0; y < 64; ++y)
+        picture[y][y] = 1;
+    for (const bool has_flush : {false, true}) {
+        for (const std::uint32_t target : {20u, 100u}) {
+            Feeder feeder;
+            feeder.words = run_sequence(picture, true, true);
+            feeder.block = 4;
+            feeder.buffer.resize(4);
+            Bit_Stream input;
+            input.buffer = feeder.buffer.data();
+            input.capacity = 4;
+            input.refill = feed;
+            input.refill_context = &feeder;
+            feed(&input, &feeder);
+
+            Collector collector;
+            std::uint32_t out_words[5] = {7, 7, 7, 7, 0xDEAD};
+            Bit_Stream output;
+            output.buffer = out_words;
+            output.capacity = 4;
+            if (has_flush) {
+                output.flush = take_one_block;
+                output.flush_context = &collector;
+            }
+            Scale_Parameters p;
+            p.input = &input;
+            p.flags = scale_compact_start;
+            p.source_width = p.source_height = 64;
+            p.target_width = p.target_height = target;
+            set_scale_steps(p);
+            std::vector<std::vector<std::uint32_t>> lines(4, std::vector<std::uint32_t>(scale_line_buffer_words(p)));
+            for (int i = 0; i < 4; ++i)
+                p.line_buffers[i] = lines[static_cast<std::size_t>(i)].data();
+            scale_image(&output, p);
+
+            SCOPED_TRACE(testing::Message() << "flush " << has_flush << " target " << target);
+            EXPECT_EQ(output.last_block, 1u);
+            EXPECT_EQ(feeder.position, feeder.words.size()) << "input not read to its end";
+            EXPECT_EQ(out_words[4], 0xDEADu) << "written past the buffer";
+            if (has_flush) {
+                EXPECT_EQ(collector.words.size(), 4u);
+                EXPECT_EQ(output.count, 0u);
+            } else {
+                EXPECT_EQ(output.count, 4u);
+                EXPECT_EQ(out_words[0], 1u);  // plain start form: the first pixel is ink
+            }
+        }
     }
 }
 
