@@ -1,0 +1,257 @@
+// Painting, scroll bars, wheel and keys of the image view.
+#include "viewer/app/views/corvina_view.h"
+
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace corvina {
+
+namespace {
+
+// The grey around the picture, as the stock grey brush of the desktop.
+const QColor outside_grey(128, 128, 128);
+
+// One wheel notch moves as three scroll-bar lines do.
+constexpr int wheel_lines = 3;
+
+}  // namespace
+
+CCorvinaView::CCorvinaView(const QString& path, QWidget* parent) : QAbstractScrollArea(parent), path_(path)
+{
+    setObjectName(QStringLiteral("CCorvinaView"));
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAttribute(Qt::WA_NoSystemBackground);
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        bar->setRange(0, scroll_range);
+        bar->setSingleStep(1);
+        bar->setPageStep(1);
+    }
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) { on_scroll_action(true, action); });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) { on_scroll_action(false, action); });
+}
+
+void CCorvinaView::ensure_initial_update()
+{
+    if (initial_done_)
+        return;
+    initial_done_ = true;
+    const QSize size = viewport()->size();
+    logic_.initial_update(path_.toStdString(), size.width(), size.height());
+    set_scroll_positions();
+    update_step();
+}
+
+void CCorvinaView::update_step()
+{
+    logic_.update_scroll_bars();
+    const auto policy = [](bool shown) { return shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
+    if (horizontalScrollBarPolicy() != policy(logic_.horizontal_shown()))
+        setHorizontalScrollBarPolicy(policy(logic_.horizontal_shown()));
+    if (verticalScrollBarPolicy() != policy(logic_.vertical_shown()))
+        setVerticalScrollBarPolicy(policy(logic_.vertical_shown()));
+    // The wait cursor stays until the paint has finished.
+    viewport()->setCursor(Qt::WaitCursor);
+    viewport()->update();
+    emit idle_work_pending();
+}
+
+void CCorvinaView::set_scroll_positions()
+{
+    for (auto [bar, value] : {std::pair{horizontalScrollBar(), logic_.horizontal_position()},
+                              std::pair{verticalScrollBar(), logic_.vertical_position()}}) {
+        const QSignalBlocker block(bar);
+        bar->setValue(value);
+        bar->setSliderPosition(value);
+    }
+}
+
+void CCorvinaView::on_scroll_action(bool horizontal, int action)
+{
+    Scroll_Request request = Scroll_Request::Other;
+    int position = 0;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: request = Scroll_Request::LineBack; break;
+    case QAbstractSlider::SliderSingleStepAdd: request = Scroll_Request::LineForward; break;
+    case QAbstractSlider::SliderPageStepSub: request = Scroll_Request::PageBack; break;
+    case QAbstractSlider::SliderPageStepAdd: request = Scroll_Request::PageForward; break;
+    case QAbstractSlider::SliderMove:
+    case QAbstractSlider::SliderToMinimum:
+    case QAbstractSlider::SliderToMaximum:
+        request = Scroll_Request::Thumb;
+        position = (horizontal ? horizontalScrollBar() : verticalScrollBar())->sliderPosition();
+        break;
+    default: break;
+    }
+    logic_.scroll(horizontal, request, position);
+    set_scroll_positions();
+    update_step();
+}
+
+void CCorvinaView::on_zoom_1_1()
+{
+    // The placement frame comes with the frame tracker; until then 1:1 is
+    // about the centre in every case.
+    logic_.one_to_one();
+    update_step();
+}
+
+void CCorvinaView::on_zoom_screen_fit()
+{
+    logic_.screen_fit();
+    update_step();
+    set_scroll_positions();
+}
+
+void CCorvinaView::on_zoom_in_2()
+{
+    logic_.in_by_2();
+    update_step();
+    set_scroll_positions();
+}
+
+void CCorvinaView::on_zoom_out_2()
+{
+    logic_.out_by_2();
+    update_step();
+    set_scroll_positions();
+}
+
+void CCorvinaView::on_zoom_miniview()
+{
+    logic_.miniview();
+    update_step();
+    set_scroll_positions();
+}
+
+void CCorvinaView::on_rotate()
+{
+    logic_.rotate();
+    update_step();
+}
+
+void CCorvinaView::on_mirror()
+{
+    logic_.mirror();
+    update_step();
+}
+
+bool CCorvinaView::idle_step()
+{
+    View_Display* d = display();
+    if (!d || displays_stopped())
+        return false;
+    d->idle_step();
+    return d->has_idle_work();
+}
+
+bool CCorvinaView::has_idle_work() const
+{
+    View_Display* d = display();
+    return d && d->has_idle_work();
+}
+
+void CCorvinaView::paintEvent(QPaintEvent* event)
+{
+    ensure_initial_update();
+    QPainter painter(viewport());
+    const QRect area = event->rect();
+    View_Display* d = displays_stopped() ? nullptr : display();
+    if (!d) {
+        painter.fillRect(area, outside_grey);
+        viewport()->setCursor(Qt::ArrowCursor);
+        return;
+    }
+    const QSize size = viewport()->size();
+    if (canvas_.size() != size) {
+        canvas_ = QImage(size, QImage::Format_Mono);
+        canvas_.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    }
+    const Display_Size image = d->image_size();
+    const Display_Rect placed = d->image_to_window({0, 0, image.width, image.height});
+    const QRect picture = QRect(QPoint(placed.left, placed.top), QPoint(placed.right - 1, placed.bottom - 1)).normalized();
+    const QRect drawn = picture.intersected(area).intersected(canvas_.rect());
+    painter.fillRect(area, outside_grey);
+    if (!drawn.isEmpty()) {
+        // Only the rows being painted are cleared: tiles cover the rest.
+        for (int y = drawn.top(); y <= drawn.bottom(); ++y)
+            std::fill_n(canvas_.scanLine(y), canvas_.bytesPerLine(), 0);
+        d->paint(canvas_, {drawn.left(), drawn.top(), drawn.right() + 1, drawn.bottom() + 1});
+        painter.drawImage(drawn.topLeft(), canvas_, drawn);
+    }
+    viewport()->setCursor(Qt::ArrowCursor);
+    if (d->has_idle_work())
+        emit idle_work_pending();
+}
+
+void CCorvinaView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (!initial_done_) {
+        ensure_initial_update();
+        return;
+    }
+    const QSize size = viewport()->size();
+    logic_.resize(size.width(), size.height());
+    set_scroll_positions();
+    update_step();
+}
+
+void CCorvinaView::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    const int notches = (delta.y() != 0 ? delta.y() : delta.x()) / 120;
+    if (notches == 0 || !display()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (event->modifiers() & Qt::ControlModifier) {
+        const QPoint at = event->position().toPoint();
+        for (int i = 0; i < std::abs(notches); ++i)
+            logic_.zoom_about(notches > 0, at.x(), at.y());
+    } else {
+        // Wheel up moves towards the top (or the left with Shift), as the
+        // scroll bar's line steps do.
+        const bool sideways = (event->modifiers() & Qt::ShiftModifier) || delta.y() == 0;
+        const Scroll_Request request = notches > 0 ? Scroll_Request::LineBack : Scroll_Request::LineForward;
+        for (int i = 0; i < std::abs(notches) * wheel_lines; ++i)
+            logic_.scroll(sideways, request);
+    }
+    set_scroll_positions();
+    update_step();
+}
+
+void CCorvinaView::keyPressEvent(QKeyEvent* event)
+{
+    struct Key_Step {
+        int key;
+        bool horizontal;
+        Scroll_Request request;
+    };
+    static constexpr Key_Step steps[] = {
+        {Qt::Key_Left, true, Scroll_Request::LineBack},     {Qt::Key_Right, true, Scroll_Request::LineForward},
+        {Qt::Key_Up, false, Scroll_Request::LineBack},      {Qt::Key_Down, false, Scroll_Request::LineForward},
+        {Qt::Key_PageUp, false, Scroll_Request::PageBack},  {Qt::Key_PageDown, false, Scroll_Request::PageForward},
+    };
+    for (const Key_Step& step : steps) {
+        if (event->key() != step.key)
+            continue;
+        // Shift with the Page keys pages sideways.
+        const bool horizontal = step.horizontal || ((event->modifiers() & Qt::ShiftModifier) &&
+                                                    (step.key == Qt::Key_PageUp || step.key == Qt::Key_PageDown));
+        logic_.scroll(horizontal, step.request);
+        set_scroll_positions();
+        update_step();
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+}  // namespace corvina
