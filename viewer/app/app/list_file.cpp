@@ -33,8 +33,13 @@ std::vector<std::string> split_list_names(std::string_view text)
             break;
         const std::size_t start = at;
         if (text[at] == '"') {
-            auto close = text.find('"', at + 1);
-            at = close == std::string_view::npos ? text.size() : close + 1;
+            // A quote left open ends with its line, not with the file.
+            const auto close = text.find('"', at + 1);
+            const auto line_end = text.find_first_of("\r\n", at + 1);
+            if (close == std::string_view::npos || (line_end != std::string_view::npos && line_end < close))
+                at = line_end == std::string_view::npos ? text.size() : line_end;
+            else
+                at = close + 1;
         }
         while (at < text.size() && !is_separator(text[at]))
             ++at;

@@ -13,7 +13,8 @@ inline constexpr std::size_t max_list_name_bytes = 4095;
 
 // Blanks, tabs, carriage returns, line feeds (and NUL bytes) separate names;
 // a run of them is one separator. A name that starts with a double quote
-// runs to the next double quote, blanks included; then, as File Open does,
+// runs to the next double quote, blanks included (or to its line's end
+// when the quote is not closed on its line); then, as File Open does,
 // one leading quote is removed and the name is cut at its last quote.
 std::vector<std::string> split_list_names(std::string_view text);
 
