@@ -85,6 +85,19 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     update_commands();
 }
 
+CMainFrame::~CMainFrame()
+{
+    // The image windows go while the actions and lists they update still
+    // exist: the base class would delete them after this class's members.
+    idle_timer_->stop();
+    disconnect(mdi_, nullptr, this, nullptr);
+    for (CChildFrame* child : children()) {
+        child->disconnect(this);
+        child->view()->disconnect(this);
+    }
+    delete mdi_;
+}
+
 void CMainFrame::create_actions()
 {
     for (const Command& command : commands()) {
@@ -123,6 +136,7 @@ void CMainFrame::create_actions()
                 open_document(recent_.at(i));
         });
         recent_actions_.append(action);
+        actions_.insert(ID_FILE_MRU_FILE1 + i, action);
     }
     action(ID_VIEW_TOOLBAR)->setCheckable(true);
     action(ID_VIEW_TOOLBAR)->setChecked(true);

@@ -25,6 +25,7 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
     explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
 
     QAction* action(int id) const { return actions_.value(id); }
     QMdiArea* mdi_area() const { return mdi_; }
