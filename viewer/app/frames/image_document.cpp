@@ -3,35 +3,27 @@
 
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "viewer/app/dialogs/dialogs.h"
-#include "viewer/app/views/view_display.h"
+#include "viewer/app/document/corvina_doc.h"
 
 namespace corvina {
 
-QString not_tlc_message(const QString& path) { return QStringLiteral("\"%1\" is not a valid TLC file").arg(path); }
+QString not_tlc_message(const QString& path)
+{
+    return QString::fromStdString(document::not_tlc_message(path.toStdString()));
+}
 
 bool Image_Document::validate(const QString& path)
 {
-    const QByteArray name = path.toLocal8Bit();
-    // Opened first as a plain file, so that a missing or unreadable file
-    // says so rather than being called "not a TLC file".
-    if (std::FILE* file = std::fopen(name.constData(), "rb")) {
-        std::fclose(file);
-    } else {
-        const int error = errno;
-        dialogs().show_message(QStringLiteral("Cannot open \"%1\".\n%2").arg(path, QString::fromLocal8Bit(std::strerror(error))),
-                               QString(), Icon::Error);
-        return false;
-    }
-    if (QFileInfo(path).isDir() || !make_view_display(name.toStdString())->has_image()) {
+    document::Corvina_Doc doc;
+    if (QFileInfo(path).isDir()) {
         dialogs().show_message(not_tlc_message(path), QString(), Icon::Error);
         return false;
     }
-    return true;
+    if (doc.open_document(path.toStdString()) == document::Open_Result::ok)
+        return true;
+    dialogs().show_message(QString::fromStdString(doc.message()), QString(), Icon::Error);
+    return false;
 }
 
 }  // namespace corvina

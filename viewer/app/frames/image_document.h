@@ -1,5 +1,5 @@
-// One open TLC file as the frames see it: its path and the check that it is
-// a TLC file, made through a display object that is closed again at once.
+// One open TLC file as the frames see it: its path, shared by the image
+// windows on it, and the check made before any window is created.
 #pragma once
 
 #include <QString>

@@ -1,6 +1,8 @@
 // Painting, scroll bars, wheel and keys of the image view.
 #include "viewer/app/views/corvina_view.h"
 
+#include "viewer/app/views/tile_painter.h"
+
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -10,9 +12,6 @@
 namespace corvina {
 
 namespace {
-
-// The grey around the picture, as the stock grey brush of the desktop.
-const QColor outside_grey(128, 128, 128);
 
 // One wheel notch moves as three scroll-bar lines do.
 constexpr int wheel_lines = 3;
@@ -163,27 +162,11 @@ void CCorvinaView::paintEvent(QPaintEvent* event)
     const QRect area = event->rect();
     View_Display* d = displays_stopped() ? nullptr : display();
     if (!d) {
-        painter.fillRect(area, outside_grey);
+        painter.fillRect(area, views::outside_gray());
         viewport()->setCursor(Qt::ArrowCursor);
         return;
     }
-    const QSize size = viewport()->size();
-    if (canvas_.size() != size) {
-        canvas_ = QImage(size, QImage::Format_Mono);
-        canvas_.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    }
-    const Display_Size image = d->image_size();
-    const Display_Rect placed = d->image_to_window({0, 0, image.width, image.height});
-    const QRect picture = QRect(QPoint(placed.left, placed.top), QPoint(placed.right - 1, placed.bottom - 1)).normalized();
-    const QRect drawn = picture.intersected(area).intersected(canvas_.rect());
-    painter.fillRect(area, outside_grey);
-    if (!drawn.isEmpty()) {
-        // Only the rows being painted are cleared: tiles cover the rest.
-        for (int y = drawn.top(); y <= drawn.bottom(); ++y)
-            std::fill_n(canvas_.scanLine(y), canvas_.bytesPerLine(), 0);
-        d->paint(canvas_, {drawn.left(), drawn.top(), drawn.right() + 1, drawn.bottom() + 1});
-        painter.drawImage(drawn.topLeft(), canvas_, drawn);
-    }
+    d->paint(painter, area);
     viewport()->setCursor(Qt::ArrowCursor);
     if (d->has_idle_work())
         emit idle_work_pending();

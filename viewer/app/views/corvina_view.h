@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <QImage>
 #include <QString>
 
 #include "viewer/app/views/tlc_view.h"
@@ -57,7 +56,6 @@ private:
     QString path_;
     CTLCView logic_;
     bool initial_done_ = false;
-    QImage canvas_;
 };
 
 }  // namespace corvina

@@ -1,13 +1,14 @@
-// What an image view asks of its display object: the rectangle-form
-// operations of the screen display, in one small interface, so that the
-// views, commands and tests do not depend on how the display is built.
+// What an image view asks of its display object: the edge-form operations
+// of the screen display, in one small interface, so that the view's logic is
+// tested over a recording display and the widget does not see the engine.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-class QImage;
+class QPainter;
+class QRect;
 
 namespace corvina {
 
@@ -37,8 +38,6 @@ public:
 
     // False when the file could not be opened or is not a TLC file.
     virtual bool has_image() const = 0;
-    // Why the file was refused, for messages; empty when it was not.
-    virtual std::string problem() const = 0;
 
     virtual Display_Rect image_to_window(Display_Rect image) const = 0;
     virtual Display_Rect window_to_image(Display_Rect window) const = 0;
@@ -69,9 +68,9 @@ public:
     // True while idle steps still have something to do.
     virtual bool has_idle_work() const = 0;
 
-    // Paints the window rectangle into target (the window's size, one bit
-    // per pixel, set bits black), grey outside the picture.
-    virtual void paint(QImage& target, Display_Rect window) = 0;
+    // Paints the dirty part of the window (all of it when empty): ink
+    // black, paper white, grey outside the picture.
+    virtual void paint(QPainter& painter, const QRect& dirty) = 0;
 };
 
 // A display object opened on path; has_image() says whether that worked.

@@ -2,7 +2,9 @@
 // what it is asked, and over the real display on small drawings.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 
 #include <cstdio>
 
@@ -16,7 +18,6 @@ namespace {
 class Recording_Display final : public View_Display {
 public:
     bool has_image() const override { return true; }
-    std::string problem() const override { return {}; }
     Display_Rect image_to_window(Display_Rect r) const override { return r; }
     Display_Rect window_to_image(Display_Rect r) const override { return r; }
     Display_Rect visible_area(bool) const override { return visible; }
@@ -45,7 +46,7 @@ public:
     std::int64_t file_size() const override { return 0; }
     bool idle_step() override { return false; }
     bool has_idle_work() const override { return false; }
-    void paint(QImage&, Display_Rect) override {}
+    void paint(QPainter&, const QRect&) override {}
 
     Display_Rect visible{0, 0, 800, 600};
     Display_Size extent_size{8000, 6000};
@@ -158,21 +159,20 @@ TEST(ImageView, OneToOneSaysWhetherThePictureIsLargerBothWays)
     EXPECT_EQ(v.display->one_to_one_calls, 2);
 }
 
-int ink(const QImage& image)
+// Black pixels of the display's window painted into an image.
+int ink(View_Display& display, int width, int height)
 {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    {
+        QPainter painter(&image);
+        display.paint(painter, QRect(0, 0, width, height));
+    }
     int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += image.pixelIndex(x, y);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            count += image.pixel(x, y) == qRgb(0, 0, 0);
     return count;
-}
-
-QImage canvas(int width, int height)
-{
-    QImage image(width, height, QImage::Format_Mono);
-    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    image.fill(0);
-    return image;
 }
 
 TEST(EngineDisplay, FirstDisplayFitsTheDrawingAndPaintsInk)
@@ -185,9 +185,7 @@ TEST(EngineDisplay, FirstDisplayFitsTheDrawingAndPaintsInk)
     // Per-tile size 400 * 512 / 2000 = 102: the picture is 399 pixels wide.
     EXPECT_LE(d->extent().width, 400);
     EXPECT_GE(d->extent().width, 390);
-    QImage image = canvas(400, 300);
-    d->paint(image, {0, 0, 400, 300});
-    EXPECT_GT(ink(image), 1000);
+    EXPECT_GT(ink(*d, 400, 300), 1000);
     while (d->idle_step()) {
     }
     EXPECT_FALSE(d->has_idle_work());
@@ -222,9 +220,7 @@ TEST(EngineDisplay, FourQuarterTurnsAndTwoMirrorsGiveTheStart)
         view.rotate();
     EXPECT_EQ(view.display()->orientation(), 0);
     EXPECT_EQ(view.display()->extent(), start);
-    QImage image = canvas(300, 300);
-    view.display()->paint(image, {0, 0, 300, 300});
-    EXPECT_GT(ink(image), 100);
+    EXPECT_GT(ink(*view.display(), 300, 300), 100);
 }
 
 TEST(EngineDisplay, MiniviewIsShownFirstWhenTheFileHasOne)
@@ -256,10 +252,9 @@ TEST(EngineDisplay, BadFilesShowNothing)
     }
     // A cut file opens when its table survives, and then paints what it can.
     if (auto d = make_view_display(truncated); d->has_image()) {
-        QImage image = canvas(200, 200);
         d->set_window({0, 0, 200, 200});
         d->miniview();
-        d->paint(image, {0, 0, 200, 200});
+        ink(*d, 200, 200);
     }
 }
 
@@ -271,9 +266,7 @@ TEST(EngineDisplay, FileRemovedWhileShownStillPaints)
     ASSERT_TRUE(view.initial_update(path, 300, 200));
     std::remove(path.c_str());
     view.one_to_one();
-    QImage image = canvas(300, 200);
-    view.display()->paint(image, {0, 0, 300, 200});
-    EXPECT_GT(ink(image), 10);
+    EXPECT_GT(ink(*view.display(), 300, 200), 10);
 }
 
 }  // namespace

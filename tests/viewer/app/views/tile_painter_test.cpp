@@ -1,0 +1,79 @@
+// The tile painter: a view painted into a QImage shows ink black, paper white
+// and gray outside, pixel for pixel as the engine's reduced image, through
+// the one shared tile image.
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "tests/viewer/app/display/display_fixture.h"
+#include "viewer/app/display/view_commands.h"
+#include "viewer/app/views/tile_painter.h"
+
+namespace views {
+namespace {
+
+using display::test::Temp_Path;
+
+class TilePainterTest : public display::test::Display_Test {};
+
+TEST_F(TilePainterTest, PaintedViewEqualsTheReducedImage)
+{
+    Temp_Path path("painter");
+    display::test::write_tlc(display::test::marked_drawing(1500, 1100), path.path);
+    display::Screen_Display view;
+    ASSERT_EQ(view.open_from_name(path.path.c_str()), 0);
+    const QImage& tile_image = shared_tile_image();
+    const uchar* tile_bits = tile_image.constBits();
+    for (const std::int32_t a : {512, 90}) {
+        for (const std::int32_t code : {0, 3, 6}) {
+            view.set_orientation(code);
+            view.set_per_tile_size(a, a);
+            const display::test::Picture expected = display::test::reference_picture(path.path, a, code);
+            const int width = expected.width + 9, height = expected.height + 4;
+            view.set_window(0, 0, width, height);
+            view.set_anchor(0, 0);
+            view.set_centre(0, 0);
+            QImage target(width, height, QImage::Format_RGB32);
+            target.fill(Qt::red);
+            {
+                QPainter painter(&target);
+                paint(view, painter, QRect());
+            }
+            int wrong = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const QRgb want = x < expected.width && y < expected.height
+                                          ? (expected.at(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
+                                          : outside_gray().rgb();
+                    if (target.pixel(x, y) != want && ++wrong < 4)
+                        ADD_FAILURE() << a << " " << code << " at " << x << "," << y;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+    // Every tile went through the one shared image, never a copy of it.
+    EXPECT_EQ(shared_tile_image().constBits(), tile_bits);
+    EXPECT_EQ(shared_tile_image().format(), QImage::Format_Mono);
+    EXPECT_EQ(view.surface(), nullptr);
+}
+
+TEST_F(TilePainterTest, DirtyRectangleLimitsThePaint)
+{
+    Temp_Path path("painter-dirty");
+    display::test::write_tlc(display::test::marked_drawing(600, 400), path.path);
+    display::Screen_Display view;
+    ASSERT_EQ(view.open_from_name(path.path.c_str()), 0);
+    display::first_display(view, {300, 200});
+    QImage target(300, 200, QImage::Format_RGB32);
+    target.fill(Qt::red);
+    {
+        QPainter painter(&target);
+        paint(view, painter, QRect(10, 20, 30, 40));
+    }
+    EXPECT_EQ(target.pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(target.pixel(45, 25), qRgb(255, 0, 0));
+    EXPECT_NE(target.pixel(15, 25), qRgb(255, 0, 0));
+}
+
+}  // namespace
+}  // namespace views

@@ -1,0 +1,475 @@
+// The display object's geometry: opening, sources and zoom, orientation,
+// centre and anchor, and the mapping between window and image.
+#include "viewer/app/display/image_display.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "viewer/app/display/display_maths.h"
+#include "viewer/app/display/temp_files.h"
+#include "viewer/engine/orientation.h"
+
+namespace display {
+
+namespace {
+
+// A display opens and validates files the user picked: a file that cannot be
+// opened is a result to show, not the end of the program.
+void quiet_handler(const char*, int) {}
+
+constexpr std::int32_t shown_tile_side = 512;
+
+}  // namespace
+
+Image_Display::Image_Display() = default;
+
+Image_Display::~Image_Display() { close(); }
+
+// --- sources ---------------------------------------------------------------
+
+void Image_Display::copy_geometry()
+{
+    const engine::Tile_Store& s = *source_;
+    geometry_ = Source_Geometry{s.origin_x, s.origin_y, s.width, s.height,
+                                s.tiles_across, s.tiles_down, s.tile_width, s.tile_height};
+}
+
+void Image_Display::make_current(engine::Tile_Store* source, Source_Kind kind, Size per_tile)
+{
+    index_.reset();
+    source_ = source;
+    kind_ = kind;
+    per_tile_ = per_tile;
+    window_tiles_.store = source;
+    copy_geometry();
+    index_ = engine::Tile_Index(window_tiles_);
+}
+
+void Image_Display::discard_scaled()
+{
+    if (!scaled_)
+        return;
+    if (source_ == scaled_.get()) {
+        index_.reset();
+        source_ = nullptr;
+        window_tiles_.store = nullptr;
+    }
+    // The temp file is only a cache of tiles that can be computed again.
+    static_cast<void>(scaled_->close_temp());
+    scaled_.reset();
+    idle_next_ = 0;
+}
+
+// --- operations 0 to 24 ------------------------------------------------------
+
+Rect Image_Display::window_to_image(const Rect& window) const
+{
+    if (!main_)
+        return {};
+    const engine::Orientation_Flags f = flags_of(window_tiles_.orientation);
+    // Window pixels to source pixels: source pixel sx is shown at ax.
+    std::int64_t x0 = std::int64_t{source_centre_.x} + window.x - anchor_.x;
+    std::int64_t x1 = x0 + window.width;
+    std::int64_t y0 = std::int64_t{source_centre_.y} + window.y - anchor_.y;
+    std::int64_t y1 = y0 + window.height;
+    const Interval_Pair unoriented =
+        unorient(f, {x0, x1}, {y0, y1}, unoriented_source_size());
+    // Source pixels to image pixels: everything the rectangle touches.
+    const std::int64_t T = main_->tile_width, U = main_->tile_height;
+    const std::int64_t left = floor_divide(unoriented.x.first * T, per_tile_.width);
+    const std::int64_t right = ceiling_divide(unoriented.x.last * T, per_tile_.width);
+    const std::int64_t top = floor_divide(unoriented.y.first * U, per_tile_.height);
+    const std::int64_t bottom = ceiling_divide(unoriented.y.last * U, per_tile_.height);
+    return clamp_rect(left, top, right, bottom);
+}
+
+Rect Image_Display::image_to_window(const Rect& image) const
+{
+    if (!main_)
+        return {};
+    const engine::Orientation_Flags f = flags_of(window_tiles_.orientation);
+    const std::int64_t T = main_->tile_width, U = main_->tile_height;
+    // Image pixels to unoriented source pixels wholly inside the rectangle.
+    const Interval ux{ceiling_divide(std::int64_t{image.x} * per_tile_.width, T),
+                      floor_divide((std::int64_t{image.x} + image.width) * per_tile_.width, T)};
+    const Interval uy{ceiling_divide(std::int64_t{image.y} * per_tile_.height, U),
+                      floor_divide((std::int64_t{image.y} + image.height) * per_tile_.height, U)};
+    const Interval_Pair s = orient(f, ux, uy, unoriented_source_size());
+    const std::int64_t left = s.x.first - source_centre_.x + anchor_.x;
+    const std::int64_t right = s.x.last - source_centre_.x + anchor_.x;
+    const std::int64_t top = s.y.first - source_centre_.y + anchor_.y;
+    const std::int64_t bottom = s.y.last - source_centre_.y + anchor_.y;
+    return clamp_rect(left, top, std::max(left, right), std::max(top, bottom));
+}
+
+Size Image_Display::oriented_image_size() const
+{
+    if (!main_)
+        return {};
+    const bool swap = flags_of(window_tiles_.orientation).swap;
+    return swap ? Size{main_->height, main_->width} : Size{main_->width, main_->height};
+}
+
+Rect Image_Display::visible_area(bool clip) const
+{
+    Rect area = window_to_image(Rect{0, 0, window_.width, window_.height});
+    if (!clip || !main_)
+        return area;
+    // Image coordinates run from 0 to the size, whatever the origin of the
+    // image inside its tile grid.
+    const std::int32_t left = std::clamp(area.x, 0, main_->width);
+    const std::int32_t top = std::clamp(area.y, 0, main_->height);
+    const std::int32_t right = std::clamp(area.x + area.width, left, main_->width);
+    const std::int32_t bottom = std::clamp(area.y + area.height, top, main_->height);
+    return Rect{left, top, right - left, bottom - top};
+}
+
+void Image_Display::set_visible_area(const Rect& image)
+{
+    if (!main_)
+        return;
+    const engine::Orientation_Flags f = flags_of(window_tiles_.orientation);
+    std::int64_t W = window_.width, H = window_.height, ax = anchor_.x, ay = anchor_.y;
+    if (f.swap) {
+        std::swap(W, H);
+        std::swap(ax, ay);
+    }
+    const std::int64_t T = main_->tile_width, U = main_->tile_height;
+    const std::int64_t w = std::max(image.width, 1), h = std::max(image.height, 1);
+    const std::int64_t k = clamp_per_tile(std::min(std::max<std::int64_t>(W * T / w, 1),
+                                                   std::max<std::int64_t>(H * U / h, 1)),
+                                          T);
+    // The rectangle's top-left corner comes to the window's top-left corner.
+    const std::int64_t cx = image.x + (f.flip_x ? W - ax : ax) * T / k;
+    const std::int64_t cy = image.y + (f.flip_y ? H - ay : ay) * U / k;
+    image_centre_ = Point{clamp_to(cx, 0, std::max(main_->width - 1, 0)),
+                          clamp_to(cy, 0, std::max(main_->height - 1, 0))};
+    set_per_tile_size(static_cast<std::int32_t>(k), static_cast<std::int32_t>(k));
+}
+
+Size Image_Display::one_to_one_footprint() const
+{
+    if (!main_)
+        return {};
+    const std::int64_t T = main_->tile_width, U = main_->tile_height;
+    const std::int64_t a = per_tile_.width, b = per_tile_.height;
+    const std::int64_t width = a < T ? ceiling_divide(a * window_.width, T) : window_.width;
+    const std::int64_t height = b < U ? ceiling_divide(b * window_.height, U) : window_.height;
+    return Size{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+}
+
+void Image_Display::zoom_to_window_rect(const Rect& window)
+{
+    if (!main_)
+        return;
+    const std::int64_t kw = std::int64_t{window_.width} * per_tile_.width / (window.width > 1 ? window.width - 1 : 1);
+    const std::int64_t kh =
+        std::int64_t{window_.height} * per_tile_.height / (window.height > 1 ? window.height - 1 : 1);
+    const std::int64_t k = std::min(kw, kh);
+    pan(static_cast<std::int32_t>(window.x + std::int64_t{window.width} * anchor_.x / window_.width - anchor_.x),
+        static_cast<std::int32_t>(window.y + std::int64_t{window.height} * anchor_.y / window_.height - anchor_.y));
+    const std::int32_t side = static_cast<std::int32_t>(clamp_per_tile(k, main_->tile_width));
+    set_per_tile_size(side, side);
+}
+
+void Image_Display::miniview()
+{
+    if (!main_)
+        return;
+    if (miniview_) {
+        discard_scaled();
+        make_current(miniview_, Source_Kind::miniview, miniview_tile_);
+        apply_orientation();
+        // Top-left corner at the window's top-left corner.
+        set_centre(anchor_.x, anchor_.y);
+        return;
+    }
+    // No miniview: fit the whole image, never enlarging it.
+    one_to_one();
+    const Size whole = oriented_image_size();
+    const std::int64_t T = geometry_.tile_width, U = geometry_.tile_height;
+    std::int64_t p = T, q = U;
+    if (window_.width < whole.width)
+        p = std::int64_t{window_.width} * T / whole.width;
+    if (window_.height < whole.height)
+        q = std::int64_t{window_.height} * U / whole.height;
+    const std::int64_t k = std::max<std::int64_t>(std::min(p, q), 1);
+    if (k != T)
+        set_per_tile_size(static_cast<std::int32_t>(k), static_cast<std::int32_t>(k));
+    set_centre(anchor_.x, anchor_.y);
+}
+
+void Image_Display::clamp_centre()
+{
+    source_centre_.x = clamp_to(source_centre_.x, 0, std::max(geometry_.width - 1, 0));
+    source_centre_.y = clamp_to(source_centre_.y, 0, std::max(geometry_.height - 1, 0));
+}
+
+Size Image_Display::unoriented_source_size() const
+{
+    const bool swap = flags_of(window_tiles_.orientation).swap;
+    return swap ? Size{geometry_.height, geometry_.width} : Size{geometry_.width, geometry_.height};
+}
+
+void Image_Display::apply_orientation()
+{
+    if (!source_ || !main_)
+        return;
+    copy_geometry();
+    const engine::Orientation_Flags f = flags_of(window_tiles_.orientation);
+    Source_Geometry& g = geometry_;
+    // The source pixel holding the image centre, unoriented.
+    std::int64_t sx = std::int64_t{image_centre_.x} * per_tile_.width / main_->tile_width;
+    std::int64_t sy = std::int64_t{image_centre_.y} * per_tile_.height / main_->tile_height;
+    if (f.flip_y) {
+        g.origin_y = g.tile_height * g.tiles_down - g.height - g.origin_y;
+        sy = g.height - sy - 1;
+    }
+    if (f.flip_x) {
+        g.origin_x = g.tile_width * g.tiles_across - g.width - g.origin_x;
+        sx = g.width - sx - 1;
+    }
+    if (f.swap) {
+        std::swap(g.width, g.height);
+        std::swap(g.tiles_across, g.tiles_down);
+        std::swap(g.tile_width, g.tile_height);
+        std::swap(g.origin_x, g.origin_y);
+        std::swap(sx, sy);
+    }
+    source_centre_ = Point{clamp_to(sx, 0, INT32_MAX), clamp_to(sy, 0, INT32_MAX)};
+    clamp_centre();
+}
+
+void Image_Display::set_centre(std::int32_t sx, std::int32_t sy)
+{
+    source_centre_ = Point{sx, sy};
+    clamp_centre();
+    if (!main_ || per_tile_.width <= 0 || per_tile_.height <= 0)
+        return;
+    // Back to the unoriented source pixel, then to the image pixel at the
+    // middle of what that source pixel covers, so that deriving the source
+    // centre again gives the same pixel at every zoom.
+    const engine::Orientation_Flags f = flags_of(window_tiles_.orientation);
+    std::int64_t ux = source_centre_.x, uy = source_centre_.y;
+    const Size unoriented = unoriented_source_size();
+    if (f.swap)
+        std::swap(ux, uy);
+    if (f.flip_x)
+        ux = unoriented.width - 1 - ux;
+    if (f.flip_y)
+        uy = unoriented.height - 1 - uy;
+    const std::int64_t cx = (2 * ux + 1) * main_->tile_width / (2 * std::int64_t{per_tile_.width});
+    const std::int64_t cy = (2 * uy + 1) * main_->tile_height / (2 * std::int64_t{per_tile_.height});
+    image_centre_ = Point{clamp_to(cx, 0, std::max(main_->width - 1, 0)),
+                          clamp_to(cy, 0, std::max(main_->height - 1, 0))};
+}
+
+void Image_Display::pan(std::int32_t dx, std::int32_t dy)
+{
+    const std::int64_t x = std::max<std::int64_t>(std::int64_t{source_centre_.x} + dx, 0);
+    const std::int64_t y = std::max<std::int64_t>(std::int64_t{source_centre_.y} + dy, 0);
+    set_centre(clamp_to(x, 0, INT32_MAX), clamp_to(y, 0, INT32_MAX));
+}
+
+void Image_Display::set_anchor(std::int32_t ax, std::int32_t ay)
+{
+    anchor_ = Point{std::clamp(ax, 0, window_.width - 1), std::clamp(ay, 0, window_.height - 1)};
+}
+
+void Image_Display::one_to_one()
+{
+    if (!main_)
+        return;
+    discard_scaled();
+    make_current(main_, Source_Kind::main_image, Size{main_->tile_width, main_->tile_height});
+    apply_orientation();
+}
+
+void Image_Display::set_per_tile_size(std::int32_t a, std::int32_t b)
+{
+    if (!main_)
+        return;
+    a = static_cast<std::int32_t>(clamp_per_tile(a, main_->tile_width));
+    b = static_cast<std::int32_t>(clamp_per_tile(b, main_->tile_height));
+    if (a == main_->tile_width && b == main_->tile_height) {
+        one_to_one();
+        return;
+    }
+    if (miniview_ && a == miniview_tile_.width) {
+        // The stored miniview serves this zoom; the centre stays where the
+        // zoom put it.
+        if (kind_ != Source_Kind::miniview) {
+            discard_scaled();
+            make_current(miniview_, Source_Kind::miniview, miniview_tile_);
+        }
+        apply_orientation();
+        return;
+    }
+    if (kind_ == Source_Kind::scaled && scaled_ && a == scaled_->piece_width && b == scaled_->piece_height) {
+        apply_orientation();
+        return;
+    }
+    discard_scaled();
+    auto scaled = std::make_unique<engine::Tlc_Scaled_Store>(main_, a, b);
+    if (scaled->set_up() != 0) {
+        // No memory for the work buffer, or a grid too large to describe:
+        // stay at 1:1 rather than show nothing.
+        one_to_one();
+        return;
+    }
+    if (temp_path_.empty())
+        temp_path_ = make_temp_file();
+    // Without a temp file every tile is computed again at each paint, but
+    // the picture is the same.
+    if (scaled->open_temp(temp_path_.empty() ? nullptr : temp_path_.c_str()) != 0)
+        static_cast<void>(scaled->open_temp(nullptr));
+    scaled_ = std::move(scaled);
+    idle_next_ = 0;
+    make_current(scaled_.get(), Source_Kind::scaled, Size{a, b});
+    apply_orientation();
+}
+
+void Image_Display::set_orientation(std::int32_t code)
+{
+    engine::set_orientation(&window_tiles_, code);
+    apply_orientation();
+}
+
+void Image_Display::set_window(std::int32_t origin_x, std::int32_t origin_y, std::int32_t width,
+                               std::int32_t height)
+{
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const Size old = window_;
+    window_origin_ = Point{origin_x, origin_y};
+    window_ = Size{width, height};
+    anchor_ = Point{static_cast<std::int32_t>(std::int64_t{width} * anchor_.x / old.width),
+                    static_cast<std::int32_t>(std::int64_t{height} * anchor_.y / old.height)};
+    set_anchor(anchor_.x, anchor_.y);
+}
+
+std::int32_t Image_Display::open()
+{
+    if (handed_file_) {
+        handed_main_ = std::make_unique<engine::Tlc_Store>(engine::File_Ref{handed_file_, handed_base_});
+        if (handed_main_->read_header() != 0) {
+            fail_open();
+            return 1;
+        }
+        main_ = handed_main_.get();
+        ref_ = engine::File_Ref{handed_file_, handed_base_};
+    } else {
+        if (file_.open(file_name_.c_str(), quiet_handler) != engine::Tlc_Open_Status::ok) {
+            fail_open();
+            return 1;
+        }
+        main_ = &file_.image();
+        ref_ = engine::File_Ref{file_.file(), 0};
+    }
+    // Tile turning and the shared tile bitmap work on 512 x 512 tiles only.
+    if (main_->tile_width != shown_tile_side || main_->tile_height != shown_tile_side || main_->width <= 0 ||
+        main_->height <= 0) {
+        fail_open();
+        return 1;
+    }
+    pool_ = engine::Pool_Attachment(main_->tile_width, main_->tile_height);
+    main_->set_tile_geometry();
+    anchor_ = Point{window_.width / 2, window_.height / 2};
+
+    miniview_ = nullptr;
+    if (main_->miniview >= 0) {
+        engine::Tlc_Store* mini = nullptr;
+        if (handed_file_) {
+            handed_miniview_ = std::make_unique<engine::Tlc_Store>(
+                engine::File_Ref{handed_file_, handed_base_ + main_->miniview});
+            if (handed_miniview_->read_header() == 0)
+                mini = handed_miniview_.get();
+        } else if (file_.open_miniview() == engine::Tlc_Open_Status::ok) {
+            mini = &file_.miniview();
+        }
+        // A miniview that cannot be shown is left out; the image still shows.
+        if (mini && mini->tile_width == shown_tile_side && mini->tile_height == shown_tile_side &&
+            mini->width > 0 && mini->height > 0) {
+            mini->set_tile_geometry();
+            const std::int64_t across = ceiling_divide(main_->width, main_->tile_width);
+            const std::int64_t down = ceiling_divide(main_->height, main_->tile_height);
+            const std::int64_t ma = ceiling_divide(mini->width, across);
+            const std::int64_t mb = ceiling_divide(mini->height, down);
+            if (ma >= 1 && mb >= 1 && ma <= main_->tile_width && mb <= main_->tile_height) {
+                miniview_ = mini;
+                miniview_tile_ = Size{static_cast<std::int32_t>(ma), static_cast<std::int32_t>(mb)};
+            }
+        }
+    }
+    if (miniview_)
+        make_current(miniview_, Source_Kind::miniview, miniview_tile_);
+    else
+        make_current(main_, Source_Kind::main_image, Size{main_->tile_width, main_->tile_height});
+    image_centre_ = Point{0, 0};
+    set_centre(anchor_.x, anchor_.y);
+    set_orientation(0);
+    return 0;
+}
+
+void Image_Display::fail_open()
+{
+    handed_miniview_.reset();
+    handed_main_.reset();
+    file_.close();
+    main_ = nullptr;
+    miniview_ = nullptr;
+    ref_ = {};
+    handed_file_ = nullptr;
+    file_name_.clear();
+}
+
+std::int32_t Image_Display::open_from_handle(engine::File_Handle file, std::int64_t base)
+{
+    close();
+    if (!file)
+        return 1;
+    handed_file_ = file;
+    handed_base_ = base;
+    return open();
+}
+
+std::int32_t Image_Display::open_from_name(const char* path)
+{
+    close();
+    if (!path || !*path)
+        return 1;
+    file_name_ = path;
+    return open();
+}
+
+void Image_Display::close()
+{
+    index_.reset();
+    source_ = nullptr;
+    window_tiles_.store = nullptr;
+    kind_ = Source_Kind::none;
+    pool_.detach();
+    discard_scaled();
+    remove_temp_file(temp_path_);
+    temp_path_.clear();
+    if (handed_miniview_)
+        handed_miniview_->end_read();
+    if (handed_main_)
+        handed_main_->end_read();
+    handed_miniview_.reset();
+    handed_main_.reset();
+    file_.close();
+    main_ = nullptr;
+    miniview_ = nullptr;
+    ref_ = {};
+    handed_file_ = nullptr;
+    handed_base_ = 0;
+    file_name_.clear();
+    geometry_ = {};
+    per_tile_ = {};
+    miniview_tile_ = {};
+    source_centre_ = {};
+    image_centre_ = {};
+}
+
+}  // namespace display

@@ -1,0 +1,188 @@
+// The display object's lower layer: one TLC file bound to one window. It keeps
+// the window size, the zoom as a per-tile size, the orientation, the image
+// point shown at the anchor, and paints any part of the window from tiles.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "viewer/app/display/display_types.h"
+#include "viewer/engine/file_list.h"
+#include "viewer/engine/tile_pool.h"
+#include "viewer/engine/tile_window.h"
+#include "viewer/engine/tlc_file.h"
+#include "viewer/engine/tlc_scaled_store.h"
+#include "viewer/engine/tlc_store.h"
+
+namespace display {
+
+// Which of the three sources the display draws from.
+enum class Source_Kind : std::uint8_t {
+    none,       // nothing open
+    main_image, // the file's image at 1:1
+    miniview,   // the miniview stored in the file, at its own per-tile size
+    scaled,     // the reduced (or enlarged) image, computed into a temp file
+};
+
+// The current source's geometry with the orientation applied: x and y values
+// exchanged when the axes are swapped, origins mirrored by the flips.
+struct Source_Geometry {
+    std::int32_t origin_x = 0;
+    std::int32_t origin_y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t tiles_across = 0;
+    std::int32_t tiles_down = 0;
+    std::int32_t tile_width = 0;
+    std::int32_t tile_height = 0;
+};
+
+// Coordinates: image pixels are the main image's, unoriented; source pixels
+// are the current source's after the orientation; window pixels are the
+// view's client area. Painting shows source pixel centre() at window point
+// anchor(). The virtual operations come in the order of the display's table
+// of operations; the views hold and call a Screen_Display, which adds the
+// edge-form wrappers.
+//
+// Only 512 x 512 tiles are shown (tile turning and the shared tile bitmap
+// need that size); a file with other tiles fails to open.
+class Image_Display {
+public:
+    Image_Display();
+    // Closes (operation 24: the object goes with its owner).
+    virtual ~Image_Display();
+    Image_Display(const Image_Display&) = delete;
+    Image_Display& operator=(const Image_Display&) = delete;
+
+    // 0: the image rectangle holding every image pixel that touches the
+    // window rectangle.
+    virtual Rect window_to_image(const Rect& window) const;
+    // 1: the window rectangle covered by the image rectangle.
+    virtual Rect image_to_window(const Rect& image) const;
+    // 2: the image's size, width and height exchanged when the axes are swapped.
+    virtual Size oriented_image_size() const;
+    // 3: the whole window mapped to the image; with clip, cut to the image's
+    // area from its origin.
+    virtual Rect visible_area(bool clip) const;
+    // 4: zooms (equal per-tile sides) so that the image rectangle fills the
+    // window, its top-left corner at the window's top-left corner.
+    virtual void set_visible_area(const Rect& image);
+    // 5: the window's size as it would be covered at 1:1, in source pixels.
+    virtual Size one_to_one_footprint() const;
+    // 6: zooms so that the window rectangle (a rubber-band frame) fills the
+    // window.
+    virtual void zoom_to_window_rect(const Rect& window);
+    // 7: shows the stored miniview from its top-left corner, or fits the
+    // whole image into the window when the file has none.
+    virtual void miniview();
+    // 8: computes one not yet computed tile of the scaled image; 1 when it
+    // did, 0 when there was nothing left to do.
+    virtual std::int32_t idle_step();
+    // 9: keeps the source centre inside the source.
+    virtual void clamp_centre();
+    // 10: re-orients the source geometry and the source centre, then clamps.
+    virtual void apply_orientation();
+    // 11: paints that part of the window on the surface set for this paint:
+    // the picture's tiles, gray outside it.
+    virtual void paint(const Rect& window);
+    // 12: draws the visible part of tile (column, row) of the current source
+    // (view tile coordinates, bits already in the view's orientation).
+    virtual void draw_tile(std::int32_t column, std::int32_t row, const std::uint8_t* bits,
+                           const engine::Tile_Store& source);
+    // 13: sets and clamps the source centre and derives the image centre.
+    virtual void set_centre(std::int32_t sx, std::int32_t sy);
+    // 14: moves the source centre; a step below 0 stops at 0.
+    virtual void pan(std::int32_t dx, std::int32_t dy);
+    // 15: the window point where the centre is shown, kept inside the window.
+    virtual void set_anchor(std::int32_t ax, std::int32_t ay);
+    // 16: the main image at 1:1 about the image centre.
+    virtual void one_to_one();
+    // 17: zooms to per-tile size (a, b): the miniview when it serves that
+    // zoom, else the scaled image. Sizes below 1 are taken as 1.
+    virtual void set_per_tile_size(std::int32_t a, std::int32_t b);
+    // 18: shows the image in orientation code (0..7, taken modulo 8).
+    virtual void set_orientation(std::int32_t code);
+    // 19: stores the window's origin and size (each side at least 1); the
+    // anchor scales with the size.
+    virtual void set_window(std::int32_t origin_x, std::int32_t origin_y, std::int32_t width,
+                            std::int32_t height);
+    // 20: opens the file named or handed over; 0 on success, 1 when the file
+    // cannot be opened, is not a TLC file, or cannot be shown.
+    virtual std::int32_t open();
+    // 21: uses a file already open at a base offset (null: 1). The display
+    // does not close a file it was handed.
+    virtual std::int32_t open_from_handle(engine::File_Handle file, std::int64_t base);
+    // 22: copies the path, then opens it.
+    virtual std::int32_t open_from_name(const char* path);
+    // 23: lets go of everything open acquired; the temp file is deleted.
+    virtual void close();
+
+    // Not in the table: what the views and tests ask besides.
+    bool has_main_reader() const { return main_ != nullptr; }
+    bool has_miniview() const { return miniview_ != nullptr; }
+    Source_Kind source_kind() const { return kind_; }
+    const Source_Geometry& source_geometry() const { return geometry_; }
+    Size per_tile_size() const { return per_tile_; }
+    Size miniview_per_tile_size() const { return miniview_tile_; }
+    Point anchor() const { return anchor_; }
+    Point source_centre() const { return source_centre_; }
+    Point image_centre() const { return image_centre_; }
+    Size window_size() const { return window_; }
+    Point window_origin() const { return window_origin_; }
+    std::int32_t orientation_code() const { return window_tiles_.orientation; }
+    // True while idle steps still have tiles of the scaled image to compute.
+    bool idle_work_left() const;
+    // The temp file of the scaled images, "" until the first one is made.
+    const std::string& temp_path() const { return temp_path_; }
+    const std::string& file_name() const { return file_name_; }
+    // The main image's store and the file, for file information and printing.
+    const engine::Tlc_Store* main_reader() const { return main_; }
+    engine::File_Ref file_ref() const { return ref_; }
+
+protected:
+    // The device of the paint under way; null outside a paint.
+    Paint_Surface* surface_ = nullptr;
+
+private:
+    void reset_state();
+    void fail_open();
+    void copy_geometry();
+    void make_current(engine::Tile_Store* source, Source_Kind kind, Size per_tile);
+    void discard_scaled();
+    // The current source's size before the orientation.
+    Size unoriented_source_size() const;
+    bool next_missing_scaled_tile(std::int32_t* column, std::int32_t* row) const;
+
+    Point window_origin_{0, 0};
+    Size window_{1, 1};
+    engine::Tile_Window window_tiles_{};
+    engine::Tile_Index index_;
+    std::unique_ptr<engine::Tlc_Scaled_Store> scaled_;
+    engine::Tile_Store* source_ = nullptr;
+    Source_Kind kind_ = Source_Kind::none;
+    Source_Geometry geometry_{};
+    engine::Tlc_Store* main_ = nullptr;
+    engine::Tlc_Store* miniview_ = nullptr;
+    std::string file_name_;
+    engine::File_Ref ref_{};
+    Point image_centre_{0, 0};
+    Point source_centre_{0, 0};
+    Point anchor_{0, 0};
+    Size miniview_tile_{0, 0};
+    Size per_tile_{0, 0};
+
+    // A file opened by name; a handed file is read through the two stores.
+    engine::Tlc_File file_;
+    std::unique_ptr<engine::Tlc_Store> handed_main_;
+    std::unique_ptr<engine::Tlc_Store> handed_miniview_;
+    engine::File_Handle handed_file_ = nullptr;
+    std::int64_t handed_base_ = 0;
+    engine::Pool_Attachment pool_;
+    // Made once per display, reused by every later scaled image.
+    std::string temp_path_;
+    // Scanning position of the idle step: tiles before it are computed.
+    std::int32_t idle_next_ = 0;
+};
+
+}  // namespace display

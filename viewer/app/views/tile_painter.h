@@ -1,0 +1,39 @@
+// The one place where tiles become pixels on screen: a display paints through
+// this onto a QPainter. Tile bits go into one shared 512 x 512 monochrome
+// image (colour 1 black for ink, 0 white) and from there to the device; the
+// outside of the picture is a gray fill.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+
+#include "viewer/app/display/screen_display.h"
+
+namespace views {
+
+// The gray shown outside the picture.
+QColor outside_gray();
+
+// The shared 512 x 512 Format_Mono tile image, made on first use and kept
+// for the whole run; every display paints through it.
+QImage& shared_tile_image();
+
+class Tile_Painter : public display::Paint_Surface {
+public:
+    explicit Tile_Painter(QPainter& painter) : painter_(painter) {}
+
+    void fill_outside(const display::Rect& area) override;
+    void draw_tile(const std::uint8_t* tile, std::int32_t tile_x, std::int32_t tile_y, std::int32_t width,
+                   std::int32_t height, std::int32_t window_x, std::int32_t window_y) override;
+
+private:
+    QPainter& painter_;
+};
+
+// Paints the dirty part of the display's window (the whole window when dirty
+// is empty) onto painter; what the view calls from paintEvent.
+void paint(display::Screen_Display& display, QPainter& painter, const QRect& dirty);
+
+}  // namespace views
