@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include <sys/resource.h>
+
 #include "viewer/app/app/list_file.h"
 #include "viewer/app/app/viewer_options.h"
 #include "viewer/app/app/vornell_ini.h"
@@ -96,7 +98,8 @@ void CCorvinaApp::exit_instance()
 
 // A hidden test hook: comma-separated steps on the active view, each
 // painted at once, then the program ends. Steps: fit, in, out, one, mini,
-// rotate, mirror, idle (every idle step), pan:DX:DY.
+// rotate, mirror, idle (every idle step), pan:DX:DY. The peak resident
+// memory is then reported on standard error.
 void CCorvinaApp::run_script(const std::string& script)
 {
     std::stringstream steps(script);
@@ -131,6 +134,9 @@ void CCorvinaApp::run_script(const std::string& script)
         view->viewport()->repaint();
         QApplication::processEvents();
     }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::fprintf(stderr, "corvina: peak resident memory %ld kB\n", static_cast<long>(usage.ru_maxrss));
     QApplication::quit();
 }
 

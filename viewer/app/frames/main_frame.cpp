@@ -148,6 +148,19 @@ void CMainFrame::create_actions()
 
 void CMainFrame::create_menus()
 {
+    // A command that stands alone on the menu bar shows its text, never the
+    // toolbar's icon: the bar gets a twin of the action without one.
+    auto bar_item = [this](int id) {
+        QAction* command = action(id);
+        auto* twin = new QAction(command->text(), this);
+        twin->setData(id);
+        twin->setObjectName(QStringLiteral("bar%1").arg(id));
+        twin->setStatusTip(command->statusTip());
+        twin->setEnabled(command->isEnabled());
+        connect(twin, &QAction::triggered, command, &QAction::trigger);
+        connect(command, &QAction::enabledChanged, twin, &QAction::setEnabled);
+        return twin;
+    };
     auto menu = [this](const QString& title, std::initializer_list<int> ids, bool with_recent = false) {
         auto* m = new QMenu(title, this);
         for (int id : ids) {
@@ -165,7 +178,7 @@ void CMainFrame::create_menus()
     // Menu 128: no image window.
     menu_128_ = {
         menu(QStringLiteral("&File"), {ID_FILE_OPEN, ID_FILE_PRINT_SETUP, 0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT}, true),
-        action(ID_CONFIGURE),
+        bar_item(ID_CONFIGURE),
         menu(QStringLiteral("&View"), {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}),
         menu(QStringLiteral("&Help"), {ID_HELP_FINDER, 0, ID_APP_ABOUT}),
     };
@@ -198,11 +211,11 @@ void CMainFrame::create_menus()
     });
     menu_129_ = {
         file,
-        action(ID_ROTATE),
+        bar_item(ID_ROTATE),
         menu(QStringLiteral("&Zoom"), {ID_ZOOM_1_1, ID_ZOOM_SCREEN_FIT, ID_ZOOM_IN_2, ID_ZOOM_OUT_2, ID_ZOOM_VARIABLE,
                                        ID_ZOOM_MINIVIEW, 0, ID_CANCEL_ZOOM}),
         menu(QStringLiteral("&View"), {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_VIEW_INFO, ID_MIRROR}),
-        action(ID_CONFIGURE),
+        bar_item(ID_CONFIGURE),
         window,
         menu(QStringLiteral("&Help"), {ID_HELP_FINDER, 0, ID_APP_ABOUT}),
     };

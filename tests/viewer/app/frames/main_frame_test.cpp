@@ -27,6 +27,8 @@ QStringList menu_items(const CMainFrame& frame)
 {
     QStringList items;
     for (QAction* top : frame.menuBar()->actions()) {
+        if (!top->icon().isNull())
+            items << QStringLiteral("icon on the menu bar: %1").arg(top->text());
         if (!top->menu()) {
             items << QStringLiteral("[%1|%2]").arg(top->text()).arg(top->data().toInt());
             continue;
