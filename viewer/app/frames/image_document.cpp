@@ -13,16 +13,18 @@ QString not_tlc_message(const QString& path)
     return QString::fromStdString(document::not_tlc_message(path.toStdString()));
 }
 
-bool Image_Document::validate(const QString& path)
+bool Image_Document::validate(const QString& path, bool report)
 {
     document::Corvina_Doc doc;
-    if (QFileInfo(path).isDir()) {
-        dialogs().show_message(not_tlc_message(path), QString(), Icon::Error);
-        return false;
-    }
-    if (doc.open_document(path.toStdString()) == document::Open_Result::ok)
+    QString message;
+    if (QFileInfo(path).isDir())
+        message = not_tlc_message(path);
+    else if (doc.open_document(path.toStdString()) == document::Open_Result::ok)
         return true;
-    dialogs().show_message(QString::fromStdString(doc.message()), QString(), Icon::Error);
+    else
+        message = QString::fromStdString(doc.message());
+    if (report)
+        dialogs().show_message(message, QString(), Icon::Error);
     return false;
 }
 

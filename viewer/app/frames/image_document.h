@@ -12,8 +12,8 @@ public:
     const QString& path() const { return path_; }
 
     // True when path can be opened and is a TLC file; otherwise the reason
-    // is shown through dialogs() and false returned.
-    static bool validate(const QString& path);
+    // is shown through dialogs() (unless report is off) and false returned.
+    static bool validate(const QString& path, bool report = true);
 
 private:
     QString path_;

@@ -374,7 +374,7 @@ CChildFrame* CMainFrame::new_window(const std::shared_ptr<Image_Document>& docum
     return child;
 }
 
-bool CMainFrame::open_document(const QString& given)
+bool CMainFrame::open_document(const QString& given, bool report)
 {
     const QString path = QFileInfo(given).absoluteFilePath();
     for (CChildFrame* child : children()) {
@@ -385,7 +385,7 @@ bool CMainFrame::open_document(const QString& given)
             return true;
         }
     }
-    if (!Image_Document::validate(path))
+    if (!Image_Document::validate(path, report))
         return false;
     new_window(std::make_shared<Image_Document>(path));
     add_recent_file(path);
@@ -394,8 +394,14 @@ bool CMainFrame::open_document(const QString& given)
 
 void CMainFrame::open_list(const QStringList& names)
 {
+    int failures = 0;
     for (const QString& name : names)
-        open_document(name);
+        if (!open_document(name, failures < list_reported_failures))
+            ++failures;
+    if (failures > list_reported_failures)
+        dialogs().show_message(QStringLiteral("%1 more names in the list could not be opened.")
+                                   .arg(failures - list_reported_failures),
+                               QString(), Icon::Error);
 }
 
 void CMainFrame::file_open()
@@ -454,7 +460,8 @@ void CMainFrame::run_command(int id)
     case ID_APP_EXIT: close(); break;
     case ID_CONFIGURE: run_configure(this); break;
     case ID_APP_ABOUT: run_about(this); break;
-    case ID_HELP_FINDER: help_topics(); break;
+    case ID_HELP_FINDER:
+    case ID_HELP: help_topics(); break;
     case ID_WINDOW_NEW:
         if (CChildFrame* child = active_child())
             new_window(child->document());

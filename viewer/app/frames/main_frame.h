@@ -35,9 +35,12 @@ public:
 
     // Opens path as File Open does: a new image window, or the one that
     // already shows the file activated. False when it could not be opened.
-    bool open_document(const QString& path);
+    bool open_document(const QString& path, bool report = true);
     // Every name in order; a failure is reported and the next name opened.
+    // After list_reported_failures messages the rest are counted and told
+    // in one message at the end, so a list full of junk is not a box per line.
     void open_list(const QStringList& names);
+    static constexpr int list_reported_failures = 5;
 
     CChildFrame* active_child() const;
     CCorvinaView* active_view() const;

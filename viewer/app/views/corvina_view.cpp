@@ -128,16 +128,20 @@ void CCorvinaView::on_zoom_miniview()
     set_scroll_positions();
 }
 
+// The scroll positions follow a turn too: left alone they would show where
+// the centre was before it.
 void CCorvinaView::on_rotate()
 {
     logic_.rotate();
     update_step();
+    set_scroll_positions();
 }
 
 void CCorvinaView::on_mirror()
 {
     logic_.mirror();
     update_step();
+    set_scroll_positions();
 }
 
 bool CCorvinaView::idle_step()

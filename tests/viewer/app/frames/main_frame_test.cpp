@@ -7,6 +7,10 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+#include <QWheelEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -166,6 +170,65 @@ TEST_F(MainFrame, ListOpensEveryNameInOrderAndReportsTheBadOne)
         opened << child->document()->path();
     EXPECT_EQ(opened, (QStringList{a, b, c}));
     EXPECT_EQ(message_texts().size(), 1);
+}
+
+TEST_F(MainFrame, ListFullOfJunkGivesFiveMessagesAndACount)
+{
+    CMainFrame frame;
+    QStringList names;
+    for (int i = 0; i < 40; ++i)
+        names << QStringLiteral("junk%1").arg(i);
+    names << QString::fromStdString(files.make("good.tlc"));
+    frame.open_list(names);
+    EXPECT_EQ(frame.children().size(), 1);
+    ASSERT_EQ(scripted.messages.size(), 6);
+    EXPECT_EQ(scripted.messages.last().text, QStringLiteral("35 more names in the list could not be opened."));
+}
+
+TEST_F(MainFrame, DroppedFilesOpen)
+{
+    struct Droppable : CMainFrame {
+        using CMainFrame::dropEvent;
+    } frame;
+    const QString a = QString::fromStdString(files.make("a.tlc"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(a)});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    frame.dropEvent(&drop);
+    ASSERT_EQ(frame.children().size(), 1);
+    EXPECT_EQ(frame.children().front()->document()->path(), a);
+}
+
+TEST_F(MainFrame, KeysAndWheelScrollThroughThePan)
+{
+    CMainFrame frame;
+    frame.resize(700, 500);
+    frame.show();
+    ASSERT_TRUE(frame.open_document(QString::fromStdString(files.make("a.tlc", {3000, 2000}))));
+    CCorvinaView* view = frame.active_view();
+    view->ensure_initial_update();
+    view->on_zoom_1_1();
+    const Display_Point start = view->display()->centre();
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->display()->centre(), (Display_Point{start.x + 10, start.y + 10}));
+    QTest::keyClick(view, Qt::Key_PageUp);
+    EXPECT_EQ(view->display()->centre().y, std::max(0, start.y + 10 - view->logic().client_height()));
+    const Display_Point before = view->display()->centre();
+    const QPointF at(50, 50);
+    QWheelEvent down(at, view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &down);
+    EXPECT_EQ(view->display()->centre(), (Display_Point{before.x, before.y + 30}));
+    QWheelEvent sideways(at, view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::ShiftModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &sideways);
+    EXPECT_EQ(view->display()->centre(), (Display_Point{before.x + 30, before.y + 30}));
+    const Display_Size one_to_one = view->display()->extent();
+    QWheelEvent zoom(at, view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &zoom);
+    EXPECT_LT(view->display()->extent().width, one_to_one.width);
 }
 
 TEST_F(MainFrame, OpeningAnOpenFileActivatesItsWindow)
