@@ -187,10 +187,15 @@ double blit_frame(QImage& target)
 struct Zoom_Result {
     double in = 0;
     double out = 0;
+    double idle = 0;  // the idle steps between the fit and the zoom
+    int idle_steps = 0;
+    double longest_idle_step = 0;
     display::Size fit, zoomed, back;
 };
 
-Zoom_Result zoom_in_and_out(const Drawing& d, QImage& target)
+// With idle_first, the idle steps run to the end between the fit and In by 2,
+// as they do while the user looks at the fit.
+Zoom_Result zoom_in_and_out(const Drawing& d, QImage& target, bool idle_first)
 {
     Zoom_Result r;
     display::Screen_Display view;
@@ -199,6 +204,17 @@ Zoom_Result zoom_in_and_out(const Drawing& d, QImage& target)
     display::first_display(view, {view_width, view_height});
     paint_view(view, target);
     r.fit = view.per_tile_size();
+    if (idle_first) {
+        for (;;) {
+            const Clock::time_point step_start = Clock::now();
+            if (view.idle_step() != 1)
+                break;
+            const double took = seconds_since(step_start);
+            ++r.idle_steps;
+            r.idle += took;
+            r.longest_idle_step = std::max(r.longest_idle_step, took);
+        }
+    }
     Clock::time_point start = Clock::now();
     display::command_zoom_in(view);
     paint_view(view, target);
@@ -270,18 +286,28 @@ int main()
     for (const Drawing& d : drawings) {
         if (!d.problem.empty())
             continue;
-        Zoom_Result best;
-        best.in = best.out = 1e9;
-        for (int i = 0; i < runs; ++i) {
-            const Zoom_Result r = zoom_in_and_out(d, target);
-            best.in = std::min(best.in, r.in);
-            best.out = std::min(best.out, r.out);
-            best.fit = r.fit;
-            best.zoomed = r.zoomed;
-            best.back = r.back;
+        for (const bool idle_first : {false, true}) {
+            Zoom_Result best;
+            best.in = best.out = 1e9;
+            for (int i = 0; i < runs; ++i) {
+                const Zoom_Result r = zoom_in_and_out(d, target, idle_first);
+                best.in = std::min(best.in, r.in);
+                best.out = std::min(best.out, r.out);
+                best.fit = r.fit;
+                best.zoomed = r.zoomed;
+                best.back = r.back;
+                best.idle = r.idle;
+                best.idle_steps = r.idle_steps;
+                best.longest_idle_step = r.longest_idle_step;
+            }
+            std::printf("%-15s %-22s: fit per tile %d, In by 2 to %d: %.3f s; Out by 2 to %d: %.3f s", d.label.c_str(),
+                        idle_first ? "after the idle steps" : "straight after the fit", best.fit.width, best.zoomed.width,
+                        best.in, best.back.width, best.out);
+            if (idle_first)
+                std::printf(" (%d idle steps, %.3f s, the longest %.1f ms)", best.idle_steps, best.idle,
+                            best.longest_idle_step * 1000);
+            std::printf("\n");
         }
-        std::printf("%-15s: fit per tile %d, In by 2 to %d: %.3f s; Out by 2 to %d: %.3f s\n", d.label.c_str(),
-                    best.fit.width, best.zoomed.width, best.in, best.back.width, best.out);
     }
     return 0;
 }

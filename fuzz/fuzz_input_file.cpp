@@ -1,3 +1,4 @@
+// The scratch file each fuzz input is written to and opened from.
 #include "fuzz/fuzz_input_file.h"
 
 #include <cstdio>
@@ -36,12 +37,17 @@ Input_File::Input_File(const std::uint8_t* data, std::size_t size)
         std::perror("fuzz scratch file");
         std::abort();
     }
-    handle_ = engine::File_List::open(scratch_path().c_str(), "rb", "Fuzz input");
+    file_ = engine::Open_File(scratch_path().c_str(), "rb", "Fuzz input");
+}
+
+const char* Input_File::path() const
+{
+    return scratch_path().c_str();
 }
 
 Input_File::~Input_File()
 {
-    engine::File_List::close(handle_);
+    file_.close();
     std::remove(scratch_path().c_str());
 }
 

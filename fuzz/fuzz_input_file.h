@@ -16,10 +16,13 @@ public:
     Input_File(const Input_File&) = delete;
     Input_File& operator=(const Input_File&) = delete;
 
-    engine::File_Handle handle() const { return handle_; }
+    engine::File_Handle handle() const { return file_.get(); }
+    // The scratch file, for readers that open it themselves.
+    const char* path() const;
 
 private:
-    engine::File_Handle handle_ = nullptr;
+    // Closed before the scratch file is removed.
+    engine::Open_File file_;
 };
 
 // Engine errors must not happen on any input: they abort, so the fuzzer

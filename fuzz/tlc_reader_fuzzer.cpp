@@ -1,10 +1,11 @@
-// The TLC reader on arbitrary files: header, table, every located tile, and
-// the same for a miniview.
+// The TLC reader on arbitrary files, opened through Tlc_File: header, table,
+// every located tile, and the same for a miniview.
 #include <cstdint>
 #include <vector>
 
 #include "fuzz/fuzz_input_file.h"
 #include "fuzz/fuzz_targets.h"
+#include "viewer/engine/tlc_file.h"
 #include "viewer/engine/tlc_store.h"
 
 namespace {
@@ -14,10 +15,9 @@ constexpr std::size_t max_input_bytes = 1 << 18;
 constexpr std::uint32_t max_tile_bytes = 1 << 17;
 constexpr int max_tiles_read = 64;
 
-void read_image(engine::File_Handle file, std::int64_t base, std::vector<std::uint8_t>& tile, int depth)
+void read_tiles(engine::Tlc_Store& store, std::vector<std::uint8_t>& tile)
 {
-    engine::Tlc_Store store({file, base});
-    if (store.read_header() != 0 || store.tile_bytes > max_tile_bytes)
+    if (store.tile_bytes > max_tile_bytes)
         return;
     tile.resize((store.tile_bytes + 3) / 4 * 4);
     int read = 0;
@@ -28,10 +28,6 @@ void read_image(engine::File_Handle file, std::int64_t base, std::vector<std::ui
                     return;
                 ++read;
             }
-    const std::int32_t miniview = store.miniview;
-    store.end_read();
-    if (miniview >= 0 && depth == 0)
-        read_image(file, miniview, tile, depth + 1);
 }
 
 }  // namespace
@@ -42,8 +38,15 @@ int fuzz::tlc_reader_one_input(const std::uint8_t* data, std::size_t size)
         return -1;
     fuzz::abort_on_engine_errors();
     fuzz::Input_File input(data, size);
+    // Opened as a viewer document opens it: a file that is not a TLC file
+    // is a result here, never an engine error.
+    engine::Tlc_File file;
+    if (file.open(input.path()) != engine::Tlc_Open_Status::ok)
+        return 0;
     std::vector<std::uint8_t> tile;
-    read_image(input.handle(), 0, tile, 0);
+    read_tiles(file.image(), tile);
+    if (file.open_miniview() == engine::Tlc_Open_Status::ok)
+        read_tiles(file.miniview(), tile);
     return 0;
 }
 

@@ -41,12 +41,12 @@ void replay(const std::string& target, Target body)
     }
 }
 
-TEST(Fuzz_Corpus, TlcReaderTakesEverySeedAndReproducer)
+TEST(FuzzCorpus, TlcReaderTakesEverySeedAndReproducer)
 {
     replay("tlc_reader", fuzz::tlc_reader_one_input);
 }
 
-TEST(Fuzz_Corpus, DecompressTileTakesEverySeedAndReproducer)
+TEST(FuzzCorpus, DecompressTileTakesEverySeedAndReproducer)
 {
     replay("decompress_tile", fuzz::decompress_tile_one_input);
 }

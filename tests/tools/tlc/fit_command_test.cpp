@@ -1,3 +1,4 @@
+// tlc fit: the per-tile size chosen and the view it writes.
 #include <gtest/gtest.h>
 
 #include "view_tool_harness.h"

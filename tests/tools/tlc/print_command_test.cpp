@@ -1,3 +1,4 @@
+// tlc print: pages rendered from whole images and parts, and bad requests.
 #include <gtest/gtest.h>
 
 #include "view_tool_harness.h"

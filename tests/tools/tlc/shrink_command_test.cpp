@@ -1,3 +1,5 @@
+// tlc shrink: reduced and enlarged views in every orientation, the temp
+// file, and bad input.
 #include <gtest/gtest.h>
 
 #include "view_tool_harness.h"

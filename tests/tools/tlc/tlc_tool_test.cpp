@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/tools/tlc/tlc_process.h"
+#include "viewer/engine/tlc_file.h"
 #include "viewer/engine/tlc_store.h"
 
 namespace {
@@ -168,9 +169,10 @@ TEST_F(TlcToolTest, EncodeWritesTheSameBytesAsTheStore)
     ASSERT_EQ(encoded.status, 0) << encoded.err;
 
     const std::string expected_path = path("expected.tlc").string();
-    engine::File_Handle file = engine::File_List::open(expected_path.c_str(), "w+b");
+    engine::Open_File file(expected_path.c_str(), "w+b");
+    ASSERT_TRUE(file);
     auto write = [&](const Image& source, std::int64_t base, int origin_x, int origin_y, bool with_miniview) {
-        engine::Tlc_Store store({file, base});
+        engine::Tlc_Store store({file.get(), base});
         store.width = source.width;
         store.height = source.height;
         store.origin_x = origin_x;
@@ -200,7 +202,7 @@ TEST_F(TlcToolTest, EncodeWritesTheSameBytesAsTheStore)
     };
     const std::int32_t miniview = write(image, 0, 5, 50, true);
     write(mini, miniview, 0, 0, false);
-    engine::File_List::close(file);
+    file.close();
     EXPECT_TRUE(read_file(path("out.tlc")) == read_file(expected_path)) << "files differ";
 
     Run_Result decoded = tlc({"decode", path("out.tlc"), path("mini_back.pbm"), "--miniview"});
@@ -229,13 +231,12 @@ TEST_F(TlcToolTest, InfoPrintsTheHeaderAsJson)
                    "--density", "254", "--miniview", path("mini.pbm")})
                   .status,
               0);
-    engine::File_Handle file = engine::File_List::open(path("out.tlc").c_str(), "rb");
-    engine::Tlc_Store store({file, 0});
-    ASSERT_EQ(store.read_header(), 0);
+    engine::Tlc_File file;
+    ASSERT_EQ(file.open(path("out.tlc").c_str()), engine::Tlc_Open_Status::ok);
+    const engine::Tlc_Store& store = file.image();
     const std::string table = std::to_string(store.table_offset) + ", " + std::to_string(store.table_length);
     const std::string miniview = std::to_string(store.miniview);
-    store.end_read();
-    engine::File_List::close(file);
+    file.close();
 
     Run_Result info = tlc({"info", path("out.tlc")});
     ASSERT_EQ(info.status, 0) << info.err;

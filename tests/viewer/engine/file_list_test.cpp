@@ -1,3 +1,5 @@
+// The file list over real files: the stream limit, reopening where a file
+// was left, deferred seeks, failure messages and the Open_File guard.
 #include "viewer/engine/file_list.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The tile buffer pool: its buffers, memory pressure taking them back, their
+// recovery, taking entries for a window, and the attachment guard.
 #include "viewer/engine/tile_pool.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The reduced image: scaled reads of stored tiles, its geometry, and tiles
+// computed once and read back from the temp file.
 #include "viewer/engine/tlc_scaled_store.h"
 
 #include <gtest/gtest.h>

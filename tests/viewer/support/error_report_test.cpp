@@ -1,3 +1,5 @@
+// Error reporting: the handlers' output and exit status, the code texts and
+// the bounded formatting.
 #include "viewer/support/error_report.h"
 
 #include <gtest/gtest.h>

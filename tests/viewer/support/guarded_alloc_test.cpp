@@ -1,3 +1,5 @@
+// The checked allocator: guards, the block table, bad pointers, releasable
+// blocks under pressure, the dump and the memory counters.
 #include "viewer/support/guarded_alloc.h"
 #include "tests/viewer/support/error_recorder.h"
 #include "tests/viewer/support/failing_allocator.h"

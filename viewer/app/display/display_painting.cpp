@@ -36,8 +36,12 @@ void Image_Display::paint(const Rect& window)
     const Rect area = intersect(window, whole);
     if (is_empty(area))
         return;
+    // Fills land where tiles do: offset by the window origin.
+    const auto fill_area = [this](const Rect& r) {
+        surface_->fill_outside(Rect{r.x + window_origin_.x, r.y + window_origin_.y, r.width, r.height});
+    };
     if (!source_) {
-        surface_->fill_outside(area);
+        fill_area(area);
         return;
     }
     // The picture in window coordinates, cut to the window.
@@ -47,12 +51,12 @@ void Image_Display::paint(const Rect& window)
         clamp_rect(picture_left, picture_top, picture_left + geometry_.width, picture_top + geometry_.height), whole);
     const Rect shown = intersect(picture, area);
     if (is_empty(shown)) {
-        surface_->fill_outside(area);
+        fill_area(area);
         return;
     }
-    const auto fill = [this](std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+    const auto fill = [&fill_area](std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
         if (right > left && bottom > top)
-            surface_->fill_outside(clamp_rect(left, top, right, bottom));
+            fill_area(clamp_rect(left, top, right, bottom));
     };
     const std::int64_t area_right = std::int64_t{area.x} + area.width;
     const std::int64_t area_bottom = std::int64_t{area.y} + area.height;
@@ -159,18 +163,25 @@ bool Image_Display::next_missing_scaled_tile(std::int32_t* column, std::int32_t*
 bool Image_Display::idle_work_left() const
 {
     std::int32_t column = 0, row = 0;
-    return next_missing_scaled_tile(&column, &row);
+    if (kind_ == Source_Kind::scaled && next_missing_scaled_tile(&column, &row))
+        return true;
+    const Ahead_Plan plan = plan_ahead();
+    if (!plan.wanted || plan.per_tile == ahead_refused_)
+        return false;
+    if (!kept_)
+        return true;  // the store is still to be made
+    return kept_is_ahead_ && kept_->piece_width == plan.per_tile ? next_ahead_tile(plan, &column, &row) : kept_is_ahead_;
 }
 
 std::int32_t Image_Display::idle_step()
 {
     engine::pool_recover();
     if (kind_ != Source_Kind::scaled || !scaled_)
-        return 0;
+        return ahead_step();
     std::int32_t column = 0, row = 0;
     if (!next_missing_scaled_tile(&column, &row)) {
         idle_next_ = scaled_->tiles_across * scaled_->tiles_down;
-        return 0;
+        return ahead_step();
     }
     // Tiles before this one are all computed: the next step starts here.
     idle_next_ = row * scaled_->tiles_across + column;

@@ -45,7 +45,17 @@ void Image_Display::make_current(engine::Tile_Store* source, Source_Kind kind, S
     index_ = engine::Tile_Index(window_tiles_);
 }
 
-void Image_Display::discard_scaled()
+void Image_Display::drop_kept()
+{
+    if (!kept_)
+        return;
+    // The temp file is only a cache of tiles that can be computed again.
+    static_cast<void>(kept_->close_temp());
+    kept_.reset();
+    kept_is_ahead_ = false;
+}
+
+void Image_Display::set_aside_scaled()
 {
     if (!scaled_)
         return;
@@ -54,10 +64,27 @@ void Image_Display::discard_scaled()
         source_ = nullptr;
         window_tiles_.store = nullptr;
     }
-    // The temp file is only a cache of tiles that can be computed again.
-    static_cast<void>(scaled_->close_temp());
-    scaled_.reset();
+    drop_kept();
+    kept_is_ahead_ = false;
+    kept_ = std::move(scaled_);
+    kept_slot_ = scaled_slot_;
+    kept_idle_next_ = idle_next_;
     idle_next_ = 0;
+}
+
+const std::string& Image_Display::temp_path() const
+{
+    static const std::string none;
+    return scaled_ && scaled_->temp_path ? temp_names_[scaled_slot_] : none;
+}
+
+std::vector<std::string> Image_Display::temp_paths() const
+{
+    std::vector<std::string> made;
+    for (const std::string& name : temp_names_)
+        if (!name.empty())
+            made.push_back(name);
+    return made;
 }
 
 // --- operations 0 to 24 ------------------------------------------------------
@@ -124,10 +151,8 @@ Rect Image_Display::visible_area(bool clip) const
     return Rect{left, top, right - left, bottom - top};
 }
 
-void Image_Display::set_visible_area(const Rect& image)
+Image_Display::Area_Zoom Image_Display::zoom_for_area(const Rect& image) const
 {
-    if (!main_)
-        return;
     const engine::Orientation_Flags f = flags_of(window_tiles_.orientation);
     std::int64_t W = window_.width, H = window_.height, ax = anchor_.x, ay = anchor_.y;
     if (f.swap) {
@@ -142,9 +167,18 @@ void Image_Display::set_visible_area(const Rect& image)
     // The rectangle's top-left corner comes to the window's top-left corner.
     const std::int64_t cx = image.x + (f.flip_x ? W - ax : ax) * T / k;
     const std::int64_t cy = image.y + (f.flip_y ? H - ay : ay) * U / k;
-    image_centre_ = Point{clamp_to(cx, 0, std::max(main_->width - 1, 0)),
-                          clamp_to(cy, 0, std::max(main_->height - 1, 0))};
-    set_per_tile_size(static_cast<std::int32_t>(k), static_cast<std::int32_t>(k));
+    return Area_Zoom{static_cast<std::int32_t>(k),
+                     Point{clamp_to(cx, 0, std::max(main_->width - 1, 0)), clamp_to(cy, 0, std::max(main_->height - 1, 0))},
+                     Size{static_cast<std::int32_t>(W), static_cast<std::int32_t>(H)}};
+}
+
+void Image_Display::set_visible_area(const Rect& image)
+{
+    if (!main_)
+        return;
+    const Area_Zoom zoom = zoom_for_area(image);
+    image_centre_ = zoom.centre;
+    set_per_tile_size(zoom.per_tile, zoom.per_tile);
 }
 
 Size Image_Display::one_to_one_footprint() const
@@ -177,7 +211,7 @@ void Image_Display::miniview()
     if (!main_)
         return;
     if (miniview_) {
-        discard_scaled();
+        set_aside_scaled();
         make_current(miniview_, Source_Kind::miniview, miniview_tile_);
         apply_orientation();
         // Top-left corner at the window's top-left corner.
@@ -280,7 +314,7 @@ void Image_Display::one_to_one()
 {
     if (!main_)
         return;
-    discard_scaled();
+    set_aside_scaled();
     make_current(main_, Source_Kind::main_image, Size{main_->tile_width, main_->tile_height});
     apply_orientation();
 }
@@ -299,7 +333,7 @@ void Image_Display::set_per_tile_size(std::int32_t a, std::int32_t b)
         // The stored miniview serves this zoom; the centre stays where the
         // zoom put it.
         if (kind_ != Source_Kind::miniview) {
-            discard_scaled();
+            set_aside_scaled();
             make_current(miniview_, Source_Kind::miniview, miniview_tile_);
         }
         apply_orientation();
@@ -309,24 +343,49 @@ void Image_Display::set_per_tile_size(std::int32_t a, std::int32_t b)
         apply_orientation();
         return;
     }
-    discard_scaled();
-    auto scaled = std::make_unique<engine::Tlc_Scaled_Store>(main_, a, b);
-    if (scaled->set_up() != 0) {
+    if (kept_ && a == kept_->piece_width && b == kept_->piece_height) {
+        // Back to the zoom before: its tiles are all still there.
+        std::unique_ptr<engine::Tlc_Scaled_Store> back = std::move(kept_);
+        const int slot = kept_slot_;
+        const std::int32_t next = kept_idle_next_;
+        set_aside_scaled();
+        scaled_ = std::move(back);
+        scaled_slot_ = slot;
+        idle_next_ = next;
+        make_current(scaled_.get(), Source_Kind::scaled, Size{a, b});
+        apply_orientation();
+        return;
+    }
+    set_aside_scaled();
+    // The slot the kept image does not use; open_temp makes its file empty.
+    const int slot = kept_ ? 1 - kept_slot_ : 0;
+    std::unique_ptr<engine::Tlc_Scaled_Store> scaled = make_scaled(a, b, slot);
+    if (!scaled) {
         // No memory for the work buffer, or a grid too large to describe:
         // stay at 1:1 rather than show nothing.
         one_to_one();
         return;
     }
-    if (temp_path_.empty())
-        temp_path_ = make_temp_file();
-    // Without a temp file every tile is computed again at each paint, but
-    // the picture is the same.
-    if (scaled->open_temp(temp_path_.empty() ? nullptr : temp_path_.c_str()) != 0)
-        static_cast<void>(scaled->open_temp(nullptr));
     scaled_ = std::move(scaled);
+    scaled_slot_ = slot;
     idle_next_ = 0;
     make_current(scaled_.get(), Source_Kind::scaled, Size{a, b});
     apply_orientation();
+}
+
+std::unique_ptr<engine::Tlc_Scaled_Store> Image_Display::make_scaled(std::int32_t a, std::int32_t b, int slot)
+{
+    auto scaled = std::make_unique<engine::Tlc_Scaled_Store>(main_, a, b);
+    if (scaled->set_up() != 0)
+        return nullptr;
+    if (temp_names_[slot].empty())
+        temp_names_[slot] = make_temp_file();
+    // Without a temp file every tile is computed again at each paint, but
+    // the picture is the same.
+    const std::string& name = temp_names_[slot];
+    if (scaled->open_temp(name.empty() ? nullptr : name.c_str()) != 0)
+        static_cast<void>(scaled->open_temp(nullptr));
+    return scaled;
 }
 
 void Image_Display::set_orientation(std::int32_t code)
@@ -449,9 +508,14 @@ void Image_Display::close()
     window_tiles_.store = nullptr;
     kind_ = Source_Kind::none;
     pool_.detach();
-    discard_scaled();
-    remove_temp_file(temp_path_);
-    temp_path_.clear();
+    set_aside_scaled();
+    drop_kept();
+    for (std::string& name : temp_names_) {
+        remove_temp_file(name);
+        name.clear();
+    }
+    ahead_buffer_.reset();
+    ahead_refused_ = 0;
     if (handed_miniview_)
         handed_miniview_->end_read();
     if (handed_main_)

@@ -3,9 +3,11 @@
 // point shown at the anchor, and paints any part of the window from tiles.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "viewer/app/display/display_types.h"
 #include "viewer/engine/file_list.h"
@@ -14,6 +16,7 @@
 #include "viewer/engine/tlc_file.h"
 #include "viewer/engine/tlc_scaled_store.h"
 #include "viewer/engine/tlc_store.h"
+#include "viewer/support/guarded_alloc.h"
 
 namespace display {
 
@@ -131,10 +134,18 @@ public:
     Size window_size() const { return window_; }
     Point window_origin() const { return window_origin_; }
     std::int32_t orientation_code() const { return window_tiles_.orientation; }
-    // True while idle steps still have tiles of the scaled image to compute.
+    // True while idle steps still have tiles to compute: the scaled image's,
+    // then those of the zoom one step in.
     bool idle_work_left() const;
-    // The temp file of the scaled images, "" until the first one is made.
-    const std::string& temp_path() const { return temp_path_; }
+    // The temp file of the scaled image shown, "" when none is shown.
+    const std::string& temp_path() const;
+    // Every temp file the display has made and not yet deleted (at most two).
+    std::vector<std::string> temp_paths() const;
+    // The scaled image set aside by the last zoom change, kept for a return
+    // to its zoom; null when none.
+    const engine::Tlc_Scaled_Store* kept_scaled() const { return kept_.get(); }
+    // The scaled image shown; null when another source is shown.
+    const engine::Tlc_Scaled_Store* scaled_image() const { return kind_ == Source_Kind::scaled ? scaled_.get() : nullptr; }
     const std::string& file_name() const { return file_name_; }
     // The main image's store and the file, for file information and printing.
     const engine::Tlc_Store* main_reader() const { return main_; }
@@ -149,7 +160,31 @@ private:
     void fail_open();
     void copy_geometry();
     void make_current(engine::Tile_Store* source, Source_Kind kind, Size per_tile);
-    void discard_scaled();
+    // The scaled image shown stops being shown and is kept (the one kept
+    // before is let go); a zoom back to it then costs no tile again.
+    void set_aside_scaled();
+    void drop_kept();
+    std::unique_ptr<engine::Tlc_Scaled_Store> make_scaled(std::int32_t a, std::int32_t b, int slot);
+    // The per-tile size and image centre at which the image rectangle fills
+    // the window, and the window's size in unoriented directions.
+    struct Area_Zoom {
+        std::int32_t per_tile;
+        Point centre;
+        Size window;
+    };
+    Area_Zoom zoom_for_area(const Rect& image) const;
+    // Idle work ahead of need: the tiles the view one zoom step in (In by 2)
+    // would show, computed into the kept slot while nothing is kept there.
+    // Finds the next such tile; false when none is left.
+    struct Ahead_Plan {
+        bool wanted = false;
+        std::int32_t per_tile = 0;
+        // File tiles of that zoom's reduced image under the view.
+        std::int32_t first_column = 0, first_row = 0, last_column = -1, last_row = -1;
+    };
+    Ahead_Plan plan_ahead() const;
+    bool next_ahead_tile(const Ahead_Plan& plan, std::int32_t* column, std::int32_t* row) const;
+    std::int32_t ahead_step();
     // The current source's size before the orientation.
     Size unoriented_source_size() const;
     bool next_missing_scaled_tile(std::int32_t* column, std::int32_t* row) const;
@@ -179,10 +214,20 @@ private:
     engine::File_Handle handed_file_ = nullptr;
     std::int64_t handed_base_ = 0;
     engine::Pool_Attachment pool_;
-    // Made once per display, reused by every later scaled image.
-    std::string temp_path_;
+    // The scaled image set aside, and the slots of temp_names_ each uses.
+    std::unique_ptr<engine::Tlc_Scaled_Store> kept_;
+    int scaled_slot_ = 0;
+    int kept_slot_ = 0;
+    // Made once per display and slot, reused by later scaled images.
+    std::array<std::string, 2> temp_names_;
     // Scanning position of the idle step: tiles before it are computed.
     std::int32_t idle_next_ = 0;
+    std::int32_t kept_idle_next_ = 0;
+    // The kept image was made by idle work ahead of need, not by the user.
+    bool kept_is_ahead_ = false;
+    // A zoom whose tiles could not be stored ahead; not tried again.
+    std::int32_t ahead_refused_ = 0;
+    support::Guarded_Ptr<std::uint8_t[]> ahead_buffer_;
 };
 
 }  // namespace display

@@ -1,13 +1,16 @@
 // The one place where tiles become pixels on screen: a display paints through
 // this onto a QPainter. Tile bits go into one shared 512 x 512 monochrome
-// image (colour 1 black for ink, 0 white) and from there to the device; the
-// outside of the picture is a gray fill.
+// image (colour 1 black for ink, 0 white) and from there to the device, or,
+// when the device is a 32-bit image drawn unscaled, straight into its lines;
+// the outside of the picture is a gray fill.
 #pragma once
 
 #include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+
+#include <vector>
 
 #include "viewer/app/display/screen_display.h"
 
@@ -22,14 +25,22 @@ QImage& shared_tile_image();
 
 class Tile_Painter : public display::Paint_Surface {
 public:
-    explicit Tile_Painter(QPainter& painter) : painter_(painter) {}
+    // Looks once at the painter's device, transform and clip to choose the
+    // way tiles are copied for this paint.
+    explicit Tile_Painter(QPainter& painter);
 
     void fill_outside(const display::Rect& area) override;
     void draw_tile(const std::uint8_t* tile, std::int32_t tile_x, std::int32_t tile_y, std::int32_t width,
                    std::int32_t height, std::int32_t window_x, std::int32_t window_y) override;
 
+    // True when tiles go straight into the device's lines.
+    bool is_direct() const { return direct_ != nullptr; }
+
 private:
     QPainter& painter_;
+    QImage* direct_ = nullptr;
+    QPoint offset_;
+    std::vector<QRect> clip_;
 };
 
 // Paints the dirty part of the display's window (the whole window when dirty

@@ -205,7 +205,7 @@ inline void write_with_miniview(const std::string& path, const Drawing& main, st
 
 // Engine reports are recorded, not fatal, while a test runs.
 class Display_Test : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         support::test::reports.clear();

@@ -13,6 +13,7 @@
 
 #include "tests/viewer/app/display/display_fixture.h"
 #include "viewer/app/display/temp_files.h"
+#include "viewer/app/display/view_commands.h"
 #include "viewer/engine/file_list.h"
 
 namespace display::test {
@@ -114,6 +115,29 @@ TEST_F(DisplayPaintingTest, OutsideThePictureIsGrayAndAPartialPaintTouchesOnlyIt
     EXPECT_EQ(miss.fills, 1);
 }
 
+TEST_F(DisplayPaintingTest, WindowOriginMovesTilesAndGrayAlike)
+{
+    Temp_Path path("display-origin-offset");
+    write_tlc(marked_drawing(300, 200), path.path);
+    Screen_Display display;
+    ASSERT_EQ(display.open_from_name(path.path.c_str()), 0);
+    display.set_window(0, 0, 320, 220);
+    display.set_per_tile_size(512, 512);
+    display.set_anchor(0, 0);
+    display.set_centre(0, 0);
+    const Recording_Surface plain = paint_all(display);
+    display.set_window(15, 9, 320, 220);
+    Recording_Surface moved(400, 300);
+    display.set_surface(&moved);
+    display.paint_window();
+    display.set_surface(nullptr);
+    for (std::int32_t y = 0; y < 300; ++y)
+        for (std::int32_t x = 0; x < 400; ++x) {
+            const bool inside = x >= 15 && y >= 9 && x < 335 && y < 229;
+            ASSERT_EQ(moved.at(x, y), inside ? plain.at(x - 15, y - 9) : std::uint8_t{unpainted}) << x << "," << y;
+        }
+}
+
 TEST_F(DisplayPaintingTest, ScaledImageTempFileLivesInTheTempFolderUntilClose)
 {
     const std::string folder = "/tmp/display-temp-" + std::to_string(getpid());
@@ -123,24 +147,36 @@ TEST_F(DisplayPaintingTest, ScaledImageTempFileLivesInTheTempFolderUntilClose)
     ::setenv("TMP", folder.c_str(), 1);
     Temp_Path path("display-tempfile");
     write_tlc(marked_drawing(1100, 700), path.path);
-    std::string temp;
     {
         Screen_Display display;
         ASSERT_EQ(display.open_from_name(path.path.c_str()), 0);
-        EXPECT_TRUE(display.temp_path().empty());
+        EXPECT_TRUE(display.temp_paths().empty());
         display.set_per_tile_size(100, 100);
-        temp = display.temp_path();
-        ASSERT_FALSE(temp.empty());
-        EXPECT_EQ(temp.rfind(folder + "/@@v", 0), 0u) << temp;
-        EXPECT_TRUE(exists(temp));
-        // Another zoom reuses the same name.
+        const std::string first = display.temp_path();
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(first.rfind(folder + "/@@v", 0), 0u) << first;
+        EXPECT_TRUE(exists(first));
+        while (display.idle_step() == 1) {
+        }
+        // The next zoom keeps the first image aside and writes a second file;
+        // going back takes the first again without computing it anew.
         display.set_per_tile_size(60, 60);
-        EXPECT_EQ(display.temp_path(), temp);
+        const std::string second = display.temp_path();
+        EXPECT_NE(second, first);
+        display.set_per_tile_size(100, 100);
+        EXPECT_EQ(display.temp_path(), first);
+        EXPECT_FALSE(display.idle_work_left());
+        // A third zoom reuses the name of the one let go.
+        display.set_per_tile_size(30, 30);
+        EXPECT_EQ(display.temp_path(), second);
+        EXPECT_EQ(display.temp_paths().size(), 2u);
         display.one_to_one();
-        EXPECT_TRUE(exists(temp));
+        EXPECT_TRUE(exists(first));
+        EXPECT_TRUE(exists(second));
         display.close();
-        EXPECT_FALSE(exists(temp));
-        EXPECT_TRUE(display.temp_path().empty());
+        EXPECT_FALSE(exists(first));
+        EXPECT_FALSE(exists(second));
+        EXPECT_TRUE(display.temp_paths().empty());
     }
     old_tmp ? ::setenv("TMP", saved.c_str(), 1) : ::unsetenv("TMP");
     ::rmdir(folder.c_str());
@@ -197,6 +233,62 @@ TEST_F(DisplayPaintingTest, IdleStepsComputeEveryScaledTileThenReportNoWork)
 
 // The file is deleted and its stream closed while it is shown: the tile not
 // yet read cannot be, draws blank, and the tile already held still shows.
+int computed_tiles(const engine::Tlc_Scaled_Store* store)
+{
+    int count = 0;
+    for (std::int32_t r = 0; store && r < store->tiles_down; ++r)
+        for (std::int32_t c = 0; c < store->tiles_across; ++c)
+            count += store->location(c, r).length != 0;
+    return count;
+}
+
+// Every window pixel shows the source pixel centre - anchor + (x, y), or gray.
+void expect_view_shows(Screen_Display& display, const Picture& expected)
+{
+    const Recording_Surface shown = Display_Test::paint_all(display);
+    const Point from{display.centre().x - display.anchor().x, display.centre().y - display.anchor().y};
+    int wrong = 0;
+    for (std::int32_t y = 0; y < shown.height; ++y)
+        for (std::int32_t x = 0; x < shown.width; ++x) {
+            const std::int32_t sx = from.x + x, sy = from.y + y;
+            const std::uint8_t want =
+                sx >= 0 && sy >= 0 && sx < expected.width && sy < expected.height ? expected.at(sx, sy) : std::uint8_t{gray};
+            wrong += shown.at(x, y) != want;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(DisplayPaintingTest, IdleTimeAfterTheFitPreparesTheZoomIn)
+{
+    Temp_Path path("display-ahead");
+    write_tlc(marked_drawing(4000, 3000), path.path);
+    for (const std::int32_t code : {0, 5}) {
+        Screen_Display display;
+        ASSERT_EQ(display.open_from_name(path.path.c_str()), 0);
+        display.set_orientation(code);
+        first_display(display, {400, 300});
+        paint_all(display);
+        int steps = 0;
+        while (display.idle_step() == 1)
+            ASSERT_LT(++steps, 50);
+        EXPECT_GT(steps, 0);
+        EXPECT_FALSE(display.idle_work_left());
+        const Size fit = display.per_tile_size();
+        ASSERT_NE(display.kept_scaled(), nullptr);
+        command_zoom_in(display);
+        EXPECT_NE(display.per_tile_size(), fit);
+        // The view at the new zoom needs no tile that idle time did not make.
+        const int before = computed_tiles(display.scaled_image());
+        expect_view_shows(display, reference_picture(path.path, display.per_tile_size().width, code));
+        EXPECT_EQ(computed_tiles(display.scaled_image()), before) << code;
+        // The fit is the image kept for a zoom back, not displaced by idle work.
+        while (display.idle_step() == 1) {
+        }
+        ASSERT_NE(display.kept_scaled(), nullptr);
+        EXPECT_EQ(display.kept_scaled()->piece_width, fit.width);
+    }
+}
+
 TEST_F(DisplayPaintingTest, VanishedFileDrawsBlankAndTheRestStillShows)
 {
     Temp_Path path("display-vanish");

@@ -57,6 +57,67 @@ TEST_F(TilePainterTest, PaintedViewEqualsTheReducedImage)
     EXPECT_EQ(view.surface(), nullptr);
 }
 
+// Straight into the device's lines, or through Qt's own drawing: every way
+// shows the same pixels, where the painter's transform and clip put them.
+TEST_F(TilePainterTest, EveryDeviceShowsTheSamePixels)
+{
+    struct Case {
+        const char* name;
+        QImage::Format format;
+        QPoint shift;
+        bool clip;
+        bool scaled;  // a scaling transform: never the direct way
+        bool direct;
+    };
+    const Case cases[] = {
+        {"rgb32", QImage::Format_RGB32, {0, 0}, false, false, true},
+        {"argb32 premultiplied", QImage::Format_ARGB32_Premultiplied, {0, 0}, false, false, true},
+        {"rgb888", QImage::Format_RGB888, {0, 0}, false, false, false},
+        {"translated and clipped", QImage::Format_RGB32, {7, 3}, true, false, true},
+        {"scaled by 1", QImage::Format_RGB32, {0, 0}, false, true, false},
+    };
+    Temp_Path path("painter-devices");
+    display::test::write_tlc(display::test::marked_drawing(700, 600), path.path);
+    display::Screen_Display view;
+    ASSERT_EQ(view.open_from_name(path.path.c_str()), 0);
+    view.set_per_tile_size(300, 300);
+    const display::test::Picture expected = display::test::reference_picture(path.path, 300, 0);
+    const int width = expected.width + 6, height = expected.height + 6;
+    view.set_window(0, 0, width, height);
+    view.set_anchor(0, 0);
+    view.set_centre(0, 0);
+    const QRect clip(20, 10, 200, 150);
+    for (const Case& c : cases) {
+        QImage target(width + 10, height + 10, c.format);
+        target.fill(Qt::red);
+        {
+            QPainter painter(&target);
+            painter.translate(c.shift);
+            if (c.scaled)
+                painter.scale(1.0001, 1.0);
+            if (c.clip)
+                painter.setClipRect(clip);
+            EXPECT_EQ(Tile_Painter(painter).is_direct(), c.direct) << c.name;
+            if (c.scaled)
+                painter.resetTransform();
+            paint(view, painter, QRect());
+        }
+        int wrong = 0;
+        for (int y = 0; y < target.height(); ++y)
+            for (int x = 0; x < target.width(); ++x) {
+                const int vx = x - c.shift.x(), vy = y - c.shift.y();
+                QRgb want = qRgb(255, 0, 0);
+                if (vx >= 0 && vy >= 0 && vx < width && vy < height && (!c.clip || clip.contains(vx, vy)))
+                    want = vx < expected.width && vy < expected.height
+                               ? (expected.at(vx, vy) ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
+                               : outside_gray().rgb();
+                if (target.pixel(x, y) != want && ++wrong < 4)
+                    ADD_FAILURE() << c.name << " at " << x << "," << y;
+            }
+        EXPECT_EQ(wrong, 0) << c.name;
+    }
+}
+
 TEST_F(TilePainterTest, DirtyRectangleLimitsThePaint)
 {
     Temp_Path path("painter-dirty");

@@ -229,7 +229,6 @@ TEST(EngineDisplay, MiniviewIsShownFirstWhenTheFileHasOne)
     CTLCView view;
     ASSERT_TRUE(view.initial_update(files.make("mini.tlc", {2048, 1024, 300, 128, 64}), 400, 300));
     EXPECT_EQ(view.display()->extent(), (Display_Size{128, 64}));
-    EXPECT_FALSE(view.display()->has_idle_work());
 }
 
 TEST(EngineDisplay, BadFilesShowNothing)

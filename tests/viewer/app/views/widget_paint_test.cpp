@@ -1,0 +1,76 @@
+// A widget that paints its display from paintEvent, rendered at an offset
+// and through a region as Qt paints widgets: the painter writes the tiles
+// straight into the image, only inside the region, where Qt put the widget.
+#include <QApplication>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include "tests/viewer/app/display/display_fixture.h"
+#include "viewer/app/views/tile_painter.h"
+
+namespace views {
+namespace {
+
+using display::test::Temp_Path;
+
+class Painted_View : public QWidget {
+public:
+    explicit Painted_View(display::Screen_Display& display) : display_(display) {}
+    bool direct = false;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        direct = Tile_Painter(painter).is_direct();
+        paint(display_, painter, event->rect());
+    }
+
+private:
+    display::Screen_Display& display_;
+};
+
+TEST(WidgetPaint, RenderedWidgetShowsThePictureOnlyInItsRegion)
+{
+    int argc = 1;
+    char name[] = "widget_paint_test";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    Temp_Path path("widget-paint");
+    display::test::write_tlc(display::test::marked_drawing(300, 200), path.path);
+    display::Screen_Display display;
+    ASSERT_EQ(display.open_from_name(path.path.c_str()), 0);
+    display.set_window(0, 0, 240, 180);
+    display.set_per_tile_size(512, 512);
+    display.set_anchor(0, 0);
+    display.set_centre(0, 0);
+    const display::test::Picture expected = display::test::reference_picture(path.path, 512, 0);
+
+    Painted_View view(display);
+    view.resize(240, 180);
+    QImage target(400, 300, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::red);
+    const QPoint offset(30, 20);
+    const QRegion region = QRegion(10, 10, 100, 80) + QRegion(150, 120, 60, 40);
+    view.render(&target, offset, region, QWidget::RenderFlags());
+    EXPECT_TRUE(view.direct);
+    int wrong = 0;
+    for (int y = 0; y < target.height(); ++y)
+        for (int x = 0; x < target.width(); ++x) {
+            // The region's top-left corner lands at the offset.
+            const QPoint at = QPoint(x, y) - offset + region.boundingRect().topLeft();
+            QRgb want = qRgb(255, 0, 0);
+            if (region.contains(at))
+                want = at.x() < expected.width && at.y() < expected.height
+                           ? (expected.at(at.x(), at.y()) ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
+                           : outside_gray().rgb();
+            if (target.pixel(x, y) != want && ++wrong < 4)
+                ADD_FAILURE() << "at " << x << "," << y;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
+}  // namespace views
