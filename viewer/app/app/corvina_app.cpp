@@ -50,7 +50,7 @@ bool ending = false;
 
 }  // namespace
 
-CCorvinaApp::CCorvinaApp() = default;
+CCorvinaApp::CCorvinaApp(bool dump_blocks_at_exit) : dump_blocks_at_exit_(dump_blocks_at_exit) {}
 
 CCorvinaApp::~CCorvinaApp() { exit_instance(); }
 
@@ -93,7 +93,8 @@ void CCorvinaApp::exit_instance()
     // what was really left behind.
     frame_.reset();
     write_viewer_options(vornell_ini_path());
-    support::dump_used_blocks_at_exit();
+    if (dump_blocks_at_exit_)
+        support::dump_used_blocks_at_exit();
 }
 
 // A hidden test hook: comma-separated steps on the active view, each

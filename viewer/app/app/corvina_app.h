@@ -13,7 +13,8 @@ class CMainFrame;
 
 class CCorvinaApp {
 public:
-    CCorvinaApp();
+    // Tests turn the dump off: it takes over standard output for good.
+    explicit CCorvinaApp(bool dump_blocks_at_exit = true);
     ~CCorvinaApp();
 
     // Start-up after the command line was parsed. False when it failed and
@@ -27,6 +28,7 @@ public:
 private:
     void run_script(const std::string& script);
     std::unique_ptr<CMainFrame> frame_;
+    bool dump_blocks_at_exit_;
     bool exited_ = false;
 };
 
