@@ -268,5 +268,22 @@ TEST(EngineDisplay, FileRemovedWhileShownStillPaints)
     EXPECT_GT(ink(*view.display(), 300, 200), 10);
 }
 
+TEST(EngineDisplay, FileReplacedWhileShownStillPaints)
+{
+    corvina_test::Drawings files;
+    const std::string path = files.make("replaced.tlc", {2000, 1500});
+    CTLCView view;
+    ASSERT_TRUE(view.initial_update(path, 300, 200));
+    const std::string other = corvina_test::read_all(files.make("other.tlc", {700, 300}));
+    files.write("replaced.tlc.new", other);
+    std::rename(files.path("replaced.tlc.new").c_str(), path.c_str());
+    view.one_to_one();
+    view.scroll(true, Scroll_Request::PageForward);
+    ink(*view.display(), 300, 200);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "cut";
+    view.screen_fit();
+    ink(*view.display(), 300, 200);
+}
+
 }  // namespace
 }  // namespace corvina
