@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "viewer/app/dialogs/dialogs.h"
-#include "viewer/app/views/view_display.h"
+#include "viewer/app/display/screen_display.h"
 
 namespace corvina {
 
@@ -67,11 +67,11 @@ QString CFileInfoDlg::control_text(int id) const
     return label ? label->text() : QString();
 }
 
-void run_file_info(const QString& path, const View_Display* display, QWidget* parent)
+void run_file_info(const QString& path, const display::Screen_Display* display, QWidget* parent)
 {
-    if (!display || !display->has_image())
+    if (!display || !display->has_main_reader())
         return;
-    const Display_Size size = display->image_size();
+    const display::Size size = display->image_size();
     CFileInfoDlg dialog(file_info_texts(path, size.width, size.height, display->inches_per_pixel(), display->file_size()),
                         parent);
     dialogs().run_dialog(dialog);

@@ -8,9 +8,11 @@
 
 class QLabel;
 
-namespace corvina {
+namespace display {
+class Screen_Display;
+}
 
-class View_Display;
+namespace corvina {
 
 struct File_Info_Texts {
     QString file_name;
@@ -37,7 +39,7 @@ public:
 };
 
 // Nothing without a display.
-void run_file_info(const QString& path, const View_Display* display, QWidget* parent);
+void run_file_info(const QString& path, const display::Screen_Display* display, QWidget* parent);
 
 class CAboutDlg : public QDialog {
     Q_OBJECT

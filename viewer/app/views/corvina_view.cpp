@@ -25,7 +25,7 @@ CCorvinaView::CCorvinaView(const QString& path, QWidget* parent) : QAbstractScro
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
-        bar->setRange(0, scroll_range);
+        bar->setRange(0, display::scroll_range_max);
         bar->setSingleStep(1);
         bar->setPageStep(1);
     }
@@ -62,8 +62,9 @@ void CCorvinaView::update_step()
 
 void CCorvinaView::set_scroll_positions()
 {
-    for (auto [bar, value] : {std::pair{horizontalScrollBar(), logic_.horizontal_position()},
-                              std::pair{verticalScrollBar(), logic_.vertical_position()}}) {
+    const display::Scroll_Positions positions = logic_.scroll_positions();
+    for (auto [bar, value] : {std::pair{horizontalScrollBar(), positions.horizontal},
+                              std::pair{verticalScrollBar(), positions.vertical}}) {
         const QSignalBlocker block(bar);
         bar->setValue(value);
         bar->setSliderPosition(value);
@@ -72,17 +73,17 @@ void CCorvinaView::set_scroll_positions()
 
 void CCorvinaView::on_scroll_action(bool horizontal, int action)
 {
-    Scroll_Request request = Scroll_Request::Other;
+    Scroll_Request request = Scroll_Request::other;
     int position = 0;
     switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: request = Scroll_Request::LineBack; break;
-    case QAbstractSlider::SliderSingleStepAdd: request = Scroll_Request::LineForward; break;
-    case QAbstractSlider::SliderPageStepSub: request = Scroll_Request::PageBack; break;
-    case QAbstractSlider::SliderPageStepAdd: request = Scroll_Request::PageForward; break;
+    case QAbstractSlider::SliderSingleStepSub: request = Scroll_Request::line_back; break;
+    case QAbstractSlider::SliderSingleStepAdd: request = Scroll_Request::line_forward; break;
+    case QAbstractSlider::SliderPageStepSub: request = Scroll_Request::page_back; break;
+    case QAbstractSlider::SliderPageStepAdd: request = Scroll_Request::page_forward; break;
     case QAbstractSlider::SliderMove:
     case QAbstractSlider::SliderToMinimum:
     case QAbstractSlider::SliderToMaximum:
-        request = Scroll_Request::Thumb;
+        request = Scroll_Request::thumb;
         position = (horizontal ? horizontalScrollBar() : verticalScrollBar())->sliderPosition();
         break;
     default: break;
@@ -144,35 +145,20 @@ void CCorvinaView::on_mirror()
     set_scroll_positions();
 }
 
-bool CCorvinaView::idle_step()
-{
-    View_Display* d = display();
-    if (!d || displays_stopped())
-        return false;
-    d->idle_step();
-    return d->has_idle_work();
-}
+bool CCorvinaView::idle_step() { return logic_.idle_step(); }
 
-bool CCorvinaView::has_idle_work() const
-{
-    View_Display* d = display();
-    return d && d->has_idle_work();
-}
+bool CCorvinaView::has_idle_work() const { return logic_.has_idle_work(); }
 
 void CCorvinaView::paintEvent(QPaintEvent* event)
 {
     ensure_initial_update();
     QPainter painter(viewport());
-    const QRect area = event->rect();
-    View_Display* d = displays_stopped() ? nullptr : display();
-    if (!d) {
-        painter.fillRect(area, views::outside_gray());
-        viewport()->setCursor(Qt::ArrowCursor);
-        return;
-    }
-    d->paint(painter, area);
+    if (display() && !displays_stopped())
+        logic_.paint(painter, event->rect());
+    else
+        painter.fillRect(event->rect(), views::outside_gray());
     viewport()->setCursor(Qt::ArrowCursor);
-    if (d->has_idle_work())
+    if (logic_.has_idle_work())
         emit idle_work_pending();
 }
 
@@ -206,7 +192,7 @@ void CCorvinaView::wheelEvent(QWheelEvent* event)
         // Wheel up moves towards the top (or the left with Shift), as the
         // scroll bar's line steps do.
         const bool sideways = (event->modifiers() & Qt::ShiftModifier) || delta.y() == 0;
-        const Scroll_Request request = notches > 0 ? Scroll_Request::LineBack : Scroll_Request::LineForward;
+        const Scroll_Request request = notches > 0 ? Scroll_Request::line_back : Scroll_Request::line_forward;
         for (int i = 0; i < std::abs(notches) * wheel_lines; ++i)
             logic_.scroll(sideways, request);
     }
@@ -222,9 +208,9 @@ void CCorvinaView::keyPressEvent(QKeyEvent* event)
         Scroll_Request request;
     };
     static constexpr Key_Step steps[] = {
-        {Qt::Key_Left, true, Scroll_Request::LineBack},     {Qt::Key_Right, true, Scroll_Request::LineForward},
-        {Qt::Key_Up, false, Scroll_Request::LineBack},      {Qt::Key_Down, false, Scroll_Request::LineForward},
-        {Qt::Key_PageUp, false, Scroll_Request::PageBack},  {Qt::Key_PageDown, false, Scroll_Request::PageForward},
+        {Qt::Key_Left, true, Scroll_Request::line_back},     {Qt::Key_Right, true, Scroll_Request::line_forward},
+        {Qt::Key_Up, false, Scroll_Request::line_back},      {Qt::Key_Down, false, Scroll_Request::line_forward},
+        {Qt::Key_PageUp, false, Scroll_Request::page_back},  {Qt::Key_PageDown, false, Scroll_Request::page_forward},
     };
     for (const Key_Step& step : steps) {
         if (event->key() != step.key)

@@ -17,7 +17,7 @@ public:
 
     const QString& path() const { return path_; }
     CTLCView& logic() { return logic_; }
-    View_Display* display() const { return logic_.display(); }
+    display::Screen_Display* display() const { return logic_.display(); }
     // The bird's-eye view of this view; none until bird windows exist.
     QWidget* bird_view() const { return nullptr; }
 

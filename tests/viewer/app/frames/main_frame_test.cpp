@@ -208,23 +208,23 @@ TEST_F(MainFrame, KeysAndWheelScrollThroughThePan)
     CCorvinaView* view = frame.active_view();
     view->ensure_initial_update();
     view->on_zoom_1_1();
-    const Display_Point start = view->display()->centre();
+    const display::Point start = view->display()->centre();
     QTest::keyClick(view, Qt::Key_Right);
     QTest::keyClick(view, Qt::Key_Down);
-    EXPECT_EQ(view->display()->centre(), (Display_Point{start.x + 10, start.y + 10}));
+    EXPECT_EQ(view->display()->centre(), (display::Point{start.x + 10, start.y + 10}));
     QTest::keyClick(view, Qt::Key_PageUp);
     EXPECT_EQ(view->display()->centre().y, std::max(0, start.y + 10 - view->logic().client_height()));
-    const Display_Point before = view->display()->centre();
+    const display::Point before = view->display()->centre();
     const QPointF at(50, 50);
     QWheelEvent down(at, view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &down);
-    EXPECT_EQ(view->display()->centre(), (Display_Point{before.x, before.y + 30}));
+    EXPECT_EQ(view->display()->centre(), (display::Point{before.x, before.y + 30}));
     QWheelEvent sideways(at, view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
                          Qt::ShiftModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &sideways);
-    EXPECT_EQ(view->display()->centre(), (Display_Point{before.x + 30, before.y + 30}));
-    const Display_Size one_to_one = view->display()->extent();
+    EXPECT_EQ(view->display()->centre(), (display::Point{before.x + 30, before.y + 30}));
+    const display::Size one_to_one = view->display()->extent();
     QWheelEvent zoom(at, view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
                      Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &zoom);
