@@ -76,7 +76,7 @@ TEST_F(ConfigureDialog, ControlsCarryTheirTexts)
         EXPECT_EQ(dialog.control(id)->text(), QString::fromLatin1(text)) << id;
 }
 
-TEST(FileInformation, TextsOfTheDesignsExample)
+TEST(FileInformation, TextsOfAThirtyFourInchSheet)
 {
     const File_Info_Texts t = file_info_texts(QStringLiteral("/d/plan.tlc"), 10200, 7200, 1.0 / 300, 123456);
     EXPECT_EQ(t.file_name, QStringLiteral("/d/plan.tlc"));

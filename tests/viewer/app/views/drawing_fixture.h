@@ -14,7 +14,7 @@
 
 namespace corvina_test {
 
-struct Drawing_Spec {
+struct Drawing_Shape {
     int width = 1200;
     int height = 900;
     int density = 300;
@@ -29,14 +29,14 @@ public:
     std::string path(const std::string& name) const { return (dir_.path() + "/").toStdString() + name; }
 
     // A grid of lines every 64 pixels and a diagonal, so every tile holds ink.
-    std::string make(const std::string& name, const Drawing_Spec& spec = {}) const
+    std::string make(const std::string& name, const Drawing_Shape& shape = {}) const
     {
         const std::string pbm = path(name + ".pbm");
-        write_pbm(pbm, spec.width, spec.height);
-        std::vector<std::string> args = {TLC_TOOL, "encode", pbm, path(name), "--density", std::to_string(spec.density)};
-        if (spec.miniview_width > 0) {
+        write_pbm(pbm, shape.width, shape.height);
+        std::vector<std::string> args = {TLC_TOOL, "encode", pbm, path(name), "--density", std::to_string(shape.density)};
+        if (shape.miniview_width > 0) {
             const std::string mini = path(name + ".mini.pbm");
-            write_pbm(mini, spec.miniview_width, spec.miniview_height);
+            write_pbm(mini, shape.miniview_width, shape.miniview_height);
             args.push_back("--miniview");
             args.push_back(mini);
         }
