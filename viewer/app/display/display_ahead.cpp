@@ -72,8 +72,11 @@ std::int32_t Image_Display::ahead_step()
     if (!kept_) {
         const int slot = scaled_ ? 1 - scaled_slot_ : 0;
         kept_ = make_scaled(plan.per_tile, plan.per_tile, slot);
-        if (!kept_)
+        if (!kept_) {
+            // Idle work left must come to an end, or the idle timer spins.
+            ahead_refused_ = plan.per_tile;
             return 0;
+        }
         kept_slot_ = slot;
         kept_idle_next_ = 0;
         kept_is_ahead_ = true;

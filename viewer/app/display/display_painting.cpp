@@ -3,11 +3,14 @@
 // the idle step that computes the scaled image's tiles ahead of need.
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "viewer/app/display/display_maths.h"
 #include "viewer/app/display/image_display.h"
 #include "viewer/engine/tile_pool.h"
 #include "viewer/engine/tile_window.h"
+#include "viewer/support/error_report.h"
 
 namespace display {
 
@@ -25,6 +28,37 @@ Rect intersect(const Rect& a, const Rect& b)
 }
 
 bool is_empty(const Rect& r) { return r.width <= 0 || r.height <= 0; }
+
+// While a display paints or works in idle time, an engine report (a tile
+// that cannot be read because the file went away or is damaged) is noted
+// instead of ending the program: the engine then leaves that tile blank and
+// the rest of the picture still shows. Only the first report is kept.
+std::string* problem_sink = nullptr;
+
+void note_problem(const char* message, int code)
+{
+    if (problem_sink && problem_sink->empty())
+        *problem_sink = message && *message ? message : ("error " + std::to_string(code));
+}
+
+class Noted_Problems {
+public:
+    explicit Noted_Problems(std::string& sink)
+        : previous_handler_(support::set_error_handler(note_problem)), previous_sink_(std::exchange(problem_sink, &sink))
+    {
+    }
+    ~Noted_Problems()
+    {
+        support::set_error_handler(previous_handler_);
+        problem_sink = previous_sink_;
+    }
+    Noted_Problems(const Noted_Problems&) = delete;
+    Noted_Problems& operator=(const Noted_Problems&) = delete;
+
+private:
+    support::Error_Handler previous_handler_;
+    std::string* previous_sink_;
+};
 
 }  // namespace
 
@@ -92,6 +126,7 @@ void Image_Display::paint(const Rect& window)
     anchor_ = Point{0, 0};
     source_centre_ = Point{static_cast<std::int32_t>(first_sx), static_cast<std::int32_t>(first_sy)};
 
+    const Noted_Problems noted(problem_);
     engine::pool_recover();
     {
         engine::Open_Window open(window_tiles_, first_column, first_row, last_column, last_row);
@@ -175,6 +210,7 @@ bool Image_Display::idle_work_left() const
 
 std::int32_t Image_Display::idle_step()
 {
+    const Noted_Problems noted(problem_);
     engine::pool_recover();
     if (kind_ != Source_Kind::scaled || !scaled_)
         return ahead_step();

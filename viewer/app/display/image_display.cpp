@@ -516,6 +516,7 @@ void Image_Display::close()
     }
     ahead_buffer_.reset();
     ahead_refused_ = 0;
+    problem_.clear();
     if (handed_miniview_)
         handed_miniview_->end_read();
     if (handed_main_)

@@ -147,6 +147,11 @@ public:
     // The scaled image shown; null when another source is shown.
     const engine::Tlc_Scaled_Store* scaled_image() const { return kind_ == Source_Kind::scaled ? scaled_.get() : nullptr; }
     const std::string& file_name() const { return file_name_; }
+    // The first problem the engine reported while this display painted or
+    // worked in idle time (a tile that could not be read and shows blank);
+    // "" when none. The view may tell the user once, then clear it.
+    const std::string& problem() const { return problem_; }
+    void clear_problem() { problem_.clear(); }
     // The main image's store and the file, for file information and printing.
     const engine::Tlc_Store* main_reader() const { return main_; }
     engine::File_Ref file_ref() const { return ref_; }
@@ -225,6 +230,7 @@ private:
     std::int32_t kept_idle_next_ = 0;
     // The kept image was made by idle work ahead of need, not by the user.
     bool kept_is_ahead_ = false;
+    std::string problem_;
     // A zoom whose tiles could not be stored ahead; not tried again.
     std::int32_t ahead_refused_ = 0;
     support::Guarded_Ptr<std::uint8_t[]> ahead_buffer_;

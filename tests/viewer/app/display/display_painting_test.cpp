@@ -319,7 +319,10 @@ TEST_F(DisplayPaintingTest, VanishedFileDrawsBlankAndTheRestStillShows)
     for (std::int32_t y = 0; y < 512; ++y)
         for (std::int32_t x = 0; x < 1024; ++x)
             ASSERT_EQ(shown.at(x, y), x < 512 ? expected.at(x, y) : std::uint8_t{paper}) << x << "," << y;
-    EXPECT_FALSE(support::test::reports.empty());
+    // Noted for the view to tell, not sent to the program's handler, which
+    // would end the viewer.
+    EXPECT_TRUE(support::test::reports.empty());
+    EXPECT_FALSE(display.problem().empty());
     EXPECT_LT(display.file_size(), 0);
 }
 
@@ -377,8 +380,8 @@ TEST_F(DisplayPaintingTest, GarbledTileLeavesTheRestIntact)
                     ink_right += shown.at(x, y) == ink;
             }
         EXPECT_EQ(differ, 0) << int(fill);
-        // A damage the decoder notices is reported and the tile is blank.
-        if (!support::test::reports.empty()) {
+        // A damage the engine notices is noted and the tile is blank.
+        if (!display.problem().empty()) {
             EXPECT_EQ(ink_right, 0) << int(fill);
         }
     }

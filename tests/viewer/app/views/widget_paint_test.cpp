@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 #include "tests/viewer/app/display/display_fixture.h"
@@ -67,6 +69,48 @@ TEST(WidgetPaint, RenderedWidgetShowsThePictureOnlyInItsRegion)
                            ? (expected.at(at.x(), at.y()) ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
                            : outside_gray().rgb();
             if (target.pixel(x, y) != want && ++wrong < 4)
+                ADD_FAILURE() << "at " << x << "," << y;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+// Shown on a screen, the widget paints into the window's backing store: the
+// picture comes out there too, where the widget lies in its window.
+TEST(WidgetPaint, ShownWidgetPaintsIntoTheBackingStore)
+{
+    int argc = 1;
+    char name[] = "widget_paint_test";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    Temp_Path path("widget-shown");
+    display::test::write_tlc(display::test::marked_drawing(300, 200), path.path);
+    display::Screen_Display display;
+    ASSERT_EQ(display.open_from_name(path.path.c_str()), 0);
+    display.set_window(0, 0, 240, 180);
+    display.set_per_tile_size(512, 512);
+    display.set_anchor(0, 0);
+    display.set_centre(0, 0);
+    const display::test::Picture expected = display::test::reference_picture(path.path, 512, 0);
+
+    QWidget window;
+    window.resize(300, 240);
+    auto* view = new Painted_View(display);
+    view->setParent(&window);
+    view->setGeometry(25, 15, 240, 180);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    view->repaint();
+    const QImage shot = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    if (shot.isNull() || shot.width() < 265)
+        GTEST_SKIP() << "this platform cannot grab the window";
+    EXPECT_TRUE(view->direct);
+    int wrong = 0;
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 240; ++x) {
+            const QRgb want = x < expected.width && y < expected.height
+                                  ? (expected.at(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
+                                  : outside_gray().rgb();
+            if (shot.pixel(25 + x, 15 + y) != want && ++wrong < 4)
                 ADD_FAILURE() << "at " << x << "," << y;
         }
     EXPECT_EQ(wrong, 0);
