@@ -144,6 +144,22 @@ TEST_F(MainFrame, PromptsAndToolTipsFromTheStringTable)
         EXPECT_FALSE(frame.action(id)->isEnabled()) << id;
 }
 
+TEST_F(MainFrame, AcceleratorsOfEveryWindow)
+{
+    CMainFrame frame;
+    QStringList keys;
+    for (QAction* a : frame.actions())
+        if (!a->shortcut().isEmpty())
+            keys << QStringLiteral("%1 %2").arg(a->data().toInt()).arg(a->shortcut().toString());
+    keys.sort();
+    QStringList expected = {"57601 Ctrl+O", "57607 Ctrl+P", "32775 Ctrl+U", "32776 Esc", "57670 F1",
+                            "57669 Shift+F1", "57680 F6", "57681 Shift+F6", "57600 Ctrl+N", "57603 Ctrl+S",
+                            "57634 Ctrl+C", "57634 Ctrl+Ins", "57635 Ctrl+X", "57635 Shift+Del", "57637 Ctrl+V",
+                            "57637 Shift+Ins", "57643 Ctrl+Z", "57643 Alt+Backspace"};
+    expected.sort();
+    EXPECT_EQ(keys, expected);
+}
+
 TEST_F(MainFrame, NotTlcFileIsRefusedWithItsMessage)
 {
     CMainFrame frame;
