@@ -2,6 +2,7 @@
 #include "viewer/app/app/corvina_app.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QStringList>
@@ -99,7 +100,8 @@ void CCorvinaApp::exit_instance()
 
 // A hidden test hook: comma-separated steps on the active view, each
 // painted at once, then the program ends. Steps: fit, in, out, one, mini,
-// rotate, mirror, idle (every idle step), pan:DX:DY. The peak resident
+// rotate, mirror, idle (every idle step), pan:DX:DY, hold:MS (events only,
+// for a screenshot from outside). The peak resident
 // memory is then reported on standard error.
 void CCorvinaApp::run_script(const std::string& script)
 {
@@ -127,7 +129,14 @@ void CCorvinaApp::run_script(const std::string& script)
         else if (step == "idle")
             while (view->idle_step()) {
             }
-        else if (step.rfind("pan:", 0) == 0) {
+        else if (step.rfind("hold:", 0) == 0) {
+            // Time for an outside look (a screenshot) at this state.
+            QElapsedTimer held;
+            held.start();
+            const int ms = std::atoi(step.c_str() + 5);
+            while (held.elapsed() < ms)
+                QApplication::processEvents(QEventLoop::AllEvents, 50);
+        } else if (step.rfind("pan:", 0) == 0) {
             int dx = 0, dy = 0;
             if (std::sscanf(step.c_str() + 4, "%d:%d", &dx, &dy) == 2 && view->display())
                 view->display()->pan(dx, dy);

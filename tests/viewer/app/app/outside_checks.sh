@@ -57,8 +57,9 @@ export XDG_CONFIG_HOME="$work/config"
 export XDG_STATE_HOME="$work/state"
 export TMP="$work"
 
-# Shown at 1:1 after fit, zoom and pan: the screen then holds the drawing's lines.
-"$corvina" "$drawing" &
+# Fitted and zoomed in once, then held for the screenshot: the screen holds
+# the drawing's lines, made from reduced tiles.
+"$corvina" "$drawing" --script=fit,in,hold:8000 &
 app=$!
 win=$(timeout 20 xdotool search --sync --onlyvisible --name "^Corvina - " 2>/dev/null | head -n 1)
 if [ -z "$win" ]; then
