@@ -166,6 +166,12 @@ int corvina_main(int argc, char** argv)
         std::fprintf(stderr, "corvina: printing is not available in this version; open the file and view it instead\n");
         return 1;
     }
+    // Without a display the toolkit would abort; say so and end instead.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "corvina: no display to show the viewer on (DISPLAY is not set)\n");
+        return 1;
+    }
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Trevalon"));
     QApplication::setApplicationName(QStringLiteral("Corvina"));
