@@ -116,9 +116,11 @@ TEST_F(MainFrame, ToolbarButtonsInOrder)
     for (QAction* a : frame.tool_bar()->actions())
         ids << (a->isSeparator() ? 0 : a->data().toInt());
     EXPECT_EQ(ids, (QList<int>{57601, 0, 57607, 0, 101, 103, 104, 105, 102, 0, 32774, 3001, 0, 32773, 0, 32771, 0, 57664}));
-    for (QAction* a : frame.tool_bar()->actions())
-        if (!a->isSeparator())
+    for (QAction* a : frame.tool_bar()->actions()) {
+        if (!a->isSeparator()) {
             EXPECT_FALSE(a->icon().pixmap(16, 15).isNull()) << a->data().toInt();
+        }
+    }
 }
 
 TEST_F(MainFrame, PromptsAndToolTipsFromTheStringTable)
