@@ -142,7 +142,7 @@ void frmMain::take_new_job_name()
 void frmMain::apply_config()
 {
     SendixConfig &config = session_.config;
-    pnlJobData->apply_prompts(config);
+    pnlJobData->apply_prompts(config, session_.prompts);
     JobData job = pnlJobData->collect();
     if (const auto text = default_text(config.DefaultRequester, context_.environment))
         job.requester = *text;
@@ -265,6 +265,9 @@ void frmMain::Form_Activate()
     QString folder = tree_path();
     NewLoadList(folder);
     context_.unload_splash();
+    // A site without a master password is asked for one, once.
+    if (!session_.prompts.master.configured())
+        session_.prompts.master.ask_new(*context_.dialogs);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
@@ -295,6 +298,7 @@ void frmMain::Form_Unload()
     config.Prompt = pnlJobData->distribution_prompt();
     config.RequesterPrompt = pnlJobData->requester_prompt();
     config.PaperTypes = pnlJobData->media_types();
+    session_.prompts.to_config(config);
     if (!session_.save(context_))
         context_.dialogs->show_message(LoadResString(str::ConfigNotWritten) + u'\n' + context_.ini_path(),
                                        LoadResString(str::ProgramName), Icon::Critical);

@@ -87,6 +87,8 @@ public:
     void mnuReverseOrder_Click();
     void mnuRemoveFile_Click();
     void mnuExitRequest_Click();
+    // The Option menu's set-up screens (frm_main_options.cpp).
+    void mnuPromptSetup_Click();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -97,6 +99,7 @@ protected:
 private:
     void build_controls();
     void build_menus();
+    void build_option_screens();
     void apply_scan_mode();
     void apply_config();
     void apply_command_file();
@@ -194,6 +197,7 @@ private:
     QAction *mnuMoveToBottom = nullptr;
     QAction *mnuReverseOrder = nullptr;
     QAction *mnuRemoveFile = nullptr;
+    QAction *mnuPromptSetup = nullptr;
 };
 
 } // namespace sendix

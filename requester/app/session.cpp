@@ -20,6 +20,7 @@ bool Session::load(AppContext &context)
         return false;
     }
     config = std::move(*loaded);
+    prompts = Prompts::from_config(config);
     multiple_requests_now = config.MultipleRequests;
     return true;
 }

@@ -36,6 +36,11 @@ public:
     virtual std::optional<QString> ask_text(const QString &prompt, const QString &title,
                                             const QString &initial, bool password = false) = 0;
 
+    // A password box (it echoes "*", holds at most `max_length` characters);
+    // no value when the user cancels. What is typed is never shown or kept.
+    virtual std::optional<QString> ask_password(const QString &prompt, const QString &title,
+                                                int max_length) = 0;
+
     // Runs a modal dialog; the result is QDialog::exec's.
     virtual int run_dialog(QDialog &dialog) = 0;
 
@@ -56,6 +61,8 @@ public:
                         Buttons buttons, int default_button = 0) override;
     std::optional<QString> ask_text(const QString &prompt, const QString &title,
                                     const QString &initial, bool password = false) override;
+    std::optional<QString> ask_password(const QString &prompt, const QString &title,
+                                        int max_length) override;
     int run_dialog(QDialog &dialog) override;
 
 private:
