@@ -169,14 +169,10 @@ void frmMain::apply_config()
 
 void frmMain::fill_pen_tables()
 {
-    const QString chosen = session_.config.LastPen;
+    const QString chosen = session_.pens.chosen;
     const QString folder = chosen.isEmpty() ? join_path(context_.program_folder, QStringLiteral("Pens"))
                                             : folder_part(chosen);
-    QStringList paths;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList({QStringLiteral("*.pen")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
-        paths << dir.filePath(name);
-    pnlJobData->set_pen_tables(paths, chosen);
+    pnlJobData->set_pen_tables(pen_files(folder), chosen);
 }
 
 void frmMain::apply_command_file()
@@ -292,9 +288,8 @@ void frmMain::Form_Unload()
         config.LastDir = tree_path();
         config.has_last_dir = true;
     }
-    const QString pen = pnlJobData->collect().pen_table;
-    if (!pen.isEmpty())
-        config.LastPen = pen;
+    if (!session_.pens.chosen.isEmpty())
+        config.LastPen = session_.pens.chosen;
     config.Prompt = pnlJobData->distribution_prompt();
     config.RequesterPrompt = pnlJobData->requester_prompt();
     config.PaperTypes = pnlJobData->media_types();

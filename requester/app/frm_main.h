@@ -89,6 +89,9 @@ public:
     void mnuExitRequest_Click();
     // The Option menu's set-up screens (frm_main_options.cpp).
     void mnuPromptSetup_Click();
+    void mnuPlotFileSetup_Click();
+    // The pen table chosen in the job data panel.
+    void choose_pen_table(const QString &path);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -198,6 +201,7 @@ private:
     QAction *mnuReverseOrder = nullptr;
     QAction *mnuRemoveFile = nullptr;
     QAction *mnuPromptSetup = nullptr;
+    QAction *mnuPlotFileSetup = nullptr;
 };
 
 } // namespace sendix

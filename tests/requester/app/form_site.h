@@ -3,6 +3,7 @@
 #pragma once
 
 #include "config/sendix_ini.h"
+#include "pens/pen_file.h"
 #include "platform/scripted_dialogs.h"
 #include "startup/app_context.h"
 
@@ -38,8 +39,9 @@ protected:
         QDir root(site.path());
         for (const char *folder : {"Pens", "plots", "plots/sub", "req0", "req1", "status0", "status1"})
             ASSERT_TRUE(root.mkpath(QString::fromLatin1(folder)));
-        write("Pens/Default.Pen", "[PenSettings]\r\n");
-        write("Pens/Thin.pen", "[PenSettings]\r\n");
+        const std::string pens = pen_file_text(PenTable{});
+        write("Pens/Default.Pen", QByteArray::fromStdString(pens));
+        write("Pens/Thin.pen", QByteArray::fromStdString(pens));
         write("plots/b.plt", QByteArray(5000, 'x'));
         write("plots/A.PLT", "x");
         write("plots/c.tif", "");
