@@ -27,6 +27,7 @@ namespace sendix {
 struct AppContext;
 class FolderCombo;
 class FolderTree;
+class frmForceSize;
 class JobDataPanel;
 class SelectedFilesList;
 
@@ -92,6 +93,9 @@ public:
     void mnuPlotFileSetup_Click();
     // The pen table chosen in the job data panel.
     void choose_pen_table(const QString &path);
+    // The force-size screen, made at its first use and kept for the run:
+    // the job writer takes values() from it when the job is force sized.
+    frmForceSize &force_size_screen();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -202,6 +206,7 @@ private:
     QAction *mnuRemoveFile = nullptr;
     QAction *mnuPromptSetup = nullptr;
     QAction *mnuPlotFileSetup = nullptr;
+    frmForceSize *ForceSize = nullptr;
 };
 
 } // namespace sendix

@@ -1,5 +1,6 @@
 // The main window's set-up screens: the prompt set-up and the pen table
-// screen of the Option menu, and the job data panel's hooks into them.
+// screen of the Option menu, and the force-size screen and pen choice the
+// job data panel opens.
 #include "app/frm_main.h"
 
 #include "jobs/job_data_panel.h"
@@ -9,6 +10,8 @@
 #include "platform/string_table.h"
 #include "prompts/prompts.h"
 #include "prompts/prompts_strings.h"
+#include "platform/paths.h"
+#include "schemes/frm_force_size.h"
 #include "startup/app_context.h"
 
 #include <QAction>
@@ -25,6 +28,18 @@ void frmMain::build_option_screens()
     mnuPlotFileSetup->setObjectName(QStringLiteral("mnuPlotFileSetup"));
     connect(mnuPlotFileSetup, &QAction::triggered, this, &frmMain::mnuPlotFileSetup_Click);
     pnlJobData->choose_pen_table = [this](const QString &path) { choose_pen_table(path); };
+    pnlJobData->show_force_size = [this] {
+        if (context_.dialogs->run_dialog(force_size_screen()) != QDialog::Accepted)
+            pnlJobData->force_size_cancelled();
+    };
+}
+
+frmForceSize &frmMain::force_size_screen()
+{
+    if (!ForceSize)
+        ForceSize = new frmForceSize(join_path(context_.program_folder, QStringLiteral("Settings")),
+                                     session_.config.Units, *context_.dialogs, this);
+    return *ForceSize;
 }
 
 void frmMain::choose_pen_table(const QString &path)

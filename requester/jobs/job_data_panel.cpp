@@ -484,6 +484,14 @@ void JobDataPanel::cboPrintScale_Click(int index)
         return;
     }
     force_size_suppressed_ = false;
+    if (index > 0)
+        print_scale_previous_ = index;
+}
+
+void JobDataPanel::force_size_cancelled()
+{
+    constexpr int hundred_percent = 4;
+    cboPrintScale->setCurrentIndex(print_scale_previous_ > 0 ? print_scale_previous_ : hundred_percent);
 }
 
 void JobDataPanel::cboPrintScale_LostFocus()

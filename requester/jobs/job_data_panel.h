@@ -77,6 +77,9 @@ public:
     void txtRequestDate_LostFocus();
     void txtRequestTime_LostFocus();
     void cboPrintScale_Click(int index);
+    // The force-size screen was cancelled: the scale goes back to the entry
+    // chosen before "Force Size" (100.0% when there was none).
+    void force_size_cancelled();
     void cboPrintScale_LostFocus();
     void cboPenTable_Click(int index);
     void cboRequester_Click(int index);
@@ -133,6 +136,7 @@ private:
     PullDownChoice distribution_choice_;
     bool checking_ = false;  // a check's message box must not start another check
     bool force_size_suppressed_ = false;
+    int print_scale_previous_ = -1;  // the last entry chosen after "Force Size"
     // The user typed in the date or time box: the refresh leaves it alone.
     bool date_typed_ = false;
     bool time_typed_ = false;

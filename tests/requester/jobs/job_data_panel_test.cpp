@@ -315,6 +315,21 @@ TEST_F(JobPanel, SubmitChecksRequiredFieldsThenFiles)
     EXPECT_EQ(dialogs.shown.size(), 3u);
 }
 
+TEST_F(JobPanel, CancelledForceSizeGoesBackToTheScaleChosenBefore)
+{
+    panel->cboPrintScale->setCurrentIndex(0);
+    panel->cboPrintScale_Click(0);
+    panel->force_size_cancelled();
+    EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("100.0%"));
+    panel->cboPrintScale->setCurrentIndex(2);
+    panel->cboPrintScale_Click(2);
+    panel->cboPrintScale->setCurrentIndex(0);
+    panel->cboPrintScale_Click(0);
+    panel->force_size_cancelled();
+    EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("200.0%"));
+    EXPECT_EQ(force_size_shown, 2);
+}
+
 TEST_F(JobPanel, ScanModeOkSkipsTheFileCheck)
 {
     panel->set_scan_mode(true);

@@ -1,15 +1,18 @@
-// The main window's prompts: the master password asked at first activation,
-// the prompt set-up from the Option menu, and the pull-down lists written
-// back to Sendix.ini ciphered.
+// The main window's set-up screens: the master password asked at first
+// activation, the prompt set-up, the pull-down lists written back to
+// Sendix.ini ciphered, the pen table choice and screen, and the force-size screen.
 #include "app/frm_main.h"
 
 #include "form_site.h"
 #include "jobs/job_data_panel.h"
+#include "schemes/frm_force_size.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
+#include <QRadioButton>
 
 #include <memory>
 
@@ -18,7 +21,7 @@ namespace {
 
 using Kind = ScriptedDialogs::Kind;
 
-class MainWindowPrompts : public testing_site::FormSite {
+class MainWindowSetup : public testing_site::FormSite {
 protected:
     std::unique_ptr<frmMain> load(const QByteArray &extra)
     {
@@ -35,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(MainWindowPrompts, FirstActivationSetsTheMasterPasswordWhichIsStoredCiphered)
+TEST_F(MainWindowSetup, FirstActivationSetsTheMasterPasswordWhichIsStoredCiphered)
 {
     dialogs.passwords = {QStringLiteral("Gatekeep")};
     auto form = load("MP=\r\n");
@@ -58,7 +61,7 @@ TEST_F(MainWindowPrompts, FirstActivationSetsTheMasterPasswordWhichIsStoredCiphe
     EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("Invalid Password"));
 }
 
-TEST_F(MainWindowPrompts, PromptSetupSwapsTheBoxForTheListAndAddedEntriesPersistCiphered)
+TEST_F(MainWindowSetup, PromptSetupSwapsTheBoxForTheListAndAddedEntriesPersistCiphered)
 {
     auto form = load({});
     JobDataPanel *panel = form->job_panel();
@@ -91,6 +94,61 @@ TEST_F(MainWindowPrompts, PromptSetupSwapsTheBoxForTheListAndAddedEntriesPersist
     ASSERT_EQ(prompts.requesters.size(), 1);
     EXPECT_EQ(prompts.requesters.entries()[0].entry, QStringLiteral("Marguerite"));
     EXPECT_TRUE(prompts.requesters.password_fits(0, QStringLiteral("TULIP99")));
+}
+
+TEST_F(MainWindowSetup, PenChoiceLoadsTheTableAndABrokenFileKeepsThePrevious)
+{
+    PenTable wide;
+    wide.PlotFileDPI = 200;
+    write("Pens/Thin.pen", QByteArray::fromStdString(pen_file_text(wide)));
+    write("Pens/Broken.Pen", "[PenSettings]\r\nPen0Width=9\r\n");
+    auto form = load({});
+    JobDataPanel *panel = form->job_panel();
+    ASSERT_EQ(panel->cboPenTable->count(), 3);
+    EXPECT_EQ(form->session().pens.table.PlotFileDPI, 400);
+    const int thin = panel->cboPenTable->findText(QStringLiteral("Thin"));
+    panel->cboPenTable->setCurrentIndex(thin);
+    panel->cboPenTable_Click(thin);
+    EXPECT_EQ(form->session().pens.chosen, path("Pens/Thin.pen"));
+    EXPECT_EQ(form->session().pens.table.PlotFileDPI, 200);
+
+    const int broken = panel->cboPenTable->findText(QStringLiteral("Broken"));
+    panel->cboPenTable->setCurrentIndex(broken);
+    panel->cboPenTable_Click(broken);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(panel->cboPenTable->currentText(), QStringLiteral("Thin"));
+    EXPECT_EQ(form->session().pens.in_use, path("Pens/Thin.pen"));
+
+    form->findChild<QAction *>(QStringLiteral("mnuPlotFileSetup"))->trigger();
+    EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("frmPenTableScreen"));
+    EXPECT_EQ(dialogs.shown.back().title, QStringLiteral("Pen Table Setup Screen"));
+    form->Form_Unload();
+    EXPECT_TRUE(ini_bytes().contains("LastPen=" + path("Pens/Thin.pen").toUtf8() + "\r\n"));
+}
+
+TEST_F(MainWindowSetup, ForceSizeOpensTheScreenAndCancelGoesBackToTheScale)
+{
+    auto form = load({});
+    JobDataPanel *panel = form->job_panel();
+    panel->cboPrintScale->setCurrentIndex(5);
+    panel->cboPrintScale_Click(5);
+    panel->cboPrintScale->setCurrentIndex(0);
+    panel->cboPrintScale_Click(0);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("ForceSize"));
+    EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("66.7%"));
+    EXPECT_TRUE(QDir(path("Settings")).exists());
+
+    // OK keeps "Force Size", and the screen's values stay for the job writer.
+    dialogs.dialog_actions.push_back([](QDialog &d) {
+        auto &screen = static_cast<frmForceSize &>(d);
+        screen.IPLowerRight->click();
+        return int(QDialog::Accepted);
+    });
+    panel->cboPrintScale->setCurrentIndex(0);
+    panel->cboPrintScale_Click(0);
+    EXPECT_TRUE(panel->collect().force_size);
+    EXPECT_EQ(form->force_size_screen().values().placement, 5);
 }
 
 } // namespace
