@@ -10,5 +10,7 @@ namespace fuzz {
 
 int tlc_reader_one_input(const std::uint8_t* data, std::size_t size);
 int decompress_tile_one_input(const std::uint8_t* data, std::size_t size);
+int pen_file_one_input(const std::uint8_t* data, std::size_t size);
+int scheme_file_one_input(const std::uint8_t* data, std::size_t size);
 
 }  // namespace fuzz

@@ -51,4 +51,14 @@ TEST(Fuzz_Corpus, DecompressTileTakesEverySeedAndReproducer)
     replay("decompress_tile", fuzz::decompress_tile_one_input);
 }
 
+TEST(Fuzz_Corpus, PenFileTakesEverySeedAndReproducer)
+{
+    replay("pen_file", fuzz::pen_file_one_input);
+}
+
+TEST(Fuzz_Corpus, SchemeFileTakesEverySeedAndReproducer)
+{
+    replay("scheme_file", fuzz::scheme_file_one_input);
+}
+
 }  // namespace
