@@ -1,5 +1,6 @@
 // Force-size scheme files from anywhere, read in both unit systems; what
-// was read writes out as twelve lines and reads back alike.
+// was read writes out as twelve lines, and writing what that reads back
+// gives the same file (a line break inside a text is written as a blank).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,7 +25,7 @@ int fuzz::scheme_file_one_input(const std::uint8_t* data, std::size_t size)
             continue;
         const std::string written = sendix::scheme_file_text(load.scheme);
         const sendix::SchemeLoad again = sendix::parse_scheme_file(written, sendix::ForceSizeScheme{}, units);
-        if (again.status != sendix::SchemeStatus::Loaded || !(again.scheme == load.scheme))
+        if (again.status != sendix::SchemeStatus::Loaded || sendix::scheme_file_text(again.scheme) != written)
             __builtin_trap();
         (void)sendix::force_size_values(load.scheme, true, 25.4);
     }
