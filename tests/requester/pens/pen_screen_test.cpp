@@ -154,6 +154,29 @@ TEST_F(PenScreen, ResolutionSavedBecomesTheChosenTableAndItsFile)
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+TEST_F(PenScreen, ChoosingInOneSelectedRowGivesAllSelectedRowsTheItem)
+{
+    auto s = screen();
+    QTableView *grid = s->vaPenList;
+    grid->selectionModel()->select(QItemSelection(s->model()->index(10, 0), s->model()->index(12, 2)),
+                                   QItemSelectionModel::Select);
+    const QModelIndex cell = s->model()->index(11, PenTableModel::WidthColumn);
+    QStyleOptionViewItem option;
+    std::unique_ptr<QWidget> editor(grid->itemDelegate()->createEditor(grid->viewport(), option, cell));
+    auto *list = qobject_cast<QComboBox *>(editor.get());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 252);
+    grid->itemDelegate()->setEditorData(list, cell);
+    list->setCurrentIndex(6);
+    grid->itemDelegate()->setModelData(list, s->model(), cell);
+    PenTable t = pens.table;
+    s->SavePensToMem(t);
+    EXPECT_EQ(t.Widths[9], min_pen_width);
+    for (int pen : {10, 11, 12})
+        EXPECT_EQ(t.Widths[pen], 10) << pen;
+    EXPECT_EQ(t.Widths[13], min_pen_width);
+}
+
 TEST_F(PenScreen, OkAfterAChangeAsksAndCancelKeepsTheScreen)
 {
     auto s = screen();
