@@ -23,9 +23,11 @@ TEST(DemoSiteSchemes, ReadBackAndWrittenAgainGiveTheSameBytes)
         EXPECT_EQ(scheme_file_text(load.scheme), bytes);
         // Margins a placement disables are saved as zero.
         const auto enabled = enabled_margins(load.scheme.placement);
-        for (int m = 0; m < 4; ++m)
-            if (!enabled[m])
+        for (int m = 0; m < 4; ++m) {
+            if (!enabled[m]) {
                 EXPECT_EQ(std::stod(load.scheme.Margins[m]), 0.0);
+            }
+        }
         ++files;
     }
     EXPECT_GE(files, 3);
