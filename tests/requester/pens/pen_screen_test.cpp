@@ -205,7 +205,7 @@ TEST_F(PenScreen, BadPenFilesChangeNothing)
     write("Old.Pen", "[PENSETTINGS]\r\nPen0Width=40\r\n");
     write("Cut.Pen", QByteArray::fromStdString(cut));
     write("Text.Pen", "hello\r\n");
-    write("Junk.Pen", QByteArray("\0\xff[PenSettings]\r\n=\r\n", 22).repeated(50));
+    write("Junk.Pen", QByteArray("\0\xff[PenSettings]\r\n=\r\n", 20).repeated(50));
     QDir(folder.path()).mkdir(QStringLiteral("Folder.Pen"));
     struct Case {
         const char *name;
