@@ -9,6 +9,7 @@
 #include <optional>
 
 class QDialog;
+class QLineEdit;
 
 namespace sendix {
 
@@ -49,6 +50,10 @@ public:
     // it and gives the focus back to it when it closes.
     virtual void set_parent(QWidget *) {}
 };
+
+// Makes `box` a password box: it echoes "*" for every character, and what
+// is typed cannot be copied out, dragged away or shown by its menu.
+void make_password_box(QLineEdit &box);
 
 // The real dialogs: QMessageBox, QInputDialog and QDialog::exec.
 class QtDialogs final : public Dialogs {

@@ -78,6 +78,15 @@ void show_as_typed(QMessageBox &box)
 
 } // namespace
 
+void make_password_box(QLineEdit &box)
+{
+    box.setEchoMode(QLineEdit::Password);
+    // The style's own mask may be a dot; the asterisk is what users expect.
+    box.setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    box.setContextMenuPolicy(Qt::NoContextMenu);
+    box.setDragEnabled(false);
+}
+
 QWidget *QtDialogs::owner() const
 {
     return parent_ && parent_->isVisible() ? parent_.data() : nullptr;
@@ -131,10 +140,7 @@ std::optional<QString> QtDialogs::ask_password(const QString &prompt, const QStr
     dialog.setWindowTitle(title);
     auto *field = new QLineEdit(&dialog);
     field->setObjectName(QStringLiteral("txtPassword"));
-    field->setEchoMode(QLineEdit::Password);
-    // Nothing typed may reach the clipboard or a drag.
-    field->setContextMenuPolicy(Qt::NoContextMenu);
-    field->setDragEnabled(false);
+    make_password_box(*field);
     if (max_length >= 0)
         field->setMaxLength(max_length);
     auto *label = new QLabel(prompt, &dialog);

@@ -2,6 +2,7 @@
 #include "prompts/prompt_dialogs.h"
 
 #include "config/sendix_config.h"
+#include "platform/dialogs.h"
 #include "platform/string_table.h"
 #include "prompts/prompts_strings.h"
 
@@ -86,8 +87,7 @@ frmPullDown::frmPullDown(QWidget *parent) : QDialog(parent)
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setMaxLength(pull_down_field_size);
-    txtPassword->setEchoMode(QLineEdit::Password);
-    txtPassword->setContextMenuPolicy(Qt::NoContextMenu);
+    make_password_box(*txtPassword);
     auto *layout = new QFormLayout(this);
     layout->addRow(LoadResString(str::AddEntryLabel), txtAddEntry);
     layout->addRow(LoadResString(str::PasswordLabel), txtPassword);
