@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -134,6 +136,10 @@ frmPenTableScreen::frmPenTableScreen(PenTables &pens, bool metric, Dialogs &dial
     vaPenList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     vaPenList->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                                QAbstractItemView::EditKeyPressed);
+    // The width and pattern texts line up by their blanks: a fixed pitch
+    // keeps the columns of numbers straight.
+    vaPenList->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    vaPenList->verticalHeader()->setDefaultSectionSize(vaPenList->fontMetrics().height() + 6);
     vaPenList->verticalHeader()->hide();
     vaPenList->horizontalHeader()->setStretchLastSection(true);
     vaPenList->setMinimumWidth(360);
@@ -235,7 +241,8 @@ void frmPenTableScreen::InitSpread()
 {
     vaPenList->clearSelection();
     vaPenList->resizeColumnToContents(PenTableModel::PenColumn);
-    vaPenList->setColumnWidth(PenTableModel::WidthColumn, fontMetrics().horizontalAdvance(QString(22, u'0')));
+    vaPenList->setColumnWidth(PenTableModel::WidthColumn,
+                              vaPenList->fontMetrics().horizontalAdvance(QString(20, u'0')));
 }
 
 void frmPenTableScreen::DisplayPens()
@@ -380,6 +387,16 @@ int frmPenTableScreen::border_index(QObject *watched) const
         if (watched == txtBorder[i])
             return i;
     return -1;
+}
+
+void frmPenTableScreen::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen *on = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(on->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 bool frmPenTableScreen::eventFilter(QObject *watched, QEvent *event)

@@ -74,6 +74,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The screen opens centred on the screen, not on its owner.
+    void showEvent(QShowEvent *event) override;
 
 private:
     int border_index(QObject *watched) const;

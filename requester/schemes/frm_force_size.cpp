@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -452,6 +453,16 @@ int frmForceSize::measure_box(QObject *watched) const
         if (watched == txtMargin[m])
             return m;
     return -1;
+}
+
+void frmForceSize::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen *on = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(on->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 bool frmForceSize::eventFilter(QObject *watched, QEvent *event)

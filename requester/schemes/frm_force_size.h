@@ -78,6 +78,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The screen opens centred on the screen, not on its owner.
+    void showEvent(QShowEvent *event) override;
 
 private:
     QRadioButton *placement_button(Placement placement) const;
