@@ -145,6 +145,7 @@ constexpr Entry entries[] = {
     {9607, "Set Master Password"},
     {9608, "Set Password"},
     {9609, "Invalid Password"},
+    {9610, "The list holds 500 entries, as many as the configuration keeps. Remove one before adding another."},
     {9700, "Old Pen file not supported"},
     {9701, "The Pen Information has changed. Save it?"},
     {9702, "Data Changed"},

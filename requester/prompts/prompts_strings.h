@@ -12,5 +12,6 @@ inline constexpr int PasswordLabel = 9606;        // "Password:"
 inline constexpr int SetMasterPassword = 9607;    // "Set Master Password"
 inline constexpr int SetPassword = 9608;          // "Set Password"
 inline constexpr int InvalidPassword = 9609;      // "Invalid Password"
+inline constexpr int PullDownFull = 9610;         // the list holds all the entries Sendix.ini keeps
 inline constexpr int RemoveEntryCaption = 3473;   // "Remove Entry"
 } // namespace sendix::str

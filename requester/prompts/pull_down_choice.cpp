@@ -70,6 +70,13 @@ void PullDownChoice::add_entry()
         back_to_previous();
         return;
     }
+    // Sendix.ini gives back only so many entries: one more would be lost
+    // at the next start.
+    if (entries_->size() >= max_pull_down_entries) {
+        dialogs_.show_message(LoadResString(str::PullDownFull), LoadResString(str::ProgramName), Icon::Exclamation);
+        back_to_previous();
+        return;
+    }
     frmPullDown dialog(list_->window());
     const bool accepted = dialogs_.run_dialog(dialog) == QDialog::Accepted;
     const QString entry = accepted ? dialog.txtAddEntry->text() : QString();

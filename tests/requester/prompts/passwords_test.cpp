@@ -200,6 +200,20 @@ TEST_F(PullDown, AddWithoutMasterPasswordOpensTheDialogAndSelectsTheNewEntry)
     EXPECT_EQ(list->currentIndex(), 3);
 }
 
+TEST_F(PullDown, AFullListTakesNoMoreEntries)
+{
+    while (entries.size() < max_pull_down_entries)
+        entries.add(QStringLiteral("E%1").arg(entries.size()), QString());
+    choice.fill();
+    click(0);
+    will_add(QStringLiteral("One too many"), QString());
+    click(entries.add_item());
+    EXPECT_EQ(entries.size(), max_pull_down_entries);
+    EXPECT_EQ(list->currentIndex(), 0);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, Kind::Message);
+}
+
 TEST_F(PullDown, AddAndRemoveAskForTheMasterPasswordOnce)
 {
     master = MasterPassword(QStringLiteral("Boss"), true);
