@@ -4,6 +4,7 @@
 # what exit does to Sendix.ini with SaveRequest off and on.
 # Usage: outside_checks.sh PATH_TO_SENDIX. Exit status 77 means skipped.
 set -u
+. "$(dirname "$0")/../whole_pen_file.sh"
 
 sendix=$1
 for tool in Xvfb xdotool; do
@@ -79,18 +80,7 @@ press() {
 site() {
     mkdir -p "$1/Pens" "$1/Plots" "$1/Request" "$1/Status"
     cp "$sendix" "$1/sendix"
-    # A whole pen file: the chosen table is read at start.
-    {
-        printf '[PenSettings]\r\n'
-        n=0
-        while [ $n -lt 256 ]; do
-            printf 'Pen%dWidth=4\r\nPen%dPattern=0 - Solid\r\n' $n $n
-            n=$((n + 1))
-        done
-        printf '\r\n[Miscellaneous]\r\nPlotFileDPI=400\r\nForcePens=0\r\nUseColors=0\r\nRevertToUnattend=0\r\nNumOfCopies=1\r\n'
-        printf '\r\n[Borders]\r\nLeftBorder=0\r\nRightBorder=0\r\nTopBorder=0\r\nBottomBorder=0\r\n'
-        printf '\r\n[Calcomp]\r\nChecksum=Off\r\nSyncChar=0\r\nEndOfMsg=0\r\nStepsPerInch=0\r\n'
-    } >"$1/Pens/Default.Pen"
+    whole_pen_file "$1/Pens/Default.Pen"
     printf 'HPGL\n' >"$1/Plots/a.plt"
     printf 'Ready\r\n' >"$1/Status/RollInfo.Dat"
     {
