@@ -5,7 +5,7 @@ BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build test run clean
+.PHONY: all deps configure build test run view clean
 
 all: build
 
@@ -25,6 +25,11 @@ test: build
 
 run: build
 	./demo/run $(BUILD)
+
+# Opens the viewer on a demo drawing the build made; VIEW names another file.
+VIEW ?= $(BUILD)/demo/Drawings/floor_plan.tlc
+view: build
+	$(BUILD)/viewer/app/corvina "$(VIEW)"
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,183 @@
+// Start-up, exit and the program's entry.
+#include "viewer/app/app/corvina_app.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTimer>
+
+#include <cstdio>
+#include <sstream>
+
+#include <sys/resource.h>
+
+#include "viewer/app/app/list_file.h"
+#include "viewer/app/app/viewer_options.h"
+#include "viewer/app/app/vornell_ini.h"
+#include "viewer/app/frames/child_frame.h"
+#include "viewer/app/frames/main_frame.h"
+#include "viewer/app/frames/toolbar_icons.h"
+#include "viewer/app/views/corvina_view.h"
+#include "viewer/support/error_report.h"
+#include "viewer/support/guarded_alloc.h"
+
+namespace corvina {
+
+namespace {
+
+bool ending = false;
+
+// Engine and allocator errors end the program with the code as exit status;
+// the user is told why first. Painting stops before the box's event loop
+// runs, so nothing reenters the engine that just failed.
+[[noreturn]] void corvina_error_handler(const char* message, int code)
+{
+    if (!ending) {
+        ending = true;
+        const char* reason = support::error_text(code);
+        QString text = QString::fromLocal8Bit(message ? message : "The viewer met an error.");
+        if (reason)
+            text += QStringLiteral("\n%1").arg(QString::fromLocal8Bit(reason));
+        stop_displays();
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            widget->setUpdatesEnabled(false);
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Corvina"), text, QMessageBox::Ok);
+        box.exec();
+    }
+    support::viewer_error_handler(message, code);
+}
+
+}  // namespace
+
+CCorvinaApp::CCorvinaApp(bool dump_blocks_at_exit) : dump_blocks_at_exit_(dump_blocks_at_exit) {}
+
+CCorvinaApp::~CCorvinaApp() { exit_instance(); }
+
+bool CCorvinaApp::init_instance(const Command_Line& line)
+{
+    // The recent-file list (4 entries) is kept by the main frame in the
+    // per-user settings store; the options come before any window.
+    read_viewer_options(vornell_ini_path());
+    QApplication::setWindowIcon(program_icon());
+    frame_ = std::make_unique<CMainFrame>();
+    if (line.embedding)
+        return true;
+    if (line.list_mode) {
+        if (!line.file.empty()) {
+            QStringList names;
+            for (const std::string& name : read_list_file(line.file))
+                names.append(QString::fromLocal8Bit(name.c_str()));
+            frame_->open_list(names);
+        }
+    } else if (line.command == Shell_Command::Open) {
+        if (!frame_->open_document(QString::fromLocal8Bit(line.file.c_str())))
+            return false;
+    }
+    if (viewer_options().maximize_at_launch != 0)
+        frame_->showMaximized();
+    else
+        frame_->show();
+    support::set_error_handler(corvina_error_handler);
+    if (!line.script.empty())
+        QTimer::singleShot(0, frame_.get(), [this, script = line.script] { run_script(script); });
+    return true;
+}
+
+void CCorvinaApp::exit_instance()
+{
+    if (exited_)
+        return;
+    exited_ = true;
+    // The windows and their displays go first, so that the dump lists only
+    // what was really left behind.
+    frame_.reset();
+    write_viewer_options(vornell_ini_path());
+    if (dump_blocks_at_exit_)
+        support::dump_used_blocks_at_exit();
+}
+
+// A hidden test hook: comma-separated steps on the active view, each
+// painted at once, then the program ends. Steps: fit, in, out, one, mini,
+// rotate, mirror, idle (every idle step), pan:DX:DY, hold:MS (events only,
+// for a screenshot from outside). The peak resident
+// memory is then reported on standard error.
+void CCorvinaApp::run_script(const std::string& script)
+{
+    std::stringstream steps(script);
+    std::string step;
+    while (std::getline(steps, step, ',')) {
+        CCorvinaView* view = frame_ ? frame_->active_view() : nullptr;
+        if (!view)
+            break;
+        view->ensure_initial_update();
+        if (step == "fit")
+            view->on_zoom_screen_fit();
+        else if (step == "in")
+            view->on_zoom_in_2();
+        else if (step == "out")
+            view->on_zoom_out_2();
+        else if (step == "one")
+            view->on_zoom_1_1();
+        else if (step == "mini")
+            view->on_zoom_miniview();
+        else if (step == "rotate")
+            view->on_rotate();
+        else if (step == "mirror")
+            view->on_mirror();
+        else if (step == "idle")
+            while (view->idle_step()) {
+            }
+        else if (step.rfind("hold:", 0) == 0) {
+            // Time for an outside look (a screenshot) at this state.
+            QElapsedTimer held;
+            held.start();
+            const int ms = std::atoi(step.c_str() + 5);
+            while (held.elapsed() < ms)
+                QApplication::processEvents(QEventLoop::AllEvents, 50);
+        } else if (step.rfind("pan:", 0) == 0) {
+            int dx = 0, dy = 0;
+            if (std::sscanf(step.c_str() + 4, "%d:%d", &dx, &dy) == 2 && view->display())
+                view->display()->pan(dx, dy);
+        }
+        view->viewport()->repaint();
+        QApplication::processEvents();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::fprintf(stderr, "corvina: peak resident memory %ld kB\n", static_cast<long>(usage.ru_maxrss));
+    QApplication::quit();
+}
+
+int corvina_main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const Command_Line line = parse_command_line(args);
+    if (line.help) {
+        std::fputs(usage_text(), stdout);
+        return 0;
+    }
+    if (line.version) {
+        std::printf("corvina %s\n", TREVALON_VERSION);
+        return 0;
+    }
+    if (line.command == Shell_Command::Print || line.command == Shell_Command::PrintTo) {
+        std::fprintf(stderr, "corvina: printing is not available in this version; open the file and view it instead\n");
+        return 1;
+    }
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Trevalon"));
+    QApplication::setApplicationName(QStringLiteral("Corvina"));
+    QApplication::setApplicationVersion(QStringLiteral(TREVALON_VERSION));
+    CCorvinaApp app;
+    if (!app.init_instance(line)) {
+        app.exit_instance();
+        return 1;
+    }
+    const int status = QApplication::exec();
+    app.exit_instance();
+    return status;
+}
+
+}  // namespace corvina

@@ -1,0 +1,21 @@
+// Child frames: the view, the title, closing with the window.
+#include "viewer/app/frames/child_frame.h"
+
+#include <QFileInfo>
+
+#include "viewer/app/views/corvina_view.h"
+
+namespace corvina {
+
+CChildFrame::CChildFrame(std::shared_ptr<Image_Document> document, QWidget* parent)
+    : QMdiSubWindow(parent), document_(std::move(document))
+{
+    setObjectName(QStringLiteral("CChildFrame"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    view_ = new CCorvinaView(document_->path(), this);
+    setWidget(view_);
+    setWindowTitle(QFileInfo(document_->path()).fileName());
+    setWindowFilePath(document_->path());
+}
+
+}  // namespace corvina

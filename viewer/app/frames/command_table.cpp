@@ -1,0 +1,143 @@
+// The command and string tables.
+#include "viewer/app/frames/command_table.h"
+
+#include <array>
+
+namespace corvina {
+
+namespace {
+
+struct String_Entry {
+    int id;
+    const char* text;
+};
+
+// The viewer's own texts, then the framework's standard prompts it uses.
+constexpr std::array strings = {
+    String_Entry{128, "Corvina"},
+    String_Entry{101, "Zoom 1 image pixel to 1 screen pixel\nZoom 1:1"},
+    String_Entry{102, "Zoom out to fill screen\nScreen fit"},
+    String_Entry{103, "Zoom in by a factor of two\nZoom in X 2"},
+    String_Entry{104, "Zoom out by a factor of 2\nZoom out X 2"},
+    String_Entry{105, "Zoom in by a variable factor\nZoom variable"},
+    String_Entry{107, "Display stored miniview\nMiniview"},
+    String_Entry{131, "Configure mouse"},
+    String_Entry{3001, "Rotate clockwise by 90 degrees\nRotate"},
+    String_Entry{32771, "Create bird's eye view\nBird view"},
+    String_Entry{32772, "Configure mouse and initial state\nConfigure"},
+    String_Entry{32773, "File size and type information.\nFile Info"},
+    String_Entry{32774, "Mirror image display top to bottom.\nMirror"},
+    String_Entry{32775, "Print currently displayed section of the image\nPrint screen"},
+    String_Entry{32776, "Cancel any pending zooms\nCancel zoom"},
+    String_Entry{32777, "Print an image via the ZOR Requestor\nZOR"},
+    String_Entry{57344, "Corvina"},
+    String_Entry{57600, "Create a new document\nNew"},
+    String_Entry{57601, "Open an existing document\nOpen"},
+    String_Entry{57602, "Close the active document\nClose"},
+    String_Entry{57603, "Save the active document\nSave"},
+    String_Entry{57606, "Change the printing options\nPage Setup"},
+    String_Entry{57607, "Print the active document\nPrint"},
+    String_Entry{57609, "Display full pages\nPrint Preview"},
+    String_Entry{57612, "Send the active document through electronic mail\nSend Mail"},
+    String_Entry{57616, "Open this document"},
+    String_Entry{57617, "Open this document"},
+    String_Entry{57618, "Open this document"},
+    String_Entry{57619, "Open this document"},
+    String_Entry{57648, "Open another window for the active document\nNew Window"},
+    String_Entry{57649, "Arrange icons at the bottom of the window\nArrange Icons"},
+    String_Entry{57650, "Arrange windows so they overlap\nCascade Windows"},
+    String_Entry{57651, "Arrange windows as non-overlapping tiles\nTile Windows"},
+    String_Entry{57664, "Display program information, version number and copyright\nAbout"},
+    String_Entry{57665, "Quit the application; prompts to save documents\nExit"},
+    String_Entry{57667, "List Help topics\nHelp Topics"},
+    String_Entry{57669, "Display help for clicked on buttons, menus and windows\nHelp"},
+    String_Entry{57670, "Display help for current task or command\nHelp"},
+    String_Entry{59392, "Show or hide the toolbar\nToggle ToolBar"},
+    String_Entry{59393, "Show or hide the status bar\nToggle StatusBar"},
+    String_Entry{59137, "CAP"},
+    String_Entry{59138, "NUM"},
+    String_Entry{59139, "SCRL"},
+    String_Entry{57345, "For Help, press F1"},
+};
+
+constexpr std::array command_list = {
+    Command{ID_FILE_OPEN, "&Open...\tCtrl+O", "Ctrl+O", "document-open"},
+    Command{ID_FILE_CLOSE, "&Close", "", "window-close"},
+    Command{ID_FILE_PRINT, "&Print...\tCtrl+P", "Ctrl+P", "document-print"},
+    Command{ID_FILE_PRINT_CURRENT, "Print C&urrent\tCtrl+U", "Ctrl+U", ""},
+    Command{ID_FILE_PRINT_PREVIEW, "Print Pre&view", "", "document-print-preview"},
+    Command{ID_FILE_PRINT_SETUP, "P&rint Setup...", "", ""},
+    Command{ID_ZOR_REQUESTOR, "&ZOR Requestor", "", ""},
+    Command{ID_FILE_SEND_MAIL, "Sen&d...", "", "mail-send"},
+    Command{ID_APP_EXIT, "E&xit", "", "application-exit"},
+    Command{ID_ROTATE, "&Rotate", "", "object-rotate-right"},
+    Command{ID_ZOOM_1_1, "&1:1", "", "zoom-original"},
+    Command{ID_ZOOM_SCREEN_FIT, "&Screen Fit", "", "zoom-fit-best"},
+    Command{ID_ZOOM_IN_2, "&In by 2", "", "zoom-in"},
+    Command{ID_ZOOM_OUT_2, "&Out by 2", "", "zoom-out"},
+    Command{ID_ZOOM_VARIABLE, "&Variable", "", "zoom-select"},
+    Command{ID_ZOOM_MINIVIEW, "&Miniview", "", ""},
+    Command{ID_CANCEL_ZOOM, "&Cancel Zoom", "Esc", ""},
+    Command{ID_VIEW_TOOLBAR, "&Toolbar", "", ""},
+    Command{ID_VIEW_STATUS_BAR, "&Status Bar", "", ""},
+    Command{ID_VIEW_INFO, "&Info", "", "document-properties"},
+    Command{ID_MIRROR, "&Mirror", "", "object-flip-vertical"},
+    Command{ID_CONFIGURE, "&Configure", "", ""},
+    Command{ID_WINDOW_NEW, "&New Window", "", "window-new"},
+    Command{ID_WINDOW_BIRD, "&Bird Window", "", "zoom-fit-page"},
+    Command{ID_WINDOW_CASCADE, "&Cascade", "", ""},
+    Command{ID_WINDOW_TILE_HORZ, "&Tile", "", ""},
+    Command{ID_WINDOW_ARRANGE, "&Arrange Icons", "", ""},
+    Command{ID_HELP_FINDER, "&Help Topics", "", "help-contents"},
+    Command{ID_APP_ABOUT, "&About Corvina...", "", "help-about"},
+    Command{ID_HELP, "", "F1", ""},
+    Command{ID_CONTEXT_HELP, "", "Shift+F1", ""},
+    Command{ID_NEXT_PANE, "", "F6", ""},
+    Command{ID_PREV_PANE, "", "Shift+F6", ""},
+};
+
+constexpr std::array<int, 18> toolbar = {ID_FILE_OPEN, 0, ID_FILE_PRINT, 0, ID_ZOOM_1_1, ID_ZOOM_IN_2, ID_ZOOM_OUT_2,
+                                ID_ZOOM_VARIABLE, ID_ZOOM_SCREEN_FIT, 0, ID_MIRROR, ID_ROTATE, 0, ID_VIEW_INFO, 0,
+                                ID_WINDOW_BIRD, 0, ID_APP_ABOUT};
+
+constexpr std::array inert = {
+    Inert_Accelerator{ID_FILE_NEW, "Ctrl+N"},     Inert_Accelerator{ID_FILE_SAVE, "Ctrl+S"},
+    Inert_Accelerator{ID_EDIT_COPY, "Ctrl+C"},    Inert_Accelerator{ID_EDIT_COPY, "Ctrl+Ins"},
+    Inert_Accelerator{ID_EDIT_CUT, "Ctrl+X"},     Inert_Accelerator{ID_EDIT_CUT, "Shift+Del"},
+    Inert_Accelerator{ID_EDIT_PASTE, "Ctrl+V"},   Inert_Accelerator{ID_EDIT_PASTE, "Shift+Ins"},
+    Inert_Accelerator{ID_EDIT_UNDO, "Ctrl+Z"},    Inert_Accelerator{ID_EDIT_UNDO, "Alt+Backspace"},
+};
+
+}  // namespace
+
+QString string_text(int id)
+{
+    for (const String_Entry& entry : strings)
+        if (entry.id == id)
+            return QString::fromUtf8(entry.text);
+    return {};
+}
+
+QString status_prompt(int id) { return string_text(id).section(QLatin1Char('\n'), 0, 0); }
+
+QString tool_tip(int id)
+{
+    const QString text = string_text(id);
+    return text.contains(QLatin1Char('\n')) ? text.section(QLatin1Char('\n'), 1) : QString();
+}
+
+std::span<const Command> commands() { return command_list; }
+
+const Command* find_command(int id)
+{
+    for (const Command& command : command_list)
+        if (command.id == id)
+            return &command;
+    return nullptr;
+}
+
+std::span<const int> toolbar_layout() { return toolbar; }
+
+std::span<const Inert_Accelerator> inert_accelerators() { return inert; }
+
+}  // namespace corvina

@@ -1,0 +1,527 @@
+// Building and running the main window.
+#include "viewer/app/frames/main_frame.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+#include "viewer/app/app/viewer_options.h"
+#include "viewer/app/dialogs/configure_dialog.h"
+#include "viewer/app/dialogs/dialogs.h"
+#include "viewer/app/dialogs/file_info_dialog.h"
+#include "viewer/app/frames/child_frame.h"
+#include "viewer/app/frames/command_table.h"
+#include "viewer/app/frames/image_document.h"
+#include "viewer/app/frames/lock_keys.h"
+#include "viewer/app/frames/toolbar_icons.h"
+#include "viewer/app/views/corvina_view.h"
+
+namespace corvina {
+
+namespace {
+
+// Commands that come with later work (printing, the frame tracker, the
+// bird's-eye window, the hand-off): present with their texts, disabled.
+constexpr int not_yet[] = {ID_FILE_PRINT, ID_FILE_PRINT_CURRENT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP,
+                           ID_ZOR_REQUESTOR, ID_ZOOM_VARIABLE, ID_CANCEL_ZOOM, ID_WINDOW_BIRD};
+
+// Commands that need an active image window.
+constexpr int need_view[] = {ID_FILE_CLOSE, ID_ROTATE, ID_ZOOM_1_1, ID_ZOOM_SCREEN_FIT, ID_ZOOM_IN_2,
+                             ID_ZOOM_OUT_2, ID_ZOOM_MINIVIEW, ID_VIEW_INFO, ID_MIRROR, ID_WINDOW_NEW,
+                             ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_FILE_SEND_MAIL};
+
+const char* recent_key = "Recent File List/Files";
+
+bool xdg_email_installed() { return !QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty(); }
+
+}  // namespace
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("CMainFrame"));
+    setWindowTitle(string_text(128));
+    setWindowIcon(program_icon());
+    setAcceptDrops(true);
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("mdiClient"));
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdi_);
+    idle_timer_ = new QTimer(this);
+    idle_timer_->setInterval(0);
+    connect(idle_timer_, &QTimer::timeout, this, [this] {
+        if (!idle_step())
+            idle_timer_->stop();
+    });
+    create_actions();
+    create_menus();
+    create_toolbar();
+    create_status_bar();
+    QSettings settings;
+    set_recent_files(settings.value(QLatin1String(recent_key)).toStringList());
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
+        update_commands();
+        start_idle();
+    });
+    update_commands();
+}
+
+CMainFrame::~CMainFrame()
+{
+    // The image windows go while the actions and lists they update still
+    // exist: the base class would delete them after this class's members.
+    idle_timer_->stop();
+    disconnect(mdi_, nullptr, this, nullptr);
+    for (CChildFrame* child : children()) {
+        child->disconnect(this);
+        child->view()->disconnect(this);
+    }
+    delete mdi_;
+}
+
+void CMainFrame::create_actions()
+{
+    for (const Command& command : commands()) {
+        auto* action = new QAction(this);
+        const QString text = QString::fromUtf8(command.menu_text);
+        action->setText(text.section(QLatin1Char('\t'), 0, 0));
+        action->setData(command.id);
+        action->setObjectName(QStringLiteral("cmd%1").arg(command.id));
+        action->setStatusTip(status_prompt(command.id));
+        action->setToolTip(tool_tip(command.id).isEmpty() ? action->text().remove(QLatin1Char('&')) : tool_tip(command.id));
+        if (*command.shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(command.shortcut)));
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        action->setIcon(command_icon(command.id));
+        action->setIconVisibleInMenu(false);
+        connect(action, &QAction::triggered, this, [this, id = command.id] { run_command(id); });
+        actions_.insert(command.id, action);
+        addAction(action);  // accelerators work in every window
+    }
+    for (const Inert_Accelerator& accelerator : inert_accelerators()) {
+        auto* action = new QAction(this);
+        action->setObjectName(QStringLiteral("cmd%1").arg(accelerator.id));
+        action->setData(accelerator.id);
+        action->setShortcut(QKeySequence(QString::fromLatin1(accelerator.shortcut)));
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        addAction(action);
+    }
+    for (int i = 0; i < recent_file_count; ++i) {
+        auto* action = new QAction(this);
+        action->setObjectName(QStringLiteral("cmd%1").arg(ID_FILE_MRU_FILE1 + i));
+        action->setData(ID_FILE_MRU_FILE1 + i);
+        action->setStatusTip(status_prompt(ID_FILE_MRU_FILE1 + i));
+        action->setVisible(false);
+        connect(action, &QAction::triggered, this, [this, i] {
+            if (i < recent_.size())
+                open_document(recent_.at(i));
+        });
+        recent_actions_.append(action);
+        actions_.insert(ID_FILE_MRU_FILE1 + i, action);
+    }
+    action(ID_VIEW_TOOLBAR)->setCheckable(true);
+    action(ID_VIEW_TOOLBAR)->setChecked(true);
+    action(ID_VIEW_STATUS_BAR)->setCheckable(true);
+    action(ID_VIEW_STATUS_BAR)->setChecked(true);
+    for (int id : not_yet)
+        action(id)->setEnabled(false);
+}
+
+void CMainFrame::create_menus()
+{
+    // A command that stands alone on the menu bar shows its text, never the
+    // toolbar's icon: the bar gets a twin of the action without one.
+    auto bar_item = [this](int id) {
+        QAction* command = action(id);
+        auto* twin = new QAction(command->text(), this);
+        twin->setData(id);
+        twin->setObjectName(QStringLiteral("bar%1").arg(id));
+        twin->setStatusTip(command->statusTip());
+        twin->setEnabled(command->isEnabled());
+        connect(twin, &QAction::triggered, command, &QAction::trigger);
+        connect(command, &QAction::enabledChanged, twin, &QAction::setEnabled);
+        return twin;
+    };
+    auto menu = [this](const QString& title, std::initializer_list<int> ids, bool with_recent = false) {
+        auto* m = new QMenu(title, this);
+        for (int id : ids) {
+            if (id == 0) {
+                m->addSeparator();
+            } else if (id == ID_FILE_MRU_FILE1) {
+                if (with_recent)
+                    m->addActions(recent_actions_);
+            } else {
+                m->addAction(action(id));
+            }
+        }
+        return m->menuAction();
+    };
+    // Menu 128: no image window.
+    menu_128_ = {
+        menu(QStringLiteral("&File"), {ID_FILE_OPEN, ID_FILE_PRINT_SETUP, 0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT}, true),
+        bar_item(ID_CONFIGURE),
+        menu(QStringLiteral("&View"), {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}),
+        menu(QStringLiteral("&Help"), {ID_HELP_FINDER, 0, ID_APP_ABOUT}),
+    };
+    // Menu 129: an image window is active.
+    QAction* file = menu(QStringLiteral("&File"),
+                         {ID_FILE_OPEN, ID_FILE_CLOSE, 0, ID_FILE_PRINT, ID_FILE_PRINT_CURRENT, ID_FILE_PRINT_PREVIEW,
+                          ID_FILE_PRINT_SETUP, 0, ID_ZOR_REQUESTOR, ID_FILE_SEND_MAIL, 0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT},
+                         true);
+    QAction* window = menu(QStringLiteral("&Window"),
+                           {ID_WINDOW_NEW, ID_WINDOW_BIRD, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE});
+    window_menu_ = window->menu();
+    connect(window_menu_, &QMenu::aboutToShow, this, [this] {
+        // The open windows after the fixed items, the active one checked.
+        for (QAction* a : window_menu_->actions())
+            if (a->property("windowEntry").toBool())
+                window_menu_->removeAction(a), a->deleteLater();
+        const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+        if (!windows.isEmpty()) {
+            QAction* separator = window_menu_->addSeparator();
+            separator->setProperty("windowEntry", true);
+        }
+        for (int i = 0; i < windows.size(); ++i) {
+            QMdiSubWindow* w = windows.at(i);
+            QAction* a = window_menu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(w->windowTitle()));
+            a->setProperty("windowEntry", true);
+            a->setCheckable(true);
+            a->setChecked(w == mdi_->activeSubWindow());
+            connect(a, &QAction::triggered, this, [this, w] { mdi_->setActiveSubWindow(w); });
+        }
+    });
+    menu_129_ = {
+        file,
+        bar_item(ID_ROTATE),
+        menu(QStringLiteral("&Zoom"), {ID_ZOOM_1_1, ID_ZOOM_SCREEN_FIT, ID_ZOOM_IN_2, ID_ZOOM_OUT_2, ID_ZOOM_VARIABLE,
+                                       ID_ZOOM_MINIVIEW, 0, ID_CANCEL_ZOOM}),
+        menu(QStringLiteral("&View"), {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_VIEW_INFO, ID_MIRROR}),
+        bar_item(ID_CONFIGURE),
+        window,
+        menu(QStringLiteral("&Help"), {ID_HELP_FINDER, 0, ID_APP_ABOUT}),
+    };
+    show_menu(128);
+}
+
+void CMainFrame::show_menu(int menu)
+{
+    if (menu == current_menu_)
+        return;
+    current_menu_ = menu;
+    menuBar()->clear();
+    for (QAction* a : menu == 128 ? menu_128_ : menu_129_)
+        menuBar()->addAction(a);
+}
+
+void CMainFrame::create_toolbar()
+{
+    toolbar_ = addToolBar(QStringLiteral("Toolbar"));
+    toolbar_->setObjectName(QStringLiteral("toolbar128"));
+    toolbar_->setIconSize(QSize(16, 15));
+    toolbar_->setAllowedAreas(Qt::AllToolBarAreas);
+    toolbar_->setFloatable(true);
+    toolbar_->setMovable(true);
+    for (int id : toolbar_layout()) {
+        if (id == 0)
+            toolbar_->addSeparator();
+        else
+            toolbar_->addAction(action(id));
+    }
+    connect(action(ID_VIEW_TOOLBAR), &QAction::toggled, toolbar_, &QWidget::setVisible);
+    connect(toolbar_, &QToolBar::visibilityChanged, action(ID_VIEW_TOOLBAR), &QAction::setChecked);
+}
+
+void CMainFrame::create_status_bar()
+{
+    message_pane_ = new QLabel(string_text(57345), this);
+    message_pane_->setObjectName(QStringLiteral("paneMessage"));
+    statusBar()->addWidget(message_pane_, 1);
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
+        // The idle prompt returns when a fly-by prompt ends.
+        message_pane_->setVisible(text.isEmpty());
+    });
+    const int ids[3] = {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+    for (int i = 0; i < 3; ++i) {
+        indicators_[i] = new QLabel(string_text(ids[i]), this);
+        indicators_[i]->setObjectName(QStringLiteral("indicator%1").arg(ids[i]));
+        indicators_[i]->setFrameShape(QFrame::Panel);
+        indicators_[i]->setFrameShadow(QFrame::Sunken);
+        indicators_[i]->setMinimumWidth(indicators_[i]->fontMetrics().horizontalAdvance(QStringLiteral("SCRLW")));
+        indicators_[i]->setAlignment(Qt::AlignCenter);
+        statusBar()->addPermanentWidget(indicators_[i]);
+    }
+    connect(action(ID_VIEW_STATUS_BAR), &QAction::toggled, statusBar(), &QWidget::setVisible);
+    update_indicators();
+}
+
+void CMainFrame::update_indicators()
+{
+    const Lock_Keys keys = lock_keys();
+    const bool on[3] = {keys.caps, keys.num, keys.scroll};
+    for (int i = 0; i < 3; ++i)
+        indicators_[i]->setEnabled(on[i]);
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::WindowActivate)
+        update_indicators();
+    return QMainWindow::event(event);
+}
+
+QString CMainFrame::status_message() const
+{
+    const QString shown = statusBar()->currentMessage();
+    return shown.isEmpty() ? message_pane_->text() : shown;
+}
+
+void CMainFrame::update_commands()
+{
+    CChildFrame* child = active_child();
+    show_menu(child ? 129 : 128);
+    for (int id : need_view)
+        action(id)->setEnabled(child != nullptr);
+    action(ID_FILE_SEND_MAIL)->setEnabled(child != nullptr && xdg_email_installed());
+    if (child)
+        setWindowTitle(QStringLiteral("%1 - %2").arg(string_text(128), child->windowTitle()));
+    else
+        setWindowTitle(string_text(128));
+}
+
+void CMainFrame::set_recent_files(const QStringList& files)
+{
+    recent_.clear();
+    for (const QString& file : files)
+        if (!file.isEmpty() && !recent_.contains(file) && recent_.size() < recent_file_count)
+            recent_.append(file);
+    update_recent_menu();
+}
+
+void CMainFrame::update_recent_menu()
+{
+    for (int i = 0; i < recent_actions_.size(); ++i) {
+        QAction* a = recent_actions_.at(i);
+        a->setVisible(i < recent_.size());
+        if (i < recent_.size())
+            a->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(recent_.at(i))));
+    }
+}
+
+void CMainFrame::add_recent_file(const QString& path)
+{
+    QStringList files = recent_;
+    files.removeAll(path);
+    files.prepend(path);
+    set_recent_files(files);
+    QSettings().setValue(QLatin1String(recent_key), recent_);
+}
+
+QList<CChildFrame*> CMainFrame::children() const
+{
+    QList<CChildFrame*> list;
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        if (auto* child = qobject_cast<CChildFrame*>(w))
+            list.append(child);
+    return list;
+}
+
+CChildFrame* CMainFrame::active_child() const
+{
+    if (auto* child = qobject_cast<CChildFrame*>(mdi_->activeSubWindow()))
+        return child;
+    // Off screen the MDI area may have no active window yet: the newest is.
+    const QList<QMdiSubWindow*> list = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+    return list.isEmpty() ? nullptr : qobject_cast<CChildFrame*>(list.last());
+}
+
+CCorvinaView* CMainFrame::active_view() const
+{
+    CChildFrame* child = active_child();
+    return child ? child->view() : nullptr;
+}
+
+CChildFrame* CMainFrame::new_window(const std::shared_ptr<Image_Document>& document)
+{
+    auto* child = new CChildFrame(document);
+    mdi_->addSubWindow(child);
+    connect(child->view(), &CCorvinaView::idle_work_pending, this, &CMainFrame::start_idle);
+    connect(child, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { update_commands(); }); });
+    if (viewer_options().maximize_images_on_open != 0)
+        child->showMaximized();
+    else
+        child->show();
+    mdi_->setActiveSubWindow(child);
+    update_commands();
+    return child;
+}
+
+bool CMainFrame::open_document(const QString& given, bool report)
+{
+    const QString path = QFileInfo(given).absoluteFilePath();
+    for (CChildFrame* child : children()) {
+        if (child->document()->path() == path) {
+            mdi_->setActiveSubWindow(child);
+            child->raise();
+            update_commands();
+            return true;
+        }
+    }
+    if (!Image_Document::validate(path, report))
+        return false;
+    new_window(std::make_shared<Image_Document>(path));
+    add_recent_file(path);
+    return true;
+}
+
+void CMainFrame::open_list(const QStringList& names)
+{
+    int failures = 0;
+    for (const QString& name : names)
+        if (!open_document(name, failures < list_reported_failures))
+            ++failures;
+    if (failures > list_reported_failures)
+        dialogs().show_message(QStringLiteral("%1 more names in the list could not be opened.")
+                                   .arg(failures - list_reported_failures),
+                               QString(), Icon::Error);
+}
+
+void CMainFrame::file_open()
+{
+    const QStringList files =
+        dialogs().open_file_names(this, QStringLiteral("Open"), QStringLiteral("TLC Files (*.tlc *.TLC);;All Files (*)"));
+    for (const QString& file : files)
+        open_document(file);
+}
+
+void CMainFrame::file_close()
+{
+    // Closing a document closes every window on it.
+    CChildFrame* child = active_child();
+    if (!child)
+        return;
+    const std::shared_ptr<Image_Document> document = child->document();
+    for (CChildFrame* other : children())
+        if (other->document() == document)
+            other->close();
+}
+
+void CMainFrame::send_mail()
+{
+    CChildFrame* child = active_child();
+    if (!child || !xdg_email_installed())
+        return;
+    if (!QProcess::startDetached(QStringLiteral("xdg-email"), {QStringLiteral("--attach"), child->document()->path()}))
+        dialogs().show_message(QStringLiteral("The mail program could not be started."), QString(), Icon::Error);
+}
+
+void CMainFrame::help_topics()
+{
+    // The installed user documentation, else the source tree's.
+    const QString installed =
+        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../share/doc/trevalon/viewer.md"));
+    const QStringList candidates = {installed, QStringLiteral(CORVINA_SOURCE_DIR "/docs/viewer.md")};
+    for (const QString& candidate : candidates) {
+        if (QFileInfo::exists(candidate)) {
+            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(candidate).absoluteFilePath())))
+                dialogs().show_message(QStringLiteral("The help file %1 could not be shown.").arg(candidate), QString(),
+                                       Icon::Information);
+            return;
+        }
+    }
+    dialogs().show_message(QStringLiteral("The user documentation is not installed."), QString(), Icon::Information);
+}
+
+void CMainFrame::run_command(int id)
+{
+    CCorvinaView* view = active_view();
+    switch (id) {
+    case ID_FILE_OPEN: file_open(); break;
+    case ID_FILE_CLOSE: file_close(); break;
+    case ID_FILE_SEND_MAIL: send_mail(); break;
+    case ID_APP_EXIT: close(); break;
+    case ID_CONFIGURE: run_configure(this); break;
+    case ID_APP_ABOUT: run_about(this); break;
+    case ID_HELP_FINDER:
+    case ID_HELP: help_topics(); break;
+    case ID_WINDOW_NEW:
+        if (CChildFrame* child = active_child())
+            new_window(child->document());
+        break;
+    case ID_WINDOW_CASCADE: mdi_->cascadeSubWindows(); break;
+    case ID_WINDOW_TILE_HORZ: mdi_->tileSubWindows(); break;
+    case ID_WINDOW_ARRANGE:
+        // Minimized windows line up at the bottom as the area places them.
+        for (QMdiSubWindow* w : mdi_->subWindowList())
+            if (w->isMinimized())
+                w->showMinimized();
+        break;
+    case ID_VIEW_INFO:
+        if (view)
+            run_file_info(view->path(), view->display(), this);
+        break;
+    default:
+        if (!view)
+            break;
+        switch (id) {
+        case ID_ZOOM_1_1: view->on_zoom_1_1(); break;
+        case ID_ZOOM_SCREEN_FIT: view->on_zoom_screen_fit(); break;
+        case ID_ZOOM_IN_2: view->on_zoom_in_2(); break;
+        case ID_ZOOM_OUT_2: view->on_zoom_out_2(); break;
+        case ID_ZOOM_MINIVIEW: view->on_zoom_miniview(); break;
+        case ID_ROTATE: view->on_rotate(); break;
+        case ID_MIRROR: view->on_mirror(); break;
+        default: break;
+        }
+    }
+}
+
+bool CMainFrame::idle_step()
+{
+    CCorvinaView* view = active_view();
+    return view && view->idle_step();
+}
+
+bool CMainFrame::idle_running() const { return idle_timer_->isActive(); }
+
+void CMainFrame::start_idle()
+{
+    CCorvinaView* view = active_view();
+    if (view && view->has_idle_work() && !idle_timer_->isActive())
+        idle_timer_->start();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    for (const QUrl& url : urls)
+        if (url.isLocalFile())
+            open_document(url.toLocalFile());
+}
+
+}  // namespace corvina

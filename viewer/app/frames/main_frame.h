@@ -1,0 +1,96 @@
+// The main window: the image windows in an MDI area, the commands as actions
+// in menus 128 (no image window) and 129 (an image window active), the
+// toolbar, the status bar, recent files, drops and the idle steps.
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QStringList>
+
+#include <memory>
+
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QTimer;
+class QToolBar;
+
+namespace corvina {
+
+class CChildFrame;
+class CCorvinaView;
+class Image_Document;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    QAction* action(int id) const { return actions_.value(id); }
+    QMdiArea* mdi_area() const { return mdi_; }
+    QToolBar* tool_bar() const { return toolbar_; }
+    // 128 or 129, the menu shown now.
+    int current_menu() const { return current_menu_; }
+
+    // Opens path as File Open does: a new image window, or the one that
+    // already shows the file activated. False when it could not be opened.
+    bool open_document(const QString& path, bool report = true);
+    // Every name in order; a failure is reported and the next name opened.
+    // After list_reported_failures messages the rest are counted and told
+    // in one message at the end, so a list full of junk is not a box per line.
+    void open_list(const QStringList& names);
+    static constexpr int list_reported_failures = 5;
+
+    CChildFrame* active_child() const;
+    CCorvinaView* active_view() const;
+    QList<CChildFrame*> children() const;
+
+    QStringList recent_files() const { return recent_; }
+    void set_recent_files(const QStringList& files);
+    QString status_message() const;
+
+    // One idle step of the active view; true while it has more to do.
+    bool idle_step();
+    bool idle_running() const;
+
+    // Commands by number, as the menus and toolbar trigger them.
+    void run_command(int id);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void create_actions();
+    void create_menus();
+    void create_toolbar();
+    void create_status_bar();
+    void show_menu(int menu);
+    void update_commands();
+    void update_recent_menu();
+    void add_recent_file(const QString& path);
+    CChildFrame* new_window(const std::shared_ptr<Image_Document>& document);
+    void file_open();
+    void file_close();
+    void send_mail();
+    void help_topics();
+    void start_idle();
+    void update_indicators();
+
+    QMdiArea* mdi_;
+    QToolBar* toolbar_ = nullptr;
+    QTimer* idle_timer_;
+    QHash<int, QAction*> actions_;
+    QList<QAction*> recent_actions_;
+    QList<QAction*> menu_128_;
+    QList<QAction*> menu_129_;
+    QMenu* window_menu_ = nullptr;
+    int current_menu_ = 0;
+    QStringList recent_;
+    QLabel* message_pane_ = nullptr;
+    QLabel* indicators_[3] = {};
+};
+
+}  // namespace corvina

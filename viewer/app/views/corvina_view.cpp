@@ -1,0 +1,230 @@
+// Painting, scroll bars, wheel and keys of the image view.
+#include "viewer/app/views/corvina_view.h"
+
+#include "viewer/app/views/tile_painter.h"
+
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace corvina {
+
+namespace {
+
+// One wheel notch moves as three scroll-bar lines do.
+constexpr int wheel_lines = 3;
+
+}  // namespace
+
+CCorvinaView::CCorvinaView(const QString& path, QWidget* parent) : QAbstractScrollArea(parent), path_(path)
+{
+    setObjectName(QStringLiteral("CCorvinaView"));
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAttribute(Qt::WA_NoSystemBackground);
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        bar->setRange(0, display::scroll_range_max);
+        bar->setSingleStep(1);
+        bar->setPageStep(1);
+    }
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) { on_scroll_action(true, action); });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) { on_scroll_action(false, action); });
+}
+
+void CCorvinaView::ensure_initial_update()
+{
+    if (initial_done_)
+        return;
+    initial_done_ = true;
+    const QSize size = viewport()->size();
+    logic_.initial_update(path_.toStdString(), size.width(), size.height());
+    set_scroll_positions();
+    update_step();
+}
+
+void CCorvinaView::update_step()
+{
+    logic_.update_scroll_bars();
+    const auto policy = [](bool shown) { return shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
+    if (horizontalScrollBarPolicy() != policy(logic_.horizontal_shown()))
+        setHorizontalScrollBarPolicy(policy(logic_.horizontal_shown()));
+    if (verticalScrollBarPolicy() != policy(logic_.vertical_shown()))
+        setVerticalScrollBarPolicy(policy(logic_.vertical_shown()));
+    // The wait cursor stays until the paint has finished.
+    viewport()->setCursor(Qt::WaitCursor);
+    viewport()->update();
+    emit idle_work_pending();
+}
+
+void CCorvinaView::set_scroll_positions()
+{
+    const display::Scroll_Positions positions = logic_.scroll_positions();
+    for (auto [bar, value] : {std::pair{horizontalScrollBar(), positions.horizontal},
+                              std::pair{verticalScrollBar(), positions.vertical}}) {
+        const QSignalBlocker block(bar);
+        bar->setValue(value);
+        bar->setSliderPosition(value);
+    }
+}
+
+void CCorvinaView::on_scroll_action(bool horizontal, int action)
+{
+    Scroll_Request request = Scroll_Request::other;
+    int position = 0;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: request = Scroll_Request::line_back; break;
+    case QAbstractSlider::SliderSingleStepAdd: request = Scroll_Request::line_forward; break;
+    case QAbstractSlider::SliderPageStepSub: request = Scroll_Request::page_back; break;
+    case QAbstractSlider::SliderPageStepAdd: request = Scroll_Request::page_forward; break;
+    case QAbstractSlider::SliderMove:
+    case QAbstractSlider::SliderToMinimum:
+    case QAbstractSlider::SliderToMaximum:
+        request = Scroll_Request::thumb;
+        position = (horizontal ? horizontalScrollBar() : verticalScrollBar())->sliderPosition();
+        break;
+    default: break;
+    }
+    logic_.scroll(horizontal, request, position);
+    set_scroll_positions();
+    update_step();
+}
+
+void CCorvinaView::on_zoom_1_1()
+{
+    // The placement frame comes with the frame tracker; until then 1:1 is
+    // about the centre in every case.
+    logic_.one_to_one();
+    update_step();
+}
+
+void CCorvinaView::on_zoom_screen_fit()
+{
+    logic_.screen_fit();
+    update_step();
+    set_scroll_positions();
+}
+
+void CCorvinaView::on_zoom_in_2()
+{
+    logic_.in_by_2();
+    update_step();
+    set_scroll_positions();
+}
+
+void CCorvinaView::on_zoom_out_2()
+{
+    logic_.out_by_2();
+    update_step();
+    set_scroll_positions();
+}
+
+void CCorvinaView::on_zoom_miniview()
+{
+    logic_.miniview();
+    update_step();
+    set_scroll_positions();
+}
+
+// The scroll positions follow a turn too: left alone they would show where
+// the centre was before it.
+void CCorvinaView::on_rotate()
+{
+    logic_.rotate();
+    update_step();
+    set_scroll_positions();
+}
+
+void CCorvinaView::on_mirror()
+{
+    logic_.mirror();
+    update_step();
+    set_scroll_positions();
+}
+
+bool CCorvinaView::idle_step() { return logic_.idle_step(); }
+
+bool CCorvinaView::has_idle_work() const { return logic_.has_idle_work(); }
+
+void CCorvinaView::paintEvent(QPaintEvent* event)
+{
+    ensure_initial_update();
+    QPainter painter(viewport());
+    if (display() && !displays_stopped())
+        logic_.paint(painter, event->rect());
+    else
+        painter.fillRect(event->rect(), views::outside_gray());
+    viewport()->setCursor(Qt::ArrowCursor);
+    if (logic_.has_idle_work())
+        emit idle_work_pending();
+}
+
+void CCorvinaView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (!initial_done_) {
+        ensure_initial_update();
+        return;
+    }
+    const QSize size = viewport()->size();
+    logic_.resize(size.width(), size.height());
+    set_scroll_positions();
+    update_step();
+}
+
+void CCorvinaView::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    const int notches = (delta.y() != 0 ? delta.y() : delta.x()) / 120;
+    if (notches == 0 || !display()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (event->modifiers() & Qt::ControlModifier) {
+        const QPoint at = event->position().toPoint();
+        for (int i = 0; i < std::abs(notches); ++i)
+            logic_.zoom_about(notches > 0, at.x(), at.y());
+    } else {
+        // Wheel up moves towards the top (or the left with Shift), as the
+        // scroll bar's line steps do.
+        const bool sideways = (event->modifiers() & Qt::ShiftModifier) || delta.y() == 0;
+        const Scroll_Request request = notches > 0 ? Scroll_Request::line_back : Scroll_Request::line_forward;
+        for (int i = 0; i < std::abs(notches) * wheel_lines; ++i)
+            logic_.scroll(sideways, request);
+    }
+    set_scroll_positions();
+    update_step();
+}
+
+void CCorvinaView::keyPressEvent(QKeyEvent* event)
+{
+    struct Key_Step {
+        int key;
+        bool horizontal;
+        Scroll_Request request;
+    };
+    static constexpr Key_Step steps[] = {
+        {Qt::Key_Left, true, Scroll_Request::line_back},     {Qt::Key_Right, true, Scroll_Request::line_forward},
+        {Qt::Key_Up, false, Scroll_Request::line_back},      {Qt::Key_Down, false, Scroll_Request::line_forward},
+        {Qt::Key_PageUp, false, Scroll_Request::page_back},  {Qt::Key_PageDown, false, Scroll_Request::page_forward},
+    };
+    for (const Key_Step& step : steps) {
+        if (event->key() != step.key)
+            continue;
+        // Shift with the Page keys pages sideways.
+        const bool horizontal = step.horizontal || ((event->modifiers() & Qt::ShiftModifier) &&
+                                                    (step.key == Qt::Key_PageUp || step.key == Qt::Key_PageDown));
+        logic_.scroll(horizontal, step.request);
+        set_scroll_positions();
+        update_step();
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+}  // namespace corvina

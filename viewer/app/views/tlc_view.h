@@ -1,0 +1,71 @@
+// The image view's logic without a window: it owns the view's display
+// object, runs the view commands, scroll requests, wheel steps and size
+// changes on it, and says which scroll bars to show.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "viewer/app/display/screen_display.h"
+#include "viewer/app/display/view_commands.h"
+
+class QPainter;
+class QRect;
+
+namespace corvina {
+
+using display::Scroll_Request;
+
+// Once an engine error is ending the program no view paints or takes an
+// idle step again, so that the error's message box cannot reenter the engine.
+void stop_displays();
+bool displays_stopped();
+
+class CTLCView {
+public:
+    // First display: the display opened on path, at its miniview or fitted,
+    // and centred. False (and no display) when the file cannot be shown.
+    bool initial_update(const std::string& path, std::int32_t client_width, std::int32_t client_height);
+
+    display::Screen_Display* display() const { return display_.get(); }
+
+    // True when the picture was larger than the window both ways and the
+    // view went to 1:1 at once; false where the placement frame belongs.
+    // Until that frame exists, 1:1 is then done about the centre as well.
+    bool one_to_one();
+    void screen_fit();
+    void in_by_2();
+    void out_by_2();
+    void miniview();
+    void rotate();
+    void mirror();
+    // Zoom in or out by 2 keeping the image point under (x, y) in place.
+    void zoom_about(bool in, std::int32_t x, std::int32_t y);
+
+    void scroll(bool horizontal, Scroll_Request request, std::int32_t position = 0);
+    void resize(std::int32_t width, std::int32_t height);
+
+    // Scroll positions 0..4096 for the centre.
+    display::Scroll_Positions scroll_positions() const;
+    bool horizontal_shown() const { return bars_.horizontal; }
+    bool vertical_shown() const { return bars_.vertical; }
+    // Recomputes which scroll bars show; true when either changed.
+    bool update_scroll_bars();
+
+    // Paints the dirty part of the window (all of it when empty).
+    void paint(QPainter& painter, const QRect& dirty);
+    // One idle step of the display; true while more is pending.
+    bool idle_step();
+    bool has_idle_work() const;
+
+    std::int32_t client_width() const { return client_.width; }
+    std::int32_t client_height() const { return client_.height; }
+
+private:
+    std::unique_ptr<display::Screen_Display> display_;
+    display::Size client_{1, 1};
+    display::Scroll_Bars bars_;
+};
+
+}  // namespace corvina
