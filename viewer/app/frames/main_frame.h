@@ -15,6 +15,10 @@ class QMenu;
 class QTimer;
 class QToolBar;
 
+namespace printing {
+class Print_Commands;
+}
+
 namespace corvina {
 
 class CChildFrame;
@@ -78,6 +82,7 @@ private:
     void help_topics();
     void start_idle();
     void update_indicators();
+    printing::Print_Commands& print_commands();
 
     QMdiArea* mdi_;
     QToolBar* toolbar_ = nullptr;
@@ -91,6 +96,7 @@ private:
     QStringList recent_;
     QLabel* message_pane_ = nullptr;
     QLabel* indicators_[3] = {};
+    std::unique_ptr<printing::Print_Commands> print_commands_;
 };
 
 }  // namespace corvina

@@ -16,7 +16,7 @@ namespace printing {
 
 Print_Commands::Print_Commands() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
-    use_printer_resolution(*printer_);
+    use_printer_defaults(*printer_);
 }
 
 Print_Commands::~Print_Commands() = default;
@@ -45,7 +45,7 @@ Print_Outcome Print_Commands::print_current(QWidget* parent, const QString& path
 
 Print_Outcome Print_Commands::preview(QWidget* parent, const QString& path)
 {
-    if (printer_->outputFormat() == QPrinter::NativeFormat && QPrinterInfo::printerInfo(printer_->printerName()).isNull())
+    if (printer_->outputFormat() == QPrinter::NativeFormat && !printer_present(printer_->printerName()))
         return {Print_Status::NoPrinter, printer_->printerName()};
     QPrintPreviewDialog dialog(printer_.get(), parent);
     dialog.setObjectName(QStringLiteral("PrintPreviewDialog"));
@@ -90,12 +90,12 @@ int print_from_command_line(const QString& path, const QString& printer_name)
     Print_Outcome outcome;
     if (name.isEmpty()) {
         outcome = {Print_Status::NoPrinter, QStringLiteral("(default)")};
-    } else if (QPrinterInfo::printerInfo(name).isNull()) {
+    } else if (!printer_present(name)) {
         outcome = {Print_Status::NoPrinter, name};
     } else {
         QPrinter printer(QPrinter::HighResolution);
         printer.setPrinterName(name);
-        use_printer_resolution(printer);
+        use_printer_defaults(printer);
         outcome = print_page(printer, Print_Request::whole(path));
     }
     if (outcome.ok())

@@ -2,6 +2,7 @@
 #include "viewer/app/printing/print_job.h"
 
 #include <QFile>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -43,15 +44,34 @@ private:
 
 bool writes_pdf(const QPrinter& printer) { return printer.outputFormat() == QPrinter::PdfFormat; }
 
+
 }  // namespace
+
+bool printer_present(const QString& name)
+{
+    // Asked afresh each time: a printer's own record can outlive its queue.
+    return !name.isEmpty() && QPrinterInfo::availablePrinterNames().contains(name);
+}
+
+void use_printer_defaults(QPrinter& printer)
+{
+    if (writes_pdf(printer) || !printer_present(printer.printerName()))
+        return;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printer.printerName());
+    const QPageSize size = info.defaultPageSize();
+    if (size.isValid())
+        printer.setPageSize(size);
+    // A drawing wants the whole printable area: margins of nothing are
+    // raised to the least the printer can print.
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    use_printer_resolution(printer);
+}
 
 void use_printer_resolution(QPrinter& printer)
 {
-    if (writes_pdf(printer))
+    if (writes_pdf(printer) || !printer_present(printer.printerName()))
         return;
     const QPrinterInfo info = QPrinterInfo::printerInfo(printer.printerName());
-    if (info.isNull())
-        return;
     const QList<int> supported = info.supportedResolutions();
     if (!supported.isEmpty())
         printer.setResolution(*std::max_element(supported.begin(), supported.end()));
@@ -76,7 +96,7 @@ Print_Outcome paint_page(QPrinter& printer, QPainter& painter, const Print_Reque
 Print_Outcome print_page(QPrinter& printer, const Print_Request& request)
 {
     const bool pdf = writes_pdf(printer);
-    if (!pdf && QPrinterInfo::printerInfo(printer.printerName()).isNull())
+    if (!pdf && !printer_present(printer.printerName()))
         return {Print_Status::NoPrinter, printer.printerName()};
     const QString file = printer.outputFileName();
     printer.setFullPage(false);

@@ -44,6 +44,11 @@ struct Print_Outcome {
 // and the finest is used; a PDF file or a printer that names none keeps the
 // resolution the QPrinter has.
 void use_printer_resolution(QPrinter& printer);
+// A new printer's page: the printer's default page size with the least
+// margins it allows, and its resolution. A page chosen in a dialog later is the user's.
+void use_printer_defaults(QPrinter& printer);
+// Whether the print system has a queue of that name now.
+bool printer_present(const QString& name);
 
 // Renders one page onto printer, which is ready (set up, named, with its
 // output file when it writes PDF). The engine's reports during the page are

@@ -135,7 +135,8 @@ Private_Cups::Private_Cups()
             why_not_ = "cupsd ended at once; see " + folder_ + "/log/error_log";
             return;
         }
-        if (run_tool("lpstat -r"))
+        // lpstat ends with 0 either way; only its words tell.
+        if (run_shell("CUPS_SERVER='" + socket_ + "' lpstat -r 2>/dev/null | grep -q '^scheduler is running'") == 0)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
