@@ -32,6 +32,8 @@ public:
     ~CMainFrame() override;
 
     QAction* action(int id) const { return actions_.value(id); }
+    // The print commands and the printer they keep between prints.
+    printing::Print_Commands& print_commands();
     QMdiArea* mdi_area() const { return mdi_; }
     QToolBar* tool_bar() const { return toolbar_; }
     // 128 or 129, the menu shown now.
@@ -82,7 +84,6 @@ private:
     void help_topics();
     void start_idle();
     void update_indicators();
-    printing::Print_Commands& print_commands();
 
     QMdiArea* mdi_;
     QToolBar* toolbar_ = nullptr;
