@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 #include <gtest/gtest.h>
@@ -153,6 +154,21 @@ TEST(PrintCommands, CancelledDialogPrintsNothing)
     scripted.on_dialog = [](QDialog&) { return QDialog::Accepted; };
     EXPECT_TRUE(commands.print(nullptr, QString::fromStdString(tlc.path)).ok());
     EXPECT_EQ(pdf_pages(pdf), 1);
+
+    // The preview paints the whole image on one page, even after a "Print
+    // C&urrent".
+    int preview_pages = 0;
+    scripted.on_dialog = [&](QDialog& dialog) {
+        if (auto* widget = dialog.findChild<QPrintPreviewWidget*>()) {
+            widget->updatePreview();
+            preview_pages = widget->pageCount();
+        }
+        return QDialog::Accepted;
+    };
+    EXPECT_TRUE(commands.preview(nullptr, QString::fromStdString(tlc.path)).ok());
+    EXPECT_EQ(preview_pages, 1);
+    EXPECT_EQ(commands.preview(nullptr, QString::fromStdString(tlc.path + ".missing")).status,
+              Print_Status::RenderFailed);
     report_outcome({Print_Status::CannotStart, QStringLiteral("/x/y.pdf")});
     ASSERT_EQ(scripted.messages.size(), 1);
     EXPECT_TRUE(scripted.messages[0].text.contains(QStringLiteral("/x/y.pdf")));
