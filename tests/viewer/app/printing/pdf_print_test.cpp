@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -32,9 +33,9 @@ Drawing corner_drawing(int width, int height)
     drawing.box(0, 0, 40, 40);
     drawing.box(width - 25, 0, width, 25);
     drawing.box(0, height - 10, width, height);
-    drawing.box(width / 2, height / 3, width / 2 + 7, height / 3 + 200);
+    drawing.box(width / 2, height / 3, width / 2 + 7, std::min(height, height / 3 + 200));
     for (int x = 100; x < width - 100; x += 3)
-        drawing.set(x, 300);
+        drawing.set(x, height / 3);
     return drawing;
 }
 
