@@ -133,9 +133,26 @@ int main(int argc, char** argv)
     const std::string ours_pdf = cache_dir() + "/print_bench_ours.pdf";
     const std::string theirs_pdf = cache_dir() + "/print_bench_convert.pdf";
     // Debian's ImageMagick policy refuses the PDF coder by name; its EPDF
-    // name reaches the same writer. Its default pixel-cache limits are
-    // raised so that it can hold a page of this size at all.
+    // name reaches the same writer. Its pixel-cache limits (256 MiB memory,
+    // 1 GiB disk) cannot hold this page, so a policy of the benchmark's own
+    // raises them.
     const std::string convert_problem = convert_program.empty() ? "ImageMagick's convert is not installed" : "";
+    const std::string policy_dir = cache_dir() + "/imagemagick";
+    fs::create_directories(policy_dir);
+    std::FILE* policy = std::fopen((policy_dir + "/policy.xml").c_str(), "w");
+    if (policy) {
+        std::fputs("<policymap>\n"
+                   "  <policy domain=\"resource\" name=\"memory\" value=\"4GiB\"/>\n"
+                   "  <policy domain=\"resource\" name=\"map\" value=\"8GiB\"/>\n"
+                   "  <policy domain=\"resource\" name=\"area\" value=\"4GP\"/>\n"
+                   "  <policy domain=\"resource\" name=\"disk\" value=\"16GiB\"/>\n"
+                   "  <policy domain=\"resource\" name=\"width\" value=\"64KP\"/>\n"
+                   "  <policy domain=\"resource\" name=\"height\" value=\"64KP\"/>\n"
+                   "</policymap>\n",
+                   policy);
+        std::fclose(policy);
+    }
+    setenv("MAGICK_CONFIGURE_PATH", policy_dir.c_str(), 1);
     benchmark::RegisterBenchmark("print_pdf/corvina_print_library", [&](benchmark::State& state) {
         measure(state, "ours",
                 {print_child_program, inputs.drawing, ours_pdf, std::to_string(dpi), "36", "48"}, ours_pdf,
@@ -143,9 +160,8 @@ int main(int argc, char** argv)
     })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("print_pdf/imagemagick_convert_g4_tiff", [&](benchmark::State& state) {
         measure(state, "convert",
-                {convert_program, "-limit", "memory", "4GiB", "-limit", "map", "8GiB", "-limit", "area", "2GP",
-                 "-limit", "disk", "16GiB", "-limit", "width", "64KP", "-limit", "height", "64KP", "-density",
-                 std::to_string(dpi), inputs.page_g4, "-compress", "Group4", "EPDF:" + theirs_pdf},
+                {convert_program, "-density", std::to_string(dpi), inputs.page_g4, "-compress", "Group4",
+                 "EPDF:" + theirs_pdf},
                 theirs_pdf, inputs.problem.empty() ? convert_problem : inputs.problem);
     })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
     benchmark::RunSpecifiedBenchmarks();
