@@ -167,17 +167,20 @@ int corvina_main(int argc, char** argv)
     if (line.command == Shell_Command::Print || line.command == Shell_Command::PrintTo) {
         // Printing from the shell needs no window; without a display the
         // page is still drawn.
-        const auto unset = [](const char* name) {
-            const char* value = std::getenv(name);
-            return !value || !*value;
-        };
-        if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication application(argc, argv);
         // "pt" names the printer first; its driver and port words mean nothing here.
         const QString printer =
             line.printer.empty() ? QString() : QString::fromLocal8Bit(line.printer.front().c_str());
         return printing::print_from_command_line(QString::fromLocal8Bit(line.file.c_str()), printer);
+    }
+    // Without a display the toolkit would abort; say so and end instead.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "corvina: no display to show the viewer on (DISPLAY is not set)\n");
+        return 1;
     }
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Trevalon"));

@@ -15,13 +15,20 @@ fail() {
     status=1
 }
 
-# Without any display.
+# Without any display: --version, --help, the print hooks, and a plain start
+# that says there is no display instead of aborting.
 version=$(DISPLAY= "$corvina" --version) || fail "--version failed"
 case $version in "corvina "[0-9]*) ;; *) fail "--version printed '$version'" ;; esac
 DISPLAY= "$corvina" --help | grep -q "Usage: corvina" || fail "--help printed no usage"
 # Printing with no display and no print system to reach: a message, status 1.
 CUPS_SERVER=/nonexistent/cups.sock DISPLAY= "$corvina" -p "$drawing" 2>/dev/null
 [ $? -eq 1 ] || fail "-p without a printer did not end with status 1"
+err=$(mktemp)
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$corvina" "$drawing" 2>"$err"
+code=$?
+grep -q "no display" "$err" || fail "no message without a display"
+rm -f "$err"
+[ $code -eq 1 ] || fail "without a display the status was $code, not 1"
 
 for tool in Xvfb xdotool xwd; do
     if ! command -v "$tool" >/dev/null 2>&1; then
