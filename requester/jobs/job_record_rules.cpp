@@ -1,0 +1,168 @@
+// Record-level rules of the job writer.
+#include "jobs/job_record_rules.h"
+
+#include "platform/byte_text.h"
+
+namespace sendix {
+namespace {
+
+std::string_view extension_of(std::string_view name)
+{
+    const std::size_t dot = name.find_last_of('.');
+    return dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+}
+
+bool extension_matches(const std::string &pattern, const std::string &extension)
+{
+    if (pattern == extension)
+        return true;
+    if (pattern.find('?') == std::string::npos)
+        return false;
+    // A "?" stands for any character or for none at the end; the extension's
+    // characters beyond the pattern are not compared.
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '?')
+            continue;
+        if (i >= extension.size() || pattern[i] != extension[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string job_entry_path(std::string_view entry)
+{
+    return std::string(trim_blanks(entry));
+}
+
+std::string job_entry_name(std::string_view path)
+{
+    if (path == scan_placeholder_entry)
+        return std::string(path.substr(1));
+    const std::size_t slash = path.find_last_of('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+SizeGroup size_group(std::string_view file_name)
+{
+    const std::string x = to_upper_ascii(extension_of(job_entry_name(file_name)));
+    if (x == "CGM")
+        return SizeGroup::Cgm;
+    if (x == "PDF")
+        return SizeGroup::Pdf;
+    if (x == "EPS" || x == "PS")
+        return SizeGroup::EpsPs;
+    return SizeGroup::None;
+}
+
+void SizeAnswers::start_job_write()
+{
+    for (Group &g : groups_)
+        g.set_remaining = false;
+    at(SizeGroup::Cgm).answer.option = true;
+    at(SizeGroup::Pdf).answer.option = true;
+}
+
+void SizeAnswers::answered(SizeGroup group, const SizeAnswer &answer, bool set_remaining)
+{
+    Group &g = at(group);
+    g.answer = answer;
+    g.answer.given = true;
+    g.set_remaining = set_remaining;
+}
+
+std::size_t SizeAnswers::index(SizeGroup group)
+{
+    switch (group) {
+    case SizeGroup::Pdf: return 1;
+    case SizeGroup::EpsPs: return 2;
+    case SizeGroup::Cgm:
+    case SizeGroup::None: break;  // None never asks; callers test size_group first
+    }
+    return 0;
+}
+
+float paper_inches(double value, std::string_view units)
+{
+    return to_single(to_upper_ascii(units) == "ENGLISH" ? value : value / 25.4);
+}
+
+std::string pointer_file_name(std::string_view file_name)
+{
+    const std::size_t dot = file_name.find('.');
+    return std::string(file_name.substr(0, dot)) + ".PTR";
+}
+
+std::string pointer_file_text(std::string_view short_path)
+{
+    return std::string(short_path) + "\r\n";
+}
+
+std::string converter_kind(std::string_view path, std::span<const std::string> input_types)
+{
+    const std::string extension = to_upper_ascii(trim_blanks(extension_of(job_entry_name(path))));
+    for (const std::string &value : input_types) {
+        // label, pattern, further words, and the kind as the last character
+        const std::size_t first = value.find(' ');
+        if (first == std::string::npos)
+            continue;
+        const std::size_t second = value.find(' ', first + 1);
+        if (second == std::string::npos)
+            continue;
+        const char kind = to_upper_ascii(std::string_view(value).substr(value.size() - 1)).front();
+        if (kind != 'R' && kind != 'V')
+            continue;  // a value without a kind cannot give one
+        const std::string pattern = to_upper_ascii(std::string_view(value).substr(first + 1, second - first - 1));
+        if (extension_matches(pattern, extension))
+            return std::string(1, kind);
+    }
+    return " ";
+}
+
+float print_scale_value(std::string_view text)
+{
+    std::string s(text);
+    if (const std::size_t percent = s.find('%'); percent != std::string::npos)
+        s[percent] = ' ';
+    return to_single(number_at_start(s));
+}
+
+std::int16_t copies_value(std::string_view text)
+{
+    const std::int16_t copies = round_half_even_16(number_at_start(text));
+    return copies >= 1 && copies <= 999 ? copies : 1;
+}
+
+float text_size_value(std::string_view text)
+{
+    return to_single(number_at_start(text));
+}
+
+std::int16_t text_pos_value(std::string_view text)
+{
+    return round_half_even_16(number_at_start(text));
+}
+
+void CarriedJobValues::apply(JobRecord &record, bool force_size, bool paper_size)
+{
+    JobRecord &from = force_size ? record : last_;
+    JobRecord &to = force_size ? last_ : record;
+    to.RollWidth = from.RollWidth;
+    to.Length = from.Length;
+    to.ForceScale = from.ForceScale;
+    to.MarginTop = from.MarginTop;
+    to.MarginBottom = from.MarginBottom;
+    to.MarginRight = from.MarginRight;
+    to.MarginLeft = from.MarginLeft;
+    to.Placement = from.Placement;
+    to.IgnoreSmaller = from.IgnoreSmaller;
+
+    JobRecord &paper_from = paper_size ? record : last_;
+    JobRecord &paper_to = paper_size ? last_ : record;
+    paper_to.PaperWidth = paper_from.PaperWidth;
+    paper_to.PaperLength = paper_from.PaperLength;
+    paper_to.PaperOption = paper_from.PaperOption;
+}
+
+} // namespace sendix

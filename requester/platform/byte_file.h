@@ -1,0 +1,33 @@
+// Reading untrusted files whole and writing files so that a failure never
+// leaves a half-written one: the byte-level file access of job, pen and scheme files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace sendix {
+
+struct ByteFileRead {
+    bool ok = false;
+    std::string error;  // names the path and the reason when !ok
+    std::vector<std::uint8_t> bytes;
+};
+
+// Opens without blocking (a FIFO or device never hangs the program), accepts
+// regular files only and refuses a file larger than `max_bytes` before reading it.
+ByteFileRead read_byte_file(const std::string &path, std::size_t max_bytes);
+
+struct ByteFileWrite {
+    bool ok = false;
+    std::string error;  // names the path and the system's reason when !ok
+};
+
+// Writes into a temporary file beside `path`, flushes it to the disk and
+// renames it over `path`: readers see the old file or the whole new one.
+// On failure the temporary file is removed and an existing file is untouched.
+ByteFileWrite write_byte_file(const std::string &path, std::span<const std::uint8_t> bytes);
+
+} // namespace sendix
