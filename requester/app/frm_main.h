@@ -5,6 +5,8 @@
 
 #include "app/session.h"
 #include "config/user_settings.h"
+#include "jobs/job_state.h"
+#include "jobs/submission.h"
 #include "schemes/printer_choice.h"
 #include "selection/contents_list.h"
 #include "selection/file_types.h"
@@ -28,7 +30,9 @@ struct AppContext;
 class FolderCombo;
 class FolderTree;
 class JobDataPanel;
+class RecallJb;
 class SelectedFilesList;
+class frmSelectPaperSize;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -88,6 +92,23 @@ public:
     void mnuRemoveFile_Click();
     void mnuExitRequest_Click();
 
+    // Jobs: submission, scan mode's OK, saved and recent jobs
+    // (frm_main_jobs.cpp).
+    void SubmitJob();
+    void FinishScan();
+    // Loads a job file into the panel, the force-size values and the list;
+    // false (the message shown, nothing changed) when it is not a job file.
+    bool ReadJobFile(const QString &path);
+    void mnuSaveCurrentJob_Click();
+    void mnuRecallSavedJob_Click();
+    void mnuRecallRecentJob_Click();
+    const JobState &job_state() const { return jobs_; }
+    JobState &job_state() { return jobs_; }
+    // What the job writer reads from the window and the configuration.
+    JobWriteInput job_write_input() const;
+    QString pen_file_in_use() const;
+    RecallJb *recall_form() const { return RecallJb_; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -114,6 +135,9 @@ private:
     void show_job_name(const QString &name);
     // A fresh job name for the current printer's request folder.
     void take_new_job_name();
+    void build_job_menus();
+    Submission job_submission();
+    void show_recall(bool recent);
 
     AppContext &context_;
     Session session_;
@@ -194,6 +218,14 @@ private:
     QAction *mnuMoveToBottom = nullptr;
     QAction *mnuReverseOrder = nullptr;
     QAction *mnuRemoveFile = nullptr;
+
+    // Jobs.
+    JobState jobs_;
+    QAction *mnuSaveCurrentJob = nullptr;
+    QAction *mnuRecallSavedJob = nullptr;
+    QAction *mnuRecallRecentJob = nullptr;
+    RecallJb *RecallJb_ = nullptr;
+    frmSelectPaperSize *frmSelectPaperSize_ = nullptr;
 };
 
 } // namespace sendix
