@@ -236,6 +236,7 @@ void frmMain::show_recall(bool recent)
     }
     RecallJb_->recall_dir = session_.config.RecallDir;
     RecallJb_->bRecallMode = recent;
+    RecallJb_->Form_Activate();
     context_.dialogs->run_dialog(*RecallJb_);
 }
 

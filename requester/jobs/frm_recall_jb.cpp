@@ -62,7 +62,6 @@ void RecallJb::showEvent(QShowEvent *event)
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    Form_Activate();
 }
 
 void RecallJb::Form_Activate()

@@ -25,7 +25,8 @@ public:
     // Loads the job file (the reader, a fresh job name); set by the main window.
     std::function<void(const QString &)> load_job;
 
-    // What activation does: the tab of the mode, and the grid filled.
+    // What activation does: the tab of the mode, and the grid filled. The
+    // caller runs it before each showing.
     void Form_Activate();
     void tabJobList_Click(int tab);
     void DisplayJobs();
