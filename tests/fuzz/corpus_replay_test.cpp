@@ -51,4 +51,9 @@ TEST(Fuzz_Corpus, DecompressTileTakesEverySeedAndReproducer)
     replay("decompress_tile", fuzz::decompress_tile_one_input);
 }
 
+TEST(Fuzz_Corpus, JobReaderTakesEverySeedAndReproducer)
+{
+    replay("job_reader", fuzz::job_reader_one_input);
+}
+
 }  // namespace
