@@ -57,7 +57,9 @@ public:
     }
     int copy_file(const std::string &source, const std::string &target) override
     {
-        return owner_.CopyFileWithRetry(text(source), text(target));
+        // Flushed together once every file is there: the disk writes one
+        // copy while the next is made.
+        return owner_.CopyFileWithRetry(text(source), text(target), Flush::Later);
     }
     int pointer_failed(const std::string &error) override
     {
@@ -100,7 +102,7 @@ void Submission::report(const QString &message)
     dialogs_.show_message(message, program_title(), Icon::Critical);
 }
 
-int Submission::CopyFileWithRetry(const QString &source, const QString &target)
+int Submission::CopyFileWithRetry(const QString &source, const QString &target, Flush flush)
 {
     for (;;) {
         CopyProgress progress;
@@ -108,7 +110,7 @@ int Submission::CopyFileWithRetry(const QString &source, const QString &target)
             progress = [this, &source](std::uint64_t done, std::uint64_t total) {
                 return feedback->step(source, done, total);
             };
-        const DurableResult copied = copy_file_durably(utf8(source), utf8(target), writing_, progress);
+        const DurableResult copied = copy_file_durably(utf8(source), utf8(target), writing_, progress, flush);
         if (feedback)
             feedback->finished();
         if (copied.ok)
@@ -155,14 +157,6 @@ bool Submission::stamp_and_flush(const QString &job_folder, const QDateTime &whe
                                         when.toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch()));
                 fs::last_write_time(fs::path(utf8(path)), target, failed);
             }
-            if (!failed) {
-                // The stamp must be on the disk before the marker is.
-                const int fd = ::open(utf8(path).c_str(), O_RDONLY | O_CLOEXEC);
-                if (fd < 0 || writing_.sync(fd) != 0)
-                    failed.assign(errno, std::generic_category());
-                if (fd >= 0)
-                    ::close(fd);
-            }
             if (!failed)
                 break;
             const QString message = LoadResString(str::StampFailed) + QStringLiteral("\n'") + path +
@@ -174,6 +168,17 @@ bool Submission::stamp_and_flush(const QString &job_folder, const QDateTime &whe
             if (answer != Answer::Retry)
                 return false;
             stamped = 0;
+        }
+    }
+    // The copies and their stamps must be on the disk before the marker is.
+    for (const QString &name : names) {
+        const std::string file = utf8(dir.filePath(name));
+        for (DurableResult flushed = flush_file(file, writing_); !flushed.ok; flushed = flush_file(file, writing_)) {
+            const Answer answer = dialogs_.ask_question(LoadResString(str::WriteErrorText) + u' ' + text(flushed.error),
+                                                        LoadResString(str::WriteErrorTitle), Icon::Critical,
+                                                        Buttons::RetryCancel);
+            if (answer != Answer::Retry)
+                return false;
         }
     }
     return true;

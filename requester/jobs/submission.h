@@ -61,8 +61,9 @@ public:
     std::function<void(bool)> busy;  // the busy pointer on and off
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
-    // 1 copied, 3 Abort (also a cancelled progress), 5 Ignore; Retry copies again.
-    int CopyFileWithRetry(const QString &source, const QString &target);
+    // 1 copied, 3 Abort (also a cancelled progress), 5 Ignore; Retry copies
+    // again. With Flush::Later the caller flushes the copy.
+    int CopyFileWithRetry(const QString &source, const QString &target, Flush flush = Flush::Now);
 
     SubmitEnd SubmitJob(const SubmitInput &input);
 
@@ -79,6 +80,7 @@ private:
     // Removes the job folder made by this submission, which has no marker.
     void give_up(const QString &job_folder);
     void rotate_history(const QString &recall_dir, const QString &job_file, const QString &pen_copy);
+    // Stamps every file of the folder and waits until all are on the disk.
     bool stamp_and_flush(const QString &job_folder, const QDateTime &when);
     void report(const QString &text);
 

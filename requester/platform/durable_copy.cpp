@@ -88,6 +88,11 @@ int FileWriting::sync(int fd)
     return ::fsync(fd);
 }
 
+void FileWriting::start_writeback(int fd, long long offset, long long length)
+{
+    ::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE);
+}
+
 FileWriting &system_file_writing()
 {
     static FileWriting writing;
@@ -95,7 +100,7 @@ FileWriting &system_file_writing()
 }
 
 DurableResult copy_file_durably(const std::string &source, const std::string &target, FileWriting &writing,
-                                const CopyProgress &progress)
+                                const CopyProgress &progress, Flush flush)
 {
     // Without blocking: a FIFO named in the list must not hang the program.
     Descriptor in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -153,6 +158,9 @@ DurableResult copy_file_durably(const std::string &source, const std::string &ta
         }
         if (n == 0)
             break;
+        // The disk writes this chunk while the next one is copied, so that
+        // the flush at the end has little left to wait for.
+        writing.start_writeback(out.get(), static_cast<long long>(done), n);
         done += static_cast<std::uint64_t>(n);
         if (progress && !progress(done, total)) {
             out.close();
@@ -160,7 +168,7 @@ DurableResult copy_file_durably(const std::string &source, const std::string &ta
             return {false, true, "'" + target + "': cancelled"};
         }
     }
-    if (writing.sync(out.get()) != 0)
+    if (flush == Flush::Now && writing.sync(out.get()) != 0)
         return fail(errno);
     if (out.close() != 0) {
         const int error = errno;
@@ -186,6 +194,16 @@ DurableResult write_file_durably(const std::string &path, std::string_view bytes
         ::unlink(path.c_str());
         return failure(path, error);
     }
+    return {true, false, {}};
+}
+
+DurableResult flush_file(const std::string &path, FileWriting &writing)
+{
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.valid())
+        return failure(path, errno);
+    if (writing.sync(fd.get()) != 0)
+        return failure(path, errno);
     return {true, false, {}};
 }
 

@@ -21,6 +21,8 @@ public:
     virtual long long transfer(int in, int out, std::size_t length);
     virtual long long write(int fd, const void *data, std::size_t length);
     virtual int sync(int fd);
+    // Starts writing a range of `fd` to the disk without waiting for it.
+    virtual void start_writeback(int fd, long long offset, long long length);
 };
 
 // The real system calls.
@@ -36,12 +38,20 @@ struct DurableResult {
 // returning false stops the copy (the partial target is removed).
 using CopyProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
-// Copies a regular file over `target` (replacing it) and flushes the copy to
-// the disk before it returns. A failed or cancelled copy removes the target,
-// so a file that is there is whole.
+enum class Flush {
+    Now,    // the copy is on the disk when the call returns
+    Later,  // writing to the disk has started; the caller flushes (flush_file)
+};
+
+// Copies a regular file over `target` (replacing it); with Flush::Now the
+// copy is on the disk before it returns. A failed or cancelled copy removes
+// the target, so a file that is there is whole.
 DurableResult copy_file_durably(const std::string &source, const std::string &target,
                                 FileWriting &writing = system_file_writing(),
-                                const CopyProgress &progress = {});
+                                const CopyProgress &progress = {}, Flush flush = Flush::Now);
+
+// Waits until a file's data and stamps are on the disk.
+DurableResult flush_file(const std::string &path, FileWriting &writing = system_file_writing());
 
 // Writes `bytes` as the whole file at `path` and flushes it to the disk; on
 // failure the file is removed.

@@ -257,8 +257,9 @@ TEST_F(SubmitJob, CopyFailureAnswers)
             << dialogs.shown[0].text.toStdString();
         EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("No such file")));
         EXPECT_EQ(job_folder_files(), c.files);
-        if (c.end == SubmitEnd::NotSubmitted)
+        if (c.end == SubmitEnd::NotSubmitted) {
             EXPECT_FALSE(QFileInfo::exists(path("req/BADOKEMI")));
+        }
     }
 }
 
