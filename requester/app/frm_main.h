@@ -226,6 +226,8 @@ private:
     QAction *mnuRecallRecentJob = nullptr;
     RecallJb *RecallJb_ = nullptr;
     frmSelectPaperSize *frmSelectPaperSize_ = nullptr;
+    // Events run during a submission's copies: a second Submit must wait.
+    bool submitting_ = false;
 };
 
 } // namespace sendix

@@ -108,6 +108,13 @@ Submission frmMain::job_submission()
 
 void frmMain::SubmitJob()
 {
+    if (submitting_)
+        return;
+    submitting_ = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{submitting_};
     Submission submission = job_submission();
     CopyProgressDialog progress(this);
     submission.feedback = &progress;

@@ -90,6 +90,35 @@ TEST_F(MainWindowJobs, SubmitWritesAJobFolderAndStartsANewJob)
     EXPECT_TRUE(QFile::exists(path("Recall/Recall01.Job")));
 }
 
+// Events run while a job is written (the size dialog, the copies): a Submit
+// pressed meanwhile must not start a second submission of the same job.
+TEST_F(MainWindowJobs, SubmitDuringASubmissionIsIgnored)
+{
+    auto form = load("Units=METRIC\r\n");
+    write("plots/plan.cgm", "cgm");
+    form->append_selected(path("plots/plan.cgm"));
+    form->UpdateControls();
+    frmMain *window = form.get();
+    dialogs.dialog_actions.push_back([window](QDialog &dialog) {
+        window->job_panel()->cmdSubmitJob_Click();
+        return dialog.result();
+    });
+    form->job_panel()->cmdSubmitJob_Click();
+    ASSERT_EQ(job_folders().size(), 1);
+    // The size dialog was shown once, with its defaults: 914 mm by 1219 mm.
+    ASSERT_EQ(std::count_if(dialogs.shown.begin(), dialogs.shown.end(),
+                            [](const auto &s) { return s.kind == ScriptedDialogs::Kind::Dialog; }),
+              1);
+    for (const auto &shown : dialogs.shown)
+        EXPECT_NE(shown.icon, Icon::Critical) << shown.text.toStdString();
+    const QString name = job_folders().front();
+    const JobFileRead read = read_job_file(path("req0/" + name + "/" + name + ".ZOR").toStdString());
+    ASSERT_TRUE(read.ok);
+    EXPECT_NEAR(read.records[0].PaperWidth, 914 / 25.4, 0.01);
+    EXPECT_NEAR(read.records[0].PaperLength, 1219 / 25.4, 0.01);
+    EXPECT_EQ(read.records[0].PaperOption, 1.0f);
+}
+
 TEST_F(MainWindowJobs, RecallOfARecentJobFillsThePanelAndTheList)
 {
     auto form = load();
