@@ -27,7 +27,7 @@ bool CopyProgressDialog::step(const QString &source, std::uint64_t done, std::ui
     if (!dialog_ && timer_.elapsed() >= delay_ms_) {
         dialog_ = new QProgressDialog(parent_);
         dialog_->setObjectName(QStringLiteral("dlgCopyProgress"));
-        dialog_->setWindowTitle(LoadResString(9002));
+        dialog_->setWindowTitle(LoadResString(str::ProgramName));
         dialog_->setWindowModality(Qt::WindowModal);
         dialog_->setMinimumDuration(0);
         dialog_->setRange(0, 1000);

@@ -40,7 +40,7 @@ QString text(const std::string &s)
 
 QString program_title()
 {
-    return LoadResString(9002);
+    return LoadResString(str::ProgramName);
 }
 
 } // namespace
@@ -228,7 +228,11 @@ SubmitEnd Submission::SubmitJob(const SubmitInput &input)
     }
     const QString job_name = input.job.job.job_name.trimmed();
     const QString job_folder = join_path(request_dir, job_name);
-    if (QFileInfo::exists(job_folder) || job_name.isEmpty()) {
+    if (job_name.isEmpty()) {
+        report(LoadResString(str::JobFolderNotMade) + QStringLiteral("\n'") + job_folder + u'\'');
+        return SubmitEnd::NotSubmitted;
+    }
+    if (QFileInfo::exists(job_folder)) {
         dialogs_.show_message(LoadResString(str::JobFolderExists) + QStringLiteral("\n\n") +
                                   LoadResString(str::FolderPrefix) + job_folder,
                               program_title(), Icon::Critical);
