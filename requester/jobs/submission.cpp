@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -194,8 +196,15 @@ void Submission::rotate_history(const QString &recall_dir, const QString &job_fi
         const QString found = existing(number, extension);
         return found.isEmpty() ? join_path(recall_dir, recall_name(number, extension)) : found;
     };
+    // Each entry is replaced whole (a copy beside it, then a rename), so an
+    // interrupted rotation never leaves a cut job file in the history.
     auto copy = [&](const QString &from, const QString &to) {
-        const DurableResult copied = copy_file_durably(utf8(from), utf8(to), writing_);
+        const std::string part = utf8(to) + ".part";
+        DurableResult copied = copy_file_durably(utf8(from), part, writing_);
+        if (copied.ok && ::rename(part.c_str(), utf8(to).c_str()) != 0) {
+            copied = {false, false, "'" + utf8(to) + "': " + std::strerror(errno)};
+            ::unlink(part.c_str());
+        }
         if (!copied.ok)
             failures << text(copied.error);
     };

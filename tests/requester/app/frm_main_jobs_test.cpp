@@ -8,6 +8,7 @@
 #include "jobs/job_data_panel.h"
 #include "jobs/job_file.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,6 +74,11 @@ protected:
 TEST_F(MainWindowJobs, SubmitWritesAJobFolderAndStartsANewJob)
 {
     auto form = load();
+    for (const char *item : {"mnuSaveCurrentJob", "mnuRecallSavedJob", "mnuRecallRecentJob"}) {
+        const QAction *action = form->findChild<QAction *>(QString::fromLatin1(item));
+        ASSERT_NE(action, nullptr) << item;
+        EXPECT_TRUE(action->isVisible());
+    }
     fill(*form, QStringLiteral("Anna"), 3);
     const QString first_name = form->job_panel()->collect().job_name;
     form->job_panel()->cmdSubmitJob_Click();
