@@ -192,6 +192,36 @@ TEST_F(MainWindowJobs, SavedJobIsKeptAndRecalledAsItWas)
     EXPECT_EQ(form->pen_file_in_use(), path("Recall/Site Plan 2.PEN"));
 }
 
+// A force-sized job reads back as "Force Size" with the stored values, in
+// the screen's texts, without opening the screen.
+TEST_F(MainWindowJobs, ForceSizedJobReadsBackItsValues)
+{
+    auto form = load();
+    fill(*form, QStringLiteral("Anna"), 1);
+    JobData job = form->job_panel()->collect();
+    job.force_size = true;
+    form->job_panel()->show(job);
+    ForceSizeScheme &scheme = form->job_state().force_size;
+    scheme = {"36.0\"", "48.00\"", "50.0%", Placement::LowerRight, {"0.50\"", "0.25\"", "1.00\"", "2.00\""}};
+    QDir().mkpath(path("Recall"));
+    dialogs.dialog_actions.push_back(save_as(QStringLiteral("Sized")));
+    form->mnuSaveCurrentJob_Click();
+    ASSERT_TRUE(QFile::exists(path("Recall/Sized.JOB")));
+
+    scheme = ForceSizeScheme{};
+    job.force_size = false;
+    form->job_panel()->show(job);
+    ASSERT_TRUE(form->ReadJobFile(path("Recall/Sized.JOB")));
+    EXPECT_TRUE(form->job_panel()->collect().force_size);
+    const ForceSizeScheme &back = form->job_state().force_size;
+    EXPECT_EQ(back.RollSize, "36.0\"");
+    EXPECT_EQ(back.Length, "48.00\"");
+    EXPECT_EQ(back.EnlargeReduce, "50%");
+    EXPECT_EQ(back.placement, Placement::LowerRight);
+    EXPECT_EQ(back.Margins[MarginTop], "0.50\"");
+    EXPECT_EQ(back.Margins[MarginLeft], "2.00\"");
+}
+
 TEST_F(MainWindowJobs, UntrustedJobFileChangesNothing)
 {
     auto form = load();
