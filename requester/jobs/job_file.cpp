@@ -4,7 +4,7 @@
 #include "jobs/job_record_rules.h"
 
 #include "platform/byte_file.h"
-#include "platform/byte_text.h"
+#include "text/byte_text.h"
 
 #include <charconv>
 #include <cmath>

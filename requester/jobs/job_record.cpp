@@ -1,7 +1,7 @@
 // Byte layout of the job record.
 #include "jobs/job_record.h"
 
-#include "platform/byte_text.h"
+#include "text/byte_text.h"
 
 #include <bit>
 #include <cstring>

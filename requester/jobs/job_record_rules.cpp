@@ -1,7 +1,7 @@
 // Record-level rules of the job writer.
 #include "jobs/job_record_rules.h"
 
-#include "platform/byte_text.h"
+#include "text/byte_text.h"
 
 namespace sendix {
 namespace {

@@ -2,7 +2,7 @@
 #include "pens/pen_file.h"
 
 #include "platform/byte_file.h"
-#include "platform/byte_text.h"
+#include "text/byte_text.h"
 
 #include <vector>
 

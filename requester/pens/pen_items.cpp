@@ -1,7 +1,7 @@
 // Positional reading of pen files for the vector converter.
 #include "pens/pen_items.h"
 
-#include "platform/byte_text.h"
+#include "text/byte_text.h"
 
 #include <span>
 

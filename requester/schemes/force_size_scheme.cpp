@@ -2,7 +2,7 @@
 #include "schemes/force_size_scheme.h"
 
 #include "platform/byte_file.h"
-#include "platform/byte_text.h"
+#include "text/byte_text.h"
 
 #include <algorithm>
 #include <cerrno>

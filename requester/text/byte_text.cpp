@@ -1,5 +1,5 @@
 // UTF-8, line and number helpers for byte_text.h.
-#include "platform/byte_text.h"
+#include "text/byte_text.h"
 
 #include <algorithm>
 #include <cmath>

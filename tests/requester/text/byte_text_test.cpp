@@ -1,5 +1,5 @@
 // UTF-8 cutting, line splitting and the number reading and writing of byte-level files.
-#include "platform/byte_text.h"
+#include "text/byte_text.h"
 
 #include <gtest/gtest.h>
 
