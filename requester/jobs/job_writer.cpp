@@ -3,6 +3,8 @@
 
 #include "platform/paths.h"
 
+#include <map>
+
 namespace sendix {
 namespace {
 
@@ -48,6 +50,21 @@ JobRecord job_record_for(const JobWriteInput &input, const std::string &path, co
     r.TextSize = text_size_value(input.settings.text_size);
     r.TextPos = text_pos_value(input.settings.text_pos);
     return r;
+}
+
+std::optional<std::pair<std::string, std::string>> clashing_job_entries(const QStringList &entries,
+                                                                        bool local_request)
+{
+    std::map<std::string, std::string> taken;  // name in the job folder -> source
+    for (const QString &entry : entries) {
+        const std::string source = job_entry_path(utf8(entry));
+        const std::string name = job_entry_name(source);
+        const std::string placed = local_request ? pointer_file_name(name) : name;
+        const auto [at, fresh] = taken.emplace(placed, source);
+        if (!fresh && at->second != source)
+            return std::make_pair(at->second, source);
+    }
+    return std::nullopt;
 }
 
 JobWriteResult WriteJobFile(const std::string &path, const std::optional<std::string> &destination,

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sendix {
@@ -74,6 +75,13 @@ struct JobWriteResult {
     // Files placed in the destination folder (copies or pointer files), by name.
     std::vector<std::string> placed;
 };
+
+// Two selected files that would take the same name in the job folder (the
+// same file name from two folders, or the same pointer file name): the first
+// such pair in list order, or nothing. Submitting them would let the second
+// copy overwrite the first, and the print server would print one file twice.
+std::optional<std::pair<std::string, std::string>> clashing_job_entries(const QStringList &entries,
+                                                                        bool local_request);
 
 // Writes the job file at `path`, replacing it whole. With a destination
 // folder each file is copied into it (or its pointer file written); a file

@@ -241,6 +241,11 @@ SubmitEnd Submission::SubmitJob(const SubmitInput &input)
         report(LoadResString(str::JobFolderNotMade) + QStringLiteral("\n'") + job_folder + u'\'');
         return SubmitEnd::NotSubmitted;
     }
+    if (const auto clash = clashing_job_entries(input.job.entries, input.job.settings.local_request)) {
+        report(LoadResString(str::SameNameInJob) + QStringLiteral("\n") + text(clash->first) + u'\n' +
+               text(clash->second));
+        return SubmitEnd::NotSubmitted;
+    }
     if (QFileInfo::exists(job_folder)) {
         dialogs_.show_message(LoadResString(str::JobFolderExists) + QStringLiteral("\n\n") +
                                   LoadResString(str::FolderPrefix) + job_folder,

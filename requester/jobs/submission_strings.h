@@ -35,6 +35,7 @@ inline constexpr int HistoryNotKept = 9720;
 inline constexpr int StampFailed = 9721;
 inline constexpr int PenFileNotCopied = 9722;
 inline constexpr int ScanFileNotWritten = 9723;
+inline constexpr int SameNameInJob = 9724;        // two files would share one name in the job folder
 inline constexpr int SizeCaption = 9730;           // "Select Conversion Size"
 inline constexpr int SizeWidth = 9731;             // "Width:"
 inline constexpr int SizeLength = 9732;            // "Length:"

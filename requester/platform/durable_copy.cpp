@@ -3,6 +3,7 @@
 #include "platform/durable_copy.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -180,20 +181,30 @@ DurableResult copy_file_durably(const std::string &source, const std::string &ta
 
 DurableResult write_file_durably(const std::string &path, std::string_view bytes, FileWriting &writing)
 {
-    Descriptor out(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    // Written under a temporary name beside the target and renamed only once
+    // it is whole on the disk: a reader (a print server waiting for a marker)
+    // or a kill at any moment sees no file or the complete one, never an
+    // empty or cut one.
+    const auto slash = path.find_last_of('/');
+    std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".sendix-XXXXXX";
+    Descriptor out(::mkostemp(temp.data(), O_CLOEXEC));
     if (!out.valid())
         return failure(path, errno);
-    if (!write_all(writing, out.get(), bytes.data(), bytes.size()) || writing.sync(out.get()) != 0) {
-        const int error = errno;
+    const auto fail = [&](int error) {
         out.close();
-        ::unlink(path.c_str());
+        ::unlink(temp.c_str());
         return failure(path, error);
-    }
-    if (out.close() != 0) {
-        const int error = errno;
-        ::unlink(path.c_str());
-        return failure(path, error);
-    }
+    };
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(out.get(), 0644 & ~mask) != 0)
+        return fail(errno);
+    if (!write_all(writing, out.get(), bytes.data(), bytes.size()) || writing.sync(out.get()) != 0)
+        return fail(errno);
+    if (out.close() != 0)
+        return fail(errno);
+    if (::rename(temp.c_str(), path.c_str()) != 0)
+        return fail(errno);
     return {true, false, {}};
 }
 

@@ -181,6 +181,7 @@ constexpr Entry entries[] = {
     {9721, "The requested date and time could not be set on:"},
     {9722, "The pen file could not be copied:"},
     {9723, "The scan file could not be written:"},
+    {9724, "Two of the selected files have the same name, so one would replace the other in the job folder. Rename one of them, or submit them in separate jobs:"},
     {9730, "Select Conversion Size"},
     {9731, "Width:"},
     {9732, "Length:"},

@@ -156,6 +156,15 @@ TEST_F(SubmitJob, ChecksStopBeforeAnythingIsWritten)
         {"job folder exists", [](SubmitJob &t) { QDir(t.path("req")).mkdir(QStringLiteral("BADOKEMI")); },
          QStringLiteral("Error: Destination folder already exists - Can not complete request.\n\nFolder: ") +
              path("req/BADOKEMI")},
+        {"same name from two folders",
+         [](SubmitJob &t) {
+             QDir(t.path("plots")).mkdir(QStringLiteral("sub"));
+             t.plot("sub/a.plt", QByteArray(10, 'z'));
+             t.input.job.entries = {t.path("plots/a.plt"), t.path("plots/b.tif"), t.path("plots/sub/a.plt")};
+         },
+         QStringLiteral("Two of the selected files have the same name, so one would replace the other in the job "
+                        "folder. Rename one of them, or submit them in separate jobs:\n") +
+             path("plots/a.plt") + u'\n' + path("plots/sub/a.plt")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
