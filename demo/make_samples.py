@@ -96,22 +96,35 @@ def survey(x, y):
     return border or contour or road
 
 
-def pen_table():
+PATTERNS = ["0 - Solid", "1 - 50.00%", "2 - 25.00%", "3 - 75.00%", "4 - 12.50%", "5 - 37.50%",
+            "6 - 62.50%", "7 - 87.50%", "8 -  6.25%", "9 - 18.75%", "10 - 31.25%", "11 - 43.75%",
+            "12 - 56.25%", "13 - 68.75%", "14 - 81.25%", "15 - 93.75%", "16 - Opaque"]
+
+
+# The 532 lines the requester writes, in its order: a pen table saved by the
+# program and this one read back are the same file.
+def pen_table(width, pattern, dpi=400, borders=(0, 0, 0, 0), checksum="Off", calcomp=(2, 3, 1016)):
     lines = ["[PenSettings]"]
-    names = [" 0 - Solid", " 1 - 50.00%", " 2 - 25.00%", " 3 - 75.00%"]
     for n in range(256):
-        lines.append(f"Pen{n}Width={4 + 4 * (n % 8)}")
-        lines.append(f"Pen{n}Pattern={names[0].lstrip()}")
-    lines += ["", "[Miscellaneous]", "PlotFileDPI=400", "ForcePens=0", "UseColors=0",
-              "RevertToUnattend=0", "NumOfCopies=1", "", "[Borders]", "LeftBorder=0",
-              "RightBorder=0", "TopBorder=0", "BottomBorder=0", "", "[Calcomp]",
-              "Checksum=Off", "SyncChar=2", "EndOfMsg=3", "StepsPerInch=1016"]
+        lines.append(f"Pen{n}Width={width(n)}")
+        lines.append(f"Pen{n}Pattern={PATTERNS[pattern(n)]}")
+    lines += ["", "[Miscellaneous]", f"PlotFileDPI={dpi}", "ForcePens=0", "UseColors=0",
+              "RevertToUnattend=0", "NumOfCopies=1", "", "[Borders]"]
+    lines += [f"{k}={v}" for k, v in zip(("LeftBorder", "RightBorder", "TopBorder", "BottomBorder"), borders)]
+    lines += ["", "[Calcomp]", f"Checksum={checksum}", f"SyncChar={calcomp[0]}", f"EndOfMsg={calcomp[1]}",
+              f"StepsPerInch={calcomp[2]}"]
     return CRLF.join(lines) + CRLF
 
 
-def scheme(width, length, scale, place):
+# Twelve lines as the force-size screen saves them: a placement zeroes the
+# margins it disables.
+ENABLED = {0: (True, False, False, True), 1: (True, False, True, False), 2: (False, False, False, False),
+           3: (False, True, False, True), 4: (False, True, True, False)}
+
+
+def scheme(width, length, scale, place, margin, zero):
     lines = [width, length, scale] + ["True" if i == place else "False" for i in range(5)]
-    lines += ['0.50"', '0.50"', '0.50"', '0.50"']
+    lines += [margin if on else zero for on in ENABLED[place]]
     return CRLF.join(lines) + CRLF
 
 
@@ -122,6 +135,10 @@ write("site/Drawings/Elevations/notes.txt", "Elevation notes: not a plot file." 
 write("site/Drawings/Scans/survey.tif", bilevel_tiff(400, 300, survey), "wb")
 write("site/Drawings/Scans/grid.tif",
       bilevel_tiff(240, 160, lambda x, y: x % 20 == 0 or y % 20 == 0), "wb")
-write("site/Pens/Default.Pen", pen_table())
-write("site/Settings/DEFAULT.SET", scheme('36.00"', '48.00"', "Scale to Fit", 2))
-write("site/Settings/A0 Sheet.Set", scheme('33.11"', '46.81"', "100.0%", 0))
+write("site/Pens/Default.Pen", pen_table(lambda n: 4 + 4 * (n % 8), lambda n: 0))
+write("site/Pens/Fine Lines.Pen", pen_table(lambda n: 4 + (n % 4), lambda n: n % 16, dpi=200,
+                                            borders=(254, 254, 508, 508), checksum="On"))
+write("site/Settings/DEFAULT.SET", scheme('36.0"', '48.00"', "Scale to Fit", 2, '0.00"', '0.00"'))
+write("site/Settings/A0 Sheet.Set", scheme('36.0"', '46.81"', "100.0%", 0, '0.50"', '0.00"'))
+# Saved under the other units: choosing it shows why it cannot be loaded.
+write("site/Settings/Metric A1.Set", scheme("594 mm", "841 mm", "Scale to Fit", 2, "0 mm", "0 mm"))

@@ -13,5 +13,7 @@ int decompress_tile_one_input(const std::uint8_t* data, std::size_t size);
 int pnm_reader_one_input(const std::uint8_t* data, std::size_t size);
 int tlc2rast_request_one_input(const std::uint8_t* data, std::size_t size);
 int hpgl_reader_one_input(const std::uint8_t* data, std::size_t size);
+int pen_file_one_input(const std::uint8_t* data, std::size_t size);
+int scheme_file_one_input(const std::uint8_t* data, std::size_t size);
 
 }  // namespace fuzz

@@ -146,7 +146,7 @@ void frmMain::take_new_job_name()
 void frmMain::apply_config()
 {
     SendixConfig &config = session_.config;
-    pnlJobData->apply_prompts(config);
+    pnlJobData->apply_prompts(config, session_.prompts);
     JobData job = pnlJobData->collect();
     if (const auto text = default_text(config.DefaultRequester, context_.environment))
         job.requester = *text;
@@ -173,13 +173,9 @@ void frmMain::apply_config()
 
 void frmMain::fill_pen_tables()
 {
-    const QString chosen = session_.config.LastPen;
+    const QString chosen = session_.pens.chosen;
     const QString folder = chosen.isEmpty() ? context_.pens_folder() : folder_part(chosen);
-    QStringList paths;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList({QStringLiteral("*.pen")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
-        paths << dir.filePath(name);
-    pnlJobData->set_pen_tables(paths, chosen);
+    pnlJobData->set_pen_tables(pen_files(folder), chosen);
 }
 
 void frmMain::apply_command_file()
@@ -268,6 +264,9 @@ void frmMain::Form_Activate()
     QString folder = tree_path();
     NewLoadList(folder);
     context_.unload_splash();
+    // A site without a master password is asked for one, once.
+    if (!session_.prompts.master.configured())
+        session_.prompts.master.ask_new(*context_.dialogs);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
@@ -292,12 +291,12 @@ void frmMain::Form_Unload()
         config.LastDir = tree_path();
         config.has_last_dir = true;
     }
-    const QString pen = pnlJobData->collect().pen_table;
-    if (!pen.isEmpty())
-        config.LastPen = pen;
+    if (!session_.pens.chosen.isEmpty())
+        config.LastPen = session_.pens.chosen;
     config.Prompt = pnlJobData->distribution_prompt();
     config.RequesterPrompt = pnlJobData->requester_prompt();
     config.PaperTypes = pnlJobData->media_types();
+    session_.prompts.to_config(config);
     if (!session_.save(context_))
         context_.dialogs->show_message(LoadResString(str::ConfigNotWritten) + u'\n' + context_.ini_path(),
                                        LoadResString(str::ProgramName), Icon::Critical);

@@ -29,6 +29,7 @@ namespace sendix {
 struct AppContext;
 class FolderCombo;
 class FolderTree;
+class frmForceSize;
 class JobDataPanel;
 class SelectedFilesList;
 class frmConvert;
@@ -100,6 +101,14 @@ public:
     void mnuViewImages_Click();
     void mnuViewAllImages_Click();
     Conversion &conversion() { return *conversion_; }
+    // The Option menu's set-up screens (frm_main_options.cpp).
+    void mnuPromptSetup_Click();
+    void mnuPlotFileSetup_Click();
+    // The pen table chosen in the job data panel.
+    void choose_pen_table(const QString &path);
+    // The force-size screen, made at its first use and kept for the run:
+    // the job writer takes values() from it when the job is force sized.
+    frmForceSize &force_size_screen();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -117,6 +126,7 @@ private:
     // each file's own folder).
     bool ask_destination(QString &folder);
     void convert(const QStringList &files, int item, const QString &folder);
+    void build_option_screens();
     void apply_scan_mode();
     void apply_config();
     void apply_command_file();
@@ -220,6 +230,9 @@ private:
     frmConvertParameters *destination_dialog_ = nullptr;
     std::unique_ptr<Conversion> conversion_;
     std::vector<OutputType> output_types_;
+    QAction *mnuPromptSetup = nullptr;
+    QAction *mnuPlotFileSetup = nullptr;
+    frmForceSize *ForceSize = nullptr;
 };
 
 } // namespace sendix

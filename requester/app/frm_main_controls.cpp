@@ -283,8 +283,7 @@ void frmMain::build_menus()
 
     mnuOption = menuBar()->addMenu(LoadResString(str::MenuOption));
     mnuOption->setObjectName(QStringLiteral("mnuOption"));
-    // Its commands (prompt set-up, pen tables) come with their screens.
-    mnuOption->menuAction()->setVisible(false);
+    build_option_screens();
 
     // The Sort menu is the selected-files list's pop-up only.
     mnuSort = new QMenu(LoadResString(str::MenuSort), this);

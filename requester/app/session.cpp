@@ -20,6 +20,14 @@ bool Session::load(AppContext &context)
         return false;
     }
     config = std::move(*loaded);
+    prompts = Prompts::from_config(config);
+    pens.opaque_pens = opaque_pen_numbers(config.OpaquePens);
+    pens.chosen = config.LastPen;
+    pens.in_use = config.LastPen;
+    // The chosen table is in memory from the start, so that the first job
+    // carries its resolution.
+    if (has_usable_pen(config) && context.dialogs)
+        pens.load(config.LastPen, *context.dialogs);
     multiple_requests_now = config.MultipleRequests;
     site_file_read_only = config.SaveRequest && !context.can_write_site_file(path);
     return true;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "config/sendix_config.h"
+#include "pens/pen_tables.h"
+#include "prompts/prompts.h"
 
 namespace sendix {
 
@@ -11,6 +13,11 @@ struct AppContext;
 
 struct Session {
     SendixConfig config;
+    // The prompt flags, master password and pull-down lists of this run:
+    // taken from config at load, given back to it before the write.
+    Prompts prompts;
+    // The pen table in memory, the chosen table and the pen file in use.
+    PenTables pens;
     // MultipleRequests for this run: a saved job on the command line turns
     // it off while config keeps the configured value for the writer.
     bool multiple_requests_now = false;

@@ -4,6 +4,7 @@
 
 #include "conversion/conversion_strings.h"
 #include "jobs/job_record_rules.h"
+#include "pens/pen_file.h"
 #include "platform/byte_file.h"
 #include "platform/dialogs.h"
 #include "platform/processes.h"
@@ -88,7 +89,7 @@ QString Converters::vector_parameter_line(const QString &source, const QString &
     std::string pens;
     PenBorderValues borders = last_borders_;
     if (!setup.pen_file.trimmed().isEmpty()) {
-        const FileBytes file = read_file_bytes(setup.pen_file, pen_file_cap);
+        const FileBytes file = read_file_bytes(setup.pen_file, static_cast<qint64>(max_pen_file_bytes));
         if (file.error != TextFileError::None) {
             report_once(str::PenFileUnreadable, setup.pen_file);
         } else {

@@ -6,6 +6,7 @@
 #include "jobs/job_strings.h"
 #include "platform/dialogs.h"
 #include "platform/string_table.h"
+#include "prompts/prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,7 +61,11 @@ QCheckBox *check_box(int id, const char *name, QWidget *parent)
 
 } // namespace
 
-JobDataPanel::JobDataPanel(Dialogs &dialogs, QWidget *parent) : QFrame(parent), dialogs_(dialogs)
+JobDataPanel::JobDataPanel(Dialogs &dialogs, QWidget *parent)
+    : QFrame(parent),
+      dialogs_(dialogs),
+      requester_choice_(dialogs, QStringLiteral("frmDeleteEntry")),
+      distribution_choice_(dialogs, QStringLiteral("frmDeleteDistributionEntry"))
 {
     setObjectName(QStringLiteral("pnlJobData"));
     setFrameShape(QFrame::StyledPanel);
@@ -70,6 +75,8 @@ JobDataPanel::JobDataPanel(Dialogs &dialogs, QWidget *parent) : QFrame(parent), 
     cboRequester = drop_down("cboRequester", this);
     txtDistribution = text_box("txtDistribution", this);
     cboDistribution = drop_down("cboDistribution", this);
+    requester_choice_.set_controls(cboRequester, txtRequester);
+    distribution_choice_.set_controls(cboDistribution, txtDistribution);
     txtDescription = text_box("txtDescription", this);
     txtNumCopies = text_box("txtNumCopies", this);
     txtNumCopies->setMaxLength(4);
@@ -243,36 +250,30 @@ void JobDataPanel::set_scan_mode(bool scan)
     }
 }
 
-void JobDataPanel::fill_pull_down(QComboBox *list, const std::vector<PullDownEntry> &entries)
-{
-    list->clear();
-    for (const PullDownEntry &e : entries)
-        list->addItem(e.entry.leftJustified(pull_down_field_size, u' ', true));
-    list->addItem(LoadResString(str::AddEntry));
-    list->addItem(LoadResString(str::RemoveEntry));
-    list->setCurrentIndex(-1);
-}
-
-void JobDataPanel::apply_prompts(const SendixConfig &config)
+void JobDataPanel::apply_prompts(const SendixConfig &config, Prompts &prompts)
 {
     if (!config.RequesterPrompt.isEmpty())
         lblRequester->setText(config.RequesterPrompt);
     if (!config.Prompt.isEmpty())
         lblPrompt->setText(config.Prompt);
-    requester_required_ = config.RequesterRequired;
-    distribution_required_ = config.DistributionRequired;
-    requester_pull_down_ = config.RequesterPullDown;
-    distribution_pull_down_ = config.DistributionPullDown;
-    requester_entries_ = config.PullDownRequester;
-    distribution_entries_ = config.PullDownDistribution;
-    fill_pull_down(cboRequester, requester_entries_);
-    fill_pull_down(cboDistribution, distribution_entries_);
-    txtRequester->setVisible(!requester_pull_down_);
-    cboRequester->setVisible(requester_pull_down_);
-    lblRequester->setBuddy(requester_pull_down_ ? static_cast<QWidget *>(cboRequester) : txtRequester);
-    txtDistribution->setVisible(!distribution_pull_down_);
-    cboDistribution->setVisible(distribution_pull_down_);
-    lblPrompt->setBuddy(distribution_pull_down_ ? static_cast<QWidget *>(cboDistribution) : txtDistribution);
+    prompts_ = &prompts;
+    requester_choice_.attach(prompts.requesters, prompts.master);
+    distribution_choice_.attach(prompts.distributions, prompts.master);
+    requester_choice_.fill();
+    distribution_choice_.fill();
+    show_prompt_boxes();
+}
+
+void JobDataPanel::show_prompt_boxes()
+{
+    const bool requester_list = prompts_ && prompts_->flags.RequesterPullDown;
+    const bool distribution_list = prompts_ && prompts_->flags.DistributionPullDown;
+    txtRequester->setVisible(!requester_list);
+    cboRequester->setVisible(requester_list);
+    lblRequester->setBuddy(requester_list ? static_cast<QWidget *>(cboRequester) : txtRequester);
+    txtDistribution->setVisible(!distribution_list);
+    cboDistribution->setVisible(distribution_list);
+    lblPrompt->setBuddy(distribution_list ? static_cast<QWidget *>(cboDistribution) : txtDistribution);
 }
 
 void JobDataPanel::set_media_types(const QStringList &types)
@@ -402,7 +403,7 @@ bool JobDataPanel::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusIn:
         // Deferred, because the mouse click that gave the focus would place
         // the cursor after the selection was made.
-        if (box && !scale && !(box == txtRequester && requester_pull_down_))
+        if (box && !scale && !(box == txtRequester && prompts_ && prompts_->flags.RequesterPullDown))
             QTimer::singleShot(0, box, [box] { box->selectAll(); });
         break;
     case QEvent::FocusOut: {
@@ -483,6 +484,14 @@ void JobDataPanel::cboPrintScale_Click(int index)
         return;
     }
     force_size_suppressed_ = false;
+    if (index > 0)
+        print_scale_previous_ = index;
+}
+
+void JobDataPanel::force_size_cancelled()
+{
+    constexpr int hundred_percent = 4;
+    cboPrintScale->setCurrentIndex(print_scale_previous_ > 0 ? print_scale_previous_ : hundred_percent);
 }
 
 void JobDataPanel::cboPrintScale_LostFocus()
@@ -499,35 +508,21 @@ void JobDataPanel::cboPenTable_Click(int index)
         choose_pen_table(cboPenTable->itemData(index).toString());
 }
 
-void JobDataPanel::pull_down_click(QComboBox *list, QLineEdit *box, const std::vector<PullDownEntry> &entries,
-                                   int &previous, int index)
-{
-    // Adding, removing and entries guarded by a password need the password
-    // dialogs; until they are there such a choice falls back to the previous
-    // one, so that no password is ever bypassed.
-    const int entry_count = int(entries.size());
-    const bool free_entry = index >= 0 && index < entry_count && entries[index].password.trimmed().isEmpty();
-    if (!free_entry)
-        list->setCurrentIndex(previous);
-    previous = list->currentIndex();
-    box->setText(previous >= 0 ? list->currentText() : QString());
-}
-
 void JobDataPanel::cboRequester_Click(int index)
 {
-    pull_down_click(cboRequester, txtRequester, requester_entries_, requester_previous_, index);
+    requester_choice_.click(index);
 }
 
 void JobDataPanel::cboDistribution_Click(int index)
 {
-    pull_down_click(cboDistribution, txtDistribution, distribution_entries_, distribution_previous_, index);
+    distribution_choice_.click(index);
 }
 
 void JobDataPanel::cmdSubmitJob_Click()
 {
     SubmitState state;
-    state.requester_required = requester_required_;
-    state.distribution_required = distribution_required_;
+    state.requester_required = prompts_ && prompts_->flags.RequesterRequired;
+    state.distribution_required = prompts_ && prompts_->flags.DistributionRequired;
     state.scan_mode = scan_mode_;
     state.requester = txtRequester->text();
     state.distribution = txtDistribution->text();

@@ -5,12 +5,12 @@
 
 #include "config/sendix_config.h"
 #include "jobs/job_data.h"
+#include "prompts/pull_down_choice.h"
 
 #include <QDateTime>
 #include <QFrame>
 
 #include <functional>
-#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -22,6 +22,7 @@ class QTimer;
 namespace sendix {
 
 class Dialogs;
+struct Prompts;
 
 class JobDataPanel : public QFrame {
     Q_OBJECT
@@ -40,8 +41,12 @@ public:
     void set_scan_mode(bool scan);
     bool scan_mode() const { return scan_mode_; }
 
-    // The four prompt flags, the pull-down entries and their captions.
-    void apply_prompts(const SendixConfig &config);
+    // The captions from the configuration, and the run's prompt rules (the
+    // flags, the master password and the pull-down lists), which the panel
+    // works on from now on; `prompts` outlives the panel's use of it.
+    void apply_prompts(const SendixConfig &config, Prompts &prompts);
+    // Shows the lists or the text boxes as the pull-down flags say.
+    void show_prompt_boxes();
     void set_media_types(const QStringList &types);
     QStringList media_types() const;
     // Pen files of the pen folder, showing `chosen` (a full path).
@@ -72,6 +77,9 @@ public:
     void txtRequestDate_LostFocus();
     void txtRequestTime_LostFocus();
     void cboPrintScale_Click(int index);
+    // The force-size screen was cancelled: the scale goes back to the entry
+    // chosen before "Force Size" (100.0% when there was none).
+    void force_size_cancelled();
     void cboPrintScale_LostFocus();
     void cboPenTable_Click(int index);
     void cboRequester_Click(int index);
@@ -118,24 +126,17 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void pull_down_click(QComboBox *list, QLineEdit *box, const std::vector<PullDownEntry> &entries,
-                         int &previous, int index);
-    void fill_pull_down(QComboBox *list, const std::vector<PullDownEntry> &entries);
     // The forms the date and time boxes take, as their placeholder texts.
     void show_date_forms();
 
     Dialogs &dialogs_;
     bool scan_mode_ = false;
-    bool requester_required_ = false;
-    bool distribution_required_ = false;
-    bool requester_pull_down_ = false;
-    bool distribution_pull_down_ = false;
-    std::vector<PullDownEntry> requester_entries_;
-    std::vector<PullDownEntry> distribution_entries_;
-    int requester_previous_ = -1;
-    int distribution_previous_ = -1;
+    Prompts *prompts_ = nullptr;
+    PullDownChoice requester_choice_;
+    PullDownChoice distribution_choice_;
     bool checking_ = false;  // a check's message box must not start another check
     bool force_size_suppressed_ = false;
+    int print_scale_previous_ = -1;  // the last entry chosen after "Force Size"
     // The user typed in the date or time box: the refresh leaves it alone.
     bool date_typed_ = false;
     bool time_typed_ = false;

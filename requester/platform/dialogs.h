@@ -9,6 +9,7 @@
 #include <optional>
 
 class QDialog;
+class QLineEdit;
 
 namespace sendix {
 
@@ -36,6 +37,11 @@ public:
     virtual std::optional<QString> ask_text(const QString &prompt, const QString &title,
                                             const QString &initial, bool password = false) = 0;
 
+    // A password box (it echoes "*", holds at most `max_length` characters);
+    // no value when the user cancels. What is typed is never shown or kept.
+    virtual std::optional<QString> ask_password(const QString &prompt, const QString &title,
+                                                int max_length) = 0;
+
     // Runs a modal dialog; the result is QDialog::exec's.
     virtual int run_dialog(QDialog &dialog) = 0;
 
@@ -44,6 +50,10 @@ public:
     // it and gives the focus back to it when it closes.
     virtual void set_parent(QWidget *) {}
 };
+
+// Makes `box` a password box: it echoes "*" for every character, and what
+// is typed cannot be copied out, dragged away or shown by its menu.
+void make_password_box(QLineEdit &box);
 
 // The real dialogs: QMessageBox, QInputDialog and QDialog::exec.
 class QtDialogs final : public Dialogs {
@@ -56,6 +66,8 @@ public:
                         Buttons buttons, int default_button = 0) override;
     std::optional<QString> ask_text(const QString &prompt, const QString &title,
                                     const QString &initial, bool password = false) override;
+    std::optional<QString> ask_password(const QString &prompt, const QString &title,
+                                        int max_length) override;
     int run_dialog(QDialog &dialog) override;
 
 private:

@@ -3,7 +3,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -75,6 +78,15 @@ void show_as_typed(QMessageBox &box)
 
 } // namespace
 
+void make_password_box(QLineEdit &box)
+{
+    box.setEchoMode(QLineEdit::Password);
+    // The style's own mask may be a dot; the asterisk is what users expect.
+    box.setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    box.setContextMenuPolicy(Qt::NoContextMenu);
+    box.setDragEnabled(false);
+}
+
 QWidget *QtDialogs::owner() const
 {
     return parent_ && parent_->isVisible() ? parent_.data() : nullptr;
@@ -118,6 +130,32 @@ std::optional<QString> QtDialogs::ask_text(const QString &prompt, const QString 
     if (!ok)
         return std::nullopt;
     return text;
+}
+
+std::optional<QString> QtDialogs::ask_password(const QString &prompt, const QString &title, int max_length)
+{
+    NormalPointer pointer;
+    QDialog dialog(owner());
+    dialog.setObjectName(QStringLiteral("frmLogin"));
+    dialog.setWindowTitle(title);
+    auto *field = new QLineEdit(&dialog);
+    field->setObjectName(QStringLiteral("txtPassword"));
+    make_password_box(*field);
+    if (max_length >= 0)
+        field->setMaxLength(max_length);
+    auto *label = new QLabel(prompt, &dialog);
+    label->setTextFormat(Qt::PlainText);
+    label->setBuddy(field);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QFormLayout(&dialog);
+    layout->addRow(label, field);
+    layout->addRow(buttons);
+    field->setFocus();
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return field->text();
 }
 
 int QtDialogs::run_dialog(QDialog &dialog)

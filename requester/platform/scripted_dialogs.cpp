@@ -51,6 +51,20 @@ std::optional<QString> ScriptedDialogs::ask_text(const QString &prompt, const QS
     return text;
 }
 
+std::optional<QString> ScriptedDialogs::ask_password(const QString &prompt, const QString &title,
+                                                     int max_length)
+{
+    shown.push_back({Kind::Password, prompt, title, Icon::None, Buttons::OkCancel});
+    if (passwords.empty())
+        return std::nullopt;
+    std::optional<QString> typed = std::move(passwords.front());
+    passwords.pop_front();
+    // The box would not have taken more.
+    if (typed && max_length >= 0)
+        typed->truncate(max_length);
+    return typed;
+}
+
 int ScriptedDialogs::run_dialog(QDialog &dialog)
 {
     shown.push_back({Kind::Dialog, dialog.objectName(), dialog.windowTitle(), Icon::None,

@@ -11,11 +11,11 @@
 namespace sendix {
 
 // Caps per kind of file, far above anything a site writes by hand or a
-// program writes for us, and far below what would hurt the requester.
+// program writes for us, and far below what would hurt the requester. Job,
+// pen and scheme files keep their caps beside their readers (job_file.h,
+// pen_file.h, force_size_scheme.h).
 inline constexpr qint64 config_file_cap = 4 * 1024 * 1024;    // Sendix.ini
 inline constexpr qint64 list_file_cap = 16 * 1024 * 1024;     // .LST/.FNL: ~100 000 paths
-inline constexpr qint64 job_file_cap = 4 * 1024 * 1024;       // saved jobs
-inline constexpr qint64 pen_file_cap = 1024 * 1024;           // pen tables, schemes
 inline constexpr qint64 status_line_cap = 4096;               // RollInfo.Dat: its first line
 
 enum class TextFileError {

@@ -66,4 +66,14 @@ TEST(FuzzCorpus, HpglReaderTakesEverySeedAndReproducer)
     replay("hpgl_reader", fuzz::hpgl_reader_one_input);
 }
 
+TEST(FuzzCorpus, PenFileTakesEverySeedAndReproducer)
+{
+    replay("pen_file", fuzz::pen_file_one_input);
+}
+
+TEST(FuzzCorpus, SchemeFileTakesEverySeedAndReproducer)
+{
+    replay("scheme_file", fuzz::scheme_file_one_input);
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // two printers with their request and status folders, and some drawings.
 #pragma once
 
+#include "config/sendix_ini.h"
+#include "pens/pen_file.h"
 #include "platform/scripted_dialogs.h"
 #include "startup/app_context.h"
 
@@ -37,8 +39,9 @@ protected:
         QDir root(site.path());
         for (const char *folder : {"Pens", "plots", "plots/sub", "req0", "req1", "status0", "status1"})
             ASSERT_TRUE(root.mkpath(QString::fromLatin1(folder)));
-        write("Pens/Default.Pen", "[PenSettings]\r\n");
-        write("Pens/Thin.pen", "[PenSettings]\r\n");
+        const std::string pens = pen_file_text(PenTable{});
+        write("Pens/Default.Pen", QByteArray::fromStdString(pens));
+        write("Pens/Thin.pen", QByteArray::fromStdString(pens));
         write("plots/b.plt", QByteArray(5000, 'x'));
         write("plots/A.PLT", "x");
         write("plots/c.tif", "");
@@ -62,12 +65,27 @@ protected:
     QString path(const QString &relative) const { return QDir(site.path()).filePath(relative); }
     QString path(const char *relative) const { return path(QString::fromLatin1(relative)); }
 
-    // The configuration with `extra` lines added to [GENERAL].
+    // The MP line of a master password (ten blanks: a site that chose to
+    // have none, and so is not asked for one).
+    QByteArray master_password_line(const QString &password = QString(10, u' ')) const
+    {
+        SendixConfig config;
+        config.MasterPassword = password;
+        config.has_master_password = true;
+        for (const QByteArray &line : format_sendix_ini(config, context.ini_context()).split('\n'))
+            if (line.startsWith("MP="))
+                return line.trimmed() + "\r\n";
+        return {};
+    }
+
+    // The configuration with `extra` lines added to [GENERAL]; without an
+    // MP line of its own the site has chosen to have no master password.
     void write_ini(const QByteArray &extra = {})
     {
         const QByteArray s = site.path().toUtf8();
+        const QByteArray master = extra.contains("MP=") ? QByteArray() : master_password_line();
         QByteArray ini = "[GENERAL]\r\nMultipleRequests=True\r\nLastPen=Default\r\nLastDir=" + s + "/plots\r\n"
-                         "DefaultRequester=%username\r\n" + extra +
+                         "DefaultRequester=%username\r\n" + master + extra +
                          "\r\n[MultiplePrinters]\r\n"
                          "RequestDir0=" + s + "/req0\r\nStatusDir0=" + s + "/status0\r\nMachineType0=4650\r\n"
                          "RequestDir1=" + s + "/req1\r\nStatusDir1=" + s + "/status1\r\nMachineType1=5870 \r\n"

@@ -145,7 +145,9 @@ TEST_F(MainWindow, BareConfigurationRunsWithEmptyTables)
     auto form = std::make_unique<frmMain>(context);
     form->Form_Activate();
     ASSERT_TRUE(form->loaded());
-    EXPECT_TRUE(dialogs.shown.empty());
+    // Without a master password the first activation asks for one, and nothing else is said.
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Kind::Password);
     EXPECT_EQ(control<QLabel>(form.get(), "pnlRollInfo")->text(), QStringLiteral("Roll Information Not Found!"));
     EXPECT_EQ(form->job_panel()->lblJobName->text().size(), 8);
     EXPECT_EQ(form->job_panel()->cboPenTable->currentIndex(), -1);

@@ -116,11 +116,12 @@ TEST_F(ConvertMenus, SelectedRowGoesWhereTheDestinationDialogSaysAndCancelDoesNo
     select_row(form.get(), 1);  // b.plt; the reload after a conversion cleared the selection
     form->mnuConvertToType_Click(1);
     EXPECT_TRUE(QFileInfo::exists(path("plots/b.TIF")));
-    // The vector converter took its pens from the panel's pen table (Default.Pen).
+    // The vector converter took its pens from the panel's pen table (Default.Pen: every width 4).
     QFile parameters(path("Temp/Vector2Tlc.Dat"));
     ASSERT_TRUE(parameters.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(parameters.readAll().startsWith(
-        (" -M 64 -o " + path("Temp/RTlc0001.Tlc") + " -p 0,0,0,1,0,0,2,0,0").toUtf8()));
+    const QByteArray line = parameters.readAll();
+    EXPECT_TRUE(line.startsWith((" -M 64 -o " + path("Temp/RTlc0001.Tlc") + " -p 0,4,0,1,4,0,2,4,0").toUtf8()))
+        << line.left(120).constData();
     // The contents list shows the new file.
     auto *list = form->findChild<QTreeWidget *>(QStringLiteral("lvContentsOf"));
     EXPECT_EQ(list->topLevelItemCount(), 4);

@@ -5,6 +5,7 @@
 # ViewList.Dat naming the given TLC file and the quoted import.
 # Usage: outside_view_check.sh SENDIX RASTER2TLC SAMPLE_TIFF. Exit status 77 means skipped.
 set -u
+. "$(dirname "$0")/../whole_pen_file.sh"
 
 sendix=$1
 raster2tlc=$2
@@ -45,7 +46,7 @@ export XDG_CONFIG_HOME="$work/config"
 site=$work/site
 mkdir -p "$site/Pens" "$site/Plots" "$site/Request" "$site/Status" "$site/Temp"
 cp "$sendix" "$site/sendix"
-printf '[PenSettings]\r\n' >"$site/Pens/Default.Pen"
+whole_pen_file "$site/Pens/Default.Pen"
 printf 'Ready\r\n' >"$site/Status/RollInfo.Dat"
 cp "$sample" "$site/Plots/scan one.tif"
 printf 'not read by anyone here' >"$site/Plots/given.tlc"

@@ -2,6 +2,7 @@
 #include "jobs/job_data_panel.h"
 
 #include "platform/scripted_dialogs.h"
+#include "prompts/prompts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,7 +50,14 @@ protected:
         return dialogs.shown.back();
     }
 
+    void apply(const SendixConfig &config)
+    {
+        prompts = Prompts::from_config(config);
+        panel->apply_prompts(config, prompts);
+    }
+
     ScriptedDialogs dialogs;
+    Prompts prompts;
     std::unique_ptr<JobDataPanel> panel;
     QDateTime now{QDate(2026, 12, 31), QTime(23, 59, 55)};
     int files = 0;
@@ -286,7 +294,7 @@ TEST_F(JobPanel, SubmitChecksRequiredFieldsThenFiles)
     config.RequesterRequired = true;
     config.DistributionRequired = true;
     config.RequesterPrompt = QStringLiteral("&Engineer:");
-    panel->apply_prompts(config);
+    apply(config);
     panel->txtRequester->setText(QStringLiteral("   "));
     panel->cmdSubmitJob_Click();
     ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -307,6 +315,21 @@ TEST_F(JobPanel, SubmitChecksRequiredFieldsThenFiles)
     EXPECT_EQ(dialogs.shown.size(), 3u);
 }
 
+TEST_F(JobPanel, CancelledForceSizeGoesBackToTheScaleChosenBefore)
+{
+    panel->cboPrintScale->setCurrentIndex(0);
+    panel->cboPrintScale_Click(0);
+    panel->force_size_cancelled();
+    EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("100.0%"));
+    panel->cboPrintScale->setCurrentIndex(2);
+    panel->cboPrintScale_Click(2);
+    panel->cboPrintScale->setCurrentIndex(0);
+    panel->cboPrintScale_Click(0);
+    panel->force_size_cancelled();
+    EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("200.0%"));
+    EXPECT_EQ(force_size_shown, 2);
+}
+
 TEST_F(JobPanel, ScanModeOkSkipsTheFileCheck)
 {
     panel->set_scan_mode(true);
@@ -317,12 +340,12 @@ TEST_F(JobPanel, ScanModeOkSkipsTheFileCheck)
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST_F(JobPanel, PullDownTakesFreeEntriesAndNeverBypassesAPassword)
+TEST_F(JobPanel, PullDownTakesFreeEntriesAndAsksForAGuardedOnesPassword)
 {
     SendixConfig config;
     config.RequesterPullDown = true;
     config.PullDownRequester = {{QStringLiteral("Ann"), QString()}, {QStringLiteral("Bob"), QStringLiteral("pw")}};
-    panel->apply_prompts(config);
+    apply(config);
     ASSERT_EQ(panel->cboRequester->count(), 4);
     EXPECT_EQ(panel->cboRequester->itemText(2), QStringLiteral("Add Entry"));
     EXPECT_TRUE(panel->txtRequester->isHidden());
@@ -330,10 +353,17 @@ TEST_F(JobPanel, PullDownTakesFreeEntriesAndNeverBypassesAPassword)
     panel->cboRequester_Click(0);
     EXPECT_EQ(panel->txtRequester->text().trimmed(), QStringLiteral("Ann"));
     EXPECT_EQ(panel->txtRequester->text().size(), 30);
+    // A cancelled password keeps the previous entry.
     panel->cboRequester->setCurrentIndex(1);
     panel->cboRequester_Click(1);
     EXPECT_EQ(panel->cboRequester->currentIndex(), 0);
     EXPECT_EQ(panel->txtRequester->text().trimmed(), QStringLiteral("Ann"));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Kind::Password);
+    dialogs.passwords.push_back(QStringLiteral(" PW "));
+    panel->cboRequester->setCurrentIndex(1);
+    panel->cboRequester_Click(1);
+    EXPECT_EQ(panel->txtRequester->text().trimmed(), QStringLiteral("Bob"));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "platform/dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -61,6 +63,35 @@ TEST(QtMessageBox, OutsideTextIsShownAsWritten)
     dialogs.ask_question(QStringLiteral("Replace <i>/srv/a.plt</i>?"), QStringLiteral("Copy"), Icon::Question,
                          Buttons::YesNo);
     EXPECT_EQ(asked.format, Qt::PlainText);
+}
+
+// The password box hides what is typed, takes no more than it may, and
+// gives the text only on OK.
+TEST(QtPasswordBox, EchoesStarsAndCancelGivesNothing)
+{
+    application();
+    QtDialogs dialogs;
+    QString shown;
+    int max_length = 0;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("txtPassword"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(field->contextMenuPolicy(), Qt::NoContextMenu);
+        max_length = field->maxLength();
+        field->setText(QStringLiteral("Secret12345"));
+        shown = field->displayText();
+        dialog->accept();
+    });
+    const auto typed = dialogs.ask_password(QStringLiteral("Password:"), QStringLiteral("Set Master Password"), 10);
+    EXPECT_EQ(max_length, 10);
+    EXPECT_EQ(typed, std::optional<QString>(QStringLiteral("Secret1234")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Secret")));
+
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    EXPECT_EQ(dialogs.ask_password(QStringLiteral("Password:"), QStringLiteral("Set Password"), 30), std::nullopt);
 }
 
 } // namespace

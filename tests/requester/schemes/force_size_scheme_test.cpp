@@ -72,7 +72,7 @@ TEST(ForceSizeScheme, SchemeOfTheOtherUnitsChangesNothing)
 TEST(ForceSizeScheme, ShortOrJunkFilesChangeNothing)
 {
     const ForceSizeScheme current = metric_scheme();
-    for (const std::string text : {std::string(), std::string("914 mm\r\n1219 mm\r\n"), std::string(2000, '\0')}) {
+    for (const std::string& text : {std::string(), std::string("914 mm\r\n1219 mm\r\n"), std::string(2000, '\0')}) {
         const SchemeLoad load = parse_scheme_file(text, current, "METRIC");
         EXPECT_NE(load.status, SchemeStatus::Loaded);
         EXPECT_EQ(load.scheme, current);

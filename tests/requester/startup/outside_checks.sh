@@ -4,6 +4,7 @@
 # what exit does to Sendix.ini with SaveRequest off and on.
 # Usage: outside_checks.sh PATH_TO_SENDIX. Exit status 77 means skipped.
 set -u
+. "$(dirname "$0")/../whole_pen_file.sh"
 
 sendix=$1
 for tool in Xvfb xdotool; do
@@ -79,7 +80,7 @@ press() {
 site() {
     mkdir -p "$1/Pens" "$1/Plots" "$1/Request" "$1/Status"
     cp "$sendix" "$1/sendix"
-    printf '[PenSettings]\r\n' >"$1/Pens/Default.Pen"
+    whole_pen_file "$1/Pens/Default.Pen"
     printf 'HPGL\n' >"$1/Plots/a.plt"
     printf 'Ready\r\n' >"$1/Status/RollInfo.Dat"
     {

@@ -48,14 +48,18 @@ Command_Line parse_command_line(const std::vector<std::string>& args)
             line.file = arg;
             if (line.command == Shell_Command::New)
                 line.command = Shell_Command::Open;
+        } else {
+            line.more_files.push_back(arg);
         }
     }
+    if (line.list_mode || line.command != Shell_Command::Open)
+        line.more_files.clear();
     return line;
 }
 
 const char* usage_text()
 {
-    return "Usage: corvina [FILE.tlc]\n"
+    return "Usage: corvina [FILE.tlc ...]\n"
            "       corvina -m LISTFILE   (or LISTFILE -m; \"/m\" also works)\n"
            "Shows TLC drawings. With -m, opens every name in LISTFILE: names are\n"
            "separated by blanks, tabs or line ends; a name in double quotes may hold\n"

@@ -1,5 +1,5 @@
 // The viewer's command line: list mode ("-m" or "/m", before or after the
-// list file's name), one file, the print hooks, the embedding flags, and
+// list file's name), one file or several, the print hooks, the embedding flags, and
 // --help / --version. Unknown flags are ignored.
 #pragma once
 
@@ -17,6 +17,9 @@ struct Command_Line {
     bool version = false;
     Shell_Command command = Shell_Command::New;
     std::string file;  // the first argument that is not a flag
+    // Further files to open, as a file manager passes several at once
+    // (never in list mode, where only the list file counts).
+    std::vector<std::string> more_files;
     // After "pt": printer, driver and port, as given.
     std::vector<std::string> printer;
     // A hidden test hook: commands run after start-up ("fit,in,pan").

@@ -71,9 +71,16 @@ bool CCorvinaApp::init_instance(const Command_Line& line)
                 names.append(QString::fromLocal8Bit(name.c_str()));
             frame_->open_list(names);
         }
-    } else if (line.command == Shell_Command::Open) {
+    } else if (line.command == Shell_Command::Open && line.more_files.empty()) {
         if (!frame_->open_document(QString::fromLocal8Bit(line.file.c_str())))
             return false;
+    } else if (line.command == Shell_Command::Open) {
+        // Several files, as a file manager hands them over: opened like a
+        // list, so one that fails is reported and the others still open.
+        QStringList names{QString::fromLocal8Bit(line.file.c_str())};
+        for (const std::string& name : line.more_files)
+            names.append(QString::fromLocal8Bit(name.c_str()));
+        frame_->open_list(names);
     }
     if (viewer_options().maximize_at_launch != 0)
         frame_->showMaximized();

@@ -45,6 +45,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Line_Case{"Automation", {"/Automation", "a.tlc"}, false, Shell_Command::Open, "a.tlc", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CommandLine, SeveralFilesAreAllKeptOutsideListMode)
+{
+    EXPECT_EQ(parse_command_line({"a.tlc", "b.tlc", "c d.tlc"}).more_files,
+              (std::vector<std::string>{"b.tlc", "c d.tlc"}));
+    EXPECT_TRUE(parse_command_line({"-m", "list.dat", "b.tlc"}).more_files.empty());
+    EXPECT_TRUE(parse_command_line({"-p", "a.tlc", "b.tlc"}).more_files.empty());
+}
+
 TEST(CommandLine, HelpVersionAndPrinterArguments)
 {
     EXPECT_TRUE(parse_command_line({"--help"}).help);

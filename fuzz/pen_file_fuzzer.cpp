@@ -1,0 +1,52 @@
+// Pen files from anywhere: the requester's reader (with opaque pens, also
+// ones out of range), its writer on what was read, and the vector
+// converter's positional reading of the same bytes.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_targets.h"
+#include "pens/pen_file.h"
+#include "pens/pen_items.h"
+
+namespace {
+
+// A pen file is about 10 KB; the readers' own cap is far above this bound.
+constexpr std::size_t max_input_bytes = 1 << 16;
+constexpr int opaque_pens[] = {0, 7, 255, 256, -1};
+
+}  // namespace
+
+int fuzz::pen_file_one_input(const std::uint8_t* data, std::size_t size)
+{
+    if (size > max_input_bytes)
+        return -1;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const sendix::PenFileLoad load = sendix::parse_pen_file(text, sendix::PenTable{}, opaque_pens);
+    for (int pen = 0; pen < sendix::pen_count; ++pen) {
+        const auto width = load.table.Widths[static_cast<std::size_t>(pen)];
+        const auto pattern = load.table.Patterns[static_cast<std::size_t>(pen)];
+        if (width < sendix::min_pen_width || width > sendix::max_pen_width || pattern < -1 || pattern > 15)
+            __builtin_trap();
+    }
+    // What was read writes out and reads back as the same table (with the
+    // opaque pens, which a file that ended early did not get).
+    const std::string written = sendix::pen_file_text(load.table);
+    const sendix::PenFileLoad again = sendix::parse_pen_file(written, sendix::PenTable{}, opaque_pens);
+    sendix::PenTable expected = load.table;
+    sendix::apply_opaque_pens(expected, opaque_pens);
+    if (again.status != sendix::PenFileStatus::Loaded || !(again.table == expected))
+        __builtin_trap();
+    const auto items = sendix::pen_file_items(text);
+    const sendix::PenItemValues values = sendix::read_pen_items(items);
+    (void)sendix::pen_options_text(values, "");
+    (void)sendix::border_options_text(values.borders);
+    return 0;
+}
+
+#ifndef TREVALON_FUZZ_REPLAY
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return fuzz::pen_file_one_input(data, size);
+}
+#endif

@@ -1,0 +1,94 @@
+// The "Pen Table Setup Screen": the 256-pen grid, resolution, switches,
+// borders and Calcomp settings of the pen table in memory, with Load and
+// Save of pen files. The screen works on its controls; the table changes
+// only through Load and Save.
+#pragma once
+
+#include "pens/pen_table.h"
+#include "text/measure_text.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace sendix {
+
+class Dialogs;
+class PenTableModel;
+struct PenTables;
+
+class frmPenTableScreen : public QDialog {
+    Q_OBJECT
+public:
+    // `metric`: the configuration's Units begins with "M".
+    frmPenTableScreen(PenTables &pens, bool metric, Dialogs &dialogs, QWidget *parent = nullptr);
+
+    // The file dialogs, started in `folder` or proposing `proposed`; an
+    // empty answer is a cancel. Tests replace them.
+    std::function<QString(const QString &folder, const QString &filter)> open_file;
+    std::function<QString(const QString &proposed, const QString &filter)> save_file;
+
+    // The procedures of the screen.
+    void InitSpread();
+    void DisplayPens();
+    void LoadPensFromMem();
+    // The controls' values over `table`.
+    void SavePensToMem(PenTable &table) const;
+    bool PenInfoChanged() const;
+
+    void cmdLoad_Click();
+    // True when the table was written and became the chosen one.
+    bool cmdSave_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    PenTableModel *model() const { return model_; }
+
+    QTableView *vaPenList;
+    QCheckBox *ForcePens;
+    QCheckBox *UseColors;
+    QComboBox *PlotFileDPI;
+    QGroupBox *fraBorder;
+    // 0 top, 1 bottom, 2 right, 3 left.
+    std::array<QLineEdit *, 4> txtBorder{};
+    QGroupBox *fraCalcomp;
+    QRadioButton *CheckSumOff;
+    QRadioButton *CheckSumOn;
+    QLineEdit *txtEndOfMsg;
+    QLineEdit *txtSyncChar;
+    QLineEdit *txtStepsPerInch;
+    QPushButton *cmdLoad;
+    QPushButton *cmdSave;
+    QPushButton *cmdOK;
+    QPushButton *cmdCancel;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The screen opens centred on the screen, not on its owner.
+    void showEvent(QShowEvent *event) override;
+
+private:
+    int border_index(QObject *watched) const;
+    std::int16_t border_value(int box) const;
+    QString filter() const;
+
+    PenTables &pens_;
+    Dialogs &dialogs_;
+    PenTableModel *model_;
+    MeasureUnit unit_;
+    double units_per_inch_;
+    // The border texts as LoadPensFromMem showed them.
+    std::array<QString, 4> shown_borders_;
+};
+
+} // namespace sendix

@@ -1,0 +1,74 @@
+// Loading pen files into the run's table.
+#include "pens/pen_tables.h"
+
+#include "pens/pen_file.h"
+#include "pens/pens_strings.h"
+#include "platform/dialogs.h"
+#include "platform/string_table.h"
+#include "text/number_text.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace sendix {
+
+QString PenTables::folder() const
+{
+    return chosen.isEmpty() ? QString() : QFileInfo(chosen).absolutePath();
+}
+
+bool PenTables::load(const QString &path, Dialogs &dialogs)
+{
+    const PenFileLoad read = load_pen_file(path.toStdString(), table, opaque_pens);
+    switch (read.status) {
+    case PenFileStatus::Loaded:
+        table = read.table;
+        chosen = path;
+        in_use = path;
+        return true;
+    case PenFileStatus::OldFormat:
+        dialogs.show_message(LoadResString(str::OldPenFile), LoadResString(str::ProgramName), Icon::None);
+        // The table keeps its values; its opaque pens are applied as after every load.
+        table = read.table;
+        return false;
+    case PenFileStatus::NotPenFile:
+        table = read.table;
+        return false;
+    case PenFileStatus::CutShort:
+        // Half a table would mix two files' pens: the table keeps its values.
+        dialogs.show_message(LoadResString(str::PenFileNotRead) + u'\n' + path, LoadResString(str::ProgramName),
+                             Icon::Critical);
+        return false;
+    case PenFileStatus::Unreadable:
+        break;
+    }
+    dialogs.show_message(LoadResString(str::PenFileNotRead) + u'\n' + QString::fromStdString(read.error),
+                         LoadResString(str::ProgramName), Icon::Critical);
+    return false;
+}
+
+std::vector<int> opaque_pen_numbers(const std::vector<double> &values)
+{
+    std::vector<int> pens;
+    for (const double v : values) {
+        if (!std::isfinite(v) || std::fabs(v) > 1e6)
+            continue;
+        pens.push_back(int(round_half_even(v)));
+    }
+    return pens;
+}
+
+QStringList pen_files(const QString &folder)
+{
+    QStringList paths;
+    if (folder.isEmpty())
+        return paths;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.pen")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
+        paths << dir.filePath(name);
+    return paths;
+}
+
+} // namespace sendix

@@ -1,0 +1,42 @@
+// The run's pen tables: the table in memory, the chosen table (LastPen) and
+// the pen file in use, and loading a file into memory with the messages a
+// user sees. One of these lives in the Session for the whole run.
+#pragma once
+
+#include "pens/pen_table.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace sendix {
+
+class Dialogs;
+
+struct PenTables {
+    PenTable table;
+    QString chosen;  // full path of the chosen pen file (LastPen)
+    QString in_use;  // the pen file a submission copies with the job
+    // Pen numbers the configuration makes opaque whenever a file is loaded.
+    std::vector<int> opaque_pens;
+
+    // The folder of the chosen table.
+    QString folder() const;
+
+    // Reads `path` into memory. Only a whole pen file is taken: it becomes
+    // the chosen table and the one in use, and true is returned. An old
+    // format is told "Old Pen file not supported"; a file that cannot be
+    // read or ends early is told with its reason; another kind of file is
+    // passed over without a message. Those leave everything as it was.
+    bool load(const QString &path, Dialogs &dialogs);
+};
+
+// The configuration's opaque pens as pen numbers (rounded; out-of-range
+// ones are dropped by the loader).
+std::vector<int> opaque_pen_numbers(const std::vector<double> &values);
+
+// The pen files of `folder` ("*.Pen" in any letter case), by name.
+QStringList pen_files(const QString &folder);
+
+} // namespace sendix

@@ -1,0 +1,61 @@
+// The small forms of the prompts: the prompt set-up screen, the dialog that
+// adds a pull-down entry and the one that removes one. They only show and
+// collect; the callers decide (prompts.h, pull_down_choice.h).
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+
+namespace sendix {
+
+struct PromptFlags {
+    bool RequesterRequired = false;
+    bool DistributionRequired = false;
+    bool RequesterPullDown = false;
+    bool DistributionPullDown = false;
+    bool operator==(const PromptFlags &) const = default;
+};
+
+// "Prompt Setup Screen": the four flags, captioned from the panel's two prompts.
+class frmPromptSetup : public QDialog {
+    Q_OBJECT
+public:
+    frmPromptSetup(const QString &requester_caption, const QString &distribution_caption, QWidget *parent = nullptr);
+
+    void show_flags(const PromptFlags &flags);
+    PromptFlags flags() const;
+
+    QCheckBox *chkDistributionPullDown;
+    QCheckBox *chkRequesterPullDown;
+    QCheckBox *chkDistributionRequired;
+    QCheckBox *chkRequesterRequired;
+};
+
+// "Add Pull Down Entry": the new entry and its password (echoed as "*").
+class frmPullDown : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmPullDown(QWidget *parent = nullptr);
+
+    QLineEdit *txtAddEntry;
+    QLineEdit *txtPassword;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};
+
+// "Remove Entry": the entries of one list; OK removes the chosen one.
+class frmDeleteEntry : public QDialog {
+    Q_OBJECT
+public:
+    // `name` is frmDeleteEntry for the requesters, frmDeleteDistributionEntry
+    // for the distributions.
+    frmDeleteEntry(const QString &name, const QStringList &entries, QWidget *parent = nullptr);
+
+    QListWidget *lstDeleteEntry;
+};
+
+} // namespace sendix

@@ -1,0 +1,124 @@
+// The pull-down lists' click handling.
+#include "prompts/pull_down_choice.h"
+
+#include "config/sendix_config.h"
+#include "platform/dialogs.h"
+#include "platform/string_table.h"
+#include "prompts/master_password.h"
+#include "prompts/prompt_dialogs.h"
+#include "prompts/prompts_strings.h"
+#include "prompts/pull_down_list.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace sendix {
+
+PullDownChoice::PullDownChoice(Dialogs &dialogs, QString removal_dialog)
+    : dialogs_(dialogs), removal_dialog_(std::move(removal_dialog))
+{
+}
+
+void PullDownChoice::set_controls(QComboBox *list, QLineEdit *box)
+{
+    list_ = list;
+    box_ = box;
+}
+
+void PullDownChoice::attach(PullDownList &entries, MasterPassword &master)
+{
+    entries_ = &entries;
+    master_ = &master;
+}
+
+void PullDownChoice::fill()
+{
+    if (!list_)
+        return;
+    list_->clear();
+    if (entries_)
+        list_->addItems(entries_->items());
+    list_->setCurrentIndex(-1);
+    previous_ = -1;
+}
+
+void PullDownChoice::click(int index)
+{
+    if (running_ || !list_ || !entries_ || !master_)
+        return;
+    running_ = true;
+    if (index == entries_->add_item())
+        add_entry();
+    else if (index == entries_->remove_item())
+        remove_entry();
+    else if (index >= 0 && index < entries_->size())
+        choose_entry(index);
+    previous_ = list_->currentIndex();
+    box_->setText(previous_ >= 0 ? list_->currentText() : QString());
+    running_ = false;
+}
+
+void PullDownChoice::back_to_previous()
+{
+    list_->setCurrentIndex(previous_);
+}
+
+void PullDownChoice::add_entry()
+{
+    if (master_->check(dialogs_) != MasterPassword::Check::Passed) {
+        back_to_previous();
+        return;
+    }
+    // Sendix.ini gives back only so many entries: one more would be lost
+    // at the next start.
+    if (entries_->size() >= max_pull_down_entries) {
+        dialogs_.show_message(LoadResString(str::PullDownFull), LoadResString(str::ProgramName), Icon::Exclamation);
+        back_to_previous();
+        return;
+    }
+    frmPullDown dialog(list_->window());
+    const bool accepted = dialogs_.run_dialog(dialog) == QDialog::Accepted;
+    const QString entry = accepted ? dialog.txtAddEntry->text() : QString();
+    if (entry.isEmpty()) {
+        back_to_previous();
+        return;
+    }
+    entries_->add(entry, dialog.txtPassword->text());
+    list_->clear();
+    list_->addItems(entries_->items());
+    list_->setCurrentIndex(entries_->size() - 1);
+}
+
+void PullDownChoice::remove_entry()
+{
+    if (master_->check(dialogs_) != MasterPassword::Check::Passed) {
+        back_to_previous();
+        return;
+    }
+    QStringList items = entries_->items();
+    items.resize(entries_->size());
+    frmDeleteEntry dialog(removal_dialog_, items, list_->window());
+    if (dialogs_.run_dialog(dialog) == QDialog::Accepted) {
+        const int chosen = dialog.lstDeleteEntry->currentRow();
+        entries_->remove(chosen);
+        list_->clear();
+        list_->addItems(entries_->items());
+    }
+    list_->setCurrentIndex(-1);
+}
+
+void PullDownChoice::choose_entry(int index)
+{
+    if (entries_->is_free(index))
+        return;
+    const auto typed = dialogs_.ask_password(LoadResString(str::PasswordLabel), LoadResString(str::SetPassword),
+                                             pull_down_field_size);
+    if (typed && entries_->password_fits(index, *typed))
+        return;
+    back_to_previous();
+    if (typed)
+        dialogs_.show_message(LoadResString(str::InvalidPassword), LoadResString(str::ProgramName), Icon::None);
+}
+
+} // namespace sendix

@@ -1,0 +1,526 @@
+// The force-size screen: its controls and defaults, the schemes of the
+// Settings folder, the placement and margin rules, limits and key rules.
+#include "schemes/frm_force_size.h"
+
+#include "platform/dialogs.h"
+#include "platform/string_table.h"
+#include "schemes/force_size_strings.h"
+#include "schemes/frm_input_box.h"
+#include "text/number_text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
+
+namespace sendix {
+namespace {
+
+const char *const metric_rolls[] = {"914", "841", "728", "594", "515", "420", "364", "297", "257", "210"};
+const char *const english_rolls[] = {"36.0", "34.0", "30.0", "24.0", "22.0", "18.0", "17.0", "12.0", "11.0", "8.5"};
+const char *const enlargements[] = {"400.0%", "200.0%", "100.0%", "66.7%", "50.0%", "25.0%"};
+constexpr int measure_max_length = 10;
+constexpr double default_length_inches = 48;
+constexpr double min_length_inches = 0.04;
+constexpr double max_length_inches = 600;
+constexpr double min_enlargement = 5;
+constexpr double max_enlargement = 3600;
+
+std::string utf8(const QString &text) { return text.toStdString(); }
+QString qt(const std::string &text) { return QString::fromStdString(text); }
+
+QLineEdit *new_measure_box(const QString &name, QWidget *parent)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setMaxLength(measure_max_length);
+    return box;
+}
+
+bool passes_unchanged(const QKeyEvent *key)
+{
+    if (key->key() == Qt::Key_Backspace || key->matches(QKeySequence::Copy))
+        return true;
+    switch (key->key()) {
+    case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Left: case Qt::Key_Right:
+    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_Shift: case Qt::Key_Return: case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+frmForceSize::frmForceSize(const QString &settings_folder, const QString &units, Dialogs &dialogs, QWidget *parent)
+    : QDialog(parent), settings_folder_(settings_folder), units_(units.toUpper()), dialogs_(dialogs)
+{
+    setObjectName(QStringLiteral("ForceSize"));
+    setWindowTitle(LoadResString(str::ForceSizeCaption));
+    const bool metric = units_.startsWith(u'M');
+    unit_ = metric ? MeasureUnit{QStringLiteral(" mm"), 0} : MeasureUnit{QStringLiteral("\""), 2};
+    units_per_inch_ = metric ? 25.4 : 1.0;
+
+    cboSettings = new QComboBox(this);
+    cboSettings->setObjectName(QStringLiteral("cboSettings"));
+    lblScheme = new QLabel(LoadResString(str::SchemeLabel), this);
+    lblScheme->setObjectName(QStringLiteral("lblScheme"));
+    lblScheme->setBuddy(cboSettings);
+
+    RollSize = new QComboBox(this);
+    RollSize->setObjectName(QStringLiteral("RollSize"));
+    RollSize->setEditable(true);
+    RollSize->setInsertPolicy(QComboBox::NoInsert);
+    // The roll list follows "ENGLISH" exactly, as the scheme files do.
+    const bool english_rolls_list = units_ == QStringLiteral("ENGLISH");
+    for (int i = 0; i < int(std::size(metric_rolls)); ++i)
+        RollSize->addItem(QString::fromLatin1(english_rolls_list ? english_rolls[i] : metric_rolls[i]) + unit_.suffix);
+    txtLength = new_measure_box(QStringLiteral("txtLength"), this);
+    EnlargeReduce = new QComboBox(this);
+    EnlargeReduce->setObjectName(QStringLiteral("EnlargeReduce"));
+    EnlargeReduce->setEditable(true);
+    EnlargeReduce->setInsertPolicy(QComboBox::NoInsert);
+    EnlargeReduce->addItem(LoadResString(str::ScaleToFit));
+    for (const char *e : enlargements)
+        EnlargeReduce->addItem(QString::fromLatin1(e));
+
+    fraPlacement = new QGroupBox(LoadResString(str::PlacementFrame), this);
+    fraPlacement->setObjectName(QStringLiteral("fraPlacement"));
+    auto place = [this](int offset, const char *name) {
+        auto *b = new QRadioButton(LoadResString(str::PlaceUpperLeft + offset), fraPlacement);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    IPUpperLeft = place(0, "IPUpperLeft");
+    IPUpperRight = place(1, "IPUpperRight");
+    IPCenter = place(2, "IPCenter");
+    IPLowerLeft = place(3, "IPLowerLeft");
+    IPLowerRight = place(4, "IPLowerRight");
+    auto *picture = new QGridLayout(fraPlacement);
+    auto *width_label = new QLabel(LoadResString(str::WidthPicture), fraPlacement);
+    width_label->setAlignment(Qt::AlignCenter);
+    auto *length_label = new QLabel(LoadResString(str::LengthPicture).split(u' ', Qt::SkipEmptyParts).join(u'\n'),
+                                    fraPlacement);
+    length_label->setAlignment(Qt::AlignCenter);
+    picture->addWidget(width_label, 0, 1, 1, 3);
+    picture->addWidget(length_label, 1, 0, 3, 1);
+    picture->addWidget(IPUpperLeft, 1, 1);
+    picture->addWidget(IPUpperRight, 1, 3);
+    picture->addWidget(IPCenter, 2, 2);
+    picture->addWidget(IPLowerLeft, 3, 1);
+    picture->addWidget(IPLowerRight, 3, 3);
+
+    fraMargins = new QGroupBox(LoadResString(str::MarginsFrame), this);
+    fraMargins->setObjectName(QStringLiteral("fraMargins"));
+    auto *margins = new QFormLayout(fraMargins);
+    const int margin_labels[] = {str::MarginTopLabel, str::MarginBottomLabel, str::MarginRightLabel,
+                                 str::MarginLeftLabel};
+    for (int m = 0; m < 4; ++m) {
+        txtMargin[m] = new_measure_box(QStringLiteral("txtMargin(%1)").arg(m), fraMargins);
+        auto *label = new QLabel(LoadResString(margin_labels[m]), fraMargins);
+        label->setBuddy(txtMargin[m]);
+        margins->addRow(label, txtMargin[m]);
+    }
+
+    chkIgnoreSmaller = new QCheckBox(LoadResString(str::IgnoreSmallerCaption), this);
+    chkIgnoreSmaller->setObjectName(QStringLiteral("chkIgnoreSmaller"));
+    auto button = [this](int caption, const char *name) {
+        auto *b = new QPushButton(LoadResString(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmdSaveAs = button(str::SaveAsCaption, "cmdSaveAs");
+    cmdDelete = button(str::DeleteCaption, "cmdDelete");
+    cmdOK = button(str::Ok, "cmdOK");
+    cmdOK->setDefault(true);
+    cmdCancel = button(str::Cancel, "cmdCancel");
+
+    auto *values = new QFormLayout;
+    values->addRow(lblScheme, cboSettings);
+    values->addRow(LoadResString(str::RollSizeLabel), RollSize);
+    values->addRow(LoadResString(str::LengthLabel), txtLength);
+    values->addRow(LoadResString(str::ForceEnlargeLabel), EnlargeReduce);
+    auto *frames = new QHBoxLayout;
+    frames->addWidget(fraPlacement);
+    frames->addWidget(fraMargins);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdSaveAs);
+    buttons->addWidget(cmdDelete);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto *outer = new QVBoxLayout(this);
+    outer->addLayout(values);
+    outer->addLayout(frames);
+    outer->addWidget(chkIgnoreSmaller);
+    outer->addLayout(buttons);
+
+    // Defaults, then the first scheme over them.
+    loading_ = true;
+    RollSize->setCurrentIndex(0);
+    txtLength->setText(measured(default_length_inches * units_per_inch_));
+    EnlargeReduce->setCurrentIndex(0);
+    choose_placement(Placement::Center);
+    loading_ = false;
+
+    for (QObject *box : {static_cast<QObject *>(txtLength), static_cast<QObject *>(EnlargeReduce->lineEdit())})
+        box->installEventFilter(this);
+    for (QLineEdit *box : txtMargin)
+        box->installEventFilter(this);
+    connect(cboSettings, &QComboBox::activated, this, &frmForceSize::cboSettings_Click);
+    connect(cmdSaveAs, &QPushButton::clicked, this, &frmForceSize::cmdSaveAs_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmForceSize::cmdDelete_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmForceSize::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmForceSize::cmdCancel_Click);
+    connect(RollSize, &QComboBox::editTextChanged, this, &frmForceSize::SettingsChanged);
+    connect(EnlargeReduce, &QComboBox::editTextChanged, this, &frmForceSize::SettingsChanged);
+    connect(txtLength, &QLineEdit::textEdited, this, &frmForceSize::SettingsChanged);
+    for (QLineEdit *box : txtMargin)
+        connect(box, &QLineEdit::textEdited, this, &frmForceSize::SettingsChanged);
+    for (Placement p : {Placement::UpperLeft, Placement::UpperRight, Placement::Center, Placement::LowerLeft,
+                        Placement::LowerRight})
+        connect(placement_button(p), &QRadioButton::clicked, this, [this, p] { placement_Click(p); });
+
+    LoadCfgFiles();
+    if (cboSettings->count() > 0) {
+        cboSettings->setCurrentIndex(0);
+        cboSettings_Click(0);
+    }
+}
+
+QRadioButton *frmForceSize::placement_button(Placement p) const
+{
+    switch (p) {
+    case Placement::UpperLeft: return IPUpperLeft;
+    case Placement::UpperRight: return IPUpperRight;
+    case Placement::Center: return IPCenter;
+    case Placement::LowerLeft: return IPLowerLeft;
+    case Placement::LowerRight: return IPLowerRight;
+    case Placement::None: break;
+    }
+    return nullptr;
+}
+
+Placement frmForceSize::placement() const
+{
+    for (Placement p : {Placement::UpperLeft, Placement::UpperRight, Placement::Center, Placement::LowerLeft,
+                        Placement::LowerRight})
+        if (placement_button(p)->isChecked())
+            return p;
+    return Placement::None;
+}
+
+void frmForceSize::choose_placement(Placement p)
+{
+    if (QRadioButton *b = placement_button(p)) {
+        b->setChecked(true);
+    } else if (QRadioButton *chosen = placement_button(placement())) {
+        // No placement: exclusive buttons let go only with exclusivity off.
+        chosen->setAutoExclusive(false);
+        chosen->setChecked(false);
+        chosen->setAutoExclusive(true);
+    }
+    const std::array<bool, 4> enabled = enabled_margins(p);
+    for (int m = 0; m < 4; ++m) {
+        if (!enabled[m])
+            txtMargin[m]->setText(measured(0));
+        txtMargin[m]->setEnabled(enabled[m]);
+    }
+}
+
+ForceSizeScheme frmForceSize::scheme() const
+{
+    ForceSizeScheme s;
+    s.RollSize = utf8(RollSize->currentText());
+    s.Length = utf8(txtLength->text());
+    s.EnlargeReduce = utf8(EnlargeReduce->currentText());
+    s.placement = placement();
+    for (int m = 0; m < 4; ++m)
+        s.Margins[m] = utf8(txtMargin[m]->text());
+    return s;
+}
+
+void frmForceSize::show_scheme(const ForceSizeScheme &s)
+{
+    const bool was_loading = loading_;
+    loading_ = true;
+    RollSize->setEditText(qt(s.RollSize));
+    txtLength->setText(qt(s.Length));
+    EnlargeReduce->setEditText(qt(s.EnlargeReduce));
+    // The placement's margin rule first, so that the margins end with the
+    // scheme's texts and the placement's enabled state.
+    choose_placement(s.placement);
+    for (int m = 0; m < 4; ++m)
+        txtMargin[m]->setText(qt(s.Margins[m]));
+    loading_ = was_loading;
+}
+
+ForceSizeValues frmForceSize::values() const
+{
+    return force_size_values(scheme(), chkIgnoreSmaller->isChecked(), units_per_inch_);
+}
+
+void frmForceSize::LoadCfgFiles()
+{
+    cboSettings->clear();
+    const SchemeList list = list_schemes(utf8(settings_folder_));
+    if (!list.ok) {
+        dialogs_.show_message(LoadResString(str::NoSettingsFolder), LoadResString(str::ProgramName), Icon::None);
+        return;
+    }
+    for (const std::string &name : list.names)
+        cboSettings->addItem(qt(name));
+}
+
+void frmForceSize::LoadSettings()
+{
+    const QString name = cboSettings->currentText().trimmed();
+    const SchemeLoad load = load_scheme(utf8(settings_folder_), utf8(name), scheme(), utf8(units_));
+    switch (load.status) {
+    case SchemeStatus::Loaded:
+        show_scheme(load.scheme);
+        break;
+    case SchemeStatus::OtherUnits:
+        dialogs_.show_message(LoadResString(str::CanNotLoad) + u' ' + name + u' ' +
+                                  LoadResString(units_ == QStringLiteral("ENGLISH") ? str::ConfiguredEnglish
+                                                                                     : str::ConfiguredMetric),
+                              LoadResString(str::ProgramName), Icon::None);
+        break;
+    case SchemeStatus::TooShort:
+    case SchemeStatus::Unreadable:
+        dialogs_.show_message(LoadResString(str::SchemeNotRead) + u'\n' + qt(load.error),
+                              LoadResString(str::ProgramName), Icon::Critical);
+        break;
+    }
+}
+
+void frmForceSize::CreateNewSettings(const QString &name)
+{
+    const SchemeChange saved = save_scheme(utf8(settings_folder_), utf8(name), scheme());
+    if (!saved.ok)
+        dialogs_.show_message(LoadResString(str::SchemeNotWritten) + u'\n' + qt(saved.error),
+                              LoadResString(str::ProgramName), Icon::Critical);
+    LoadCfgFiles();
+}
+
+void frmForceSize::SettingsChanged()
+{
+    if (!loading_)
+        cboSettings->setCurrentIndex(-1);
+}
+
+void frmForceSize::cboSettings_Click(int)
+{
+    if (cboSettings->currentText().isEmpty())
+        return;
+    loading_ = true;
+    LoadSettings();
+    loading_ = false;
+    last_loaded_ = cboSettings->currentText();
+}
+
+void frmForceSize::select_first(const QString &name)
+{
+    for (int i = 0; i < cboSettings->count(); ++i) {
+        if (cboSettings->itemText(i).startsWith(name, Qt::CaseInsensitive)) {
+            cboSettings->setCurrentIndex(i);
+            cboSettings_Click(i);
+            return;
+        }
+    }
+}
+
+void frmForceSize::cmdSaveAs_Click()
+{
+    frmInputBox input(this);
+    input.setWindowTitle(LoadResString(str::SaveSettingsCaption));
+    input.lblName->setText(LoadResString(str::SettingNameLabel));
+    input.txtName->setText(last_loaded_);
+    input.txtName->selectAll();
+    input.move(mapToGlobal(QPoint(0, 0)));
+    dialogs_.run_dialog(input);
+    const QString name = input.txtName->text();
+    if (name.isEmpty())
+        return;
+    CreateNewSettings(name);
+    select_first(name);
+}
+
+void frmForceSize::cmdDelete_Click()
+{
+    const QString name = cboSettings->currentText().trimmed().toUpper();
+    if (name.isEmpty())
+        return;
+    if (name == QStringLiteral("DEFAULT")) {
+        dialogs_.show_message(LoadResString(str::NoDeleteDefault1) + u'\r' + LoadResString(str::NoDeleteDefault2) +
+                                  u'\r' + LoadResString(str::NoDeleteDefault3),
+                              LoadResString(str::NoDeleteTitle), Icon::Exclamation);
+        return;
+    }
+    if (dialogs_.ask_question(LoadResString(str::DeleteQuestion) + name + u'?', LoadResString(str::DeleteTitle),
+                              Icon::Exclamation, Buttons::YesNo) != Answer::Yes)
+        return;
+    const SchemeChange deleted = delete_scheme(utf8(settings_folder_), utf8(name));
+    if (!deleted.ok)
+        dialogs_.show_message(LoadResString(str::SchemeNotDeleted) + u'\n' + qt(deleted.error),
+                              LoadResString(str::ProgramName), Icon::Critical);
+    LoadCfgFiles();
+    if (cboSettings->count() > 0) {
+        cboSettings->setCurrentIndex(0);
+        cboSettings_Click(0);
+    }
+}
+
+void frmForceSize::cmdOK_Click()
+{
+    accept();
+}
+
+void frmForceSize::cmdCancel_Click()
+{
+    reject();
+}
+
+void frmForceSize::placement_Click(Placement p)
+{
+    SettingsChanged();
+    choose_placement(p);
+}
+
+void frmForceSize::txtLength_LostFocus()
+{
+    const double value = std::clamp(leading_number(txtLength->text().trimmed()), min_length_inches * units_per_inch_,
+                                    max_length_inches * units_per_inch_);
+    const QString text = measured(value);
+    if (text != txtLength->text()) {
+        txtLength->setText(text);
+        SettingsChanged();
+    }
+}
+
+void frmForceSize::txtMargin_LostFocus(int m)
+{
+    const bool across = m == MarginRight || m == MarginLeft;
+    const double limit = leading_number((across ? RollSize->currentText() : txtLength->text()).trimmed());
+    const double value = std::min(leading_number(txtMargin[m]->text().trimmed()), limit);
+    const QString text = measured(value);
+    if (text != txtMargin[m]->text()) {
+        txtMargin[m]->setText(text);
+        SettingsChanged();
+    }
+}
+
+void frmForceSize::EnlargeReduce_LostFocus()
+{
+    const QString current = EnlargeReduce->currentText();
+    if (current == EnlargeReduce->itemText(0))
+        return;
+    const qsizetype percent = current.indexOf(u'%');
+    const double value =
+        std::clamp(leading_number((percent < 0 ? current : current.left(percent)).trimmed()), min_enlargement,
+                   max_enlargement);
+    const QString text = QString::number(value, 'f', 1) + u'%';
+    if (text != current)
+        EnlargeReduce->setEditText(text);
+}
+
+bool frmForceSize::enlarge_key_accepted(QChar typed)
+{
+    const char16_t c = typed.unicode();
+    return c == 3 || c == 8 || c == 22 || c == u'%' || c == u'.' || (c >= u'0' && c <= u'9');
+}
+
+int frmForceSize::measure_box(QObject *watched) const
+{
+    if (watched == txtLength)
+        return 4;
+    for (int m = 0; m < 4; ++m)
+        if (watched == txtMargin[m])
+            return m;
+    return -1;
+}
+
+void frmForceSize::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen *on = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(on->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+bool frmForceSize::eventFilter(QObject *watched, QEvent *event)
+{
+    const int box_index = measure_box(watched);
+    const bool enlarge = watched == EnlargeReduce->lineEdit();
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (box_index >= 0) {
+            auto *box = static_cast<QLineEdit *>(watched);
+            // Deferred: the click that gave the focus would place the cursor after.
+            QTimer::singleShot(0, box, [box] {
+                const qsizetype number = measure_number_length(box->text());
+                box->setSelection(0, int(number > 0 ? number : box->text().size()));
+            });
+        }
+        break;
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            break;
+        if (box_index == 4)
+            txtLength_LostFocus();
+        else if (box_index >= 0)
+            txtMargin_LostFocus(box_index);
+        else if (enlarge)
+            EnlargeReduce_LostFocus();
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (enlarge) {
+            const QString typed = key->text();
+            if (typed.size() == 1 && !enlarge_key_accepted(typed.front()) && key->key() != Qt::Key_Tab &&
+                key->key() != Qt::Key_Backtab && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter &&
+                key->key() != Qt::Key_Escape)
+                return true;
+            break;
+        }
+        if (box_index < 0 || passes_unchanged(key))
+            break;
+        auto *box = static_cast<QLineEdit *>(watched);
+        const QString typed = key->text();
+        if (typed.size() == 1) {
+            const MeasureEdit edit = measure_key(box->text(), box->cursorPosition(), box->selectionStart(),
+                                                 int(box->selectedText().size()), typed.front(), unit_);
+            if (edit.accepted) {
+                box->setText(edit.text);
+                box->setCursorPosition(edit.cursor);
+                SettingsChanged();
+            }
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace sendix

@@ -1,0 +1,102 @@
+// The "Force Size Screen": roll width, length, enlargement, placement and
+// margins of a force-sized job, with named schemes kept as Settings/*.Set.
+// It is made once and then only shown and hidden, so its values last the
+// run; the job writer takes them through values().
+#pragma once
+
+#include "schemes/force_size_scheme.h"
+#include "text/measure_text.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace sendix {
+
+class Dialogs;
+
+class frmForceSize : public QDialog {
+    Q_OBJECT
+public:
+    // `units` is the configuration's Units value (upper-cased).
+    frmForceSize(const QString &settings_folder, const QString &units, Dialogs &dialogs, QWidget *parent = nullptr);
+
+    // What the controls hold, as a scheme file would keep it.
+    ForceSizeScheme scheme() const;
+    // Puts a scheme's texts into the controls (a job read back does so).
+    void show_scheme(const ForceSizeScheme &scheme);
+    // The values a force-sized job is written with, in inches and percent.
+    ForceSizeValues values() const;
+
+    void LoadCfgFiles();
+    void LoadSettings();
+    void CreateNewSettings(const QString &name);
+    void SettingsChanged();
+
+    // Event handlers, named after control and event.
+    void cboSettings_Click(int index);
+    void cmdSaveAs_Click();
+    void cmdDelete_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void placement_Click(Placement placement);
+    void txtLength_LostFocus();
+    void txtMargin_LostFocus(int margin);
+    void EnlargeReduce_LostFocus();
+    // Whether the enlargement box takes a typed character: digits, "%",
+    // ".", Backspace, Ctrl+C and Ctrl+V.
+    static bool enlarge_key_accepted(QChar typed);
+
+    const QString &last_loaded() const { return last_loaded_; }
+
+    QLabel *lblScheme;
+    QComboBox *cboSettings;
+    QComboBox *RollSize;
+    QLineEdit *txtLength;
+    QComboBox *EnlargeReduce;
+    QGroupBox *fraPlacement;
+    QRadioButton *IPUpperLeft;
+    QRadioButton *IPUpperRight;
+    QRadioButton *IPCenter;
+    QRadioButton *IPLowerLeft;
+    QRadioButton *IPLowerRight;
+    QGroupBox *fraMargins;
+    std::array<QLineEdit *, 4> txtMargin{};  // top, bottom, right, left
+    QCheckBox *chkIgnoreSmaller;
+    QPushButton *cmdSaveAs;
+    QPushButton *cmdDelete;
+    QPushButton *cmdOK;
+    QPushButton *cmdCancel;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The screen opens centred on the screen, not on its owner.
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QRadioButton *placement_button(Placement placement) const;
+    Placement placement() const;
+    void choose_placement(Placement placement);
+    int measure_box(QObject *watched) const;
+    QString measured(double value) const { return measure_text(value, unit_); }
+    void select_first(const QString &name);
+
+    QString settings_folder_;
+    QString units_;
+    Dialogs &dialogs_;
+    MeasureUnit unit_;
+    double units_per_inch_;
+    QString last_loaded_;
+    // Set while a scheme is put into the controls: that is no change.
+    bool loading_ = false;
+};
+
+} // namespace sendix

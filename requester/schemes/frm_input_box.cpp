@@ -1,0 +1,66 @@
+// The scheme name dialog.
+#include "schemes/frm_input_box.h"
+
+#include "platform/string_table.h"
+#include "schemes/force_size_scheme.h"
+#include "schemes/force_size_strings.h"
+
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace sendix {
+
+frmInputBox::frmInputBox(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmInputBox"));
+    setWindowTitle(LoadResString(str::InputBoxCaption));
+    lblName = new QLabel(LoadResString(str::InputBoxLabel), this);
+    lblName->setObjectName(QStringLiteral("lblName"));
+    txtName = new QLineEdit(this);
+    txtName->setObjectName(QStringLiteral("txtName"));
+    txtName->setMaxLength(int(max_scheme_name_length));
+    txtName->installEventFilter(this);
+    lblName->setBuddy(txtName);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(LoadResString(str::Ok), QDialogButtonBox::AcceptRole);
+    ok->setDefault(true);
+    buttons->addButton(LoadResString(str::Cancel), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblName);
+    layout->addWidget(txtName);
+    layout->addWidget(buttons);
+}
+
+bool frmInputBox::name_key_accepted(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u' ' ||
+           u == u'-' || u == u'_' || u == 8;
+}
+
+void frmInputBox::done(int result)
+{
+    if (result != QDialog::Accepted)
+        txtName->clear();
+    QDialog::done(result);
+}
+
+bool frmInputBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtName && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QString typed = key->text();
+        // Keys without text (cursor keys, Tab handled by the dialog) pass.
+        if (typed.size() == 1 && typed.front().isPrint() && !name_key_accepted(typed.front()))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace sendix

@@ -1,0 +1,29 @@
+// The name dialog of the force-size screen's Save As: one name of at most
+// 30 letters, digits, blanks, "-" and "_". Cancel empties the name.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+
+namespace sendix {
+
+class frmInputBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmInputBox(QWidget *parent = nullptr);
+
+    // Whether the name field takes a typed character.
+    static bool name_key_accepted(QChar typed);
+
+    QLabel *lblName;
+    QLineEdit *txtName;
+
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+} // namespace sendix

@@ -1,0 +1,296 @@
+// The force-size screen with scripted dialogs: defaults, schemes in the
+// Settings folder, units, placement and margins, limits, key rules, Save As
+// and Delete, and scheme files that must not change anything.
+#include "schemes/frm_force_size.h"
+
+#include "platform/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace sendix {
+namespace {
+
+QApplication &application()
+{
+    static int argc = 1;
+    static char name[] = "requester_schemes_tests";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
+}
+
+using Kind = ScriptedDialogs::Kind;
+
+QByteArray scheme_lines(const char *roll, const char *length, const char *scale, int placement,
+                        const char *margins[4])
+{
+    QByteArray out = QByteArray(roll) + "\r\n" + length + "\r\n" + scale + "\r\n";
+    for (int p = 1; p <= 5; ++p)
+        out += p == placement ? "True\r\n" : "False\r\n";
+    for (int m = 0; m < 4; ++m)
+        out += QByteArray(margins[m]) + "\r\n";
+    return out;
+}
+
+class ForceSizeScreen : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        application();
+        ASSERT_TRUE(site.isValid());
+        settings = QDir(site.path()).filePath(QStringLiteral("Settings"));
+    }
+
+    void write(const char *name, const QByteArray &bytes)
+    {
+        QDir().mkpath(settings);
+        QFile f(QDir(settings).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    std::unique_ptr<frmForceSize> screen(const char *units)
+    {
+        return std::make_unique<frmForceSize>(settings, QString::fromLatin1(units), dialogs);
+    }
+
+    static QStringList names(QComboBox *box)
+    {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    }
+
+    void choose(frmForceSize &s, const char *name)
+    {
+        const int i = s.cboSettings->findText(QString::fromLatin1(name));
+        ASSERT_GE(i, 0) << name;
+        s.cboSettings->setCurrentIndex(i);
+        s.cboSettings_Click(i);
+    }
+
+    QTemporaryDir site;
+    QString settings;
+    ScriptedDialogs dialogs;
+    const char *zero_mm[4] = {"0 mm", "0 mm", "0 mm", "0 mm"};
+    const char *upper_left_inch[4] = {"1.00\"", "0.00\"", "0.00\"", "2.50\""};
+};
+
+TEST_F(ForceSizeScreen, DefaultsInEitherUnitAndTheFolderMadeWhenMissing)
+{
+    auto m = screen("METRIC");
+    EXPECT_TRUE(QDir(settings).exists());
+    EXPECT_EQ(m->windowTitle(), QStringLiteral("Force Size Screen"));
+    EXPECT_EQ(m->cboSettings->count(), 0);
+    EXPECT_EQ(m->RollSize->currentText(), QStringLiteral("914 mm"));
+    EXPECT_EQ(m->RollSize->itemText(9), QStringLiteral("210 mm"));
+    EXPECT_EQ(m->txtLength->text(), QStringLiteral("1219 mm"));
+    EXPECT_EQ(m->EnlargeReduce->currentText(), QStringLiteral("Scale to Fit"));
+    EXPECT_TRUE(m->IPCenter->isChecked());
+    for (QLineEdit *margin : m->txtMargin) {
+        EXPECT_EQ(margin->text(), QStringLiteral("0 mm"));
+        EXPECT_FALSE(margin->isEnabled());
+    }
+    EXPECT_FALSE(m->chkIgnoreSmaller->isChecked());
+    auto e = screen("ENGLISH");
+    EXPECT_EQ(e->RollSize->currentText(), QStringLiteral("36.0\""));
+    EXPECT_EQ(e->txtLength->text(), QStringLiteral("48.00\""));
+    EXPECT_EQ(e->txtLength->maxLength(), 10);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(ForceSizeScreen, SettingsFolderThatCannotBeMadeIsTold)
+{
+    QFile blocker(settings);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto s = screen("ENGLISH");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Unable to create Settings Folder"));
+    EXPECT_EQ(s->cboSettings->count(), 0);
+}
+
+TEST_F(ForceSizeScreen, DefaultIsListedFirstAndLoadedWithItsPlacementAndMargins)
+{
+    write("A0 Sheet.Set", scheme_lines("841 mm", "1189 mm", "100.0%", 3, zero_mm));
+    write("default.set", scheme_lines("36.0\"", "60.00\"", "50.0%", 1, upper_left_inch));
+    auto s = screen("ENGLISH");
+    EXPECT_EQ(names(s->cboSettings), (QStringList{"DEFAULT", "A0 Sheet"}));
+    EXPECT_EQ(s->cboSettings->currentText(), QStringLiteral("DEFAULT"));
+    EXPECT_EQ(s->txtLength->text(), QStringLiteral("60.00\""));
+    EXPECT_EQ(s->EnlargeReduce->currentText(), QStringLiteral("50.0%"));
+    EXPECT_TRUE(s->IPUpperLeft->isChecked());
+    EXPECT_EQ(s->txtMargin[MarginLeft]->text(), QStringLiteral("2.50\""));
+    EXPECT_TRUE(s->txtMargin[MarginTop]->isEnabled());
+    EXPECT_FALSE(s->txtMargin[MarginRight]->isEnabled());
+    const ForceSizeValues v = s->values();
+    EXPECT_EQ(v.placement, 1);
+    EXPECT_DOUBLE_EQ(v.length, 60);
+    EXPECT_DOUBLE_EQ(v.force_scale, 50);
+    EXPECT_DOUBLE_EQ(v.margins[MarginLeft], 2.5);
+
+    // A scheme of the other units is refused and changes nothing.
+    choose(*s, "A0 Sheet");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              QStringLiteral("Can not load A0 Sheet because the program is currently configured for English"));
+    EXPECT_EQ(s->txtLength->text(), QStringLiteral("60.00\""));
+
+    dialogs.shown.clear();
+    auto m = screen("METRIC");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              QStringLiteral("Can not load DEFAULT because the program is currently configured for Metric"));
+    choose(*m, "A0 Sheet");
+    EXPECT_EQ(m->RollSize->currentText(), QStringLiteral("841 mm"));
+    EXPECT_DOUBLE_EQ(m->values().roll_width, 841 / 25.4);
+}
+
+TEST_F(ForceSizeScreen, BrokenSchemeFilesAreToldAndChangeNothing)
+{
+    write("Short.Set", "36.0\"\r\n48.00\"\r\n");
+    write("Binary.Set", QByteArray("\0\xff\xfe\r\n\"", 6).repeated(40));
+    QDir(settings).mkpath(QStringLiteral("Folder.Set"));
+    auto s = screen("ENGLISH");
+    const ForceSizeScheme before = s->scheme();
+    for (const char *name : {"Short", "Binary"}) {
+        SCOPED_TRACE(name);
+        dialogs.shown.clear();
+        choose(*s, name);
+        EXPECT_FALSE(dialogs.shown.empty());
+        EXPECT_EQ(s->txtLength->text(), QString::fromStdString(before.Length));
+        EXPECT_EQ(s->RollSize->currentText(), QString::fromStdString(before.RollSize));
+    }
+    EXPECT_EQ(s->cboSettings->findText(QStringLiteral("Folder")), -1);
+}
+
+TEST_F(ForceSizeScreen, PlacementRulesAndAChangeEmptiesTheSchemeName)
+{
+    write("Plan.Set", scheme_lines("36.0\"", "48.00\"", "Scale to Fit", 3, upper_left_inch));
+    auto s = screen("ENGLISH");
+    EXPECT_EQ(s->cboSettings->currentText(), QStringLiteral("Plan"));
+    s->IPLowerLeft->click();
+    EXPECT_TRUE(s->cboSettings->currentText().isEmpty());
+    EXPECT_EQ(s->last_loaded(), QStringLiteral("Plan"));
+    EXPECT_FALSE(s->txtMargin[MarginTop]->isEnabled());
+    EXPECT_FALSE(s->txtMargin[MarginRight]->isEnabled());
+    EXPECT_EQ(s->txtMargin[MarginTop]->text(), QStringLiteral("0.00\""));
+    EXPECT_TRUE(s->txtMargin[MarginBottom]->isEnabled());
+    EXPECT_TRUE(s->txtMargin[MarginLeft]->isEnabled());
+}
+
+TEST_F(ForceSizeScreen, LimitsWhenLeavingAField)
+{
+    auto e = screen("ENGLISH");
+    struct Case {
+        const char *typed;
+        const char *shown;
+    } lengths[] = {{"1000", "600.00\""}, {"0", "0.04\""}, {"12.5", "12.50\""}};
+    for (const Case &c : lengths) {
+        e->txtLength->setText(QString::fromLatin1(c.typed));
+        e->txtLength_LostFocus();
+        EXPECT_EQ(e->txtLength->text(), QString::fromLatin1(c.shown));
+    }
+    auto m = screen("METRIC");
+    m->txtLength->setText(QStringLiteral("99999 mm"));
+    m->txtLength_LostFocus();
+    EXPECT_EQ(m->txtLength->text(), QStringLiteral("15240 mm"));
+
+    const Case scales[] = {{"2", "5.0%"}, {"4000%", "3600.0%"}, {"7", "7.0%"}, {"Scale to Fit", "Scale to Fit"}};
+    for (const Case &c : scales) {
+        e->EnlargeReduce->setEditText(QString::fromLatin1(c.typed));
+        e->EnlargeReduce_LostFocus();
+        EXPECT_EQ(e->EnlargeReduce->currentText(), QString::fromLatin1(c.shown));
+    }
+    // Margins across the sheet stop at the roll width, along it at the length.
+    e->IPUpperLeft->click();
+    e->txtMargin[MarginLeft]->setText(QStringLiteral("50"));
+    e->txtMargin_LostFocus(MarginLeft);
+    EXPECT_EQ(e->txtMargin[MarginLeft]->text(), QStringLiteral("36.00\""));
+    e->txtMargin[MarginTop]->setText(QStringLiteral("700"));
+    e->txtMargin_LostFocus(MarginTop);
+    EXPECT_EQ(e->txtMargin[MarginTop]->text(), QStringLiteral("12.50\""));
+}
+
+TEST_F(ForceSizeScreen, KeysInMeasurementsAndTheEnlargement)
+{
+    auto e = screen("ENGLISH");
+    e->txtLength->selectAll();
+    QTest::keyClicks(e->txtLength, QStringLiteral("2a4.5"));
+    EXPECT_EQ(e->txtLength->text(), QStringLiteral("24.50\""));
+    auto m = screen("METRIC");
+    m->txtLength->selectAll();
+    QTest::keyClicks(m->txtLength, QStringLiteral("5.00"));
+    EXPECT_EQ(m->txtLength->text(), QStringLiteral("500 mm"));
+    e->EnlargeReduce->setEditText(QString());
+    QTest::keyClicks(e->EnlargeReduce->lineEdit(), QStringLiteral("7x5%"));
+    EXPECT_EQ(e->EnlargeReduce->currentText(), QStringLiteral("75%"));
+}
+
+TEST_F(ForceSizeScreen, SaveAsProposesTheLastSchemeAndWritesTwelveLines)
+{
+    write("Plan.Set", scheme_lines("36.0\"", "48.00\"", "Scale to Fit", 3, upper_left_inch));
+    auto s = screen("ENGLISH");
+    s->txtLength->setText(QStringLiteral("20.00\""));
+    s->SettingsChanged();
+    dialogs.dialog_actions.push_back([](QDialog &d) {
+        auto *name = d.findChild<QLineEdit *>(QStringLiteral("txtName"));
+        EXPECT_EQ(name->text(), QStringLiteral("Plan"));
+        EXPECT_EQ(name->maxLength(), 30);
+        EXPECT_EQ(d.findChild<QLabel *>(QStringLiteral("lblName"))->text(), QStringLiteral("Setting Name:"));
+        name->end(false);
+        QTest::keyClicks(name, QStringLiteral(" B/2"));
+        return int(QDialog::Accepted);
+    });
+    s->cmdSaveAs_Click();
+    EXPECT_EQ(dialogs.shown.back().title, QStringLiteral("Save Settings"));
+    QFile saved(QDir(settings).filePath(QStringLiteral("Plan B2.Set")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_EQ(bytes.count("\r\n"), 12);
+    EXPECT_TRUE(bytes.startsWith("36.0\"\r\n20.00\"\r\nScale to Fit\r\nFalse\r\nFalse\r\nTrue\r\n"));
+    EXPECT_EQ(s->cboSettings->currentText(), QStringLiteral("Plan B2"));
+
+    // A cancelled name dialog writes nothing.
+    s->cmdSaveAs_Click();
+    EXPECT_EQ(QDir(settings).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(ForceSizeScreen, DeleteRefusesDefaultAndAsksForOthers)
+{
+    write("DEFAULT.SET", scheme_lines("36.0\"", "48.00\"", "Scale to Fit", 3, upper_left_inch));
+    write("Old.Set", scheme_lines("36.0\"", "30.00\"", "Scale to Fit", 3, upper_left_inch));
+    auto s = screen("ENGLISH");
+    s->cmdDelete_Click();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("You can not delete the DEFAULT setting.\rIf you want to change "
+                                                    "the DEFAULT vaules,\ruse Save As to replace the settings."));
+    EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Can not Delete Settings"));
+    EXPECT_EQ(dialogs.shown[0].icon, Icon::Exclamation);
+
+    choose(*s, "Old");
+    s->cmdDelete_Click();  // No: kept
+    EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("Are you sure you want to remove the setting: OLD?"));
+    EXPECT_EQ(dialogs.shown.back().buttons, Buttons::YesNo);
+    EXPECT_EQ(s->cboSettings->count(), 2);
+    dialogs.answers = {Answer::Yes};
+    s->cmdDelete_Click();
+    EXPECT_EQ(names(s->cboSettings), QStringList{"DEFAULT"});
+    EXPECT_EQ(s->cboSettings->currentText(), QStringLiteral("DEFAULT"));
+    EXPECT_FALSE(QFile::exists(QDir(settings).filePath(QStringLiteral("Old.Set"))));
+}
+
+} // namespace
+} // namespace sendix
