@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include <sys/resource.h>
@@ -19,6 +20,7 @@
 #include "viewer/app/frames/child_frame.h"
 #include "viewer/app/frames/main_frame.h"
 #include "viewer/app/frames/toolbar_icons.h"
+#include "viewer/app/printing/print_commands.h"
 #include "viewer/app/views/corvina_view.h"
 #include "viewer/support/error_report.h"
 #include "viewer/support/guarded_alloc.h"
@@ -170,8 +172,16 @@ int corvina_main(int argc, char** argv)
         return 0;
     }
     if (line.command == Shell_Command::Print || line.command == Shell_Command::PrintTo) {
-        std::fprintf(stderr, "corvina: printing is not available in this version; open the file and view it instead\n");
-        return 1;
+        // Printing from the shell needs no window; without a display the
+        // page is still drawn.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication application(argc, argv);
+        // "pt" names the printer first; its driver and port words mean nothing here.
+        const QString printer =
+            line.printer.empty() ? QString() : QString::fromLocal8Bit(line.printer.front().c_str());
+        return printing::print_from_command_line(QString::fromLocal8Bit(line.file.c_str()), printer);
     }
     // Without a display the toolkit would abort; say so and end instead.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&

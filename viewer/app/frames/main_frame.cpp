@@ -33,21 +33,22 @@
 #include "viewer/app/frames/image_document.h"
 #include "viewer/app/frames/lock_keys.h"
 #include "viewer/app/frames/toolbar_icons.h"
+#include "viewer/app/printing/print_commands.h"
 #include "viewer/app/views/corvina_view.h"
 
 namespace corvina {
 
 namespace {
 
-// Commands that come with later work (printing, the frame tracker, the
-// bird's-eye window, the hand-off): present with their texts, disabled.
-constexpr int not_yet[] = {ID_FILE_PRINT, ID_FILE_PRINT_CURRENT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP,
-                           ID_ZOR_REQUESTOR, ID_ZOOM_VARIABLE, ID_CANCEL_ZOOM, ID_WINDOW_BIRD};
+// Commands that come with later work (the frame tracker, the bird's-eye
+// window, the hand-off): present with their texts, disabled.
+constexpr int not_yet[] = {ID_ZOR_REQUESTOR, ID_ZOOM_VARIABLE, ID_CANCEL_ZOOM, ID_WINDOW_BIRD};
 
 // Commands that need an active image window.
 constexpr int need_view[] = {ID_FILE_CLOSE, ID_ROTATE, ID_ZOOM_1_1, ID_ZOOM_SCREEN_FIT, ID_ZOOM_IN_2,
                              ID_ZOOM_OUT_2, ID_ZOOM_MINIVIEW, ID_VIEW_INFO, ID_MIRROR, ID_WINDOW_NEW,
-                             ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_FILE_SEND_MAIL};
+                             ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_FILE_SEND_MAIL,
+                             ID_FILE_PRINT, ID_FILE_PRINT_CURRENT, ID_FILE_PRINT_PREVIEW};
 
 const char* recent_key = "Recent File List/Files";
 
@@ -478,6 +479,22 @@ void CMainFrame::run_command(int id)
         if (view)
             run_file_info(view->path(), view->display(), this);
         break;
+    case ID_FILE_PRINT_SETUP: printing::report_outcome(print_commands().setup(this)); break;
+    case ID_FILE_PRINT:
+        if (view)
+            printing::report_outcome(print_commands().print(this, view->path()));
+        break;
+    case ID_FILE_PRINT_CURRENT:
+        if (view && view->display()) {
+            const display::Edges shown = view->display()->visible_edges(true);
+            const engine::Print_Part part{shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top};
+            printing::report_outcome(print_commands().print_current(this, view->path(), part));
+        }
+        break;
+    case ID_FILE_PRINT_PREVIEW:
+        if (view)
+            printing::report_outcome(print_commands().preview(this, view->path()));
+        break;
     default:
         if (!view)
             break;
@@ -492,6 +509,14 @@ void CMainFrame::run_command(int id)
         default: break;
         }
     }
+}
+
+printing::Print_Commands& CMainFrame::print_commands()
+{
+    // Made at first use: the printer it keeps asks the print system.
+    if (!print_commands_)
+        print_commands_ = std::make_unique<printing::Print_Commands>();
+    return *print_commands_;
 }
 
 bool CMainFrame::idle_step()

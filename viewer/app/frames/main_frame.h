@@ -15,6 +15,10 @@ class QMenu;
 class QTimer;
 class QToolBar;
 
+namespace printing {
+class Print_Commands;
+}
+
 namespace corvina {
 
 class CChildFrame;
@@ -28,6 +32,8 @@ public:
     ~CMainFrame() override;
 
     QAction* action(int id) const { return actions_.value(id); }
+    // The print commands and the printer they keep between prints.
+    printing::Print_Commands& print_commands();
     QMdiArea* mdi_area() const { return mdi_; }
     QToolBar* tool_bar() const { return toolbar_; }
     // 128 or 129, the menu shown now.
@@ -91,6 +97,7 @@ private:
     QStringList recent_;
     QLabel* message_pane_ = nullptr;
     QLabel* indicators_[3] = {};
+    std::unique_ptr<printing::Print_Commands> print_commands_;
 };
 
 }  // namespace corvina

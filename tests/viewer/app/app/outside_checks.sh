@@ -20,8 +20,9 @@ fail() {
 version=$(DISPLAY= "$corvina" --version) || fail "--version failed"
 case $version in "corvina "[0-9]*) ;; *) fail "--version printed '$version'" ;; esac
 DISPLAY= "$corvina" --help | grep -q "Usage: corvina" || fail "--help printed no usage"
-DISPLAY= "$corvina" -p "$drawing" 2>/dev/null
-[ $? -eq 1 ] || fail "-p did not end with status 1"
+# Printing with no display and no print system to reach: a message, status 1.
+CUPS_SERVER=/nonexistent/cups.sock DISPLAY= "$corvina" -p "$drawing" 2>/dev/null
+[ $? -eq 1 ] || fail "-p without a printer did not end with status 1"
 err=$(mktemp)
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$corvina" "$drawing" 2>"$err"
 code=$?

@@ -1,0 +1,46 @@
+// A private CUPS scheduler for the printing tests: its own folders in a temp
+// folder, a local socket, and queues whose backend (a small script of ours)
+// writes each job's document to a file the test reads.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace printing::test {
+
+class Private_Cups {
+public:
+    // Starts cupsd; running() says whether it came up (the tests skip if not).
+    Private_Cups();
+    ~Private_Cups();
+    Private_Cups(const Private_Cups&) = delete;
+    Private_Cups& operator=(const Private_Cups&) = delete;
+
+    bool running() const { return pid_ > 0; }
+    const std::string& why_not() const { return why_not_; }
+    // The value of CUPS_SERVER for clients of this scheduler.
+    const std::string& socket() const { return socket_; }
+    const std::string& folder() const { return folder_; }
+
+    // A queue that takes PDF as it comes, on a 4 x 6 in card with no margins
+    // at 200 dpi, its documents written to output_of(name). True on success.
+    bool add_queue(const std::string& name, bool make_default);
+    bool remove_queue(const std::string& name);
+    std::string output_of(const std::string& name) const { return folder_ + "/out/" + name + ".pdf"; }
+    // Waits up to seconds for the queue's document; false when none came.
+    bool wait_for_output(const std::string& name, int seconds) const;
+
+private:
+    bool run_tool(const std::string& command) const;
+
+    std::string folder_;
+    std::string socket_;
+    std::string why_not_;
+    pid_t pid_ = -1;
+};
+
+// Runs a shell command line; its exit status.
+int run_shell(const std::string& command);
+
+}  // namespace printing::test
