@@ -185,9 +185,9 @@ void frmMain::apply_command_file()
     case CommandFileAction::Kind::None:
         return;
     case CommandFileAction::Kind::SavedJob:
+        ReadJobFile(action.job_path);
         show_job_name(action.job_name);
-        // The job reader fills the panel once it exists; the run ends after
-        // this job's submission either way.
+        // The run ends after this job's submission.
         session_.multiple_requests_now = false;
         return;
     case CommandFileAction::Kind::ListFile:

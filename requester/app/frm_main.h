@@ -6,6 +6,8 @@
 #include "app/session.h"
 #include "conversion/conversion.h"
 #include "config/user_settings.h"
+#include "jobs/job_state.h"
+#include "jobs/submission.h"
 #include "schemes/printer_choice.h"
 #include "selection/contents_list.h"
 #include "selection/file_types.h"
@@ -31,9 +33,11 @@ class FolderCombo;
 class FolderTree;
 class frmForceSize;
 class JobDataPanel;
+class RecallJb;
 class SelectedFilesList;
 class frmConvert;
 class frmConvertParameters;
+class frmSelectPaperSize;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -110,6 +114,23 @@ public:
     // the job writer takes values() from it when the job is force sized.
     frmForceSize &force_size_screen();
 
+    // Jobs: submission, scan mode's OK, saved and recent jobs
+    // (frm_main_jobs.cpp).
+    void SubmitJob();
+    void FinishScan();
+    // Loads a job file into the panel, the force-size values and the list;
+    // false (the message shown, nothing changed) when it is not a job file.
+    bool ReadJobFile(const QString &path);
+    void mnuSaveCurrentJob_Click();
+    void mnuRecallSavedJob_Click();
+    void mnuRecallRecentJob_Click();
+    const JobState &job_state() const { return jobs_; }
+    JobState &job_state() { return jobs_; }
+    // What the job writer reads from the window and the configuration.
+    JobWriteInput job_write_input() const;
+    QString pen_file_in_use() const;
+    RecallJb *recall_form() const { return RecallJb_; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -144,6 +165,9 @@ private:
     void show_job_name(const QString &name);
     // A fresh job name for the current printer's request folder.
     void take_new_job_name();
+    void build_job_menus();
+    Submission job_submission();
+    void show_recall(bool recent);
 
     AppContext &context_;
     Session session_;
@@ -233,6 +257,16 @@ private:
     QAction *mnuPromptSetup = nullptr;
     QAction *mnuPlotFileSetup = nullptr;
     frmForceSize *ForceSize = nullptr;
+
+    // Jobs.
+    JobState jobs_;
+    QAction *mnuSaveCurrentJob = nullptr;
+    QAction *mnuRecallSavedJob = nullptr;
+    QAction *mnuRecallRecentJob = nullptr;
+    RecallJb *RecallJb_ = nullptr;
+    frmSelectPaperSize *frmSelectPaperSize_ = nullptr;
+    // Events run during a submission's copies: a second Submit must wait.
+    bool submitting_ = false;
 };
 
 } // namespace sendix

@@ -284,6 +284,7 @@ void frmMain::build_menus()
     mnuOption = menuBar()->addMenu(LoadResString(str::MenuOption));
     mnuOption->setObjectName(QStringLiteral("mnuOption"));
     build_option_screens();
+    build_job_menus();
 
     // The Sort menu is the selected-files list's pop-up only.
     mnuSort = new QMenu(LoadResString(str::MenuSort), this);

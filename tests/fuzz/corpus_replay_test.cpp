@@ -76,4 +76,9 @@ TEST(FuzzCorpus, SchemeFileTakesEverySeedAndReproducer)
     replay("scheme_file", fuzz::scheme_file_one_input);
 }
 
+TEST(FuzzCorpus, JobReaderTakesEverySeedAndReproducer)
+{
+    replay("job_reader", fuzz::job_reader_one_input);
+}
+
 }  // namespace

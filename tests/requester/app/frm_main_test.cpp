@@ -568,10 +568,6 @@ TEST_F(MainWindow, ScanModeShowsOnlyTheJobData)
     EXPECT_EQ(panel->cmdExit->text(), QStringLiteral("&Cancel"));
     EXPECT_FALSE(panel->txtRequestDate->isVisibleTo(form.get()));
     EXPECT_FALSE(panel->cboPenTable->isVisibleTo(form.get()));
-    // Until the scan file writer is there, OK only checks: nothing is written.
-    panel->cmdSubmitJob_Click();
-    EXPECT_FALSE(QFile::exists(path("scan.zor")));
-    EXPECT_TRUE(dialogs.shown.empty());
     // The window is just the job data frame wide.
     EXPECT_LT(form->width(), panel->width() + 40);
     // and the hidden rows leave no gap.

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Starts the real sendix program under Xvfb and checks, from outside, how it
 # ends: --version and --help without any display, the usage box for /S alone, the message for a missing Sendix.ini, and
-# what exit does to Sendix.ini with SaveRequest off and on.
+# what exit does to Sendix.ini with SaveRequest off and on, and a submission.
 # Usage: outside_checks.sh PATH_TO_SENDIX. Exit status 77 means skipped.
 set -u
 . "$(dirname "$0")/../whole_pen_file.sh"
@@ -164,6 +164,37 @@ cp "$ini" "$work/on.first"
 app=$!
 exit_through_menu "SaveRequest=yes, second run"
 cmp -s "$work/on.first" "$ini" || fail "SaveRequest=yes: a second rewrite differs"
+
+# 5. A file on the command line submitted through File, Submit Job with
+# MultipleRequests off: a complete job folder with Done.Zor, and the end.
+site "$work/submit" no
+# The master password line makes the requester required: give one.
+sed -i -e 's/^MultipleRequests=True/MultipleRequests=False/' \
+    -e "s|^LastPen=Default|DefaultRequester=Tester\r\nRecallDir=$work/submit/Recall\r\nLastPen=Default|" \
+    "$work/submit/Sendix.ini"
+"$work/submit/sendix" "$work/submit/Plots/a.plt" >/dev/null 2>&1 &
+app=$!
+win=$(window Sendix)
+if [ -z "$win" ]; then
+    fail "submit: no main window"
+    kill "$app" 2>/dev/null
+else
+    press "$win" alt+f
+    xdotool key s
+fi
+finish "submit"
+[ "$code" -eq 0 ] || fail "submit: exit status $code"
+job=$(find "$work/submit/Request" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+if [ -z "$job" ]; then
+    fail "submit: no job folder"
+else
+    name=$(basename "$job")
+    [ "$(cat "$job/Done.Zor")" = "$(printf 'Done!\r')" ] || fail "submit: no Done.Zor"
+    cmp -s "$job/a.plt" "$work/submit/Plots/a.plt" || fail "submit: the plot file was not copied"
+    [ "$(wc -c <"$job/$name.ZOR")" -eq 323 ] || fail "submit: the job file is not one record"
+    [ -f "$job/$name.PEN" ] || fail "submit: no pen file"
+    cmp -s "$job/$name.ZOR" "$work/submit/Recall/Recall01.Job" || fail "submit: no Recall01.Job"
+fi
 
 [ $status -eq 0 ] && echo "all outside checks passed"
 exit $status

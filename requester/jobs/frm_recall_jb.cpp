@@ -1,0 +1,121 @@
+// The recall list's form; the rows come from DisplayJobs in recall_list.
+#include "jobs/frm_recall_jb.h"
+
+#include "jobs/submission_strings.h"
+#include "platform/string_table.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace sendix {
+
+RecallJb::RecallJb(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("RecallJb"));
+    setWindowTitle(LoadResString(str::RecallCaption));
+    tabJobList = new QTabBar(this);
+    tabJobList->setObjectName(QStringLiteral("tabJobList"));
+    tabJobList->addTab(LoadResString(str::RecentTab));
+    tabJobList->addTab(LoadResString(str::SavedTab));
+    vaJobList = new QTableView(this);
+    vaJobList->setObjectName(QStringLiteral("vaJobList"));
+    vaJobList->setModel(&model);
+    vaJobList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    vaJobList->setSelectionMode(QAbstractItemView::SingleSelection);
+    vaJobList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The path is what loading needs, not something to read.
+    vaJobList->setColumnHidden(RecallJobModel::path_column, true);
+    cmdOK = new QPushButton(LoadResString(1), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(LoadResString(0), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(tabJobList);
+    layout->addWidget(vaJobList);
+    layout->addLayout(buttons);
+    resize(640, 420);
+
+    connect(tabJobList, &QTabBar::currentChanged, this, &RecallJb::tabJobList_Click);
+    connect(vaJobList, &QTableView::doubleClicked, this, &RecallJb::vaJobList_DblClick);
+    connect(cmdOK, &QPushButton::clicked, this, &RecallJb::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &RecallJb::cmdCancel_Click);
+}
+
+void RecallJb::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen *screen = QApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void RecallJb::Form_Activate()
+{
+    activating_ = true;
+    const int tab = bRecallMode ? 0 : 1;
+    const bool changes = tabJobList->currentIndex() != tab;
+    tabJobList->setCurrentIndex(tab);
+    activating_ = false;
+    if (!changes)
+        tabJobList_Click(tab);
+    else
+        DisplayJobs();
+}
+
+void RecallJb::tabJobList_Click(int tab)
+{
+    bRecallMode = tab == 0;
+    if (!activating_)
+        DisplayJobs();
+}
+
+void RecallJb::DisplayJobs()
+{
+    model.set_rows(sendix::DisplayJobs(recall_dir, bRecallMode));
+    const QFontMetrics metrics(vaJobList->font());
+    int widest = metrics.horizontalAdvance(model.headerData(0, Qt::Horizontal).toString());
+    for (const RecallRow &row : model.rows())
+        widest = std::max(widest, metrics.horizontalAdvance(row.job_name));
+    vaJobList->setColumnWidth(0, widest * 11 / 10 + 8);
+    vaJobList->selectRow(0);
+}
+
+void RecallJb::cmdOK_Click()
+{
+    const QString path = model.path_of(vaJobList->currentIndex().isValid() ? vaJobList->currentIndex().row() : -1);
+    if (path.isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    if (load_job)
+        load_job(path);
+    accept();
+}
+
+void RecallJb::cmdCancel_Click()
+{
+    reject();
+}
+
+void RecallJb::vaJobList_DblClick(const QModelIndex &index)
+{
+    vaJobList->setCurrentIndex(index);
+    cmdOK_Click();
+}
+
+} // namespace sendix

@@ -1,0 +1,50 @@
+// The recall list: recent and saved jobs on two tabs, one row per job; OK or
+// a double click loads the job of the active row.
+#pragma once
+
+#include "jobs/recall_list.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QPushButton;
+class QTabBar;
+class QTableView;
+
+namespace sendix {
+
+class RecallJb : public QDialog {
+    Q_OBJECT
+public:
+    explicit RecallJb(QWidget *parent = nullptr);
+
+    // True shows the recent jobs, false the saved ones; set before showing.
+    bool bRecallMode = true;
+    QString recall_dir;
+    // Loads the job file (the reader, a fresh job name); set by the main window.
+    std::function<void(const QString &)> load_job;
+
+    // What activation does: the tab of the mode, and the grid filled. The
+    // caller runs it before each showing.
+    void Form_Activate();
+    void tabJobList_Click(int tab);
+    void DisplayJobs();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void vaJobList_DblClick(const QModelIndex &index);
+
+    QTabBar *tabJobList;
+    QTableView *vaJobList;
+    QPushButton *cmdOK;
+    QPushButton *cmdCancel;
+    RecallJobModel model;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool activating_ = false;
+};
+
+} // namespace sendix

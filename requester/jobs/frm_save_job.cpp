@@ -1,0 +1,118 @@
+// The save dialog's form and its name rule.
+#include "jobs/frm_save_job.h"
+
+#include "jobs/submission_strings.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/string_table.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace sendix {
+
+bool save_name_key_accepted(QChar typed)
+{
+    const char16_t c = typed.unicode();
+    return c == u'\b' || c == u' ' || (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool is_save_name(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return false;
+    for (const QChar c : name)
+        if (c == u'\b' || !save_name_key_accepted(c))
+            return false;
+    return true;
+}
+
+int save_name_limit(const QString &recall_dir)
+{
+    return std::max(0, 240 - static_cast<int>(recall_dir.trimmed().size() + 1 + 4));
+}
+
+frmSaveJob::frmSaveJob(Dialogs &dialogs, const QString &recall_dir, const QString &job_name, QWidget *parent)
+    : QDialog(parent), dialogs_(dialogs), recall_dir_(recall_dir.trimmed())
+{
+    setObjectName(QStringLiteral("frmSaveJob"));
+    setWindowTitle(LoadResString(str::SaveJobCaption));
+    lblJob = new QLabel(LoadResString(str::SaveJobLabel), this);
+    lblJob->setObjectName(QStringLiteral("lblJob"));
+    txtJobName = new QLineEdit(this);
+    txtJobName->setObjectName(QStringLiteral("txtJobName"));
+    txtJobName->setMaxLength(save_name_limit(recall_dir));
+    txtJobName->setText(job_name);
+    txtJobName->installEventFilter(this);
+    cmdOK = new QPushButton(LoadResString(1), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(LoadResString(0), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblJob);
+    layout->addWidget(txtJobName);
+    layout->addLayout(buttons);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmSaveJob::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmSaveJob::cmdCancel_Click);
+}
+
+bool frmSaveJob::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtJobName) {
+        if (event->type() == QEvent::FocusIn)
+            QTimer::singleShot(0, txtJobName, &QLineEdit::selectAll);
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const QString typed = key->text();
+            // Keys without a character (arrows, Home, Delete) move and edit as usual.
+            if (key->key() != Qt::Key_Backspace && !typed.isEmpty() && typed.front().isPrint() &&
+                !(key->modifiers() & Qt::ControlModifier)) {
+                if (!std::all_of(typed.begin(), typed.end(), save_name_key_accepted)) {
+                    QApplication::beep();
+                    return true;
+                }
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmSaveJob::cmdOK_Click()
+{
+    const QString name = txtJobName->text().trimmed();
+    // A pasted name is held to the same rule as a typed one.
+    if (!is_save_name(name)) {
+        QApplication::beep();
+        return;
+    }
+    const QString job_file = join_path(recall_dir_, name + QStringLiteral(".JOB"));
+    const QString pen_file = join_path(recall_dir_, name + QStringLiteral(".PEN"));
+    if (QFileInfo::exists(job_file) &&
+        dialogs_.ask_question(LoadResString(str::JobFileExists), LoadResString(str::FileExistsTitle), Icon::None,
+                              Buttons::OkCancel) != Answer::Ok)
+        return;
+    if (save_job && !save_job(job_file, pen_file))
+        return;
+    accept();
+}
+
+void frmSaveJob::cmdCancel_Click()
+{
+    reject();
+}
+
+} // namespace sendix

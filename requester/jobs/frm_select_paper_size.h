@@ -1,0 +1,62 @@
+// The size dialog: the width and length at which a CGM, PDF, EPS or PS file
+// is to be rendered, asked by the job writer file by file.
+#pragma once
+
+#include "jobs/job_writer.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace sendix {
+
+class Dialogs;
+
+class frmSelectPaperSize : public QDialog {
+    Q_OBJECT
+public:
+    // `units` is the configuration value Units: "ENGLISH" (any case) lists
+    // inches, anything else millimetres.
+    explicit frmSelectPaperSize(const QString &units, QWidget *parent = nullptr);
+
+    // Shared with the caller, which clears it before each showing.
+    bool SetRemaining = false;
+
+    // The caller's settings for one file: the option caption (and whether it
+    // is "Use Size in Image", which greys the sizes while ticked).
+    void prepare(const QString &file_name, bool use_size_in_image, const SizeAnswer &shown);
+    // The number at the start of each size text and the box's state.
+    SizeAnswer answer() const;
+
+    void chkOption_Click();
+    void cmdOK_Click();
+    void cmdSetRemaining_Click();
+
+    QLabel *lblFilename;
+    QLabel *lblWidth;
+    QComboBox *cboWidth;
+    QLabel *lblLength;
+    QComboBox *cboLength;
+    QCheckBox *chkOption;
+    QPushButton *cmdOK;
+    QPushButton *cmdSetRemaining;
+
+private:
+    bool use_size_in_image_ = false;
+    QString default_width_;
+    QString default_length_;
+    bool inches_ = true;
+};
+
+// Shows the dialog for one file of `group` through `dialogs` and returns the
+// answer; closing it by its frame keeps what it shows.
+SizeReply ask_paper_size(Dialogs &dialogs, frmSelectPaperSize &form, SizeGroup group, const std::string &file_name,
+                         const SizeAnswer &shown);
+
+// The size lists of the dialog and their defaults, by Units.
+QStringList paper_size_entries(const QString &units);
+
+} // namespace sendix

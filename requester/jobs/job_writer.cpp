@@ -1,0 +1,125 @@
+// The job writer's loop; the record rules are in job_record_rules.
+#include "jobs/job_writer.h"
+
+#include "platform/paths.h"
+
+namespace sendix {
+namespace {
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+} // namespace
+
+JobRecord job_record_for(const JobWriteInput &input, const std::string &path, const std::string &file_name)
+{
+    const JobData &job = input.job;
+    JobRecord r;
+    r.JobName = utf8(job.job_name.trimmed());
+    r.FileName = file_name;
+    r.Path = path;
+    r.Requester = utf8(job.requester);
+    r.Distribution = utf8(job.distribution);
+    r.MediaType = utf8(job.media_type);
+    r.Description = utf8(job.description);
+    r.Kind = converter_kind(path, input.settings.input_types);
+    r.Scale = job.force_size ? 0.0f : print_scale_value(utf8(job.scale));
+    if (job.force_size) {
+        const ForceSizeValues &f = input.force_size;
+        r.Placement = static_cast<std::int16_t>(f.placement);
+        r.IgnoreSmaller = f.ignore_smaller ? 1.0f : 0.0f;
+        r.RollWidth = static_cast<float>(f.roll_width);
+        r.Length = static_cast<float>(f.length);
+        r.ForceScale = static_cast<float>(f.force_scale);
+        r.MarginTop = static_cast<float>(f.margins[MarginTop]);
+        r.MarginBottom = static_cast<float>(f.margins[MarginBottom]);
+        r.MarginRight = static_cast<float>(f.margins[MarginRight]);
+        r.MarginLeft = static_cast<float>(f.margins[MarginLeft]);
+    }
+    r.FileCount = static_cast<std::int16_t>(std::min<qsizetype>(input.entries.size(), max_job_records));
+    r.Copies = copies_value(utf8(job.copies));
+    r.Collate = job.collate ? 1 : 0;
+    r.Invert = job.invert ? 1 : 0;
+    r.Mirror = job.mirror ? 1 : 0;
+    r.FoldSet = job.fold_set ? 1.0f : 0.0f;
+    r.PlotFileDPI = static_cast<std::int16_t>(input.plot_dpi);
+    r.TextSize = text_size_value(input.settings.text_size);
+    r.TextPos = text_pos_value(input.settings.text_pos);
+    return r;
+}
+
+JobWriteResult WriteJobFile(const std::string &path, const std::optional<std::string> &destination,
+                            const JobWriteInput &input, JobWriterMemory &memory, JobWriterServices &services)
+{
+    JobWriteResult result;
+    memory.sizes.start_job_write();
+    JobFileWriter file(path);
+    for (const QString &entry : input.entries) {
+        const std::string source = job_entry_path(utf8(entry));
+        const std::string name = job_entry_name(source);
+
+        const SizeGroup group = size_group(name);
+        SizeAnswer paper;
+        if (group != SizeGroup::None) {
+            if (memory.sizes.asks(group)) {
+                const SizeReply reply = services.ask_size(group, name, memory.sizes.answer(group));
+                memory.sizes.answered(group, reply.answer, reply.set_remaining);
+            }
+            paper = memory.sizes.answer(group);
+        }
+
+        std::string file_name = name;
+        if (destination) {
+            if (input.settings.local_request) {
+                const std::string short_path = utf8(GetShortName(QString::fromStdString(source)));
+                PointerFileResult pointer;
+                int answer = 4;
+                while (answer == 4) {
+                    pointer = write_pointer_file(*destination, name, short_path.empty() ? source : short_path);
+                    answer = pointer.ok ? 1 : services.pointer_failed(pointer.error);
+                }
+                if (answer == 3) {
+                    result.aborted = true;
+                    return result;
+                }
+                if (answer == 5)
+                    continue;
+                file_name = pointer.file_name;
+            } else {
+                const int copied = services.copy_file(source, *destination + "/" + name);
+                if (copied == 3) {
+                    result.aborted = true;
+                    return result;
+                }
+                if (copied != 1)
+                    continue;  // Ignore: the file is not part of this job
+            }
+            result.placed.push_back(file_name);
+        }
+
+        JobRecord record = job_record_for(input, source, file_name);
+        if (group != SizeGroup::None) {
+            record.PaperWidth = paper_inches(paper.width, input.settings.units);
+            record.PaperLength = paper_inches(paper.length, input.settings.units);
+            record.PaperOption = paper.option ? 1.0f : 0.0f;
+        }
+        memory.carried.apply(record, input.job.force_size, group != SizeGroup::None);
+        if (file.count() >= max_job_records)
+            break;
+        file.append(record);
+        services.process_events();
+    }
+    result.records = file.count();
+    if (result.records == 0) {
+        result.aborted = true;  // every file was left out: there is no job
+        return result;
+    }
+    const JobFileResult committed = file.commit();
+    result.ok = committed.ok;
+    result.error = committed.error;
+    return result;
+}
+
+} // namespace sendix

@@ -1,0 +1,362 @@
+// SubmitJob and CopyFileWithRetry. The order of the steps is what a print
+// server relies on: every file of the job folder is written, stamped and
+// flushed before Done.Zor appears, and a job that cannot be completed leaves
+// no folder behind.
+#include "jobs/submission.h"
+
+#include "config/cipher.h"
+#include "jobs/submission_strings.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/string_table.h"
+#include "text/date_time_text.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace sendix {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int history_length = 15;
+constexpr std::string_view done_marker_text = "Done!\r\n";
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+QString text(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+QString program_title()
+{
+    return LoadResString(str::ProgramName);
+}
+
+} // namespace
+
+class Submission::WriterServices final : public JobWriterServices {
+public:
+    explicit WriterServices(Submission &owner) : owner_(owner) {}
+
+    SizeReply ask_size(SizeGroup group, const std::string &file_name, const SizeAnswer &shown) override
+    {
+        if (owner_.ask_size)
+            return owner_.ask_size(group, file_name, shown);
+        return {shown, false};
+    }
+    int copy_file(const std::string &source, const std::string &target) override
+    {
+        // Flushed together once every file is there: the disk writes one
+        // copy while the next is made.
+        return owner_.CopyFileWithRetry(text(source), text(target), Flush::Later);
+    }
+    int pointer_failed(const std::string &error) override
+    {
+        const Answer answer = owner_.dialogs_.ask_question(LoadResString(str::WriteErrorText) + u' ' + text(error),
+                                                           LoadResString(str::WriteErrorTitle), Icon::Critical,
+                                                           Buttons::AbortRetryIgnore);
+        return static_cast<int>(answer == Answer::Retry || answer == Answer::Ignore ? answer : Answer::Abort);
+    }
+    void process_events() override
+    {
+        if (owner_.process_events)
+            owner_.process_events();
+    }
+
+private:
+    Submission &owner_;
+};
+
+QDateTime requested_moment(const QString &date_text, const QString &time_text, bool time_typed,
+                           const QDateTime &now)
+{
+    const QString time = time_typed ? time_text : long_time_text(now.time());
+    if (const auto moment = parse_date_time(date_text, time))
+        return *moment;
+    return now;
+}
+
+QString recall_name(int number, const QString &extension)
+{
+    return QStringLiteral("Recall%1.%2").arg(number, 2, 10, QLatin1Char('0')).arg(extension);
+}
+
+Submission::Submission(Dialogs &dialogs, JobWriterMemory &memory, FileWriting &writing)
+    : dialogs_(dialogs), memory_(memory), writing_(writing)
+{
+}
+
+void Submission::report(const QString &message)
+{
+    dialogs_.show_message(message, program_title(), Icon::Critical);
+}
+
+int Submission::CopyFileWithRetry(const QString &source, const QString &target, Flush flush)
+{
+    for (;;) {
+        CopyProgress progress;
+        if (feedback)
+            progress = [this, &source](std::uint64_t done, std::uint64_t total) {
+                return feedback->step(source, done, total);
+            };
+        const DurableResult copied = copy_file_durably(utf8(source), utf8(target), writing_, progress, flush);
+        if (feedback)
+            feedback->finished();
+        if (copied.ok)
+            return 1;
+        if (copied.cancelled)
+            return 3;
+        const QString message = LoadResString(str::CopyErrorText) + QStringLiteral(" \n") +
+                                LoadResString(str::CopyFrom) + QStringLiteral(" '") + source + QStringLiteral("' \n") +
+                                LoadResString(str::CopyTo) + QStringLiteral("   '") + target + QStringLiteral("'\n\n") +
+                                text(copied.error);
+        switch (dialogs_.ask_question(message, LoadResString(str::CopyErrorTitle), Icon::Critical,
+                                      Buttons::AbortRetryIgnore)) {
+        case Answer::Retry:
+            continue;
+        case Answer::Ignore:
+            return 5;
+        default:
+            return 3;  // Abort, and a box closed without an answer
+        }
+    }
+}
+
+void Submission::give_up(const QString &job_folder)
+{
+    std::error_code ignored;
+    fs::remove_all(fs::path(utf8(job_folder)), ignored);
+    report(LoadResString(str::JobNotSubmitted) + QStringLiteral("\n\n") + LoadResString(str::FolderPrefix) + job_folder);
+}
+
+bool Submission::stamp_and_flush(const QString &job_folder, const QDateTime &when)
+{
+    const QDir dir(job_folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    int stamped = MhTouchFiles(join_path(job_folder, QStringLiteral("*.*")), when);
+    for (const QString &name : names) {
+        const QString path = dir.filePath(name);
+        for (;;) {
+            // MhTouchFiles gives a count only; a file it missed is stamped
+            // again here to learn the system's reason.
+            std::error_code failed;
+            if (stamped < names.size() && QFileInfo(path).lastModified().toSecsSinceEpoch() != when.toSecsSinceEpoch()) {
+                const auto target = fs::file_time_type::clock::now() +
+                                    std::chrono::duration_cast<fs::file_time_type::duration>(std::chrono::milliseconds(
+                                        when.toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch()));
+                fs::last_write_time(fs::path(utf8(path)), target, failed);
+            }
+            if (!failed)
+                break;
+            const QString message = LoadResString(str::StampFailed) + QStringLiteral("\n'") + path +
+                                    QStringLiteral("': ") + text(failed.message());
+            const Answer answer = dialogs_.ask_question(message, LoadResString(str::WriteErrorTitle), Icon::Critical,
+                                                        Buttons::AbortRetryIgnore);
+            if (answer == Answer::Ignore)
+                break;
+            if (answer != Answer::Retry)
+                return false;
+            stamped = 0;
+        }
+    }
+    // The copies and their stamps must be on the disk before the marker is.
+    for (const QString &name : names) {
+        const std::string file = utf8(dir.filePath(name));
+        for (DurableResult flushed = flush_file(file, writing_); !flushed.ok; flushed = flush_file(file, writing_)) {
+            const Answer answer = dialogs_.ask_question(LoadResString(str::WriteErrorText) + u' ' + text(flushed.error),
+                                                        LoadResString(str::WriteErrorTitle), Icon::Critical,
+                                                        Buttons::RetryCancel);
+            if (answer != Answer::Retry)
+                return false;
+        }
+    }
+    return true;
+}
+
+void Submission::rotate_history(const QString &recall_dir, const QString &job_file, const QString &pen_copy)
+{
+    QStringList failures;
+    auto existing = [&](int number, const QString &extension) {
+        return find_ignoring_case(recall_dir, recall_name(number, extension));
+    };
+    auto target = [&](int number, const QString &extension) {
+        const QString found = existing(number, extension);
+        return found.isEmpty() ? join_path(recall_dir, recall_name(number, extension)) : found;
+    };
+    // Each entry is replaced whole (a copy beside it, then a rename), so an
+    // interrupted rotation never leaves a cut job file in the history.
+    auto copy = [&](const QString &from, const QString &to) {
+        const std::string part = utf8(to) + ".part";
+        DurableResult copied = copy_file_durably(utf8(from), part, writing_);
+        if (copied.ok && ::rename(part.c_str(), utf8(to).c_str()) != 0) {
+            copied = {false, false, "'" + utf8(to) + "': " + std::strerror(errno)};
+            ::unlink(part.c_str());
+        }
+        if (!copied.ok)
+            failures << text(copied.error);
+    };
+    for (int i = history_length - 1; i >= 1; --i) {
+        for (const QString &extension : {QStringLiteral("Job"), QStringLiteral("Pen")}) {
+            const QString from = existing(i, extension);
+            if (!from.isEmpty())
+                copy(from, target(i + 1, extension));
+        }
+    }
+    copy(job_file, target(1, QStringLiteral("Job")));
+    // The pen file of the job as it went out: the pen file in use may itself
+    // be a history entry that the rotation has just overwritten.
+    if (!pen_copy.isEmpty()) {
+        copy(pen_copy, target(1, QStringLiteral("Pen")));
+    } else if (const QString stale = existing(1, QStringLiteral("Pen")); !stale.isEmpty()) {
+        QFile::remove(stale);  // it belongs to the job now in Recall02
+    }
+    if (!failures.isEmpty())
+        dialogs_.show_message(LoadResString(str::HistoryNotKept) + u'\n' + failures.join(u'\n'), program_title(),
+                              Icon::Exclamation);
+}
+
+SubmitEnd Submission::SubmitJob(const SubmitInput &input)
+{
+    const QString request_dir = input.request_dir.trimmed();
+    if (request_dir.isEmpty() || !QFileInfo(request_dir).isDir()) {
+        dialogs_.show_message(LoadResString(str::PrinterPathMissing) + request_dir, program_title(), Icon::Critical);
+        return SubmitEnd::NotSubmitted;
+    }
+    const QString job_name = input.job.job.job_name.trimmed();
+    const QString job_folder = join_path(request_dir, job_name);
+    if (job_name.isEmpty()) {
+        report(LoadResString(str::JobFolderNotMade) + QStringLiteral("\n'") + job_folder + u'\'');
+        return SubmitEnd::NotSubmitted;
+    }
+    if (QFileInfo::exists(job_folder)) {
+        dialogs_.show_message(LoadResString(str::JobFolderExists) + QStringLiteral("\n\n") +
+                                  LoadResString(str::FolderPrefix) + job_folder,
+                              program_title(), Icon::Critical);
+        return SubmitEnd::NotSubmitted;
+    }
+
+    struct Busy {
+        const std::function<void(bool)> &set;
+        explicit Busy(const std::function<void(bool)> &s) : set(s) { if (set) set(true); }
+        ~Busy() { if (set) set(false); }
+    } busy_pointer(busy);
+
+    std::error_code made;
+    if (!fs::create_directory(fs::path(utf8(job_folder)), made) || made) {
+        report(LoadResString(str::JobFolderNotMade) + QStringLiteral("\n'") + job_folder + QStringLiteral("': ") +
+               text(made ? made.message() : std::string("it exists")));
+        return SubmitEnd::NotSubmitted;
+    }
+
+    const QString job_file = join_path(job_folder, job_name + QStringLiteral(".ZOR"));
+    WriterServices services(*this);
+    const JobWriteResult written = WriteJobFile(utf8(job_file), utf8(job_folder), input.job, memory_, services);
+    if (!written.ok) {
+        if (!written.aborted)
+            report(LoadResString(str::JobFileNotWritten) + u'\n' + text(written.error));
+        give_up(job_folder);
+        return SubmitEnd::NotSubmitted;
+    }
+
+    QString pen_copy;
+    if (!input.pen_file.trimmed().isEmpty()) {
+        pen_copy = join_path(job_folder, job_name + QStringLiteral(".PEN"));
+        const int copied = CopyFileWithRetry(input.pen_file.trimmed(), pen_copy);
+        if (copied == 3) {
+            give_up(job_folder);
+            return SubmitEnd::NotSubmitted;
+        }
+        if (copied != 1)
+            pen_copy.clear();  // Ignore: the job goes without its pen file
+    }
+
+    const QDateTime now = clock();
+    if (!stamp_and_flush(job_folder, requested_moment(input.request_date, input.request_time, input.time_typed, now))) {
+        give_up(job_folder);
+        return SubmitEnd::NotSubmitted;
+    }
+
+    if (!input.pen_file.toUpper().contains(QStringLiteral("RECALL01.PEN"))) {
+        const QString recall_dir = input.recall_dir.trimmed();
+        if (!recall_dir.isEmpty() && !QFileInfo(recall_dir).isDir())
+            QDir().mkdir(recall_dir);
+        if (!recall_dir.isEmpty() && QFileInfo(recall_dir).isDir())
+            rotate_history(recall_dir, job_file, pen_copy);
+        else
+            dialogs_.show_message(LoadResString(str::RecallFolderMissing) + QStringLiteral(" '") + recall_dir +
+                                      u'\'',
+                                  program_title(), Icon::None);
+    }
+
+    // The marker goes last, after the folder's entries are on the disk.
+    const std::string folder = utf8(job_folder);
+    const std::string marker_path = folder + "/Done.Zor";
+    for (;;) {
+        DurableResult marker = sync_folder(folder, writing_);
+        if (marker.ok)
+            marker = write_file_durably(marker_path, done_marker_text, writing_);
+        if (marker.ok)
+            marker = sync_folder(folder, writing_);
+        if (marker.ok)
+            break;
+        ::unlink(marker_path.c_str());
+        const Answer answer = dialogs_.ask_question(LoadResString(str::WriteErrorText) + u' ' + text(marker.error),
+                                                    LoadResString(str::WriteErrorTitle), Icon::Critical,
+                                                    Buttons::RetryCancel);
+        if (answer != Answer::Retry) {
+            give_up(job_folder);
+            return SubmitEnd::NotSubmitted;
+        }
+    }
+
+    if (input.multiple_requests) {
+        dialogs_.show_message(LoadResString(str::SubmitCompleted), program_title(), Icon::None);
+        return SubmitEnd::Continue;
+    }
+    return SubmitEnd::EndProgram;
+}
+
+bool Submission::WriteScanFile(const QString &scan_file, JobWriteInput input)
+{
+    input.entries << QString::fromLatin1(scan_placeholder_entry.data(),
+                                         static_cast<qsizetype>(scan_placeholder_entry.size()));
+    WriterServices services(*this);
+    const JobWriteResult written = WriteJobFile(utf8(scan_file), std::nullopt, input, memory_, services);
+    if (written.ok)
+        return true;
+    report(LoadResString(str::ScanFileNotWritten) + u'\n' + (written.error.empty() ? scan_file : text(written.error)));
+    return false;
+}
+
+bool Submission::SaveJob(const QString &job_file, const QString &pen_file, const QString &pen_in_use,
+                         const JobWriteInput &input)
+{
+    WriterServices services(*this);
+    const JobWriteResult written = WriteJobFile(utf8(job_file), std::nullopt, input, memory_, services);
+    if (!written.ok) {
+        report(LoadResString(str::JobFileNotWritten) + u'\n' + (written.error.empty() ? job_file : text(written.error)));
+        return false;
+    }
+    if (pen_in_use.isEmpty()) {
+        QFile::remove(pen_file);  // a pen file left by an earlier save is not this job's
+        return true;
+    }
+    if (QFileInfo(pen_in_use).absoluteFilePath() == QFileInfo(pen_file).absoluteFilePath())
+        return true;
+    return CopyFileWithRetry(pen_in_use, pen_file) != 3;
+}
+
+} // namespace sendix

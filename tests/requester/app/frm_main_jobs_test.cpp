@@ -1,0 +1,284 @@
+// The main window's job commands on a throw-away site: Submit, recalling
+// recent and saved jobs, saving, scan mode's OK and the saved-job hook.
+#include "app/frm_main.h"
+
+#include "form_site.h"
+#include "jobs/frm_recall_jb.h"
+#include "jobs/frm_save_job.h"
+#include "jobs/job_data_panel.h"
+#include "jobs/job_file.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace sendix {
+namespace {
+
+class MainWindowJobs : public testing_site::FormSite {
+protected:
+    std::unique_ptr<frmMain> load(const QByteArray &extra = {})
+    {
+        write_ini("RecallDir=" + path("Recall").toUtf8() + "\r\n" + extra);
+        auto form = std::make_unique<frmMain>(context);
+        form->Form_Activate();
+        return form;
+    }
+    QStringList job_folders() const
+    {
+        return QDir(path("req0")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+    void fill(frmMain &form, const QString &requester, int copies)
+    {
+        JobData job = form.job_panel()->collect();
+        job.requester = requester;
+        job.copies = QString::number(copies);
+        job.mirror = true;
+        form.job_panel()->show(job);
+        form.append_selected(path("plots/b.plt"));
+        form.append_selected(path("plots/A.PLT"));
+        form.UpdateControls();
+    }
+    // Chooses row `row` of the recall list and presses OK.
+    static std::function<int(QDialog &)> recall_row(int row)
+    {
+        return [row](QDialog &dialog) {
+            auto &recall = static_cast<RecallJb &>(dialog);
+            recall.vaJobList->setCurrentIndex(recall.model.index(row, 0));
+            recall.cmdOK_Click();
+            return recall.result();
+        };
+    }
+    static std::function<int(QDialog &)> save_as(const QString &name)
+    {
+        return [name](QDialog &dialog) {
+            auto &save = static_cast<frmSaveJob &>(dialog);
+            save.txtJobName->setText(name);
+            save.cmdOK_Click();
+            return save.result();
+        };
+    }
+};
+
+TEST_F(MainWindowJobs, SubmitWritesAJobFolderAndStartsANewJob)
+{
+    auto form = load();
+    for (const char *item : {"mnuSaveCurrentJob", "mnuRecallSavedJob", "mnuRecallRecentJob"}) {
+        const QAction *action = form->findChild<QAction *>(QString::fromLatin1(item));
+        ASSERT_NE(action, nullptr) << item;
+        EXPECT_TRUE(action->isVisible());
+    }
+    fill(*form, QStringLiteral("Anna"), 3);
+    const QString first_name = form->job_panel()->collect().job_name;
+    form->job_panel()->cmdSubmitJob_Click();
+    ASSERT_EQ(job_folders(), QStringList{first_name});
+    const QDir job(path("req0/" + first_name));
+    QStringList files = job.entryList(QDir::Files);
+    QStringList expected{"A.PLT", "Done.Zor", first_name + ".PEN", first_name + ".ZOR", "b.plt"};
+    std::sort(files.begin(), files.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files, expected);
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("Submit Completed Successfully"));
+    EXPECT_EQ(form->selected_files().count(), 0);
+    EXPECT_NE(form->job_panel()->collect().job_name, first_name);
+    EXPECT_TRUE(QFile::exists(path("Recall/Recall01.Job")));
+}
+
+// Events run while a job is written (the size dialog, the copies): a Submit
+// pressed meanwhile must not start a second submission of the same job.
+TEST_F(MainWindowJobs, SubmitDuringASubmissionIsIgnored)
+{
+    auto form = load("Units=METRIC\r\n");
+    write("plots/plan.cgm", "cgm");
+    form->append_selected(path("plots/plan.cgm"));
+    form->UpdateControls();
+    frmMain *window = form.get();
+    dialogs.dialog_actions.push_back([window](QDialog &dialog) {
+        window->job_panel()->cmdSubmitJob_Click();
+        return dialog.result();
+    });
+    form->job_panel()->cmdSubmitJob_Click();
+    ASSERT_EQ(job_folders().size(), 1);
+    // The size dialog was shown once, with its defaults: 914 mm by 1219 mm.
+    ASSERT_EQ(std::count_if(dialogs.shown.begin(), dialogs.shown.end(),
+                            [](const auto &s) { return s.kind == ScriptedDialogs::Kind::Dialog; }),
+              1);
+    for (const auto &shown : dialogs.shown)
+        EXPECT_NE(shown.icon, Icon::Critical) << shown.text.toStdString();
+    const QString name = job_folders().front();
+    const JobFileRead read = read_job_file(path("req0/" + name + "/" + name + ".ZOR").toStdString());
+    ASSERT_TRUE(read.ok);
+    EXPECT_NEAR(read.records[0].PaperWidth, 914 / 25.4, 0.01);
+    EXPECT_NEAR(read.records[0].PaperLength, 1219 / 25.4, 0.01);
+    EXPECT_EQ(read.records[0].PaperOption, 1.0f);
+}
+
+TEST_F(MainWindowJobs, RecallOfARecentJobFillsThePanelAndTheList)
+{
+    auto form = load();
+    fill(*form, QStringLiteral("Anna"), 3);
+    form->job_panel()->cmdSubmitJob_Click();
+    JobData changed = form->job_panel()->collect();
+    changed.requester = QStringLiteral("someone else");
+    changed.mirror = false;
+    form->job_panel()->show(changed);
+    const QString name_before = changed.job_name;
+
+    dialogs.dialog_actions.push_back(recall_row(0));
+    form->mnuRecallRecentJob_Click();
+    const JobData job = form->job_panel()->collect();
+    EXPECT_EQ(job.requester, QStringLiteral("Anna"));
+    EXPECT_EQ(job.copies, QStringLiteral("3"));
+    EXPECT_TRUE(job.mirror);
+    EXPECT_EQ(form->selected_files().entries(), (QStringList{path("plots/b.plt"), path("plots/A.PLT")}));
+    EXPECT_EQ(form->pen_file_in_use(), path("Recall/Recall01.Pen"));
+    EXPECT_NE(job.job_name, name_before);
+    EXPECT_FALSE(form->recall_form()->isVisible());
+}
+
+TEST_F(MainWindowJobs, EmptyRowOnlySoundsTheBell)
+{
+    auto form = load();
+    dialogs.dialog_actions.push_back(recall_row(3));
+    form->mnuRecallSavedJob_Click();
+    EXPECT_EQ(form->selected_files().count(), 0);
+    EXPECT_EQ(form->recall_form()->tabJobList->currentIndex(), 1);
+}
+
+TEST_F(MainWindowJobs, SavedJobIsKeptAndRecalledAsItWas)
+{
+    auto form = load();
+    form->mnuSaveCurrentJob_Click();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("No Files Selected."));
+    EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Nothing To Save"));
+
+    fill(*form, QStringLiteral("Dora"), 7);
+    QDir().mkpath(path("Recall"));
+    dialogs.dialog_actions.push_back(save_as(QStringLiteral("Site Plan 2")));
+    form->mnuSaveCurrentJob_Click();
+    const QString saved = path("Recall/Site Plan 2.JOB");
+    ASSERT_TRUE(QFile::exists(saved));
+    EXPECT_TRUE(QFile::exists(path("Recall/Site Plan 2.PEN")));
+    EXPECT_TRUE(job_folders().isEmpty());  // nothing copied, nothing submitted
+    const QByteArray before = [&] { QFile f(saved); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+    // Saving again under the name asks; Cancel writes nothing.
+    form->append_selected(path("plots/sub/d.plt"));
+    dialogs.answers = {Answer::Cancel};
+    dialogs.dialog_actions.push_back(save_as(QStringLiteral("Site Plan 2")));
+    form->mnuSaveCurrentJob_Click();
+    EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("Job file already exist. OK to overwrite?"));
+    EXPECT_EQ(QFileInfo(saved).size(), before.size());
+
+    form->DeselectAll();
+    dialogs.dialog_actions.push_back(recall_row(0));
+    form->mnuRecallSavedJob_Click();
+    EXPECT_EQ(form->job_panel()->collect().requester, QStringLiteral("Dora"));
+    EXPECT_EQ(form->job_panel()->collect().copies, QStringLiteral("7"));
+    EXPECT_EQ(form->selected_files().entries(), (QStringList{path("plots/b.plt"), path("plots/A.PLT")}));
+    EXPECT_EQ(form->pen_file_in_use(), path("Recall/Site Plan 2.PEN"));
+}
+
+// A force-sized job reads back as "Force Size" with the stored values, in
+// the screen's texts, without opening the screen.
+TEST_F(MainWindowJobs, ForceSizedJobReadsBackItsValues)
+{
+    auto form = load();
+    fill(*form, QStringLiteral("Anna"), 1);
+    JobData job = form->job_panel()->collect();
+    job.force_size = true;
+    form->job_panel()->show(job);
+    ForceSizeScheme &scheme = form->job_state().force_size;
+    scheme = {"36.0\"", "48.00\"", "50.0%", Placement::LowerRight, {"0.50\"", "0.25\"", "1.00\"", "2.00\""}};
+    QDir().mkpath(path("Recall"));
+    dialogs.dialog_actions.push_back(save_as(QStringLiteral("Sized")));
+    form->mnuSaveCurrentJob_Click();
+    ASSERT_TRUE(QFile::exists(path("Recall/Sized.JOB")));
+
+    scheme = ForceSizeScheme{};
+    job.force_size = false;
+    form->job_panel()->show(job);
+    ASSERT_TRUE(form->ReadJobFile(path("Recall/Sized.JOB")));
+    EXPECT_TRUE(form->job_panel()->collect().force_size);
+    const ForceSizeScheme &back = form->job_state().force_size;
+    EXPECT_EQ(back.RollSize, "36.0\"");
+    EXPECT_EQ(back.Length, "48.00\"");
+    EXPECT_EQ(back.EnlargeReduce, "50%");
+    EXPECT_EQ(back.placement, Placement::LowerRight);
+    EXPECT_EQ(back.Margins[MarginTop], "0.50\"");
+    EXPECT_EQ(back.Margins[MarginLeft], "2.00\"");
+}
+
+TEST_F(MainWindowJobs, UntrustedJobFileChangesNothing)
+{
+    auto form = load();
+    fill(*form, QStringLiteral("Anna"), 2);
+    const JobData before = form->job_panel()->collect();
+    const QByteArray shapes[] = {QByteArray(), QByteArray(100, 'x'), QByteArray(323 + 17, '\0'),
+                                 QByteArray(646, '\xff')};
+    for (const QByteArray &bytes : shapes) {
+        write("junk.JOB", bytes);
+        dialogs.shown.clear();
+        EXPECT_FALSE(form->ReadJobFile(path("junk.JOB")));
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_TRUE(dialogs.shown[0].text.startsWith(QStringLiteral("The job file could not be read:")));
+        EXPECT_EQ(form->job_panel()->collect(), before);
+        EXPECT_EQ(form->selected_files().count(), 2);
+    }
+}
+
+TEST_F(MainWindowJobs, SavedJobOnTheCommandLineIsLoaded)
+{
+    JobRecord r;
+    r.JobName = "OLDNAME1";
+    r.Requester = "Carl";
+    r.Path = path("plots/b.plt").toStdString();
+    r.FileName = "b.plt";
+    r.FileCount = 2;
+    r.Copies = 4;
+    r.Scale = 66.7f;
+    JobRecord missing = r;
+    missing.Path = path("plots/gone.plt").toStdString();
+    const JobRecord records[] = {r, missing};
+    ASSERT_TRUE(write_job_file(path("Saved.JOB").toStdString(), records).ok);
+    context.start.CommandFile = path("Saved.JOB");
+    auto form = load();
+    const JobData job = form->job_panel()->collect();
+    EXPECT_EQ(job.requester, QStringLiteral("Carl"));
+    EXPECT_EQ(job.copies, QStringLiteral("4"));
+    EXPECT_EQ(job.scale, QStringLiteral("66.7%"));
+    EXPECT_EQ(job.job_name, QStringLiteral("Saved"));
+    EXPECT_EQ(form->selected_files().entries(), QStringList{path("plots/b.plt")});
+}
+
+TEST_F(MainWindowJobs, ScanModeOkWritesTheScanFileAndEnds)
+{
+    context.start.ScanMode = true;
+    context.start.ScanFile = path("scan.zor");
+    auto form = load();
+    ASSERT_TRUE(form->isVisible());
+    form->job_panel()->cmdSubmitJob_Click();
+    const JobFileRead read = read_job_file(path("scan.zor").toStdString());
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_EQ(read.records.size(), 1u);
+    EXPECT_EQ(read.records[0].Path, "\\PlaceHolderFile");
+    EXPECT_EQ(read.records[0].Requester, form->job_panel()->collect().requester.toStdString());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(job_folders().isEmpty());
+}
+
+} // namespace
+} // namespace sendix

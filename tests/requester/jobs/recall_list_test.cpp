@@ -1,0 +1,94 @@
+// The recall list's rows and the save dialog's name rule.
+#include "jobs/frm_save_job.h"
+#include "jobs/job_file.h"
+#include "jobs/recall_list.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace sendix {
+namespace {
+
+void write_job(const QString &path, const char *job_name, const char *requester)
+{
+    JobRecord r;
+    r.JobName = job_name;
+    r.Requester = requester;
+    r.Distribution = "  Office";
+    r.Path = "/plots/a.plt";
+    r.FileName = "a.plt";
+    r.FileCount = 1;
+    r.Scale = 100;
+    ASSERT_TRUE(write_job_file(path.toStdString(), std::span(&r, 1)).ok);
+}
+
+std::vector<QString> names(const std::vector<RecallRow> &rows)
+{
+    std::vector<QString> out;
+    for (const RecallRow &row : rows)
+        out.push_back(row.job_name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(RecallList, RecentAndSavedJobsByTheirNames)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir d(dir.path());
+    write_job(d.filePath(QStringLiteral("Recall01.Job")), "KOBEDAMI", "Anna");
+    write_job(d.filePath(QStringLiteral("RECALL02.JOB")), "BUFEGAHO", "Ben");
+    write_job(d.filePath(QStringLiteral("Recall test.JOB")), "SAVEDJOB", "Carl");
+    write_job(d.filePath(QStringLiteral("Site Plan 2.JOB")), "PLANJOB1", "Dora");
+    QFile junk(d.filePath(QStringLiteral("Broken.JOB")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a job file");
+    junk.close();
+
+    const auto recent = DisplayJobs(dir.path(), true);
+    // A saved job named "Recall test" is recent, by the job name stored in it.
+    EXPECT_EQ(names(recent), (std::vector<QString>{"BUFEGAHO", "KOBEDAMI", "SAVEDJOB"}));
+    const auto saved = DisplayJobs(dir.path(), false);
+    ASSERT_EQ(names(saved), (std::vector<QString>{"Site Plan 2"}));
+    EXPECT_EQ(saved[0].requester, QStringLiteral("Dora"));
+    EXPECT_EQ(saved[0].distribution, QStringLiteral("Office"));
+    EXPECT_EQ(saved[0].path, d.filePath(QStringLiteral("Site Plan 2.JOB")));
+    EXPECT_FALSE(saved[0].date.isEmpty());
+    EXPECT_FALSE(saved[0].time.isEmpty());
+
+    EXPECT_TRUE(DisplayJobs(d.filePath(QStringLiteral("missing")), true).empty());
+}
+
+TEST(RecallList, ModelShowsFifteenRowsAndTheHeadings)
+{
+    RecallJobModel model;
+    model.set_rows({{QStringLiteral("A"), QStringLiteral("r"), QStringLiteral("d"), QStringLiteral("2026-12-21"),
+                     QStringLiteral("10:00"), QStringLiteral("/x/A.JOB")}});
+    EXPECT_EQ(model.rowCount(), 15);
+    EXPECT_EQ(model.columnCount(), 6);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Job Name"));
+    EXPECT_EQ(model.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Time"));
+    EXPECT_EQ(model.path_of(0), QStringLiteral("/x/A.JOB"));
+    EXPECT_TRUE(model.path_of(3).isEmpty());
+    EXPECT_FALSE(model.data(model.index(3, 0)).isValid());
+}
+
+TEST(SaveJobName, KeysAndNames)
+{
+    for (const QChar c : QStringLiteral("aZ09 \b"))
+        EXPECT_TRUE(save_name_key_accepted(c)) << int(c.unicode());
+    for (const QChar c : QStringLiteral("/.\\*?:-_\u00e9"))
+        EXPECT_FALSE(save_name_key_accepted(c)) << int(c.unicode());
+    EXPECT_TRUE(is_save_name(QStringLiteral("Site Plan 2")));
+    EXPECT_FALSE(is_save_name(QStringLiteral("../etc")));
+    EXPECT_FALSE(is_save_name(QStringLiteral("   ")));
+    EXPECT_EQ(save_name_limit(QStringLiteral(" /srv/recall ")), 240 - 11 - 5);
+}
+
+} // namespace
+} // namespace sendix
