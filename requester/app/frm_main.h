@@ -127,7 +127,8 @@ public:
     const JobState &job_state() const { return jobs_; }
     JobState &job_state() { return jobs_; }
     // What the job writer reads from the window and the configuration.
-    JobWriteInput job_write_input() const;
+    // Not const: a force-sized job makes the force-size screen if it is not there yet.
+    JobWriteInput job_write_input();
     QString pen_file_in_use() const;
     RecallJb *recall_form() const { return RecallJb_; }
 

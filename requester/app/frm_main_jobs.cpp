@@ -16,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/string_table.h"
+#include "schemes/frm_force_size.h"
 #include "selection/folder_tree.h"
 #include "startup/app_context.h"
 
@@ -71,13 +72,17 @@ QString frmMain::pen_file_in_use() const
     return jobs_.pen_file_in_use(pnlJobData->collect().pen_table);
 }
 
-JobWriteInput frmMain::job_write_input() const
+JobWriteInput frmMain::job_write_input()
 {
     const SendixConfig &config = session_.config;
     JobWriteInput input;
     input.job = pnlJobData->collect();
     input.entries = selected_.entries();
-    input.force_size = force_size_values(jobs_.force_size, jobs_.ignore_smaller, config.units_per_inch());
+    // A force-sized job is written with what the force-size screen holds: the
+    // user's choice there, or the values a loaded job put into it.
+    input.force_size = input.job.force_size
+                           ? force_size_screen().values()
+                           : force_size_values(jobs_.force_size, jobs_.ignore_smaller, config.units_per_inch());
     input.settings.units = config.Units.toStdString();
     input.settings.text_size = config.TextSize.toStdString();
     input.settings.text_pos = config.TextPos.toStdString();
@@ -184,9 +189,11 @@ bool frmMain::ReadJobFile(const QString &path)
     job.force_size_suppressed = true;
     if (!back.force_size)
         job.scale = QString::fromStdString(back.print_scale);
-    else
+    else {
         jobs_.force_size = scheme_from_read_back(back, jobs_.force_size, config.unit_suffix(),
                                                  config.metric() ? 0 : 2);
+        force_size_screen().show_scheme(jobs_.force_size);
+    }
     job.copies = QString::number(back.copies);
     job.collate = back.collate;
     job.mirror = back.mirror;

@@ -37,8 +37,7 @@ void frmMain::build_option_screens()
 frmForceSize &frmMain::force_size_screen()
 {
     if (!ForceSize)
-        ForceSize = new frmForceSize(join_path(context_.program_folder, QStringLiteral("Settings")),
-                                     session_.config.Units, *context_.dialogs, this);
+        ForceSize = new frmForceSize(context_.settings_folder(), session_.config.Units, *context_.dialogs, this);
     return *ForceSize;
 }
 

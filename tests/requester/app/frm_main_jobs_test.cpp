@@ -7,6 +7,7 @@
 #include "jobs/frm_save_job.h"
 #include "jobs/job_data_panel.h"
 #include "jobs/job_file.h"
+#include "schemes/frm_force_size.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -196,30 +197,33 @@ TEST_F(MainWindowJobs, SavedJobIsKeptAndRecalledAsItWas)
 // the screen's texts, without opening the screen.
 TEST_F(MainWindowJobs, ForceSizedJobReadsBackItsValues)
 {
+    // The force-size screen's values go into the job, and a job read back
+    // puts them into the screen again.
     auto form = load();
     fill(*form, QStringLiteral("Anna"), 1);
     JobData job = form->job_panel()->collect();
     job.force_size = true;
     form->job_panel()->show(job);
-    ForceSizeScheme &scheme = form->job_state().force_size;
-    scheme = {"36.0\"", "48.00\"", "50.0%", Placement::LowerRight, {"0.50\"", "0.25\"", "1.00\"", "2.00\""}};
+    form->force_size_screen().show_scheme(
+        {"36.0\"", "48.00\"", "50.0%", Placement::LowerRight, {"0.50\"", "0.25\"", "1.00\"", "2.00\""}});
     QDir().mkpath(path("Recall"));
     dialogs.dialog_actions.push_back(save_as(QStringLiteral("Sized")));
     form->mnuSaveCurrentJob_Click();
     ASSERT_TRUE(QFile::exists(path("Recall/Sized.JOB")));
 
-    scheme = ForceSizeScheme{};
+    form->force_size_screen().show_scheme(ForceSizeScheme{});
     job.force_size = false;
     form->job_panel()->show(job);
     ASSERT_TRUE(form->ReadJobFile(path("Recall/Sized.JOB")));
     EXPECT_TRUE(form->job_panel()->collect().force_size);
-    const ForceSizeScheme &back = form->job_state().force_size;
-    EXPECT_EQ(back.RollSize, "36.0\"");
-    EXPECT_EQ(back.Length, "48.00\"");
-    EXPECT_EQ(back.EnlargeReduce, "50%");
-    EXPECT_EQ(back.placement, Placement::LowerRight);
-    EXPECT_EQ(back.Margins[MarginTop], "0.50\"");
-    EXPECT_EQ(back.Margins[MarginLeft], "2.00\"");
+    for (const ForceSizeScheme &back : {form->job_state().force_size, form->force_size_screen().scheme()}) {
+        EXPECT_EQ(back.RollSize, "36.0\"");
+        EXPECT_EQ(back.Length, "48.00\"");
+        EXPECT_EQ(back.placement, Placement::LowerRight);
+        EXPECT_EQ(back.Margins[MarginTop], "0.50\"");
+        EXPECT_EQ(back.Margins[MarginLeft], "2.00\"");
+    }
+    EXPECT_EQ(form->job_state().force_size.EnlargeReduce, "50%");
 }
 
 TEST_F(MainWindowJobs, UntrustedJobFileChangesNothing)
