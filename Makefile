@@ -34,6 +34,11 @@ view: build
 clean:
 	rm -rf $(BUILD)
 
+# The user guide's pictures (docs/images) from the real programs under Xvfb.
+.PHONY: screenshots
+screenshots: build
+	./scripts/screenshots $(BUILD)
+
 # The Debian package of this build, in $(BUILD)/packages.
 .PHONY: deb
 deb: build
