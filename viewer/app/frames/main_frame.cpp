@@ -436,10 +436,10 @@ void CMainFrame::send_mail()
 
 void CMainFrame::help_topics()
 {
-    // The installed user documentation, else the source tree's.
-    const QString installed =
-        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../share/doc/trevalon/viewer.md"));
-    const QStringList candidates = {installed, QStringLiteral(CORVINA_SOURCE_DIR "/docs/viewer.md")};
+    // The installed user guide, else the source tree's.
+    const QString installed = QDir(QCoreApplication::applicationDirPath())
+                                  .absoluteFilePath(QStringLiteral("../share/doc/trevalon/user-guide.md"));
+    const QStringList candidates = {installed, QStringLiteral(CORVINA_SOURCE_DIR "/docs/user-guide.md")};
     for (const QString& candidate : candidates) {
         if (QFileInfo::exists(candidate)) {
             if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(candidate).absoluteFilePath())))
