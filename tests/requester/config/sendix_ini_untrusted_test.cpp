@@ -2,7 +2,7 @@
 #include "config/sendix_ini.h"
 #include "platform/text_file.h"
 
-#include "../special_files.h"
+#include "../unusual_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -6,42 +6,13 @@
 # Usage: outside_view_check.sh SENDIX RASTER2TLC SAMPLE_TIFF. Exit status 77 means skipped.
 set -u
 . "$(dirname "$0")/../whole_pen_file.sh"
+. "$(dirname "$0")/../../xvfb_session.sh"
 
 sendix=$1
 raster2tlc=$2
 sample=$3
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skipped: $tool is not installed"
-        exit 77
-    fi
-done
-
-work=$(mktemp -d)
-xvfb=""
-app=""
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-tries=0
-while [ ! -s "$work/display" ]; do
-    tries=$((tries + 1))
-    if [ $tries -gt 100 ] || ! kill -0 "$xvfb" 2>/dev/null; then
-        echo "skipped: Xvfb did not start"
-        exit 77
-    fi
-    sleep 0.1
-done
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
-export QT_QPA_PLATFORM=xcb
-export XDG_CONFIG_HOME="$work/config"
+require_tools Xvfb xdotool
+start_xvfb 1280x900x24
 
 site=$work/site
 mkdir -p "$site/Pens" "$site/Plots" "$site/Request" "$site/Status" "$site/Temp"

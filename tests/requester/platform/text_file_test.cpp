@@ -1,6 +1,6 @@
 #include "platform/text_file.h"
 
-#include "../special_files.h"
+#include "../unusual_files.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "schemes/printer_choice.h"
 #include "schemes/roll_info.h"
 
-#include "../special_files.h"
+#include "../unusual_files.h"
 
 #include <QDir>
 #include <QFile>

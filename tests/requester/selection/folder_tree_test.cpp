@@ -1,6 +1,6 @@
 #include "selection/folder_tree.h"
 
-#include "../special_files.h"
+#include "../unusual_files.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,6 +6,7 @@
 # program with status 1.
 # Usage: outside_checks.sh PATH_TO_CORVINA PATH_TO_DRAWING. Exit status 77 means skipped.
 set -u
+. "$(dirname "$0")/../../../xvfb_session.sh"
 
 corvina=$1
 drawing=$2
@@ -30,38 +31,9 @@ grep -q "no display" "$err" || fail "no message without a display"
 rm -f "$err"
 [ $code -eq 1 ] || fail "without a display the status was $code, not 1"
 
-for tool in Xvfb xdotool xwd; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skipped: $tool is not installed"
-        exit $([ $status -eq 0 ] && echo 77 || echo 1)
-    fi
-done
-
-work=$(mktemp -d)
-xvfb=""
-app=""
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-tries=0
-while [ ! -s "$work/display" ]; do
-    tries=$((tries + 1))
-    if [ $tries -gt 100 ] || ! kill -0 "$xvfb" 2>/dev/null; then
-        echo "skipped: Xvfb did not start"
-        exit 77
-    fi
-    sleep 0.1
-done
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
-export QT_QPA_PLATFORM=xcb
-export XDG_CONFIG_HOME="$work/config"
+SKIP_STATUS=$([ $status -eq 0 ] && echo 77 || echo 1)
+require_tools Xvfb xdotool xwd
+start_xvfb 1024x768x24
 export XDG_STATE_HOME="$work/state"
 export TMP="$work"
 

@@ -1,5 +1,5 @@
-// Special files for the tests that make sure nothing in the requester
-// blocks on, or reads without end from, a file that is not a regular one.
+// FIFOs, devices and other files that are not regular, for the tests that
+// make sure nothing in the requester blocks on or reads without end from them.
 #pragma once
 
 #include <QFile>
