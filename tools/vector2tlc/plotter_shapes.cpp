@@ -15,6 +15,20 @@ constexpr double degrees = M_PI / 180;
 constexpr int max_chords_per_turn = 8192;
 constexpr int max_bezier_steps = 256;
 
+// Reads up to `most` numbers of a command into v; fewer than `least` is a
+// damaged command, counted and passed over as plotters do (-1).
+int read_parameters(Hpgl_Reader& reader, double* v, int most, int least)
+{
+    int n = 0;
+    while (n < most && reader.number(v[n]))
+        ++n;
+    if (n < least) {
+        reader.count_damaged();
+        return -1;
+    }
+    return n;
+}
+
 }  // namespace
 
 // The points of an arc after its start, in user units. The chord angle
@@ -42,13 +56,9 @@ void Plotter::arc_points(Point centre, Point start, double sweep, double chord, 
 void Plotter::arc(bool relative)
 {
     double v[4] = {};
-    int n = 0;
-    while (n < 4 && reader_->number(v[n]))
-        ++n;
-    if (n < 3) {
-        reader_->count_damaged();
+    const int n = read_parameters(*reader_, v, 4, 3);
+    if (n < 0)
         return;
-    }
     const Point centre = relative ? Point{position_.x + v[0], position_.y + v[1]} : Point{v[0], v[1]};
     arc_points(centre, position_, v[2], n >= 4 ? v[3] : 0, scratch_);
     const std::vector<Point> points = std::move(scratch_);
@@ -60,13 +70,9 @@ void Plotter::arc(bool relative)
 void Plotter::three_point_arc(bool relative)
 {
     double v[5] = {};
-    int n = 0;
-    while (n < 5 && reader_->number(v[n]))
-        ++n;
-    if (n < 4) {
-        reader_->count_damaged();
+    const int n = read_parameters(*reader_, v, 5, 4);
+    if (n < 0)
         return;
-    }
     const Point a = position_;
     const Point b = relative ? Point{a.x + v[0], a.y + v[1]} : Point{v[0], v[1]};
     const Point c = relative ? Point{a.x + v[2], a.y + v[3]} : Point{v[2], v[3]};
@@ -97,13 +103,9 @@ void Plotter::three_point_arc(bool relative)
 void Plotter::circle()
 {
     double v[2] = {};
-    int n = 0;
-    while (n < 2 && reader_->number(v[n]))
-        ++n;
-    if (n < 1) {
-        reader_->count_damaged();
+    const int n = read_parameters(*reader_, v, 2, 1);
+    if (n < 0)
         return;
-    }
     const Point centre = position_;
     const Point start{centre.x + std::fabs(v[0]), centre.y};
     arc_points(centre, start, 360, n >= 2 ? v[1] : 0, scratch_);
@@ -220,13 +222,9 @@ void Plotter::fill_user_contours(const std::vector<std::vector<Point>>& contours
 void Plotter::edge_or_fill_rectangle(bool relative, bool fill)
 {
     double v[2] = {};
-    int n = 0;
-    while (n < 2 && reader_->number(v[n]))
-        ++n;
-    if (n < 2) {
-        reader_->count_damaged();
+    const int n = read_parameters(*reader_, v, 2, 2);
+    if (n < 0)
         return;
-    }
     const Point a = position_;
     const Point c = relative ? Point{a.x + v[0], a.y + v[1]} : Point{v[0], v[1]};
     std::vector<Point> corners{a, {c.x, a.y}, c, {a.x, c.y}};
@@ -247,13 +245,9 @@ void Plotter::edge_or_fill_rectangle(bool relative, bool fill)
 void Plotter::wedge(bool fill)
 {
     double v[4] = {};
-    int n = 0;
-    while (n < 4 && reader_->number(v[n]))
-        ++n;
-    if (n < 3) {
-        reader_->count_damaged();
+    const int n = read_parameters(*reader_, v, 4, 3);
+    if (n < 0)
         return;
-    }
     const Point centre = position_;
     const double radius = v[0], start = v[1] * degrees;
     const Point first{centre.x + radius * std::cos(start), centre.y + radius * std::sin(start)};
