@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/string_table.h"
+#include "platform/centre_window.h"
 #include "selection/file_types.h"
 #include "selection/folder_tree.h"
 #include "selection/selection_strings.h"
@@ -222,13 +223,8 @@ void frmMain::first_show()
     if (shown_)
         return;
     shown_ = true;
-    if (scan_mode_) {
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
+    if (scan_mode_)
+        centre_on_screen(*this, QGuiApplication::primaryScreen());
     if (settings_.MainWindowState == 2)
         showMaximized();
     else if (settings_.MainWindowState == 1)

@@ -3,6 +3,7 @@
 
 #include "jobs/submission_strings.h"
 #include "platform/string_table.h"
+#include "platform/centre_window.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -57,11 +58,7 @@ RecallJb::RecallJb(QWidget *parent) : QDialog(parent)
 void RecallJb::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (const QScreen *screen = QApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centre_on_screen(*this, QApplication::primaryScreen());
 }
 
 void RecallJb::Form_Activate()

@@ -8,6 +8,7 @@
 #include "pens/pens_strings.h"
 #include "platform/dialogs.h"
 #include "platform/string_table.h"
+#include "platform/centre_window.h"
 #include "text/number_text.h"
 
 #include <QApplication>
@@ -392,11 +393,7 @@ int frmPenTableScreen::border_index(QObject *watched) const
 void frmPenTableScreen::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (const QScreen *on = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(on->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centre_on_screen(*this, screen());
 }
 
 bool frmPenTableScreen::eventFilter(QObject *watched, QEvent *event)

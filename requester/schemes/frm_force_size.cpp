@@ -4,6 +4,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/string_table.h"
+#include "platform/centre_window.h"
 #include "schemes/force_size_strings.h"
 #include "schemes/frm_input_box.h"
 #include "text/number_text.h"
@@ -458,11 +459,7 @@ int frmForceSize::measure_box(QObject *watched) const
 void frmForceSize::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (const QScreen *on = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(on->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centre_on_screen(*this, screen());
 }
 
 bool frmForceSize::eventFilter(QObject *watched, QEvent *event)
