@@ -44,6 +44,16 @@ void CCorvinaView::ensure_initial_update()
     logic_.initial_update(path_.toStdString(), size.width(), size.height());
     set_scroll_positions();
     update_step();
+    emit initial_update_done();
+}
+
+void CCorvinaView::set_visible_area(const display::Edges& image)
+{
+    if (!display())
+        return;
+    display()->set_visible_edges(image);
+    update_step();
+    set_scroll_positions();
 }
 
 void CCorvinaView::update_step()
@@ -57,6 +67,7 @@ void CCorvinaView::update_step()
     // The wait cursor stays until the paint has finished.
     viewport()->setCursor(Qt::WaitCursor);
     viewport()->update();
+    emit visible_area_changed();
     emit idle_work_pending();
 }
 
@@ -136,6 +147,7 @@ void CCorvinaView::on_rotate()
     logic_.rotate();
     update_step();
     set_scroll_positions();
+    emit orientation_changed();
 }
 
 void CCorvinaView::on_mirror()
@@ -143,6 +155,7 @@ void CCorvinaView::on_mirror()
     logic_.mirror();
     update_step();
     set_scroll_positions();
+    emit orientation_changed();
 }
 
 bool CCorvinaView::idle_step() { return logic_.idle_step(); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPointer>
 #include <QString>
 
 #include "viewer/app/views/tlc_view.h"
@@ -18,8 +19,14 @@ public:
     const QString& path() const { return path_; }
     CTLCView& logic() { return logic_; }
     display::Screen_Display* display() const { return logic_.display(); }
-    // The bird's-eye view of this view; none until bird windows exist.
-    QWidget* bird_view() const { return nullptr; }
+    // The bird's-eye view of this view, if it has one; the bird view sets
+    // and clears it.
+    QWidget* bird_view() const { return bird_; }
+    void set_bird_view(QWidget* bird) { bird_ = bird; }
+
+    // Makes the image rectangle (edge form) the visible area and runs the
+    // update step: the bird's-eye view pans and zooms this view through it.
+    void set_visible_area(const display::Edges& image);
 
     // The commands of the Zoom and View menus; nothing without a display.
     void on_zoom_1_1();
@@ -41,6 +48,12 @@ public:
 signals:
     // A command or paint may have given the display work for idle steps.
     void idle_work_pending();
+    // The first display has been made (also when the file could not be shown).
+    void initial_update_done();
+    // The update step ran: the visible area may have changed.
+    void visible_area_changed();
+    // Rotate or mirror turned the picture.
+    void orientation_changed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,6 +69,7 @@ private:
     QString path_;
     CTLCView logic_;
     bool initial_done_ = false;
+    QPointer<QWidget> bird_;
 };
 
 }  // namespace corvina
