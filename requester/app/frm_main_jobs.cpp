@@ -69,7 +69,8 @@ void frmMain::build_job_menus()
 
 QString frmMain::pen_file_in_use() const
 {
-    return jobs_.pen_file_in_use(pnlJobData->collect().pen_table);
+    // A saved or recent job's own pen file, else the table chosen in the panel.
+    return session_.pens.job_pens_in_use() ? session_.pens.in_use : pnlJobData->collect().pen_table;
 }
 
 JobWriteInput frmMain::job_write_input()
@@ -151,8 +152,8 @@ void frmMain::SubmitJob()
         close();
         return;
     }
-    // The chosen pen table is the one in use again.
-    jobs_.loaded_pen_file.clear();
+    // The chosen pen table is the one in use, and in memory, again.
+    session_.pens.back_to_chosen(*context_.dialogs);
 }
 
 void frmMain::FinishScan()
@@ -220,7 +221,7 @@ bool frmMain::ReadJobFile(const QString &path)
     const QString pen_path = QString::fromStdString(job_pen_file_path(path.toStdString()));
     const QString pen = find_ignoring_case(folder_part(pen_path), pen_path.mid(pen_path.lastIndexOf(u'/') + 1));
     if (!pen.isEmpty())
-        jobs_.loaded_pen_file = pen;
+        session_.pens.load_job_pens(pen, *context_.dialogs);
     return true;
 }
 

@@ -1,6 +1,6 @@
 // What the job writer, the reader and submission keep for the whole run
-// beside the main window: the writer's memory, the pen file in use and the
-// force-size values a job is written with.
+// beside the main window: the writer's memory and the force-size values a
+// job is written with.
 #pragma once
 
 #include "jobs/job_writer.h"
@@ -12,17 +12,9 @@ namespace sendix {
 
 struct JobState {
     JobWriterMemory writer;
-    // The pen file a loaded saved or recent job brought; empty: the pen table
-    // chosen in the panel is the one in use.
-    QString loaded_pen_file;
     // The force-size screen's values, as its texts show them.
     ForceSizeScheme force_size;
     bool ignore_smaller = false;
-
-    QString pen_file_in_use(const QString &chosen) const
-    {
-        return loaded_pen_file.isEmpty() ? chosen : loaded_pen_file;
-    }
 };
 
 // The force-size screen's values as a job read back gives them: texts in the

@@ -21,12 +21,41 @@ QString PenTables::folder() const
 
 bool PenTables::load(const QString &path, Dialogs &dialogs)
 {
+    if (!read(path, dialogs))
+        return false;
+    chosen = path;
+    in_use = path;
+    return true;
+}
+
+bool PenTables::load_job_pens(const QString &path, Dialogs &dialogs)
+{
+    // The job goes out again with the pen file it went out with, even one
+    // this program cannot read: the printer gets what it got before.
+    in_use = path;
+    return read(path, dialogs);
+}
+
+bool PenTables::job_pens_in_use() const
+{
+    return !in_use.isEmpty() && in_use.compare(chosen, Qt::CaseInsensitive) != 0;
+}
+
+void PenTables::back_to_chosen(Dialogs &dialogs)
+{
+    if (!job_pens_in_use())
+        return;
+    in_use = chosen;
+    if (!chosen.isEmpty())
+        read(chosen, dialogs);
+}
+
+bool PenTables::read(const QString &path, Dialogs &dialogs)
+{
     const PenFileLoad read = load_pen_file(path.toStdString(), table, opaque_pens);
     switch (read.status) {
     case PenFileStatus::Loaded:
         table = read.table;
-        chosen = path;
-        in_use = path;
         return true;
     case PenFileStatus::OldFormat:
         dialogs.show_message(LoadResString(str::OldPenFile), LoadResString(str::ProgramName), Icon::None);

@@ -30,6 +30,17 @@ struct PenTables {
     // read or ends early is told with its reason; another kind of file is
     // passed over without a message. Those leave everything as it was.
     bool load(const QString &path, Dialogs &dialogs);
+    // A saved or recent job's own pen file: made the one in use and read
+    // into memory as load() does (false when it could not be), while the
+    // chosen table stays as it was.
+    bool load_job_pens(const QString &path, Dialogs &dialogs);
+    // True while a job's own pen file, not the chosen table, is in use.
+    bool job_pens_in_use() const;
+    // After a job went out: the chosen table is in use and in memory again.
+    void back_to_chosen(Dialogs &dialogs);
+
+private:
+    bool read(const QString &path, Dialogs &dialogs);
 };
 
 // The configuration's opaque pens as pen numbers (rounded; out-of-range

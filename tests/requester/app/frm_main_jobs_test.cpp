@@ -7,10 +7,12 @@
 #include "jobs/frm_save_job.h"
 #include "jobs/job_data_panel.h"
 #include "jobs/job_file.h"
+#include "pens/pen_file.h"
 #include "schemes/frm_force_size.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -191,6 +193,51 @@ TEST_F(MainWindowJobs, SavedJobIsKeptAndRecalledAsItWas)
     EXPECT_EQ(form->job_panel()->collect().copies, QStringLiteral("7"));
     EXPECT_EQ(form->selected_files().entries(), (QStringList{path("plots/b.plt"), path("plots/A.PLT")}));
     EXPECT_EQ(form->pen_file_in_use(), path("Recall/Site Plan 2.PEN"));
+}
+
+// A recalled job's own pen table is the one in memory (what the pen screen
+// shows and the records carry) until the job goes out or another table is
+// chosen; the chosen table stays chosen meanwhile.
+TEST_F(MainWindowJobs, RecalledJobsPenTableIsInMemoryUntilTheJobGoesOut)
+{
+    auto form = load();
+    fill(*form, QStringLiteral("Dora"), 1);
+    QDir().mkpath(path("Recall"));
+    dialogs.dialog_actions.push_back(save_as(QStringLiteral("Coarse")));
+    form->mnuSaveCurrentJob_Click();
+    PenTable coarse;
+    coarse.PlotFileDPI = 100;
+    const QByteArray coarse_text = QByteArray::fromStdString(pen_file_text(coarse));
+    write("Recall/Coarse.PEN", coarse_text);
+    const QString chosen = form->session().pens.chosen;
+
+    for (const bool choose_another : {false, true}) {
+        form->DeselectAll();
+        dialogs.dialog_actions.push_back(recall_row(0));
+        form->mnuRecallSavedJob_Click();
+        EXPECT_EQ(form->session().pens.table.PlotFileDPI, 100);
+        EXPECT_EQ(form->session().pens.chosen, chosen);
+        EXPECT_EQ(form->pen_file_in_use(), path("Recall/Coarse.PEN"));
+        if (choose_another) {
+            JobDataPanel *panel = form->job_panel();
+            const int thin = panel->cboPenTable->findText(QStringLiteral("Thin"));
+            panel->cboPenTable->setCurrentIndex(thin);
+            panel->cboPenTable_Click(thin);
+            EXPECT_EQ(form->pen_file_in_use(), path("Pens/Thin.pen"));
+            continue;
+        }
+        form->job_panel()->cmdSubmitJob_Click();
+        ASSERT_EQ(job_folders().size(), 1);
+        const QString name = job_folders().front();
+        QFile sent(path("req0/" + name + "/" + name + ".PEN"));
+        ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+        EXPECT_EQ(sent.readAll(), coarse_text);
+        const JobFileRead read = read_job_file(path("req0/" + name + "/" + name + ".ZOR").toStdString());
+        ASSERT_TRUE(read.ok);
+        EXPECT_EQ(read.records[0].PlotFileDPI, 100);
+        EXPECT_EQ(form->pen_file_in_use(), chosen);
+        EXPECT_EQ(form->session().pens.table.PlotFileDPI, 400);
+    }
 }
 
 // A force-sized job reads back as "Force Size" with the stored values, in
