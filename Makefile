@@ -26,10 +26,11 @@ test: build
 run: build
 	./demo/run $(BUILD)
 
-# Opens the viewer on a demo drawing the build made; VIEW names another file.
+# Opens the viewer on a demo drawing the build made, with the demo site's
+# requester behind File, ZOR Requestor; VIEW names another file.
 VIEW ?= $(BUILD)/demo/Drawings/floor_plan.tlc
 view: build
-	$(BUILD)/viewer/app/corvina "$(VIEW)"
+	./demo/view $(BUILD) "$(VIEW)"
 
 clean:
 	rm -rf $(BUILD)

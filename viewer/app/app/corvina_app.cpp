@@ -1,6 +1,7 @@
 // Start-up, exit and the program's entry.
 #include "viewer/app/app/corvina_app.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMdiArea>
@@ -18,6 +19,7 @@
 #include "viewer/app/app/viewer_options.h"
 #include "viewer/app/app/vornell_ini.h"
 #include "viewer/app/frames/child_frame.h"
+#include "viewer/app/frames/command_table.h"
 #include "viewer/app/frames/main_frame.h"
 #include "viewer/app/frames/toolbar_icons.h"
 #include "viewer/app/printing/print_commands.h"
@@ -110,7 +112,8 @@ void CCorvinaApp::exit_instance()
 // A hidden test hook: comma-separated steps on the active view, each
 // painted at once, then the program ends. Steps: fit, in, out, one, mini,
 // rotate, mirror, idle (every idle step), pan:DX:DY, hold:MS (events only,
-// for a screenshot from outside). The peak resident
+// for a screenshot from outside), handoff ("&ZOR Requestor" as the menu
+// triggers it, so a disabled command does nothing). The peak resident
 // memory is then reported on standard error.
 void CCorvinaApp::run_script(const std::string& script)
 {
@@ -135,6 +138,8 @@ void CCorvinaApp::run_script(const std::string& script)
             view->on_rotate();
         else if (step == "mirror")
             view->on_mirror();
+        else if (step == "handoff")
+            frame_->action(ID_ZOR_REQUESTOR)->trigger();
         else if (step == "idle")
             while (view->idle_step()) {
             }

@@ -150,6 +150,12 @@ std::string make_temp_file()
     return path;
 }
 
+bool adopt_temp_file(const std::string& path)
+{
+    install_temp_file_cleanup();
+    return register_path(path);
+}
+
 void remove_temp_file(const std::string& path)
 {
     if (path.empty())

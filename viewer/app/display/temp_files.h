@@ -15,6 +15,9 @@ std::string viewer_temp_folder();
 // removal at a catchable end; "" when none can be made. The first call
 // installs the signal handlers.
 std::string make_temp_file();
+// Registers a file another part of the viewer made (the requester's list
+// file) for the same removal at a catchable end; false when the table is full.
+bool adopt_temp_file(const std::string& path);
 // Deletes the file and forgets it; nothing when path is empty.
 void remove_temp_file(const std::string& path);
 // Files registered and not yet removed; for tests.

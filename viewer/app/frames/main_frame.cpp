@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -25,6 +26,8 @@
 #include <QUrl>
 
 #include "viewer/app/app/viewer_options.h"
+#include "viewer/app/app/vornell_ini.h"
+#include "viewer/app/display/temp_files.h"
 #include "viewer/app/dialogs/configure_dialog.h"
 #include "viewer/app/dialogs/dialogs.h"
 #include "viewer/app/dialogs/file_info_dialog.h"
@@ -41,8 +44,8 @@ namespace corvina {
 namespace {
 
 // Commands that come with later work (the frame tracker, the bird's-eye
-// window, the hand-off): present with their texts, disabled.
-constexpr int not_yet[] = {ID_ZOR_REQUESTOR, ID_ZOOM_VARIABLE, ID_CANCEL_ZOOM, ID_WINDOW_BIRD};
+// window): present with their texts, disabled.
+constexpr int not_yet[] = {ID_ZOOM_VARIABLE, ID_CANCEL_ZOOM, ID_WINDOW_BIRD};
 
 // Commands that need an active image window.
 constexpr int need_view[] = {ID_FILE_CLOSE, ID_ROTATE, ID_ZOOM_1_1, ID_ZOOM_SCREEN_FIT, ID_ZOOM_IN_2,
@@ -188,6 +191,7 @@ void CMainFrame::create_menus()
                          {ID_FILE_OPEN, ID_FILE_CLOSE, 0, ID_FILE_PRINT, ID_FILE_PRINT_CURRENT, ID_FILE_PRINT_PREVIEW,
                           ID_FILE_PRINT_SETUP, 0, ID_ZOR_REQUESTOR, ID_FILE_SEND_MAIL, 0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT},
                          true);
+    connect(file->menu(), &QMenu::aboutToShow, this, &CMainFrame::update_requester_command);
     QAction* window = menu(QStringLiteral("&Window"),
                            {ID_WINDOW_NEW, ID_WINDOW_BIRD, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE});
     window_menu_ = window->menu();
@@ -302,10 +306,39 @@ void CMainFrame::update_commands()
     for (int id : need_view)
         action(id)->setEnabled(child != nullptr);
     action(ID_FILE_SEND_MAIL)->setEnabled(child != nullptr && xdg_email_installed());
+    update_requester_command();
     if (child)
         setWindowTitle(QStringLiteral("%1 - %2").arg(string_text(128), child->windowTitle()));
     else
         setWindowTitle(string_text(128));
+}
+
+void CMainFrame::update_requester_command()
+{
+    action(ID_ZOR_REQUESTOR)->setEnabled(active_child() != nullptr && !handoff_.running() &&
+                                         !read_requestor_path(vornell_ini_path()).empty());
+}
+
+void CMainFrame::hand_off()
+{
+    CCorvinaView* view = active_view();
+    if (!view)
+        return;
+    const QString requester = QString::fromLocal8Bit(read_requestor_path(vornell_ini_path()).c_str());
+    const QString path = view->path();
+    action(ID_ZOR_REQUESTOR)->setEnabled(false);
+    const handoff::Handoff_Result result = handoff_.run(requester, path, display::viewer_temp_folder());
+    handoff::report(result);
+    update_requester_command();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (handoff_.running()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void CMainFrame::set_recent_files(const QStringList& files)
@@ -458,6 +491,7 @@ void CMainFrame::run_command(int id)
     case ID_FILE_OPEN: file_open(); break;
     case ID_FILE_CLOSE: file_close(); break;
     case ID_FILE_SEND_MAIL: send_mail(); break;
+    case ID_ZOR_REQUESTOR: hand_off(); break;
     case ID_APP_EXIT: close(); break;
     case ID_CONFIGURE: run_configure(this); break;
     case ID_APP_ABOUT: run_about(this); break;

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include "viewer/app/handoff/requester_handoff.h"
+
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -67,6 +69,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool event(QEvent* event) override;
+    // Refused while a hand-off waits for the requester.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void create_actions();
@@ -75,6 +79,10 @@ private:
     void create_status_bar();
     void show_menu(int menu);
     void update_commands();
+    // "&ZOR Requestor": enabled when VORNELL.INI names a requester, read
+    // again at every update.
+    void update_requester_command();
+    void hand_off();
     void update_recent_menu();
     void add_recent_file(const QString& path);
     CChildFrame* new_window(const std::shared_ptr<Image_Document>& document);
@@ -98,6 +106,7 @@ private:
     QLabel* message_pane_ = nullptr;
     QLabel* indicators_[3] = {};
     std::unique_ptr<printing::Print_Commands> print_commands_;
+    handoff::Requester_Handoff handoff_;
 };
 
 }  // namespace corvina

@@ -142,7 +142,7 @@ TEST_F(MainFrame, PromptsAndToolTipsFromTheStringTable)
     EXPECT_EQ(string_text(57344), QStringLiteral("Corvina"));
     EXPECT_EQ(frame.status_message(), QStringLiteral("For Help, press F1"));
     // Later work's commands are present and disabled.
-    for (int id : {ID_FILE_PRINT, ID_ZOR_REQUESTOR, ID_WINDOW_BIRD, ID_ZOOM_VARIABLE})
+    for (int id : {ID_FILE_PRINT, ID_WINDOW_BIRD, ID_ZOOM_VARIABLE})
         EXPECT_FALSE(frame.action(id)->isEnabled()) << id;
 }
 
