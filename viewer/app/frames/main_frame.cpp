@@ -25,6 +25,7 @@
 #include <QUrl>
 
 #include "viewer/app/app/viewer_options.h"
+#include "viewer/app/bird/bird_window.h"
 #include "viewer/app/dialogs/configure_dialog.h"
 #include "viewer/app/dialogs/dialogs.h"
 #include "viewer/app/dialogs/file_info_dialog.h"
@@ -40,15 +41,15 @@ namespace corvina {
 
 namespace {
 
-// Commands that come with later work (the frame tracker, the bird's-eye
-// window, the hand-off): present with their texts, disabled.
-constexpr int not_yet[] = {ID_ZOR_REQUESTOR, ID_ZOOM_VARIABLE, ID_CANCEL_ZOOM, ID_WINDOW_BIRD};
+// Commands that come with later work (the frame tracker, the hand-off):
+// present with their texts, disabled.
+constexpr int not_yet[] = {ID_ZOR_REQUESTOR, ID_ZOOM_VARIABLE, ID_CANCEL_ZOOM};
 
 // Commands that need an active image window.
 constexpr int need_view[] = {ID_FILE_CLOSE, ID_ROTATE, ID_ZOOM_1_1, ID_ZOOM_SCREEN_FIT, ID_ZOOM_IN_2,
                              ID_ZOOM_OUT_2, ID_ZOOM_MINIVIEW, ID_VIEW_INFO, ID_MIRROR, ID_WINDOW_NEW,
                              ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_FILE_SEND_MAIL,
-                             ID_FILE_PRINT, ID_FILE_PRINT_CURRENT, ID_FILE_PRINT_PREVIEW};
+                             ID_FILE_PRINT, ID_FILE_PRINT_CURRENT, ID_FILE_PRINT_PREVIEW, ID_WINDOW_BIRD};
 
 const char* recent_key = "Recent File List/Files";
 
@@ -365,6 +366,7 @@ CChildFrame* CMainFrame::new_window(const std::shared_ptr<Image_Document>& docum
     auto* child = new CChildFrame(document);
     mdi_->addSubWindow(child);
     connect(child->view(), &CCorvinaView::idle_work_pending, this, &CMainFrame::start_idle);
+    open_bird_on_first_update(*child->view(), this);
     connect(child, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { update_commands(); }); });
     if (viewer_options().maximize_images_on_open != 0)
         child->showMaximized();
@@ -506,6 +508,7 @@ void CMainFrame::run_command(int id)
         case ID_ZOOM_MINIVIEW: view->on_zoom_miniview(); break;
         case ID_ROTATE: view->on_rotate(); break;
         case ID_MIRROR: view->on_mirror(); break;
+        case ID_WINDOW_BIRD: open_bird_window(*view, this); break;
         default: break;
         }
     }
@@ -522,7 +525,7 @@ printing::Print_Commands& CMainFrame::print_commands()
 bool CMainFrame::idle_step()
 {
     CCorvinaView* view = active_view();
-    return view && view->idle_step();
+    return view && idle_step_with_bird(*view);
 }
 
 bool CMainFrame::idle_running() const { return idle_timer_->isActive(); }
@@ -530,7 +533,7 @@ bool CMainFrame::idle_running() const { return idle_timer_->isActive(); }
 void CMainFrame::start_idle()
 {
     CCorvinaView* view = active_view();
-    if (view && view->has_idle_work() && !idle_timer_->isActive())
+    if (view && has_idle_work_with_bird(*view) && !idle_timer_->isActive())
         idle_timer_->start();
 }
 

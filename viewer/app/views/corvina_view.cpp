@@ -56,6 +56,15 @@ void CCorvinaView::set_visible_area(const display::Edges& image)
     set_scroll_positions();
 }
 
+void CCorvinaView::pan_visible_area(display::Point step)
+{
+    if (!display())
+        return;
+    display()->pan_by(step);
+    update_step();
+    set_scroll_positions();
+}
+
 void CCorvinaView::update_step()
 {
     logic_.update_scroll_bars();

@@ -27,6 +27,9 @@ public:
     // Makes the image rectangle (edge form) the visible area and runs the
     // update step: the bird's-eye view pans and zooms this view through it.
     void set_visible_area(const display::Edges& image);
+    // Pans by step window pixels (the zoom stays) and runs the update step:
+    // the bird's-eye view's frame moves pan the view through it.
+    void pan_visible_area(display::Point step);
 
     // The commands of the Zoom and View menus; nothing without a display.
     void on_zoom_1_1();
