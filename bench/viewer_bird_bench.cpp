@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QWidget>
 
 #include <algorithm>
@@ -68,6 +69,7 @@ struct Bird_Run {
     double checked_peak_added_mb = 0;
     int width = 0, height = 0;
     bool complete = false;
+    double ink_share = 0;
 };
 
 // "&Bird Window" on the view, then the bird's first paint; the frame is
@@ -80,11 +82,19 @@ Bird_Run open_bird(corvina::CCorvinaView& view, QWidget& main_window)
     support::reset_memory_peak();
     const Clock::time_point start = Clock::now();
     corvina::CBirdFrame* frame = corvina::open_bird_window(view, &main_window);
-    frame->view()->repaint();
+    // The paint the window system would ask for, into an image as the
+    // backing store is: the widget's own paint event, every pixel of it.
+    QImage painted(frame->view()->size(), QImage::Format_RGB32);
+    frame->view()->render(&painted);
     r.seconds = seconds_since(start);
     r.width = frame->width();
     r.height = frame->height();
-    r.complete = frame->view()->display() != nullptr && frame->view()->display()->problem().empty();
+    int ink = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            ink += painted.pixel(x, y) == qRgb(0, 0, 0);
+    r.ink_share = static_cast<double>(ink) / (painted.width() * painted.height());
+    r.complete = frame->view()->display() != nullptr && frame->view()->display()->problem().empty() && ink > 0;
     const support::Memory_Use checked_after = support::memory_use();
     r.resident_added_mb = resident_mb() - resident_before;
     r.checked_added_mb = (static_cast<double>(checked_after.bytes) - static_cast<double>(checked_before.bytes)) / (1024.0 * 1024.0);
@@ -141,9 +151,10 @@ int main(int argc, char** argv)
     vips_thumbnail(files.g4, best.width, best.height);  // warms the page cache as the image view did for us
     for (int i = 0; i < runs; ++i)
         vips = std::min(vips, vips_thumbnail(files.g4, best.width, best.height));
-    std::printf("bird %d x %d, first complete paint: %.3f s (goal <= 0.2 s)%s; vipsthumbnail x1 to that size: %.3f s; "
-                "vips / ours %.1fx\n",
-                best.width, best.height, best.seconds, best.complete ? "" : " (INCOMPLETE)", vips, vips / best.seconds);
+    std::printf("bird %d x %d, first complete paint: %.3f s the first time, %.3f s at best (goal <= 0.2 s)%s, %.0f %% ink; "
+                "vipsthumbnail x1 to that size: %.3f s; vips / ours (first) %.1fx\n",
+                best.width, best.height, first.seconds, best.seconds, best.complete ? "" : " (INCOMPLETE)",
+                best.ink_share * 100, vips, vips / first.seconds);
     std::printf("added by the first bird: resident %.1f MB, checked blocks %.2f MB held, %.2f MB at the peak (goal <= 10 MB)\n",
                 first.resident_added_mb, first.checked_added_mb, first.checked_peak_added_mb);
     return 0;
