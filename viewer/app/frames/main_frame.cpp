@@ -41,13 +41,14 @@ namespace corvina {
 
 namespace {
 
-// Commands that come with later work (the frame tracker, the hand-off):
-// present with their texts, disabled.
-constexpr int not_yet[] = {ID_ZOR_REQUESTOR, ID_ZOOM_VARIABLE, ID_CANCEL_ZOOM};
+// Commands that come with later work (the hand-off): present with their
+// texts, disabled.
+constexpr int not_yet[] = {ID_ZOR_REQUESTOR};
 
 // Commands that need an active image window.
 constexpr int need_view[] = {ID_FILE_CLOSE, ID_ROTATE, ID_ZOOM_1_1, ID_ZOOM_SCREEN_FIT, ID_ZOOM_IN_2,
-                             ID_ZOOM_OUT_2, ID_ZOOM_MINIVIEW, ID_VIEW_INFO, ID_MIRROR, ID_WINDOW_NEW,
+                             ID_ZOOM_OUT_2, ID_ZOOM_MINIVIEW, ID_ZOOM_VARIABLE, ID_CANCEL_ZOOM, ID_VIEW_INFO,
+                             ID_MIRROR, ID_WINDOW_NEW,
                              ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_FILE_SEND_MAIL,
                              ID_FILE_PRINT, ID_FILE_PRINT_CURRENT, ID_FILE_PRINT_PREVIEW, ID_WINDOW_BIRD};
 
@@ -502,6 +503,8 @@ void CMainFrame::run_command(int id)
             break;
         switch (id) {
         case ID_ZOOM_1_1: view->on_zoom_1_1(); break;
+        case ID_ZOOM_VARIABLE: view->on_zoom_variable(); break;
+        case ID_CANCEL_ZOOM: view->on_cancel_zoom(); break;
         case ID_ZOOM_SCREEN_FIT: view->on_zoom_screen_fit(); break;
         case ID_ZOOM_IN_2: view->on_zoom_in_2(); break;
         case ID_ZOOM_OUT_2: view->on_zoom_out_2(); break;
