@@ -113,7 +113,8 @@ void CCorvinaApp::exit_instance()
 // painted at once, then the program ends. Steps: fit, in, out, one, mini,
 // rotate, mirror, idle (every idle step), pan:DX:DY, hold:MS (events only,
 // for a screenshot from outside), handoff ("&ZOR Requestor" as the menu
-// triggers it, so a disabled command does nothing). The peak resident
+// triggers it, so a disabled command does nothing), report (the view's zoom,
+// centre, anchor and client on standard error, to rebuild its picture). The peak resident
 // memory is then reported on standard error.
 void CCorvinaApp::run_script(const std::string& script)
 {
@@ -150,6 +151,13 @@ void CCorvinaApp::run_script(const std::string& script)
             const int ms = std::atoi(step.c_str() + 5);
             while (held.elapsed() < ms)
                 QApplication::processEvents(QEventLoop::AllEvents, 50);
+        } else if (step == "report" && view->display()) {
+            const display::Screen_Display& d = *view->display();
+            const QPoint at = view->viewport()->mapToGlobal(QPoint(0, 0));
+            std::fprintf(stderr, "corvina: view per-tile %d %d centre %d %d anchor %d %d client %d %d at %d %d frame %d\n",
+                         d.per_tile_size().width, d.per_tile_size().height, d.centre().x, d.centre().y, d.anchor().x,
+                         d.anchor().y, view->viewport()->width(), view->viewport()->height(), at.x(), at.y(),
+                         view->frame_tracker() ? 1 : 0);
         } else if (step.rfind("pan:", 0) == 0) {
             int dx = 0, dy = 0;
             if (std::sscanf(step.c_str() + 4, "%d:%d", &dx, &dy) == 2 && view->display())

@@ -28,6 +28,7 @@
 #include "viewer/app/app/viewer_options.h"
 #include "viewer/app/app/vornell_ini.h"
 #include "viewer/app/display/temp_files.h"
+#include "viewer/app/bird/bird_window.h"
 #include "viewer/app/dialogs/configure_dialog.h"
 #include "viewer/app/dialogs/dialogs.h"
 #include "viewer/app/dialogs/file_info_dialog.h"
@@ -43,15 +44,12 @@ namespace corvina {
 
 namespace {
 
-// Commands that come with later work (the frame tracker, the bird's-eye
-// window): present with their texts, disabled.
-constexpr int not_yet[] = {ID_ZOOM_VARIABLE, ID_CANCEL_ZOOM, ID_WINDOW_BIRD};
-
 // Commands that need an active image window.
 constexpr int need_view[] = {ID_FILE_CLOSE, ID_ROTATE, ID_ZOOM_1_1, ID_ZOOM_SCREEN_FIT, ID_ZOOM_IN_2,
-                             ID_ZOOM_OUT_2, ID_ZOOM_MINIVIEW, ID_VIEW_INFO, ID_MIRROR, ID_WINDOW_NEW,
+                             ID_ZOOM_OUT_2, ID_ZOOM_MINIVIEW, ID_ZOOM_VARIABLE, ID_CANCEL_ZOOM, ID_VIEW_INFO,
+                             ID_MIRROR, ID_WINDOW_NEW,
                              ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_FILE_SEND_MAIL,
-                             ID_FILE_PRINT, ID_FILE_PRINT_CURRENT, ID_FILE_PRINT_PREVIEW};
+                             ID_FILE_PRINT, ID_FILE_PRINT_CURRENT, ID_FILE_PRINT_PREVIEW, ID_WINDOW_BIRD};
 
 const char* recent_key = "Recent File List/Files";
 
@@ -146,8 +144,6 @@ void CMainFrame::create_actions()
     action(ID_VIEW_TOOLBAR)->setChecked(true);
     action(ID_VIEW_STATUS_BAR)->setCheckable(true);
     action(ID_VIEW_STATUS_BAR)->setChecked(true);
-    for (int id : not_yet)
-        action(id)->setEnabled(false);
 }
 
 void CMainFrame::create_menus()
@@ -398,6 +394,7 @@ CChildFrame* CMainFrame::new_window(const std::shared_ptr<Image_Document>& docum
     auto* child = new CChildFrame(document);
     mdi_->addSubWindow(child);
     connect(child->view(), &CCorvinaView::idle_work_pending, this, &CMainFrame::start_idle);
+    open_bird_on_first_update(*child->view(), this);
     connect(child, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { update_commands(); }); });
     if (viewer_options().maximize_images_on_open != 0)
         child->showMaximized();
@@ -534,12 +531,15 @@ void CMainFrame::run_command(int id)
             break;
         switch (id) {
         case ID_ZOOM_1_1: view->on_zoom_1_1(); break;
+        case ID_ZOOM_VARIABLE: view->on_zoom_variable(); break;
+        case ID_CANCEL_ZOOM: view->on_cancel_zoom(); break;
         case ID_ZOOM_SCREEN_FIT: view->on_zoom_screen_fit(); break;
         case ID_ZOOM_IN_2: view->on_zoom_in_2(); break;
         case ID_ZOOM_OUT_2: view->on_zoom_out_2(); break;
         case ID_ZOOM_MINIVIEW: view->on_zoom_miniview(); break;
         case ID_ROTATE: view->on_rotate(); break;
         case ID_MIRROR: view->on_mirror(); break;
+        case ID_WINDOW_BIRD: open_bird_window(*view, this); break;
         default: break;
         }
     }
@@ -556,7 +556,7 @@ printing::Print_Commands& CMainFrame::print_commands()
 bool CMainFrame::idle_step()
 {
     CCorvinaView* view = active_view();
-    return view && view->idle_step();
+    return view && idle_step_with_bird(*view);
 }
 
 bool CMainFrame::idle_running() const { return idle_timer_->isActive(); }
@@ -564,7 +564,7 @@ bool CMainFrame::idle_running() const { return idle_timer_->isActive(); }
 void CMainFrame::start_idle()
 {
     CCorvinaView* view = active_view();
-    if (view && view->has_idle_work() && !idle_timer_->isActive())
+    if (view && has_idle_work_with_bird(*view) && !idle_timer_->isActive())
         idle_timer_->start();
 }
 

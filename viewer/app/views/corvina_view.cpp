@@ -33,6 +33,7 @@ CCorvinaView::CCorvinaView(const QString& path, QWidget* parent) : QAbstractScro
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) { on_scroll_action(true, action); });
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) { on_scroll_action(false, action); });
+    set_up_mouse();
 }
 
 void CCorvinaView::ensure_initial_update()
@@ -52,6 +53,15 @@ void CCorvinaView::set_visible_area(const display::Edges& image)
     if (!display())
         return;
     display()->set_visible_edges(image);
+    update_step();
+    set_scroll_positions();
+}
+
+void CCorvinaView::pan_visible_area(display::Point step)
+{
+    if (!display())
+        return;
+    display()->pan_by(step);
     update_step();
     set_scroll_positions();
 }
@@ -106,10 +116,16 @@ void CCorvinaView::on_scroll_action(bool horizontal, int action)
 
 void CCorvinaView::on_zoom_1_1()
 {
-    // The placement frame comes with the frame tracker; until then 1:1 is
-    // about the centre in every case.
-    logic_.one_to_one();
+    if (!display())
+        return;
+    // A picture that fits the window in either direction gets the placement
+    // frame, to choose which part comes to 1:1.
+    if (!logic_.one_to_one()) {
+        start_placement();
+        return;
+    }
     update_step();
+    set_scroll_positions();
 }
 
 void CCorvinaView::on_zoom_screen_fit()
@@ -165,11 +181,16 @@ bool CCorvinaView::has_idle_work() const { return logic_.has_idle_work(); }
 void CCorvinaView::paintEvent(QPaintEvent* event)
 {
     ensure_initial_update();
+    // The frame's pixels are Qt's to compose over the paint; only a frame
+    // that was double-clicked goes now.
+    if (destroy_tracker_at_paint_)
+        destroy_tracker();
     QPainter painter(viewport());
     if (display() && !displays_stopped())
         logic_.paint(painter, event->rect());
     else
         painter.fillRect(event->rect(), views::outside_gray());
+    // Over a tracker its own cursor shows: it covers the viewport.
     viewport()->setCursor(Qt::ArrowCursor);
     if (logic_.has_idle_work())
         emit idle_work_pending();
@@ -178,6 +199,8 @@ void CCorvinaView::paintEvent(QPaintEvent* event)
 void CCorvinaView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    if (tracker_)
+        tracker_->cover(viewport()->width(), viewport()->height());
     if (!initial_done_) {
         ensure_initial_update();
         return;

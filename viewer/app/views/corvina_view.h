@@ -6,15 +6,23 @@
 #include <QAbstractScrollArea>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
+#include "viewer/app/views/click_machine.h"
+#include "viewer/app/views/frame_tracker.h"
 #include "viewer/app/views/tlc_view.h"
 
 namespace corvina {
 
-class CCorvinaView : public QAbstractScrollArea {
+// The pointer's show/hide count, shared by every view (as the platform's
+// count was): below 0 an application-wide blank override cursor is set.
+mouse::Cursor_Count& pointer_count();
+
+class CCorvinaView : public QAbstractScrollArea, public Tracker_Owner {
     Q_OBJECT
 public:
     explicit CCorvinaView(const QString& path, QWidget* parent = nullptr);
+    ~CCorvinaView() override;
 
     const QString& path() const { return path_; }
     CTLCView& logic() { return logic_; }
@@ -27,6 +35,9 @@ public:
     // Makes the image rectangle (edge form) the visible area and runs the
     // update step: the bird's-eye view pans and zooms this view through it.
     void set_visible_area(const display::Edges& image);
+    // Pans by step window pixels (the zoom stays) and runs the update step:
+    // the bird's-eye view's frame moves pan the view through it.
+    void pan_visible_area(display::Point step);
 
     // The commands of the Zoom and View menus; nothing without a display.
     void on_zoom_1_1();
@@ -36,6 +47,26 @@ public:
     void on_zoom_miniview();
     void on_rotate();
     void on_mirror();
+    // The variable zoom: a frame over the middle third to double-click.
+    void on_zoom_variable();
+    // Removes the frame, if there is one; view and zoom stay.
+    void on_cancel_zoom();
+
+    // The frame over the view, while there is one.
+    Frame_Tracker* frame_tracker() const { return tracker_; }
+    bool one_to_one_placement() const { return placement_; }
+
+    // The buttons' click machines and double-click timers (1000 left, 1001
+    // right); a timer's tick runs on_click_timer, which tests call directly.
+    mouse::Click_State click_state(Qt::MouseButton button) const;
+    QTimer& click_timer(Qt::MouseButton button);
+    void on_click_timer(Qt::MouseButton button);
+
+    // The image view as the tracker's owner: moves and resizes change
+    // nothing; a double click zooms to the frame.
+    void frame_moved(const Frame_Rect& now, const Frame_Rect& before, bool final) override;
+    void frame_resized(const Frame_Rect& now, const Frame_Rect& before, bool final) override;
+    void frame_double_clicked(const Frame_Rect& rect) override;
 
     // One idle step of the display; true while more is pending.
     bool idle_step();
@@ -60,9 +91,29 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void scrollContentsBy(int, int) override {}
 
 private:
+    struct Button {
+        mouse::Click_Machine machine;
+        QTimer timer;
+        QPoint point;  // of the last press or release (no action uses it)
+        Qt::KeyboardModifiers flags;
+    };
+    Button* button(Qt::MouseButton which);
+    void set_up_mouse();
+    void click_event(Qt::MouseButton which, mouse::Click_Event event, const QMouseEvent* mouse);
+    // False when the click only activated the window and is to be dropped.
+    bool passes_activation();
+    void perform_action(int action);
+    void pan_with_mouse(const QMouseEvent* event);
+    void start_placement();
+    Frame_Tracker* make_tracker(const Frame_Rect& rect);
+    void destroy_tracker();
     void update_step();
     void set_scroll_positions();
     void on_scroll_action(bool horizontal, int action);
@@ -70,6 +121,17 @@ private:
     CTLCView logic_;
     bool initial_done_ = false;
     QPointer<QWidget> bird_;
+
+    Button left_;
+    Button right_;
+    QPoint last_position_;
+    bool has_last_position_ = false;
+    QPointer<Frame_Tracker> tracker_;
+    bool destroy_tracker_at_paint_ = false;
+    bool placement_ = false;
+    // Hides of the shared pointer count this view has not undone yet; its
+    // end undoes them, so that a closed view never leaves the pointer blank.
+    int own_hides_ = 0;
 };
 
 }  // namespace corvina

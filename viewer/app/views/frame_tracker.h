@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "viewer/app/display/display_types.h"
+#include "viewer/app/views/tracker_geometry.h"
 
 namespace corvina {
 
@@ -28,6 +29,10 @@ protected:
     ~Tracker_Owner() = default;
 };
 
+// The frame is never drawn into the view: the widget is a non-opaque child,
+// so Qt composes the view's own pixels under it, and a changed rectangle
+// repaints only the strip pixels that differ. An owner may set the rectangle
+// from inside its calls; the tracker keeps what the owner set.
 class Frame_Tracker : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +44,31 @@ public:
     void set_rectangle(const Frame_Rect& rect);
     // Keeps the tracker covering (0, 0, width, height) of its view.
     void cover(int width, int height);
+
+    // The hit code of the running drag, plus 16 during a right-button drag;
+    // 0 when none.
+    int drag_code() const { return drag_code_; }
+    tracker::Cursor_Shape cursor_shape() const { return cursor_; }
+    // The frame's colour.
+    static QColor frame_colour();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void drag_step(display::Point p, bool final);
+    void show_cursor(tracker::Cursor_Shape shape);
+    display::Size client() const { return {width(), height()}; }
+
+    Tracker_Owner& owner_;
+    Frame_Rect rect_;
+    int drag_code_ = 0;
+    display::Point last_point_;
+    tracker::Cursor_Shape cursor_ = tracker::Cursor_Shape::arrow;
 };
 
 }  // namespace corvina

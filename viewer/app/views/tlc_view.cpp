@@ -35,10 +35,15 @@ bool CTLCView::one_to_one()
     if (!display_)
         return true;
     const bool at_once = display::command_one_to_one(*display_, client_);
-    if (!at_once)
-        display_->one_to_one();
     update_scroll_bars();
     return at_once;
+}
+
+void CTLCView::one_to_one_about_centre()
+{
+    if (display_)
+        display_->one_to_one();
+    update_scroll_bars();
 }
 
 void CTLCView::screen_fit()

@@ -31,9 +31,11 @@ public:
     display::Screen_Display* display() const { return display_.get(); }
 
     // True when the picture was larger than the window both ways and the
-    // view went to 1:1 at once; false where the placement frame belongs.
-    // Until that frame exists, 1:1 is then done about the centre as well.
+    // view went to 1:1 at once; false where the placement frame belongs
+    // (nothing changes then: the view starts the frame).
     bool one_to_one();
+    // 1:1 about the current centre, whatever the sizes: the click action.
+    void one_to_one_about_centre();
     void screen_fit();
     void in_by_2();
     void out_by_2();

@@ -226,6 +226,9 @@ TEST_F(MainFrame, KeysAndWheelScrollThroughThePan)
     CCorvinaView* view = frame.active_view();
     view->ensure_initial_update();
     view->on_zoom_1_1();
+    // The fitted picture gets the placement frame; its double click goes to 1:1.
+    ASSERT_NE(view->frame_tracker(), nullptr);
+    view->frame_double_clicked(view->frame_tracker()->rectangle());
     const display::Point start = view->display()->centre();
     QTest::keyClick(view, Qt::Key_Right);
     QTest::keyClick(view, Qt::Key_Down);

@@ -47,6 +47,9 @@ TEST(FramePrint, PrintCurrentPrintsThePartInView)
     ASSERT_NE(view, nullptr);
     view->ensure_initial_update();
     view->on_zoom_1_1();
+    // The fitted picture gets the placement frame; its double click goes to 1:1.
+    ASSERT_NE(view->frame_tracker(), nullptr);
+    view->frame_double_clicked(view->frame_tracker()->rectangle());
     view->display()->pan(-5000, -5000);  // past the top-left corner: gray shows beside the image
     const display::Edges shown = view->display()->visible_edges(true);
     ASSERT_EQ(shown.left, 0);

@@ -60,7 +60,7 @@ TEST(ImageViewLogic, OneToOneShowsTheCentreAndZoomsBack)
     corvina_test::Drawings files;
     CTLCView view;
     ASSERT_TRUE(view.initial_update(files.make("plan.tlc", {2000, 1500}), 400, 300));
-    view.one_to_one();
+    view.one_to_one_about_centre();
     EXPECT_EQ(view.display()->extent(), (Size{2000, 1500}));
     const display::Edges visible = view.display()->visible_edges(true);
     EXPECT_EQ(visible.right - visible.left, 400);
@@ -75,8 +75,11 @@ TEST(ImageViewLogic, ScrollBarsAndThumbAtOneToOne)
     ASSERT_TRUE(view.initial_update(files.make("plan.tlc", {2000, 1500}), 400, 300));
     EXPECT_FALSE(view.horizontal_shown());
     // Fitted, the picture is smaller than the window: the placement frame's
-    // case, done about the centre until that frame exists.
+    // case, which leaves the zoom to the frame.
+    const Size fitted = view.display()->extent();
     EXPECT_FALSE(view.one_to_one());
+    EXPECT_EQ(view.display()->extent(), fitted);
+    view.one_to_one_about_centre();
     EXPECT_EQ(view.display()->extent(), (Size{2000, 1500}));
     EXPECT_TRUE(view.one_to_one());
     EXPECT_TRUE(view.horizontal_shown());
@@ -153,7 +156,7 @@ TEST(ImageViewLogic, FileRemovedWhileShownStillPaints)
     CTLCView view;
     ASSERT_TRUE(view.initial_update(path, 300, 200));
     std::remove(path.c_str());
-    view.one_to_one();
+    view.one_to_one_about_centre();
     EXPECT_GT(ink(view, 300, 200), 10);
 }
 
@@ -166,7 +169,7 @@ TEST(ImageViewLogic, FileReplacedWhileShownStillPaints)
     const std::string other = corvina_test::read_all(files.make("other.tlc", {700, 300}));
     files.write("replaced.tlc.new", other);
     std::rename(files.path("replaced.tlc.new").c_str(), path.c_str());
-    view.one_to_one();
+    view.one_to_one_about_centre();
     view.scroll(true, Scroll_Request::page_forward);
     ink(view, 300, 200);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << "cut";
