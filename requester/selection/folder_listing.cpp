@@ -1,10 +1,15 @@
-// Folder listings from the directory entries alone.
+// Folder listings from the directory entries alone, and the lister's
+// debounced watch.
 #include "selection/folder_listing.h"
 
 #include <QFile>
+#include <QFileSystemWatcher>
+#include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace sendix {
@@ -48,6 +53,82 @@ void FolderLister::list(const QString &folder)
 {
     FolderListing listing = list_folders(folder);
     emit listed(folder, listing.names, listing.ok);
+}
+
+void FolderLister::set_up()
+{
+    if (watcher_)
+        return;
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &FolderLister::folder_changed);
+    timer_ = new QTimer(this);
+    timer_->setSingleShot(true);
+    connect(timer_, &QTimer::timeout, this, &FolderLister::list_due);
+    clock_.start();
+}
+
+void FolderLister::watch(const QStringList &folders)
+{
+    set_up();
+    QSet<QString> wanted(folders.begin(), folders.end());
+    QStringList stale;
+    for (const QString &folder : watcher_->directories()) {
+        if (!wanted.remove(folder))
+            stale << folder;
+    }
+    if (!stale.isEmpty())
+        watcher_->removePaths(stale);
+    for (const QString &folder : stale)
+        due_.remove(folder);
+    // A folder that vanished meanwhile is simply not watched; the listing
+    // of the folder above it drops its row.
+    if (!wanted.isEmpty())
+        watcher_->addPaths(QStringList(wanted.begin(), wanted.end()));
+}
+
+void FolderLister::relist_watched()
+{
+    set_up();
+    for (const QString &folder : watcher_->directories())
+        schedule(folder, 0);
+}
+
+void FolderLister::folder_changed(const QString &folder)
+{
+    // Writers change files in bursts, and only folders count: one listing at
+    // the end of the span answers the whole burst.
+    schedule(folder, relist_spacing_ms);
+}
+
+void FolderLister::schedule(const QString &folder, int delay_ms)
+{
+    const qint64 due = clock_.elapsed() + delay_ms;
+    const auto waiting = due_.constFind(folder);
+    if (waiting != due_.cend() && *waiting <= due)
+        return;
+    due_.insert(folder, due);
+    if (!timer_->isActive() || timer_->remainingTime() > delay_ms)
+        timer_->start(delay_ms);
+}
+
+void FolderLister::list_due()
+{
+    const qint64 now = clock_.elapsed();
+    qint64 next = std::numeric_limits<qint64>::max();
+    QStringList ready;
+    for (auto it = due_.begin(); it != due_.end();) {
+        if (*it <= now) {
+            ready << it.key();
+            it = due_.erase(it);
+        } else {
+            next = std::min(next, *it);
+            ++it;
+        }
+    }
+    for (const QString &folder : ready)
+        list(folder);
+    if (next != std::numeric_limits<qint64>::max())
+        timer_->start(static_cast<int>(std::max<qint64>(0, next - clock_.elapsed())));
 }
 
 } // namespace sendix

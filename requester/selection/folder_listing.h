@@ -1,11 +1,16 @@
-// Listing the folders inside one folder, and the order the folder tree shows
-// them in. The listing runs in the folder model's worker thread.
+// Listing the folders inside one folder, the order the folder tree shows
+// them in, and the worker that lists and watches folders for the model.
 #pragma once
 
 #include <QCollator>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+class QFileSystemWatcher;
+class QTimer;
 
 namespace sendix {
 
@@ -33,14 +38,36 @@ struct FolderListing {
 // toolkit's decoding are left out: no path to them could be handed on.
 FolderListing list_folders(const QString &folder);
 
-// Lists folders one at a time in the thread it lives in and reports each.
+// Lists folders one at a time in the thread it lives in and reports each
+// listing; watches the folders it is given and lists a changed one again,
+// at most once per span however often it changes, so that a folder whose
+// files are written all the time costs a listing per span and nothing in
+// between. Every call is made in its thread.
 class FolderLister : public QObject {
     Q_OBJECT
 public:
+    static constexpr int relist_spacing_ms = 250;
+
     void list(const QString &folder);
+    // Exactly these folders are watched from now on.
+    void watch(const QStringList &folders);
+    // Lists every watched folder again, now.
+    void relist_watched();
 
 signals:
     void listed(const QString &folder, const QStringList &names, bool ok);
+
+private:
+    void set_up();
+    void folder_changed(const QString &folder);
+    void schedule(const QString &folder, int delay_ms);
+    void list_due();
+
+    // Made in the lister's thread, whose event loop serves them.
+    QFileSystemWatcher *watcher_ = nullptr;
+    QTimer *timer_ = nullptr;
+    QHash<QString, qint64> due_;   // folder -> when to list it again
+    QElapsedTimer clock_;
 };
 
 } // namespace sendix

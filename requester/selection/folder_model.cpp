@@ -5,13 +5,11 @@
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QSet>
 #include <QThread>
 
 #include <algorithm>
 #include <functional>
-#include <limits>
 
 namespace sendix {
 
@@ -23,7 +21,7 @@ struct FolderModel::Node {
     std::vector<std::unique_ptr<Node>> children;
     bool listed = false;    // children hold the folder's last listing
     bool listing = false;   // a listing is on its way from the worker
-    bool again = false;     // the folder changed while it was being listed
+    bool again = false;     // asked for again while a listing was on its way
     bool expanded = false;  // the tree shows it open
     bool kept = false;      // asked for by path: shown even when hidden
 };
@@ -42,8 +40,7 @@ bool is_hidden(const QString &name) { return name.startsWith(u'.'); }
 } // namespace
 
 FolderModel::FolderModel(QObject *parent)
-    : QAbstractItemModel(parent), top_(std::make_unique<Node>()), thread_(new QThread), lister_(new FolderLister),
-      watcher_(new QFileSystemWatcher(this))
+    : QAbstractItemModel(parent), top_(std::make_unique<Node>()), thread_(new QThread), lister_(new FolderLister)
 {
     top_->listed = true;
     auto root = std::make_unique<Node>();
@@ -57,16 +54,15 @@ FolderModel::FolderModel(QObject *parent)
     folder_icon_ = stock.icon(QAbstractFileIconProvider::Folder);
     drive_icon_ = stock.icon(QAbstractFileIconProvider::Drive);
 
-    // A folder on a hung network mount holds its listing, never the window.
+    // A folder on a hung network mount holds its listing, never the window;
+    // and the change notices of a busy folder wake the lister's thread, not
+    // the window's.
     thread_->setObjectName(QStringLiteral("folder lister"));
     lister_->moveToThread(thread_);
     connect(lister_, &FolderLister::listed, this, &FolderModel::take_listing);
+    connect(thread_, &QThread::finished, lister_, &QObject::deleteLater);
     thread_->start();
 
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &FolderModel::folder_changed);
-    clock_.start();
-    relist_timer_.setSingleShot(true);
-    connect(&relist_timer_, &QTimer::timeout, this, &FolderModel::relist_due);
     watch_timer_.setSingleShot(true);
     watch_timer_.setInterval(0);
     connect(&watch_timer_, &QTimer::timeout, this, &FolderModel::update_watches);
@@ -77,12 +73,10 @@ FolderModel::~FolderModel()
     thread_->quit();
     // A listing stuck on a dead mount keeps its thread; the process is
     // ending then, and waiting for it would hang the window's close.
-    if (thread_->wait(1000)) {
-        delete lister_;
+    if (thread_->wait(1000))
         delete thread_;
-    } else {
+    else
         disconnect(lister_, nullptr, this, nullptr);
-    }
 }
 
 FolderModel::Node *FolderModel::node_of(const QModelIndex &index) const
@@ -266,7 +260,7 @@ void FolderModel::take_listing(const QString &folder, const QStringList &names, 
     }
     if (node->again) {
         node->again = false;
-        schedule_relist(folder, relist_spacing_ms);
+        request_listing(node);
     }
     watch_timer_.start();
     emit folder_listed(folder);
@@ -362,46 +356,6 @@ void FolderModel::reorder_like(Node *node, const QStringList &wanted)
     emit layoutChanged({QPersistentModelIndex(parent)}, QAbstractItemModel::VerticalSortHint);
 }
 
-void FolderModel::folder_changed(const QString &folder)
-{
-    // Writers touch files in bursts; the tree shows folders only, so one
-    // listing at the end of each span answers the whole burst.
-    schedule_relist(folder, relist_spacing_ms);
-}
-
-void FolderModel::schedule_relist(const QString &folder, int delay_ms)
-{
-    const qint64 due = clock_.elapsed() + delay_ms;
-    const auto waiting = due_.constFind(folder);
-    if (waiting != due_.cend() && *waiting <= due)
-        return;
-    due_.insert(folder, due);
-    if (!relist_timer_.isActive() || relist_timer_.remainingTime() > delay_ms)
-        relist_timer_.start(delay_ms);
-}
-
-void FolderModel::relist_due()
-{
-    const qint64 now = clock_.elapsed();
-    qint64 next = std::numeric_limits<qint64>::max();
-    QStringList ready;
-    for (auto it = due_.begin(); it != due_.end();) {
-        if (*it <= now) {
-            ready << it.key();
-            it = due_.erase(it);
-        } else {
-            next = std::min(next, *it);
-            ++it;
-        }
-    }
-    for (const QString &folder : ready) {
-        if (Node *node = node_at(folder))
-            request_listing(node);
-    }
-    if (next != std::numeric_limits<qint64>::max())
-        relist_timer_.start(static_cast<int>(next - now));
-}
-
 void FolderModel::set_expanded(const QModelIndex &index, bool expanded)
 {
     if (!index.isValid())
@@ -409,8 +363,8 @@ void FolderModel::set_expanded(const QModelIndex &index, bool expanded)
     Node *node = node_of(index);
     node->expanded = expanded;
     // Shut, it was not watched: what it shows may be old.
-    if (expanded && node->listed && !watcher_->directories().contains(path_of(node)))
-        schedule_relist(path_of(node), 0);
+    if (expanded && node->listed && !watched_.contains(path_of(node)))
+        request_listing(node);
     watch_timer_.start();
 }
 
@@ -422,11 +376,9 @@ void FolderModel::set_current(const QModelIndex &index)
 
 void FolderModel::refresh()
 {
-    for (const QString &folder : watcher_->directories())
-        schedule_relist(folder, 0);
+    FolderLister *lister = lister_;
+    QMetaObject::invokeMethod(lister, [lister] { lister->relist_watched(); }, Qt::QueuedConnection);
 }
-
-QStringList FolderModel::watched_folders() const { return watcher_->directories(); }
 
 void FolderModel::update_watches()
 {
@@ -447,16 +399,13 @@ void FolderModel::update_watches()
          node = node->parent)
         wanted.insert(path_of(node));
 
-    QStringList stale;
-    const QStringList watched = watcher_->directories();
-    for (const QString &folder : watched) {
-        if (!wanted.remove(folder))
-            stale << folder;
-    }
-    if (!stale.isEmpty())
-        watcher_->removePaths(stale);
-    if (!wanted.isEmpty())
-        watcher_->addPaths(QStringList(wanted.begin(), wanted.end()));
+    QStringList folders(wanted.begin(), wanted.end());
+    folders.sort();
+    if (folders == watched_)
+        return;
+    watched_ = folders;
+    FolderLister *lister = lister_;
+    QMetaObject::invokeMethod(lister, [lister, folders] { lister->watch(folders); }, Qt::QueuedConnection);
 }
 
 } // namespace sendix

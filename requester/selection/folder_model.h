@@ -6,15 +6,12 @@
 #include "selection/folder_listing.h"
 
 #include <QAbstractItemModel>
-#include <QElapsedTimer>
-#include <QHash>
 #include <QIcon>
 #include <QTimer>
 
 #include <memory>
 #include <vector>
 
-class QFileSystemWatcher;
 class QThread;
 
 namespace sendix {
@@ -22,9 +19,6 @@ namespace sendix {
 class FolderModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    // At most one listing per folder in this span, however often it changes.
-    static constexpr int relist_spacing_ms = 250;
-
     explicit FolderModel(QObject *parent = nullptr);
     ~FolderModel() override;
 
@@ -51,8 +45,8 @@ public:
     void set_current(const QModelIndex &index);
     // Lists every watched folder again now.
     void refresh();
-    // The folders being watched now, for tests.
-    QStringList watched_folders() const;
+    // The folders the model has the lister watch, for tests.
+    QStringList watched_folders() const { return watched_; }
 
 signals:
     // A listing of `folder` has been taken into the rows (each listing,
@@ -70,9 +64,6 @@ private:
     void remove_gone(Node *node, const QStringList &wanted);
     void insert_new(Node *node, const QStringList &wanted);
     void reorder_like(Node *node, const QStringList &wanted);
-    void folder_changed(const QString &folder);
-    void relist_due();
-    void schedule_relist(const QString &folder, int delay_ms);
     void update_watches();
 
     std::unique_ptr<Node> top_;           // invisible; its one child is "/"
@@ -80,11 +71,8 @@ private:
     QIcon folder_icon_, drive_icon_;
     QString current_;
     QThread *thread_;
-    FolderLister *lister_;
-    QFileSystemWatcher *watcher_;
-    QHash<QString, qint64> due_;          // folder -> when to list it again
-    QElapsedTimer clock_;
-    QTimer relist_timer_;
+    FolderLister *lister_;                // lives in thread_
+    QStringList watched_;
     QTimer watch_timer_;                  // coalesces watch updates
 };
 

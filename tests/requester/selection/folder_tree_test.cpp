@@ -279,9 +279,9 @@ TEST_F(TreeSite, BurstOfFileChangesListsTheFolderAtMostACoupleOfTimes)
     }
     const qint64 lasted = burst.elapsed();
     ASSERT_TRUE(QTest::qWaitFor([&] { return listings(listed, path(QStringLiteral("spool"))) > 0; }, 10000));
-    QTest::qWait(3 * FolderModel::relist_spacing_ms);
+    QTest::qWait(3 * FolderLister::relist_spacing_ms);
     // One listing per span at most, and one for the span the burst ends in.
-    EXPECT_LE(listings(listed, path(QStringLiteral("spool"))), 2 + lasted / FolderModel::relist_spacing_ms)
+    EXPECT_LE(listings(listed, path(QStringLiteral("spool"))), 2 + lasted / FolderLister::relist_spacing_ms)
         << "the burst lasted " << lasted << " ms";
 }
 
