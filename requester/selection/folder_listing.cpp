@@ -49,10 +49,28 @@ FolderListing list_folders(const QString &folder)
     return listing;
 }
 
-void FolderLister::list(const QString &folder)
+void FolderLister::list(const QString &folder, bool whole)
 {
     FolderListing listing = list_folders(folder);
-    emit listed(folder, listing.names, listing.ok);
+    const auto last = reported_.constFind(folder);
+    if (!whole && listing.ok && last != reported_.cend() && *last == listing.names) {
+        emit listed(folder, {}, true, true);
+        return;
+    }
+    if (listing.ok && watcher_ && watcher_->directories().contains(folder))
+        reported_.insert(folder, listing.names);
+    else
+        reported_.remove(folder);
+    emit listed(folder, listing.names, listing.ok, false);
+}
+
+void FolderLister::watch_and_list(const QString &folder)
+{
+    set_up();
+    if (!watcher_->directories().contains(folder))
+        watcher_->addPath(folder);
+    // Asked for by the model, which may have no rows for it yet: in full.
+    list(folder, true);
 }
 
 void FolderLister::set_up()
@@ -78,8 +96,10 @@ void FolderLister::watch(const QStringList &folders)
     }
     if (!stale.isEmpty())
         watcher_->removePaths(stale);
-    for (const QString &folder : stale)
+    for (const QString &folder : stale) {
         due_.remove(folder);
+        reported_.remove(folder);
+    }
     // A folder that vanished meanwhile is simply not watched; the listing
     // of the folder above it drops its row.
     if (!wanted.isEmpty())
@@ -126,7 +146,7 @@ void FolderLister::list_due()
         }
     }
     for (const QString &folder : ready)
-        list(folder);
+        list(folder, false);
     if (next != std::numeric_limits<qint64>::max())
         timer_->start(static_cast<int>(std::max<qint64>(0, next - clock_.elapsed())));
 }

@@ -48,16 +48,23 @@ class FolderLister : public QObject {
 public:
     static constexpr int relist_spacing_ms = 250;
 
-    void list(const QString &folder);
+    // Watches `folder`, then lists it: a change made meanwhile is caught by
+    // the watch, not lost between the listing and the watch. The folder stays
+    // watched until the next watch() leaves it out.
+    void watch_and_list(const QString &folder);
     // Exactly these folders are watched from now on.
     void watch(const QStringList &folders);
     // Lists every watched folder again, now.
     void relist_watched();
 
 signals:
-    void listed(const QString &folder, const QStringList &names, bool ok);
+    // `unchanged`: listed again on a change notice and found as last
+    // reported, so `names` is left empty; the window's thread has nothing
+    // to merge (a busy /tmp holds thousands of folders).
+    void listed(const QString &folder, const QStringList &names, bool ok, bool unchanged);
 
 private:
+    void list(const QString &folder, bool whole);
     void set_up();
     void folder_changed(const QString &folder);
     void schedule(const QString &folder, int delay_ms);
@@ -67,6 +74,7 @@ private:
     QFileSystemWatcher *watcher_ = nullptr;
     QTimer *timer_ = nullptr;
     QHash<QString, qint64> due_;   // folder -> when to list it again
+    QHash<QString, QStringList> reported_;   // watched folder -> last names sent
     QElapsedTimer clock_;
 };
 

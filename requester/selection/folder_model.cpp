@@ -229,11 +229,22 @@ void FolderModel::request_listing(Node *node)
     node->listing = true;
     const QString folder = path_of(node);
     FolderLister *lister = lister_;
-    QMetaObject::invokeMethod(lister, [lister, folder] { lister->list(folder); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(lister, [lister, folder] { lister->watch_and_list(folder); }, Qt::QueuedConnection);
 }
 
-void FolderModel::take_listing(const QString &folder, const QStringList &names, bool ok)
+void FolderModel::take_listing(const QString &folder, const QStringList &names, bool ok, bool unchanged)
 {
+    if (unchanged) {
+        emit folder_listed(folder);
+        return;
+    }
+    if (merging_) {
+        // A handler of the rows' signals ran an event loop (a message box):
+        // this listing waits until the one being merged is done.
+        QMetaObject::invokeMethod(
+            this, [this, folder, names, ok] { take_listing(folder, names, ok, false); }, Qt::QueuedConnection);
+        return;
+    }
     Node *node = node_at(folder);
     if (!node)
         return;   // gone from the tree while it was being listed
@@ -250,8 +261,10 @@ void FolderModel::take_listing(const QString &folder, const QStringList &names, 
         }
     }
     const bool was_listed = node->listed;
+    merging_ = true;
     remove_gone(node, wanted);
     insert_new(node, wanted);
+    merging_ = false;
     node->listed = true;
     if (!was_listed && node->children.empty()) {
         // It has nothing to open after all: the row loses its branch mark.
@@ -382,14 +395,14 @@ void FolderModel::refresh()
 
 void FolderModel::update_watches()
 {
-    // Open folders whose rows are shown (every folder above them open too),
-    // and the chain down to the current folder, which must notice the
+    // Open folders whose rows are shown (every folder above them open too)
+    // and which are listed or being listed, and the chain down to the current folder, which must notice the
     // current folder going.
     QSet<QString> wanted;
     const std::function<void(const Node *)> visit = [&](const Node *node) {
         if (!node->expanded)
             return;
-        if (node->listed)
+        if (node->listed || node->listing)
             wanted.insert(path_of(node));
         for (const auto &child : node->children)
             visit(child.get());
@@ -399,10 +412,10 @@ void FolderModel::update_watches()
          node = node->parent)
         wanted.insert(path_of(node));
 
+    // Sent even when it has not changed: it also ends the watches that
+    // listings asked for on folders the tree no longer shows.
     QStringList folders(wanted.begin(), wanted.end());
     folders.sort();
-    if (folders == watched_)
-        return;
     watched_ = folders;
     FolderLister *lister = lister_;
     QMetaObject::invokeMethod(lister, [lister, folders] { lister->watch(folders); }, Qt::QueuedConnection);

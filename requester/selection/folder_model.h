@@ -60,7 +60,7 @@ private:
     Node *node_at(const QString &folder) const;
     QString path_of(const Node *node) const;
     void request_listing(Node *node);
-    void take_listing(const QString &folder, const QStringList &names, bool ok);
+    void take_listing(const QString &folder, const QStringList &names, bool ok, bool unchanged);
     void remove_gone(Node *node, const QStringList &wanted);
     void insert_new(Node *node, const QStringList &wanted);
     void reorder_like(Node *node, const QStringList &wanted);
@@ -70,6 +70,7 @@ private:
     FolderOrder order_;
     QIcon folder_icon_, drive_icon_;
     QString current_;
+    bool merging_ = false;                // a listing is going into the rows
     QThread *thread_;
     FolderLister *lister_;                // lives in thread_
     QStringList watched_;
