@@ -396,8 +396,8 @@ void FolderModel::refresh()
 void FolderModel::update_watches()
 {
     // Open folders whose rows are shown (every folder above them open too)
-    // and which are listed or being listed, and the chain down to the current folder, which must notice the
-    // current folder going.
+    // and which are listed or being listed, and the chain down to the
+    // current folder, which must notice the current folder going.
     QSet<QString> wanted;
     const std::function<void(const Node *)> visit = [&](const Node *node) {
         if (!node->expanded)
