@@ -1,12 +1,11 @@
-// The folder tree over QFileSystemModel, kept from ever looking inside a
-// file, and the drive and folder box.
+// The folder tree over our folder model, and the drive and folder box.
 #include "selection/folder_tree.h"
 
-#include <QAbstractFileIconProvider>
+#include "selection/folder_model.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFileIconProvider>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTimer>
@@ -14,67 +13,14 @@
 #include <QStorageInfo>
 
 namespace sendix {
-namespace {
-
-// The model asks its icon provider for an icon and a type name for every
-// entry of each folder it lists, files included, although the tree shows
-// only folders; the stock provider guesses the type from the contents,
-// reading each file (10 000 files took seconds, and /proc/kmsg blocks for
-// good). This one answers from the entry's kind alone and reads nothing.
-class FolderIcons : public QAbstractFileIconProvider {
-public:
-    FolderIcons()
-    {
-        setOptions(DontUseCustomDirectoryIcons);
-        // Made here, in the window's thread: the model may ask from its own.
-        const QFileIconProvider stock;
-        folder_ = stock.icon(QAbstractFileIconProvider::Folder);
-        drive_ = stock.icon(QAbstractFileIconProvider::Drive);
-        file_ = stock.icon(QAbstractFileIconProvider::File);
-    }
-    QIcon icon(IconType type) const override
-    {
-        switch (type) {
-        case Folder:
-            return folder_;
-        case Drive:
-        case Computer:
-            return drive_;
-        default:
-            return file_;
-        }
-    }
-    QIcon icon(const QFileInfo &info) const override
-    {
-        if (info.isRoot())
-            return drive_;
-        return info.isDir() ? folder_ : file_;
-    }
-    QString type(const QFileInfo &info) const override
-    {
-        return info.isDir() ? QStringLiteral("Folder") : QStringLiteral("File");
-    }
-
-private:
-    QIcon folder_, drive_, file_;
-};
-
-} // namespace
 
 FolderTree::FolderTree(QWidget *parent)
-    : QTreeView(parent), icons_(std::make_unique<FolderIcons>()), model_(new QFileSystemModel(this))
+    : QTreeView(parent), model_(new FolderModel(this))
 {
-    model_->setIconProvider(icons_.get());
-    model_->setOption(QFileSystemModel::DontUseCustomDirectoryIcons);
-    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    model_->setReadOnly(true);
-    model_->setRootPath(QDir::rootPath());
     // Connected before setModel(), so that it runs before the selection
     // model picks a neighbour of the vanishing row as the new current one.
     connect(model_, &QAbstractItemModel::rowsAboutToBeRemoved, this, &FolderTree::leave_vanishing_rows);
     setModel(model_);
-    for (int column = 1; column < model_->columnCount(); ++column)
-        hideColumn(column);
     header()->hide();
     // Long folder names scroll sideways instead of being cut short.
     header()->setStretchLastSection(false);
@@ -84,10 +30,13 @@ FolderTree::FolderTree(QWidget *parent)
     setExpandsOnDoubleClick(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The model reads folders in the background and inserts their rows
+    // What the tree shows open decides what the model watches.
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) { model_->set_expanded(index, true); });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &index) { model_->set_expanded(index, false); });
+    // The model lists folders in the background and inserts their rows
     // later: keep the chosen folder in view while they come in, until the
     // user moves the tree himself.
-    connect(model_, &QFileSystemModel::directoryLoaded, this, &FolderTree::follow_current);
+    connect(model_, &FolderModel::folder_listed, this, &FolderTree::follow_current);
     connect(model_, &QAbstractItemModel::rowsInserted, this, &FolderTree::follow_current);
     connect(verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] { following_ = false; });
     connect(horizontalScrollBar(), &QScrollBar::sliderPressed, this, [this] { following_ = false; });
@@ -95,7 +44,7 @@ FolderTree::FolderTree(QWidget *parent)
 
 FolderTree::~FolderTree()
 {
-    // The model's gatherer may still ask for icons: it goes before they do.
+    // The view lets go of the model before the model's rows go.
     setModel(nullptr);
     delete model_;
 }
@@ -105,7 +54,7 @@ QString FolderTree::path() const
     const QModelIndex current = currentIndex();
     if (!current.isValid())
         return {};
-    return QDir::cleanPath(model_->filePath(current));
+    return QDir::cleanPath(model_->path(current));
 }
 
 bool FolderTree::set_path(const QString &folder)
@@ -113,7 +62,7 @@ bool FolderTree::set_path(const QString &folder)
     const QString clean = QDir::cleanPath(folder);
     if (clean.isEmpty() || !QFileInfo(clean).isDir())
         return false;
-    const QModelIndex index = model_->index(clean);
+    const QModelIndex index = model_->find_or_add(clean);
     if (!index.isValid())
         return false;
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
@@ -158,8 +107,6 @@ void FolderTree::bring_into_view()
 {
     const QModelIndex current = currentIndex();
     scrollTo(current, QAbstractItemView::PositionAtCenter);
-    // Sideways, show where the current folder's name begins rather than
-    // centring its end.
     // Sideways, the beginning of every name stays in view, as in file
     // choosers: scrolling to the current folder's name would cut off the
     // names of the folders above it and leave their rows blank.
@@ -176,7 +123,7 @@ void FolderTree::leave_vanishing_rows(const QModelIndex &parent, int first, int 
     // The current folder or one above it is going: move to the nearest
     // folder above it that still exists, never to a neighbour nobody chose.
     QModelIndex target = parent;
-    while (target.isValid() && !QFileInfo(model_->filePath(target)).isDir())
+    while (target.isValid() && !QFileInfo(model_->path(target)).isDir())
         target = target.parent();
     if (target.isValid())
         setCurrentIndex(target);
@@ -199,14 +146,13 @@ void FolderTree::up_one_level()
 
 void FolderTree::refresh()
 {
-    // The model watches the folders it has shown; asking for the root again
-    // makes it look at the mounted volumes once more.
-    model_->setRootPath(QDir::rootPath());
+    model_->refresh();
 }
 
 void FolderTree::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTreeView::currentChanged(current, previous);
+    model_->set_current(current);
     if (current != previous)
         emit changed();
 }

@@ -6,12 +6,9 @@
 #include <QComboBox>
 #include <QTreeView>
 
-#include <memory>
-
-class QAbstractFileIconProvider;
-class QFileSystemModel;
-
 namespace sendix {
+
+class FolderModel;
 
 class FolderTree : public QTreeView {
     Q_OBJECT
@@ -44,8 +41,7 @@ private:
     void follow_current();
     void leave_vanishing_rows(const QModelIndex &parent, int first, int last);
     void bring_into_view();
-    std::unique_ptr<QAbstractFileIconProvider> icons_;
-    QFileSystemModel *model_;
+    FolderModel *model_;
     bool following_ = false;
     bool follow_pending_ = false;
 };
