@@ -34,6 +34,9 @@ CCorvinaView::CCorvinaView(const QString& path, QWidget* parent) : QAbstractScro
     connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) { on_scroll_action(true, action); });
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) { on_scroll_action(false, action); });
     set_up_mouse();
+    bar_timer_.setSingleShot(true);
+    bar_timer_.setInterval(bar_interval_ms);
+    connect(&bar_timer_, &QTimer::timeout, this, &CCorvinaView::on_bar_timer);
 }
 
 void CCorvinaView::ensure_initial_update()
@@ -63,7 +66,7 @@ void CCorvinaView::pan_visible_area(display::Point step)
         return;
     display()->pan_by(step);
     update_step();
-    set_scroll_positions();
+    set_scroll_positions_soon();
 }
 
 void CCorvinaView::update_step()
@@ -81,8 +84,27 @@ void CCorvinaView::update_step()
     emit idle_work_pending();
 }
 
+void CCorvinaView::set_scroll_positions_soon()
+{
+    if (bar_timer_.isActive()) {
+        bars_pending_ = true;
+        return;
+    }
+    set_scroll_positions();
+    bar_timer_.start();
+}
+
+void CCorvinaView::on_bar_timer()
+{
+    if (!bars_pending_)
+        return;
+    set_scroll_positions();
+    bar_timer_.start();
+}
+
 void CCorvinaView::set_scroll_positions()
 {
+    bars_pending_ = false;
     const display::Scroll_Positions positions = logic_.scroll_positions();
     for (auto [bar, value] : {std::pair{horizontalScrollBar(), positions.horizontal},
                               std::pair{verticalScrollBar(), positions.vertical}}) {

@@ -68,6 +68,10 @@ public:
     void frame_resized(const Frame_Rect& now, const Frame_Rect& before, bool final) override;
     void frame_double_clicked(const Frame_Rect& rect) override;
 
+    // The scroll bars' pace in a stream of pans: shows the newest position
+    // when one waits (the timer calls it; tests may too).
+    void on_bar_timer();
+
     // One idle step of the display; true while more is pending.
     bool idle_step();
     bool has_idle_work() const;
@@ -116,6 +120,9 @@ private:
     void destroy_tracker();
     void update_step();
     void set_scroll_positions();
+    // For a stream of pans (mouse moves, bird frame drags): the scroll bars
+    // follow at most every bar_interval_ms, the last position always shown.
+    void set_scroll_positions_soon();
     void on_scroll_action(bool horizontal, int action);
     QString path_;
     CTLCView logic_;
@@ -132,6 +139,12 @@ private:
     // Hides of the shared pointer count this view has not undone yet; its
     // end undoes them, so that a closed view never leaves the pointer blank.
     int own_hides_ = 0;
+
+    // A scroll bar's repaint costs about a millisecond (the style's gradients
+    // over its whole length), as much as the picture's whole repaint at 1:1.
+    static constexpr int bar_interval_ms = 40;
+    QTimer bar_timer_;
+    bool bars_pending_ = false;
 };
 
 }  // namespace corvina

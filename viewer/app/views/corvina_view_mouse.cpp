@@ -184,7 +184,7 @@ void CCorvinaView::pan_with_mouse(const QMouseEvent* event)
                 dy = -dy;
             }
             display()->pan_by({static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy)});
-            set_scroll_positions();
+            set_scroll_positions_soon();
             update_step();
         }
     }

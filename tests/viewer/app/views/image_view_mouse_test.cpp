@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
 
@@ -170,6 +171,37 @@ TEST_F(ImageViewMouse, MovesPanByTheExtentOverTheClientInBothModes)
         EXPECT_EQ(after.y - before.y, c.sign * 30 * 1500 / client()->height()) << c.pan_mode << " " << c.held;
         move(middle, c.held);
     }
+}
+
+// A scroll bar's repaint costs as much as the picture's: in a stream of
+// pans the bars take the first position at once and the newest when their
+// timer ticks, never one in between.
+TEST_F(ImageViewMouse, ScrollBarsFollowAStreamOfPansAtTheirOwnPace)
+{
+    click(Qt::LeftButton);
+    view->on_click_timer(Qt::LeftButton);
+    ASSERT_TRUE(view->logic().horizontal_shown());
+    const auto bars = [this] {
+        return std::pair{view->horizontalScrollBar()->value(), view->verticalScrollBar()->value()};
+    };
+    const auto wanted = [this] {
+        const display::Scroll_Positions p = view->logic().scroll_positions();
+        return std::pair{p.horizontal, p.vertical};
+    };
+    const QPoint middle(client()->width() / 2, client()->height() / 2);
+    move(middle, Qt::LeftButton);
+    move(middle, Qt::LeftButton);
+    move(middle + QPoint(20, 10), Qt::LeftButton);
+    const auto first = wanted();
+    EXPECT_EQ(bars(), first);
+    for (int i = 1; i <= 3; ++i) {
+        move(middle, Qt::LeftButton);
+        move(middle + QPoint(20, 10), Qt::LeftButton);
+    }
+    ASSERT_NE(wanted(), first);
+    EXPECT_EQ(bars(), first);
+    view->on_bar_timer();
+    EXPECT_EQ(bars(), wanted());
 }
 
 TEST_F(ImageViewMouse, DoubleClickInTheFrameZoomsToItsArea)
