@@ -45,22 +45,38 @@ FolderListing list_folders(const QString &folder)
         listing.names << name;
     }
     listing.ok = !error;
-    std::sort(listing.names.begin(), listing.names.end(), FolderOrder());
     return listing;
+}
+
+void sort_folder_names(QStringList &names)
+{
+    std::sort(names.begin(), names.end(), FolderOrder());
 }
 
 void FolderLister::list(const QString &folder, bool whole)
 {
+    const qint64 started = clock_.isValid() ? clock_.elapsed() : 0;
     FolderListing listing = list_folders(folder);
+    // Whether anything changed is told by the names in code-point order,
+    // several times cheaper to sort than collating them: a busy folder of
+    // thousands of folders is listed again and again with nothing new.
+    QStringList plain = listing.names;
+    std::sort(plain.begin(), plain.end());
+    const qint64 cost = clock_.isValid() ? clock_.elapsed() - started : 0;
     const auto last = reported_.constFind(folder);
-    if (!whole && listing.ok && last != reported_.cend() && *last == listing.names) {
+    if (!whole && listing.ok && last != reported_.cend() && *last == plain) {
+        cost_ms_.insert(folder, cost);
         emit listed(folder, {}, true, true);
         return;
     }
-    if (listing.ok && watcher_ && watcher_->directories().contains(folder))
-        reported_.insert(folder, listing.names);
-    else
+    if (listing.ok && watcher_ && watcher_->directories().contains(folder)) {
+        reported_.insert(folder, std::move(plain));
+        cost_ms_.insert(folder, cost);
+    } else {
         reported_.remove(folder);
+        cost_ms_.remove(folder);
+    }
+    sort_folder_names(listing.names);
     emit listed(folder, listing.names, listing.ok, false);
 }
 
@@ -99,6 +115,7 @@ void FolderLister::watch(const QStringList &folders)
     for (const QString &folder : stale) {
         due_.remove(folder);
         reported_.remove(folder);
+        cost_ms_.remove(folder);
     }
     // A folder that vanished meanwhile is simply not watched; the listing
     // of the folder above it drops its row.
@@ -117,7 +134,8 @@ void FolderLister::folder_changed(const QString &folder)
 {
     // Writers change files in bursts, and only folders count: one listing at
     // the end of the span answers the whole burst.
-    schedule(folder, relist_spacing_ms);
+    const qint64 cost = cost_ms_.value(folder, 0);
+    schedule(folder, static_cast<int>(std::clamp<qint64>(cost * relist_cost_factor, relist_spacing_ms, 10'000)));
 }
 
 void FolderLister::schedule(const QString &folder, int delay_ms)

@@ -28,7 +28,7 @@ private:
 
 struct FolderListing {
     bool ok = false;      // the folder could be read to its end
-    QStringList names;    // its folders, hidden ones included, in FolderOrder
+    QStringList names;    // its folders, hidden ones included, as the directory gives them
 };
 
 // The folders in `folder`: entries that are folders or links to folders,
@@ -37,6 +37,8 @@ struct FolderListing {
 // FIFO or a device inside costs nothing. Names that do not survive the
 // toolkit's decoding are left out: no path to them could be handed on.
 FolderListing list_folders(const QString &folder);
+// Puts names into FolderOrder.
+void sort_folder_names(QStringList &names);
 
 // Lists folders one at a time in the thread it lives in and reports each
 // listing; watches the folders it is given and lists a changed one again,
@@ -47,6 +49,10 @@ class FolderLister : public QObject {
     Q_OBJECT
 public:
     static constexpr int relist_spacing_ms = 250;
+    // A folder whose listing is slow (tens of thousands of entries, a network
+    // mount) waits this many times its last listing's time instead, so that
+    // its re-listings never take more than a small share of a core.
+    static constexpr int relist_cost_factor = 10;
 
     // Watches `folder`, then lists it: a change made meanwhile is caught by
     // the watch, not lost between the listing and the watch. The folder stays
@@ -74,7 +80,8 @@ private:
     QFileSystemWatcher *watcher_ = nullptr;
     QTimer *timer_ = nullptr;
     QHash<QString, qint64> due_;   // folder -> when to list it again
-    QHash<QString, QStringList> reported_;   // watched folder -> last names sent
+    QHash<QString, QStringList> reported_;   // watched folder -> last names sent, code-point order
+    QHash<QString, qint64> cost_ms_;          // watched folder -> its last listing's time
     QElapsedTimer clock_;
 };
 
