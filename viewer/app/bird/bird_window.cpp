@@ -38,10 +38,16 @@ CBirdFrame* open_bird_window(CCorvinaView& view, QWidget* main_window)
 
 void open_bird_on_first_update(CCorvinaView& view, QWidget* main_window)
 {
-    QObject::connect(&view, &CCorvinaView::initial_update_done, main_window, [&view, main_window] {
-        if (viewer_options().start_bird_on_open != 0 && view.display())
-            open_bird_window(view, main_window);
-    });
+    // The first display is made by the view's first paint or resize: the
+    // bird's window is made, sized and shown once that event is over, and
+    // not at all when the view has gone meanwhile.
+    QObject::connect(
+        &view, &CCorvinaView::initial_update_done, &view,
+        [&view, main_window] {
+            if (viewer_options().start_bird_on_open != 0 && view.display())
+                open_bird_window(view, main_window);
+        },
+        Qt::QueuedConnection);
 }
 
 bool idle_step_with_bird(CCorvinaView& view)

@@ -370,6 +370,9 @@ TEST_F(BirdWindow, StartBirdOnOpenGivesEveryListEntryItsBird)
     frame.open_list({a, b});
     for (CChildFrame* child : frame.children())
         child->view()->ensure_initial_update();
+    // Each bird opens once the event that made its view's first display is over.
+    EXPECT_TRUE(frame.findChildren<CBirdFrame*>().isEmpty());
+    QCoreApplication::processEvents();
     const QList<CBirdFrame*> birds = frame.findChildren<CBirdFrame*>();
     ASSERT_EQ(birds.size(), 2);
     const QPoint corner = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
