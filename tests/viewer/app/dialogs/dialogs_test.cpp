@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QLabel>
 
 #include "viewer/app/dialogs/configure_dialog.h"
@@ -119,13 +118,3 @@ TEST(AboutBox, ShowsTheVersionLine)
 
 }  // namespace
 }  // namespace corvina
-
-int main(int argc, char** argv)
-{
-    // Listing the tests runs without the test environment: never look for a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -339,15 +339,3 @@ TEST_F(MainFrame, ImageWindowsMaximizedAsTheOptionSays)
 
 }  // namespace
 }  // namespace corvina
-
-int main(int argc, char** argv)
-{
-    // Listing the tests runs without the test environment: never look for a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("TrevalonTest"));
-    QApplication::setApplicationName(QStringLiteral("CorvinaTest"));
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

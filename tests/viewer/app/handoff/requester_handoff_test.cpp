@@ -3,7 +3,7 @@
 // left after any way out.
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -227,12 +227,3 @@ TEST_F(RequesterHandoff, QuitDuringTheWaitRemovesTheListFileAndLeavesTheRequeste
 
 }  // namespace
 }  // namespace handoff
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
