@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/string_table.h"
 #include "platform/centre_window.h"
+#include "platform/measure_box.h"
 #include "text/number_text.h"
 
 #include <QApplication>
@@ -95,20 +96,6 @@ std::int16_t number_in(const QString &text)
     return std::int16_t(std::clamp<long long>(round_half_even(leading_number(text.trimmed())), -32768, 32767));
 }
 
-bool passes_unchanged(const QKeyEvent *key)
-{
-    if (key->key() == Qt::Key_Backspace || key->matches(QKeySequence::Copy))
-        return true;
-    // Leaving the box and moving in it change no text.
-    switch (key->key()) {
-    case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Left: case Qt::Key_Right:
-    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_Shift: case Qt::Key_Return: case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // The busy pointer for as long as a scope runs.
 struct BusyPointer {
@@ -414,23 +401,10 @@ bool frmPenTableScreen::eventFilter(QObject *watched, QEvent *event)
         if (border >= 0)
             box->setText(measure_text(leading_number(box->text().trimmed()), unit_));
         break;
-    case QEvent::KeyPress: {
-        if (border < 0)
-            break;
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (passes_unchanged(key))
-            break;
-        const QString typed = key->text();
-        if (typed.size() == 1) {
-            const MeasureEdit edit = measure_key(box->text(), box->cursorPosition(), box->selectionStart(),
-                                                 int(box->selectedText().size()), typed.front(), unit_);
-            if (edit.accepted) {
-                box->setText(edit.text);
-                box->setCursorPosition(edit.cursor);
-            }
-        }
-        return true;
-    }
+    case QEvent::KeyPress:
+        if (border >= 0 && take_measure_key(*box, *static_cast<QKeyEvent *>(event), unit_) != MeasureKey::Passes)
+            return true;
+        break;
     default:
         break;
     }

@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/string_table.h"
 #include "platform/centre_window.h"
+#include "platform/measure_box.h"
 #include "schemes/force_size_strings.h"
 #include "schemes/frm_input_box.h"
 #include "text/number_text.h"
@@ -51,19 +52,6 @@ QLineEdit *new_measure_box(const QString &name, QWidget *parent)
     return box;
 }
 
-bool passes_unchanged(const QKeyEvent *key)
-{
-    if (key->key() == Qt::Key_Backspace || key->matches(QKeySequence::Copy))
-        return true;
-    switch (key->key()) {
-    case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Left: case Qt::Key_Right:
-    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_Shift: case Qt::Key_Return: case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -499,20 +487,14 @@ bool frmForceSize::eventFilter(QObject *watched, QEvent *event)
                 return true;
             break;
         }
-        if (box_index < 0 || passes_unchanged(key))
+        if (box_index < 0)
             break;
-        auto *box = static_cast<QLineEdit *>(watched);
-        const QString typed = key->text();
-        if (typed.size() == 1) {
-            const MeasureEdit edit = measure_key(box->text(), box->cursorPosition(), box->selectionStart(),
-                                                 int(box->selectedText().size()), typed.front(), unit_);
-            if (edit.accepted) {
-                box->setText(edit.text);
-                box->setCursorPosition(edit.cursor);
-                SettingsChanged();
-            }
+        switch (take_measure_key(*static_cast<QLineEdit *>(watched), *key, unit_)) {
+        case MeasureKey::Passes: break;
+        case MeasureKey::Changed: SettingsChanged(); return true;
+        case MeasureKey::Dropped: return true;
         }
-        return true;
+        break;
     }
     default:
         break;
