@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <memory>
+
 #include "tests/viewer/app/display/display_fixture.h"
 #include "viewer/app/views/tile_painter.h"
 
@@ -34,21 +36,34 @@ private:
     display::Screen_Display& display_;
 };
 
-TEST(WidgetPaint, RenderedWidgetShowsThePictureOnlyInItsRegion)
-{
+// A 300 x 200 drawing shown 1:1 from its top-left corner in a 240 x 180
+// window, and the picture the engine's reference reading gives of it.
+class WidgetPaint : public ::testing::Test {
+protected:
+    void open(const char* file)
+    {
+        path = std::make_unique<Temp_Path>(file);
+        display::test::write_tlc(display::test::marked_drawing(300, 200), path->path);
+        ASSERT_EQ(display.open_from_name(path->path.c_str()), 0);
+        display.set_window(0, 0, 240, 180);
+        display.set_per_tile_size(512, 512);
+        display.set_anchor(0, 0);
+        display.set_centre(0, 0);
+        expected = display::test::reference_picture(path->path, 512, 0);
+    }
+
     int argc = 1;
-    char name[] = "widget_paint_test";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    Temp_Path path("widget-paint");
-    display::test::write_tlc(display::test::marked_drawing(300, 200), path.path);
+    char name[18] = "widget_paint_test";
+    char* argv[2] = {name, nullptr};
+    QApplication application{argc, argv};
+    std::unique_ptr<Temp_Path> path;
     display::Screen_Display display;
-    ASSERT_EQ(display.open_from_name(path.path.c_str()), 0);
-    display.set_window(0, 0, 240, 180);
-    display.set_per_tile_size(512, 512);
-    display.set_anchor(0, 0);
-    display.set_centre(0, 0);
-    const display::test::Picture expected = display::test::reference_picture(path.path, 512, 0);
+    display::test::Picture expected;
+};
+
+TEST_F(WidgetPaint, RenderedWidgetShowsThePictureOnlyInItsRegion)
+{
+    ASSERT_NO_FATAL_FAILURE(open("widget-paint"));
 
     Painted_View view(display);
     view.resize(240, 180);
@@ -76,21 +91,9 @@ TEST(WidgetPaint, RenderedWidgetShowsThePictureOnlyInItsRegion)
 
 // Shown on a screen, the widget paints into the window's backing store: the
 // picture comes out there too, where the widget lies in its window.
-TEST(WidgetPaint, ShownWidgetPaintsIntoTheBackingStore)
+TEST_F(WidgetPaint, ShownWidgetPaintsIntoTheBackingStore)
 {
-    int argc = 1;
-    char name[] = "widget_paint_test";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    Temp_Path path("widget-shown");
-    display::test::write_tlc(display::test::marked_drawing(300, 200), path.path);
-    display::Screen_Display display;
-    ASSERT_EQ(display.open_from_name(path.path.c_str()), 0);
-    display.set_window(0, 0, 240, 180);
-    display.set_per_tile_size(512, 512);
-    display.set_anchor(0, 0);
-    display.set_centre(0, 0);
-    const display::test::Picture expected = display::test::reference_picture(path.path, 512, 0);
+    ASSERT_NO_FATAL_FAILURE(open("widget-shown"));
 
     QWidget window;
     window.resize(300, 240);
