@@ -22,6 +22,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "viewer/engine/tlc_store.h"
@@ -107,10 +108,13 @@ struct Run_Result {
     std::string err;
 };
 
+// Variables set for the started program only, name and value.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
 // Runs program without a shell; the streams go through files in scratch.
 // before_wait, when given, runs with the child's id while it runs.
 inline Run_Result run(const std::string& program, std::vector<std::string> arguments, const fs::path& scratch,
-                      const std::function<void(pid_t)>& before_wait = {})
+                      const std::function<void(pid_t)>& before_wait = {}, const Environment& environment = {})
 {
     const fs::path out = scratch / ".stdout";
     const fs::path err = scratch / ".stderr";
@@ -125,6 +129,8 @@ inline Run_Result run(const std::string& program, std::vector<std::string> argum
         const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out_fd < 0 || err_fd < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0)
             ::_exit(126);
+        for (const auto& [name, value] : environment)
+            ::setenv(name.c_str(), value.c_str(), 1);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

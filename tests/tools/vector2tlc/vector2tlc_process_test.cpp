@@ -3,41 +3,25 @@
 // PostScript, EPS and PDF through Ghostscript when it is installed.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/tools/convert/convert_fixtures.h"
 #include "viewer/engine/file_list.h"
 #include "viewer/engine/tlc_store.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Run_Result {
-    int status;
-    std::string err;
-    std::string out;
-};
-
-std::string file_text(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using convert_test::file_bytes;
+using convert_test::Run_Result;
+using convert_test::write_bytes;
 
 bool have_ghostscript()
 {
@@ -75,40 +59,21 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder_); }
 
+    // The program as the requester starts it; gs, when given, is the
+    // Ghostscript it is told to use.
     Run_Result run(std::vector<std::string> arguments, const char* gs = nullptr)
     {
-        const fs::path err = folder_ / "stderr.txt";
-        const fs::path out = folder_ / "stdout.txt";
-        arguments.insert(arguments.begin(), VECTOR2TLC_TOOL);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0 || out_fd < 0 || ::dup2(fd, 2) < 0 || ::dup2(out_fd, 1) < 0)
-                ::_exit(126);
-            if (gs)
-                ::setenv("VECTOR2TLC_GS", gs, 1);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        Run_Result result{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), file_text(err),
-                          file_text(out)};
-        fs::remove(err);
-        fs::remove(out);
-        return result;
+        convert_test::Environment environment;
+        if (gs)
+            environment.emplace_back("VECTOR2TLC_GS", gs);
+        return convert_test::run(VECTOR2TLC_TOOL, std::move(arguments), folder_, {}, environment);
     }
 
     // The parameter file the requester writes for source, then the run.
     Run_Result run_parameters(const fs::path& source, const fs::path& output, const std::string& pens = "")
     {
         const fs::path dat = folder_ / "Vector2Tlc.Dat";
-        write_file(dat, " -M 128 -o " + output.string() + pens + " -B 0,0,0,0 -C 1,0,0,0 " + source.string() + "\r\n");
+        write_bytes(dat, " -M 128 -o " + output.string() + pens + " -B 0,0,0,0 -C 1,0,0,0 " + source.string() + "\r\n");
         return run({"-@", dat.string()});
     }
 
@@ -132,7 +97,7 @@ protected:
 TEST_F(Vector2TlcProgram, ParameterFileConvertsASourceWithBlanksInItsPath)
 {
     const fs::path source = folder_ / "with blank" / "my plot.plt";
-    write_file(source, "IN;SP1;PA0,0;PD4064,0,4064,2032,0,2032,0,0;");
+    write_bytes(source, "IN;SP1;PA0,0;PD4064,0,4064,2032,0,2032,0,0;");
     const fs::path output = folder_ / "RTlc0001.Tlc";
     // Pen 1 at 1 mm: 16 pixels at 400 dpi.
     const Run_Result r = run_parameters(source, output, " -p 1,40,0 -d 400");
@@ -191,9 +156,9 @@ TEST_F(Vector2TlcProgram, BadInputsLeaveNoOutput)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path source = folder_ / "bad.plt";
-        write_file(source, c.bytes);
+        write_bytes(source, c.bytes);
         const fs::path dat = folder_ / "Vector2Tlc.Dat";
-        write_file(dat, " -M 128 -o " + (folder_ / "out.tlc").string() + " -B 0,0,0,0 -C 1,2,3,1016 " +
+        write_bytes(dat, " -M 128 -o " + (folder_ / "out.tlc").string() + " -B 0,0,0,0 -C 1,2,3,1016 " +
                             source.string() + "\r\n");
         const Run_Result r = run({"-@", dat.string()});
         EXPECT_EQ(r.status, 1) << r.err;
@@ -202,7 +167,7 @@ TEST_F(Vector2TlcProgram, BadInputsLeaveNoOutput)
     }
     // A damaged but drawable plot converts, with its damage counted.
     const fs::path source = folder_ / "damaged.plt";
-    write_file(source, truncated_pe);
+    write_bytes(source, truncated_pe);
     const Run_Result r = run({"-o", (folder_ / "out.tlc").string(), source.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("1 damaged"), std::string::npos) << r.err;
@@ -211,10 +176,10 @@ TEST_F(Vector2TlcProgram, BadInputsLeaveNoOutput)
 TEST_F(Vector2TlcProgram, OutputThatIsTheSourceIsRefused)
 {
     const fs::path source = folder_ / "same.plt";
-    write_file(source, "IN;PA0,0;PD400,0;");
+    write_bytes(source, "IN;PA0,0;PD400,0;");
     const Run_Result r = run({"-o", source.string(), source.string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(file_text(source), "IN;PA0,0;PD400,0;");
+    EXPECT_EQ(file_bytes(source), "IN;PA0,0;PD400,0;");
 }
 
 TEST_F(Vector2TlcProgram, PostScriptPagesBecomeNumberedFiles)
@@ -222,7 +187,7 @@ TEST_F(Vector2TlcProgram, PostScriptPagesBecomeNumberedFiles)
     if (!have_ghostscript())
         GTEST_SKIP() << "Ghostscript is not installed";
     const fs::path source = folder_ / "two pages.ps";
-    write_file(source, "%!PS\n<< /PageSize [144 72] >> setpagedevice\n0 0 moveto 144 72 lineto stroke showpage\n"
+    write_bytes(source, "%!PS\n<< /PageSize [144 72] >> setpagedevice\n0 0 moveto 144 72 lineto stroke showpage\n"
                        "0 72 moveto 144 0 lineto stroke showpage\n");
     const fs::path output = folder_ / "plan.tlc";
     const Run_Result r = run({"-M", "64", "-d", "100", "-B", "1,0,0,0", "-o", output.string(), source.string()});
@@ -240,14 +205,14 @@ TEST_F(Vector2TlcProgram, EpsAndPdfAreRecognisedByContent)
     if (!have_ghostscript())
         GTEST_SKIP() << "Ghostscript is not installed";
     const fs::path eps = folder_ / "figure.plt";  // the name says nothing
-    write_file(eps, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 72 36\n0 0 moveto 72 36 lineto stroke\n");
+    write_bytes(eps, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 72 36\n0 0 moveto 72 36 lineto stroke\n");
     const Run_Result r = run({"-d", "100", "-o", (folder_ / "eps.tlc").string(), eps.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(header_of(folder_ / "eps.tlc").width, 100);  // cropped to its bounding box
     EXPECT_EQ(header_of(folder_ / "eps.tlc").height, 50);
 
     const fs::path pdf = folder_ / "broken.pdf";
-    write_file(pdf, "%PDF-1.4\n1 0 obj << /Type /Catalog >> garbage\n");
+    write_bytes(pdf, "%PDF-1.4\n1 0 obj << /Type /Catalog >> garbage\n");
     const Run_Result broken = run({"-o", (folder_ / "pdf.tlc").string(), pdf.string()});
     EXPECT_EQ(broken.status, 1);
     EXPECT_NE(broken.err.find("Ghostscript"), std::string::npos) << broken.err;
@@ -257,7 +222,7 @@ TEST_F(Vector2TlcProgram, EpsAndPdfAreRecognisedByContent)
 TEST_F(Vector2TlcProgram, MissingGhostscriptIsNamed)
 {
     const fs::path source = folder_ / "page.ps";
-    write_file(source, "%!PS\nshowpage\n");
+    write_bytes(source, "%!PS\nshowpage\n");
     const Run_Result r = run({"-o", (folder_ / "out.tlc").string(), source.string()}, "/nonexistent/gs");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot be started"), std::string::npos) << r.err;
