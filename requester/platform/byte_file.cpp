@@ -2,6 +2,7 @@
 // reader of text_file.h, writing through a temporary file and a rename.
 #include "platform/byte_file.h"
 
+#include "platform/descriptor.h"
 #include "platform/text_file.h"
 
 #include <QString>
@@ -21,26 +22,6 @@ std::string failure(const std::string &what, const std::string &path, int error_
 {
     return what + " " + path + ": " + std::strerror(error_number);
 }
-
-// Closes on every way out of a function.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor() { if (fd_ >= 0) ::close(fd_); }
-    int get() const { return fd_; }
-    // Closing reports deferred write errors, so a writer closes explicitly.
-    int close()
-    {
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc;
-    }
-
-private:
-    int fd_;
-};
 
 std::string folder_of(const std::string &path)
 {
@@ -95,16 +76,8 @@ ByteFileWrite write_byte_file(const std::string &path, std::span<const std::uint
         result.error = failure("Cannot write", path, error_number);
         return result;
     };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    if (!write_all(fd.get(), reinterpret_cast<const char *>(bytes.data()), bytes.size()))
+        return fail(errno);
     // mkostemp makes the file 0600; a job or pen file is read by others (the print server).
     const mode_t mask = ::umask(0);
     ::umask(mask);

@@ -2,6 +2,8 @@
 // falling back to large reads and writes where the file systems refuse it.
 #include "platform/durable_copy.h"
 
+#include "platform/descriptor.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,28 +21,6 @@ namespace {
 // nothing beside the copy, small enough that a progress bar moves.
 constexpr std::size_t chunk_bytes = 16u << 20;
 constexpr std::size_t fallback_buffer_bytes = 4u << 20;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() { close(); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closing can report a late write error (NFS): the caller must see it.
-    int close()
-    {
-        if (fd_ < 0)
-            return 0;
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc;
-    }
-
-private:
-    int fd_;
-};
 
 std::string reason(int error)
 {
@@ -103,19 +83,14 @@ FileWriting &system_file_writing()
 DurableResult copy_file_durably(const std::string &source, const std::string &target, FileWriting &writing,
                                 const CopyProgress &progress, Flush flush)
 {
-    // Without blocking: a FIFO named in the list must not hang the program.
-    Descriptor in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!in.valid())
-        return failure(source, errno);
-    struct stat info {};
-    if (::fstat(in.get(), &info) != 0)
-        return failure(source, errno);
-    if (!S_ISREG(info.st_mode))
+    // A FIFO named in the list must not hang the program.
+    const RegularSource opened = open_regular_source(source);
+    if (opened.not_regular)
         return {false, false, "'" + source + "': not a regular file"};
-    const int flags = ::fcntl(in.get(), F_GETFL);
-    if (flags >= 0)
-        ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK);
-    const std::uint64_t total = static_cast<std::uint64_t>(info.st_size);
+    if (!opened.file.valid())
+        return failure(source, opened.error);
+    const Descriptor &in = opened.file;
+    const std::uint64_t total = opened.size;
 
     Descriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (!out.valid())

@@ -1,6 +1,7 @@
 // Copying with the Abort, Retry or Ignore box of file_copy.h.
 #include "platform/file_copy.h"
 
+#include "platform/descriptor.h"
 #include "platform/dialogs.h"
 #include "platform/string_table.h"
 
@@ -26,58 +27,19 @@ CopyOutcome failure(const std::string &path, int error_number)
     return {false, "'" + path + "': " + std::strerror(error_number)};
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor() { if (fd_ >= 0) ::close(fd_); }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closing can report a late write error (NFS): the caller must see it.
-    int close()
-    {
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc;
-    }
-
-private:
-    int fd_;
-};
-
-bool write_all(int fd, const char *data, std::size_t length)
-{
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        length -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 CopyOutcome copy_file_replacing(const QString &source_path, const QString &target_path)
 {
     const std::string source = source_path.toStdString();
     const std::string target = target_path.toStdString();
-    // Without blocking: a FIFO given as a source must not hang the program.
-    Descriptor in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!in.valid())
-        return failure(source, errno);
-    struct stat info {};
-    if (::fstat(in.get(), &info) != 0)
-        return failure(source, errno);
-    if (!S_ISREG(info.st_mode))
+    // A FIFO given as a source must not hang the program.
+    const RegularSource opened = open_regular_source(source);
+    if (opened.not_regular)
         return {false, "'" + source + "': not a regular file"};
-    if (const int flags = ::fcntl(in.get(), F_GETFL); flags >= 0)
-        ::fcntl(in.get(), F_SETFL, flags & ~O_NONBLOCK);
+    if (!opened.file.valid())
+        return failure(source, opened.error);
+    const Descriptor &in = opened.file;
 
     // Hidden and beside the target, so the rename stays on one file system.
     const std::size_t slash = target.rfind('/');

@@ -2,6 +2,8 @@
 // descriptor, a capped read loop.
 #include "platform/text_file.h"
 
+#include "platform/descriptor.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -13,22 +15,6 @@
 
 namespace sendix {
 namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 TextFileError open_error(int error)
 {
