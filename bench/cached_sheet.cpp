@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "bench/g4_tiles.h"
+#include "bench/measured_run.h"
 
 namespace bench {
 
@@ -41,6 +42,19 @@ Cached_Sheet cache_sheet(const std::string& cache_dir, const std::string& kind, 
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         files.problem = "cannot write the inputs into " + cache_dir;
     return files;
+}
+
+std::string sheet_tlc(const Cached_Sheet& sheet, const std::string& suffix, const std::string& tlc_program,
+                      const std::string& run_child, bool afresh, std::string& problem)
+{
+    const std::string tlc = sheet.pbm.substr(0, sheet.pbm.size() - 4) + suffix + ".tlc";
+    if (afresh)
+        fs::remove(tlc);
+    if (!fs::exists(tlc) && !run_measured(run_child, {tlc_program, "encode", sheet.pbm, tlc}).ok) {
+        problem = "tlc encode failed on " + sheet.pbm;
+        return {};
+    }
+    return tlc;
 }
 
 }  // namespace bench

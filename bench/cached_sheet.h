@@ -22,4 +22,12 @@ struct Cached_Sheet {
 Cached_Sheet cache_sheet(const std::string& cache_dir, const std::string& kind, Sheet_Maker make, int width,
                          int height, std::uint32_t seed);
 
+// The sheet as a TLC file beside its PBM, <stem><suffix>.tlc, made by
+// `tlc encode` (started through run_child, as the measured programs are),
+// without a miniview. With afresh it is made again at every call, as where
+// the tool itself is measured; otherwise one made before is used. Empty,
+// with problem set, when the tool failed.
+std::string sheet_tlc(const Cached_Sheet& sheet, const std::string& suffix, const std::string& tlc_program,
+                      const std::string& run_child, bool afresh, std::string& problem);
+
 }  // namespace bench

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 extern char** environ;
 
@@ -47,6 +48,17 @@ Run run_measured(const std::string& run_child, const std::vector<std::string>& a
         run.peak_rss_mb = static_cast<double>(kilobytes) / 1024.0;
     }
     return run;
+}
+
+double vipsthumbnail_one_thread(const std::string& run_child, const std::string& vipsthumbnail,
+                                const std::string& image, int width, int height, const std::string& out)
+{
+    setenv("VIPS_CONCURRENCY", "1", 1);
+    const Run run =
+        run_measured(run_child, {vipsthumbnail, image, "-s", std::to_string(width) + "x" + std::to_string(height), "-o", out});
+    unsetenv("VIPS_CONCURRENCY");
+    std::remove(out.c_str());
+    return run.ok ? run.seconds : -1;
 }
 
 }  // namespace bench

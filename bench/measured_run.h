@@ -17,4 +17,10 @@ struct Run {
 // Starts run_child with the program and its arguments, without a shell.
 Run run_measured(const std::string& run_child, const std::vector<std::string>& args);
 
+// The peer of the viewer's fits: vipsthumbnail with one thread making a
+// width x height thumbnail of image into out (removed afterwards); its time
+// in seconds, -1 when it failed.
+double vipsthumbnail_one_thread(const std::string& run_child, const std::string& vipsthumbnail,
+                                const std::string& image, int width, int height, const std::string& out);
+
 }  // namespace bench

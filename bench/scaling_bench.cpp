@@ -65,16 +65,10 @@ bool make_inputs(Drawing& d)
         d.problem = files.problem;
         return false;
     }
-    const std::string& pbm = files.pbm;
     d.g4 = files.g4;
-    d.tlc = pbm.substr(0, pbm.size() - 4) + "_view.tlc";
     // From the tool being measured, every run.
-    fs::remove(d.tlc);
-    if (!run_program({tlc_program, "encode", pbm, d.tlc}).ok) {
-        d.problem = "tlc encode failed on " + pbm;
-        return false;
-    }
-    return true;
+    d.tlc = bench::sheet_tlc(files, "_view", tlc_program, run_child_program, true, d.problem);
+    return !d.tlc.empty();
 }
 
 enum class Job {

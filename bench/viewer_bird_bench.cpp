@@ -53,13 +53,8 @@ double resident_mb()
 
 double vips_thumbnail(const std::string& g4, int width, int height)
 {
-    setenv("VIPS_CONCURRENCY", "1", 1);
-    const std::string out = cache_dir() + "/bird_bench_out.v";
-    const bench::Run run = bench::run_measured(
-        run_child_program, {vipsthumbnail_program, g4, "-s", std::to_string(width) + "x" + std::to_string(height), "-o", out});
-    unsetenv("VIPS_CONCURRENCY");
-    fs::remove(out);
-    return run.ok ? run.seconds : -1;
+    return bench::vipsthumbnail_one_thread(run_child_program, vipsthumbnail_program, g4, width, height,
+                                           cache_dir() + "/bird_bench_out.v");
 }
 
 struct Bird_Run {
@@ -121,9 +116,10 @@ int main(int argc, char** argv)
         std::printf("%s\n", files.problem.c_str());
         return 1;
     }
-    const std::string tlc = files.pbm.substr(0, files.pbm.size() - 4) + "_bird.tlc";
-    if (!fs::exists(tlc) && !bench::run_measured(run_child_program, {tlc_program, "encode", files.pbm, tlc}).ok) {
-        std::printf("tlc encode failed on %s\n", files.pbm.c_str());
+    std::string problem;
+    const std::string tlc = bench::sheet_tlc(files, "_bird", tlc_program, run_child_program, false, problem);
+    if (tlc.empty()) {
+        std::printf("%s\n", problem.c_str());
         return 1;
     }
 

@@ -64,16 +64,9 @@ bool make_inputs(Drawing& d)
         d.problem = files.problem;
         return false;
     }
-    const std::string& pbm = files.pbm;
     d.g4 = files.g4;
-    d.tlc = pbm.substr(0, pbm.size() - 4) + "_display.tlc";
-    // From the tool being measured, every run.
-    fs::remove(d.tlc);
-    if (!bench::run_measured(run_child_program, {tlc_program, "encode", pbm, d.tlc}).ok) {
-        d.problem = "tlc encode failed on " + pbm;
-        return false;
-    }
-    return true;
+    d.tlc = bench::sheet_tlc(files, "_display", tlc_program, run_child_program, true, d.problem);
+    return !d.tlc.empty();
 }
 
 void paint_view(display::Screen_Display& view, QImage& target)
@@ -98,13 +91,8 @@ double open_to_first_paint(const Drawing& d, QImage& target, display::Size* per_
 
 double vips_fit(const Drawing& d)
 {
-    setenv("VIPS_CONCURRENCY", "1", 1);
-    const std::string out = cache_dir() + "/display_bench_out.v";
-    const bench::Run run = bench::run_measured(
-        run_child_program, {vipsthumbnail_program, d.g4, "-s", std::to_string(view_width) + "x" + std::to_string(view_height), "-o", out});
-    unsetenv("VIPS_CONCURRENCY");
-    fs::remove(out);
-    return run.ok ? run.seconds : -1;
+    return bench::vipsthumbnail_one_thread(run_child_program, vipsthumbnail_program, d.g4, view_width, view_height,
+                                           cache_dir() + "/display_bench_out.v");
 }
 
 struct Pan_Result {
