@@ -412,14 +412,14 @@ std::int32_t Image_Display::open()
     if (handed_file_) {
         handed_main_ = std::make_unique<engine::Tlc_Store>(engine::File_Ref{handed_file_, handed_base_});
         if (handed_main_->read_header() != 0) {
-            fail_open();
+            drop_file();
             return 1;
         }
         main_ = handed_main_.get();
         ref_ = engine::File_Ref{handed_file_, handed_base_};
     } else {
         if (file_.open(file_name_.c_str(), quiet_handler) != engine::Tlc_Open_Status::ok) {
-            fail_open();
+            drop_file();
             return 1;
         }
         main_ = &file_.image();
@@ -428,7 +428,7 @@ std::int32_t Image_Display::open()
     // Tile turning and the shared tile bitmap work on 512 x 512 tiles only.
     if (main_->tile_width != shown_tile_side || main_->tile_height != shown_tile_side || main_->width <= 0 ||
         main_->height <= 0) {
-        fail_open();
+        drop_file();
         return 1;
     }
     pool_ = engine::Pool_Attachment(main_->tile_width, main_->tile_height);
@@ -470,7 +470,7 @@ std::int32_t Image_Display::open()
     return 0;
 }
 
-void Image_Display::fail_open()
+void Image_Display::drop_file()
 {
     handed_miniview_.reset();
     handed_main_.reset();
@@ -521,15 +521,8 @@ void Image_Display::close()
         handed_miniview_->end_read();
     if (handed_main_)
         handed_main_->end_read();
-    handed_miniview_.reset();
-    handed_main_.reset();
-    file_.close();
-    main_ = nullptr;
-    miniview_ = nullptr;
-    ref_ = {};
-    handed_file_ = nullptr;
+    drop_file();
     handed_base_ = 0;
-    file_name_.clear();
     geometry_ = {};
     per_tile_ = {};
     miniview_tile_ = {};

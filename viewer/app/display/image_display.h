@@ -162,7 +162,8 @@ protected:
 
 private:
     void reset_state();
-    void fail_open();
+    // Lets go of the file and its readers (a failed open, and close).
+    void drop_file();
     void copy_geometry();
     void make_current(engine::Tile_Store* source, Source_Kind kind, Size per_tile);
     // The scaled image shown stops being shown and is kept (the one kept
