@@ -1,4 +1,4 @@
-// The display object's lower layer: one TLC file bound to one window. It keeps
+// The display object's lower layer: one document bound to one window. It keeps
 // the window size, the zoom as a per-tile size, the orientation, the image
 // point shown at the anchor, and paints any part of the window from tiles.
 #pragma once
@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "viewer/app/display/display_types.h"
+#include "viewer/app/document/tlc_document.h"
 #include "viewer/engine/file_list.h"
 #include "viewer/engine/tile_pool.h"
 #include "viewer/engine/tile_window.h"
-#include "viewer/engine/tlc_file.h"
 #include "viewer/engine/tlc_scaled_store.h"
 #include "viewer/engine/tlc_store.h"
 #include "viewer/support/guarded_alloc.h"
@@ -48,8 +48,8 @@ struct Source_Geometry {
 // of operations; the views hold and call a Screen_Display, which adds the
 // edge-form wrappers.
 //
-// Only 512 x 512 tiles are shown (tile turning and the shared tile bitmap
-// need that size); a file with other tiles fails to open.
+// The display borrows its document's stores: several displays (image views,
+// bird's-eye windows) show one document, which is opened once.
 class Image_Display {
 public:
     Image_Display();
@@ -110,14 +110,18 @@ public:
     // anchor scales with the size.
     virtual void set_window(std::int32_t origin_x, std::int32_t origin_y, std::int32_t width,
                             std::int32_t height);
-    // 20: opens the file named or handed over; 0 on success, 1 when the file
-    // cannot be opened, is not a TLC file, or cannot be shown.
+    // 20: shows the document bound by the calls below from its start (the
+    // miniview, else the main image at 1:1); 0 on success, 1 with none.
     virtual std::int32_t open();
-    // 21: uses a file already open at a base offset (null: 1). The display
-    // does not close a file it was handed.
+    // 21: opens a document on a file already open at a base offset (null: 1)
+    // and shows it. The file is not closed by the display.
     virtual std::int32_t open_from_handle(engine::File_Handle file, std::int64_t base);
-    // 22: copies the path, then opens it.
+    // 22: opens a document of its own on path and shows it; 1 when the file
+    // cannot be opened, is not a TLC file, or cannot be shown.
     virtual std::int32_t open_from_name(const char* path);
+    // Shows a document opened elsewhere, which the display then borrows
+    // (sharing its ownership); 1 when it is null or not open.
+    std::int32_t open_document(std::shared_ptr<document::Tlc_Document> document);
     // 23: lets go of everything open acquired; the temp file is deleted.
     virtual void close();
 
@@ -146,7 +150,10 @@ public:
     const engine::Tlc_Scaled_Store* kept_scaled() const { return kept_.get(); }
     // The scaled image shown; null when another source is shown.
     const engine::Tlc_Scaled_Store* scaled_image() const { return kind_ == Source_Kind::scaled ? scaled_.get() : nullptr; }
-    const std::string& file_name() const { return file_name_; }
+    // The path of the document shown, "" when none (or a handed file).
+    const std::string& file_name() const;
+    // The document shown, null when closed.
+    const std::shared_ptr<document::Tlc_Document>& document() const { return document_; }
     // The first problem the engine reported while this display painted or
     // worked in idle time (a tile that could not be read and shows blank);
     // "" when none. The view may tell the user once, then clear it.
@@ -205,7 +212,6 @@ private:
     Source_Geometry geometry_{};
     engine::Tlc_Store* main_ = nullptr;
     engine::Tlc_Store* miniview_ = nullptr;
-    std::string file_name_;
     engine::File_Ref ref_{};
     Point image_centre_{0, 0};
     Point source_centre_{0, 0};
@@ -213,12 +219,8 @@ private:
     Size miniview_tile_{0, 0};
     Size per_tile_{0, 0};
 
-    // A file opened by name; a handed file is read through the two stores.
-    engine::Tlc_File file_;
-    std::unique_ptr<engine::Tlc_Store> handed_main_;
-    std::unique_ptr<engine::Tlc_Store> handed_miniview_;
-    engine::File_Handle handed_file_ = nullptr;
-    std::int64_t handed_base_ = 0;
+    // The document shown, whose stores main_ and miniview_ are.
+    std::shared_ptr<document::Tlc_Document> document_;
     engine::Pool_Attachment pool_;
     // The scaled image set aside, and the slots of temp_names_ each uses.
     std::unique_ptr<engine::Tlc_Scaled_Store> kept_;

@@ -34,7 +34,7 @@
 #include "viewer/app/dialogs/file_info_dialog.h"
 #include "viewer/app/frames/child_frame.h"
 #include "viewer/app/frames/command_table.h"
-#include "viewer/app/frames/image_document.h"
+#include "viewer/app/document/tlc_document.h"
 #include "viewer/app/frames/lock_keys.h"
 #include "viewer/app/frames/toolbar_icons.h"
 #include "viewer/app/printing/print_commands.h"
@@ -389,7 +389,7 @@ CCorvinaView* CMainFrame::active_view() const
     return child ? child->view() : nullptr;
 }
 
-CChildFrame* CMainFrame::new_window(const std::shared_ptr<Image_Document>& document)
+CChildFrame* CMainFrame::new_window(const std::shared_ptr<document::Tlc_Document>& document)
 {
     auto* child = new CChildFrame(document);
     mdi_->addSubWindow(child);
@@ -409,16 +409,21 @@ bool CMainFrame::open_document(const QString& given, bool report)
 {
     const QString path = QFileInfo(given).absoluteFilePath();
     for (CChildFrame* child : children()) {
-        if (child->document()->path() == path) {
+        if (child->path() == path) {
             mdi_->setActiveSubWindow(child);
             child->raise();
             update_commands();
             return true;
         }
     }
-    if (!Image_Document::validate(path, report))
+    // The one open of the file: every window on it and printing borrow it.
+    std::shared_ptr<document::Tlc_Document> document = document::Tlc_Document::opened(path.toStdString());
+    if (!document->is_open()) {
+        if (report)
+            dialogs().show_message(QString::fromStdString(document->message()), QString(), Icon::Error);
         return false;
-    new_window(std::make_shared<Image_Document>(path));
+    }
+    new_window(document);
     add_recent_file(path);
     return true;
 }
@@ -449,7 +454,7 @@ void CMainFrame::file_close()
     CChildFrame* child = active_child();
     if (!child)
         return;
-    const std::shared_ptr<Image_Document> document = child->document();
+    const std::shared_ptr<document::Tlc_Document> document = child->document();
     for (CChildFrame* other : children())
         if (other->document() == document)
             other->close();
@@ -460,7 +465,7 @@ void CMainFrame::send_mail()
     CChildFrame* child = active_child();
     if (!child || !xdg_email_installed())
         return;
-    if (!QProcess::startDetached(QStringLiteral("xdg-email"), {QStringLiteral("--attach"), child->document()->path()}))
+    if (!QProcess::startDetached(QStringLiteral("xdg-email"), {QStringLiteral("--attach"), child->path()}))
         dialogs().show_message(QStringLiteral("The mail program could not be started."), QString(), Icon::Error);
 }
 
@@ -513,18 +518,18 @@ void CMainFrame::run_command(int id)
     case ID_FILE_PRINT_SETUP: printing::report_outcome(print_commands().setup(this)); break;
     case ID_FILE_PRINT:
         if (view)
-            printing::report_outcome(print_commands().print(this, view->path()));
+            printing::report_outcome(print_commands().print(this, *view->document()));
         break;
     case ID_FILE_PRINT_CURRENT:
         if (view && view->display()) {
             const display::Edges shown = view->display()->visible_edges(true);
             const engine::Print_Part part{shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top};
-            printing::report_outcome(print_commands().print_current(this, view->path(), part));
+            printing::report_outcome(print_commands().print_current(this, *view->document(), part));
         }
         break;
     case ID_FILE_PRINT_PREVIEW:
         if (view)
-            printing::report_outcome(print_commands().preview(this, view->path()));
+            printing::report_outcome(print_commands().preview(this, *view->document()));
         break;
     default:
         if (!view)

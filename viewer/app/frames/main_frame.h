@@ -17,6 +17,10 @@ class QMenu;
 class QTimer;
 class QToolBar;
 
+namespace document {
+class Tlc_Document;
+}
+
 namespace printing {
 class Print_Commands;
 }
@@ -25,7 +29,6 @@ namespace corvina {
 
 class CChildFrame;
 class CCorvinaView;
-class Image_Document;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -85,7 +88,7 @@ private:
     void hand_off();
     void update_recent_menu();
     void add_recent_file(const QString& path);
-    CChildFrame* new_window(const std::shared_ptr<Image_Document>& document);
+    CChildFrame* new_window(const std::shared_ptr<document::Tlc_Document>& document);
     void file_open();
     void file_close();
     void send_mail();

@@ -185,7 +185,7 @@ TEST_F(MainFrame, ListOpensEveryNameInOrderAndReportsTheBadOne)
     frame.open_list({a, bad, b, c});
     QStringList opened;
     for (CChildFrame* child : frame.children())
-        opened << child->document()->path();
+        opened << child->path();
     EXPECT_EQ(opened, (QStringList{a, b, c}));
     EXPECT_EQ(message_texts().size(), 1);
 }
@@ -214,7 +214,7 @@ TEST_F(MainFrame, DroppedFilesOpen)
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     frame.dropEvent(&drop);
     ASSERT_EQ(frame.children().size(), 1);
-    EXPECT_EQ(frame.children().front()->document()->path(), a);
+    EXPECT_EQ(frame.children().front()->path(), a);
 }
 
 TEST_F(MainFrame, KeysAndWheelScrollThroughThePan)
@@ -261,7 +261,7 @@ TEST_F(MainFrame, OpeningAnOpenFileActivatesItsWindow)
     ASSERT_TRUE(frame.open_document(b));
     ASSERT_TRUE(frame.open_document(a));
     EXPECT_EQ(frame.children().size(), 2);
-    EXPECT_EQ(frame.active_child()->document()->path(), a);
+    EXPECT_EQ(frame.active_child()->path(), a);
 }
 
 TEST_F(MainFrame, RecentFilesKeepFourNewestFirst)
@@ -280,7 +280,7 @@ TEST_F(MainFrame, RecentFilesKeepFourNewestFirst)
     EXPECT_EQ(again.recent_files(), (QStringList{paths[4], paths[3], paths[2], paths[1]}));
     again.action(ID_FILE_MRU_FILE1 + 2)->trigger();
     ASSERT_EQ(again.children().size(), 1);
-    EXPECT_EQ(again.children().front()->document()->path(), paths[2]);
+    EXPECT_EQ(again.children().front()->path(), paths[2]);
     EXPECT_EQ(again.recent_files().front(), paths[2]);
 }
 

@@ -72,7 +72,7 @@ TEST_F(StartUp, ListModeOpensEveryNameEitherOrder)
         ASSERT_TRUE(app.init_instance(parse_command_line(args)));
         QStringList names;
         for (CChildFrame* child : app.main_frame()->children())
-            names << QString::fromStdString(child->document()->path().toStdString()).section('/', -1);
+            names << QString::fromStdString(child->path().toStdString()).section('/', -1);
         EXPECT_EQ(names, (QStringList{"a.tlc", "b c.tlc", "d.tlc"}));
     }
 }
