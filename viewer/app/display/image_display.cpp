@@ -77,7 +77,7 @@ std::vector<std::string> Image_Display::temp_paths() const
     return made;
 }
 
-// --- operations 0 to 24 ------------------------------------------------------
+// --- the lower layer's operations ------------------------------------------
 
 Rect Image_Display::window_to_image(const Rect& window) const
 {

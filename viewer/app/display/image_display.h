@@ -53,76 +53,76 @@ struct Source_Geometry {
 class Image_Display {
 public:
     Image_Display();
-    // Closes (operation 24: the object goes with its owner).
+    // Closes: the display goes with its owner.
     virtual ~Image_Display();
     Image_Display(const Image_Display&) = delete;
     Image_Display& operator=(const Image_Display&) = delete;
 
-    // 0: the image rectangle holding every image pixel that touches the
+    // The image rectangle holding every image pixel that touches the
     // window rectangle.
     virtual Rect window_to_image(const Rect& window) const;
-    // 1: the window rectangle covered by the image rectangle.
+    // The window rectangle covered by the image rectangle.
     virtual Rect image_to_window(const Rect& image) const;
-    // 2: the image's size, width and height exchanged when the axes are swapped.
+    // The image's size, width and height exchanged when the axes are swapped.
     virtual Size oriented_image_size() const;
-    // 3: the whole window mapped to the image; with clip, cut to the image's
+    // The whole window mapped to the image; with clip, cut to the image's
     // area from its origin.
     virtual Rect visible_area(bool clip) const;
-    // 4: zooms (equal per-tile sides) so that the image rectangle fills the
+    // Zooms (equal per-tile sides) so that the image rectangle fills the
     // window, its top-left corner at the window's top-left corner.
     virtual void set_visible_area(const Rect& image);
-    // 5: the window's size as it would be covered at 1:1, in source pixels.
+    // The window's size as it would be covered at 1:1, in source pixels.
     virtual Size one_to_one_footprint() const;
-    // 6: zooms so that the window rectangle (a rubber-band frame) fills the
+    // Zooms so that the window rectangle (a rubber-band frame) fills the
     // window.
     virtual void zoom_to_window_rect(const Rect& window);
-    // 7: shows the stored miniview from its top-left corner, or fits the
+    // Shows the stored miniview from its top-left corner, or fits the
     // whole image into the window when the file has none.
     virtual void miniview();
-    // 8: computes one not yet computed tile of the scaled image; 1 when it
+    // Computes one not yet computed tile of the scaled image; 1 when it
     // did, 0 when there was nothing left to do.
     virtual std::int32_t idle_step();
-    // 9: keeps the source centre inside the source.
+    // Keeps the source centre inside the source.
     virtual void clamp_centre();
-    // 10: re-orients the source geometry and the source centre, then clamps.
+    // Re-orients the source geometry and the source centre, then clamps.
     virtual void apply_orientation();
-    // 11: paints that part of the window on the surface set for this paint:
+    // Paints that part of the window on the surface set for this paint:
     // the picture's tiles, gray outside it.
     virtual void paint(const Rect& window);
-    // 12: draws the visible part of tile (column, row) of the current source
+    // Draws the visible part of tile (column, row) of the current source
     // (view tile coordinates, bits already in the view's orientation).
     virtual void draw_tile(std::int32_t column, std::int32_t row, const std::uint8_t* bits,
                            const engine::Tile_Store& source);
-    // 13: sets and clamps the source centre and derives the image centre.
+    // Sets and clamps the source centre and derives the image centre.
     virtual void set_centre(std::int32_t sx, std::int32_t sy);
-    // 14: moves the source centre; a step below 0 stops at 0.
+    // Moves the source centre; a step below 0 stops at 0.
     virtual void pan(std::int32_t dx, std::int32_t dy);
-    // 15: the window point where the centre is shown, kept inside the window.
+    // The window point where the centre is shown, kept inside the window.
     virtual void set_anchor(std::int32_t ax, std::int32_t ay);
-    // 16: the main image at 1:1 about the image centre.
+    // The main image at 1:1 about the image centre.
     virtual void one_to_one();
-    // 17: zooms to per-tile size (a, b): the miniview when it serves that
+    // Zooms to per-tile size (a, b): the miniview when it serves that
     // zoom, else the scaled image. Sizes below 1 are taken as 1.
     virtual void set_per_tile_size(std::int32_t a, std::int32_t b);
-    // 18: shows the image in orientation code (0..7, taken modulo 8).
+    // Shows the image in orientation code (0..7, taken modulo 8).
     virtual void set_orientation(std::int32_t code);
-    // 19: stores the window's origin and size (each side at least 1); the
+    // Stores the window's origin and size (each side at least 1); the
     // anchor scales with the size.
     virtual void set_window(std::int32_t origin_x, std::int32_t origin_y, std::int32_t width,
                             std::int32_t height);
-    // 20: shows the document bound by the calls below from its start (the
+    // Shows the document bound by the calls below from its start (the
     // miniview, else the main image at 1:1); 0 on success, 1 with none.
     virtual std::int32_t open();
-    // 21: opens a document on a file already open at a base offset (null: 1)
+    // Opens a document on a file already open at a base offset (null: 1)
     // and shows it. The file is not closed by the display.
     virtual std::int32_t open_from_handle(engine::File_Handle file, std::int64_t base);
-    // 22: opens a document of its own on path and shows it; 1 when the file
+    // Opens a document of its own on path and shows it; 1 when the file
     // cannot be opened, is not a TLC file, or cannot be shown.
     virtual std::int32_t open_from_name(const char* path);
     // Shows a document opened elsewhere, which the display then borrows
     // (sharing its ownership); 1 when it is null or not open.
     std::int32_t open_document(std::shared_ptr<document::Tlc_Document> document);
-    // 23: lets go of everything open acquired; the temp file is deleted.
+    // Lets go of everything open acquired; the temp file is deleted.
     virtual void close();
 
     // Not in the table: what the views and tests ask besides.

@@ -60,7 +60,7 @@ bool xdg_email_installed() { return !QStandardPaths::findExecutable(QStringLiter
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("CMainFrame"));
-    setWindowTitle(string_text(128));
+    setWindowTitle(string_text(TEXT_MAIN_TITLE));
     setWindowIcon(program_icon());
     setAcceptDrops(true);
     mdi_ = new QMdiArea(this);
@@ -175,14 +175,14 @@ void CMainFrame::create_menus()
         }
         return m->menuAction();
     };
-    // Menu 128: no image window.
-    menu_128_ = {
+    // While no image window is open.
+    menus_without_image_ = {
         menu(QStringLiteral("&File"), {ID_FILE_OPEN, ID_FILE_PRINT_SETUP, 0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT}, true),
         bar_item(ID_CONFIGURE),
         menu(QStringLiteral("&View"), {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}),
         menu(QStringLiteral("&Help"), {ID_HELP_FINDER, 0, ID_APP_ABOUT}),
     };
-    // Menu 129: an image window is active.
+    // While an image window is active.
     QAction* file = menu(QStringLiteral("&File"),
                          {ID_FILE_OPEN, ID_FILE_CLOSE, 0, ID_FILE_PRINT, ID_FILE_PRINT_CURRENT, ID_FILE_PRINT_PREVIEW,
                           ID_FILE_PRINT_SETUP, 0, ID_ZOR_REQUESTOR, ID_FILE_SEND_MAIL, 0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT},
@@ -210,7 +210,7 @@ void CMainFrame::create_menus()
             connect(a, &QAction::triggered, this, [this, w] { mdi_->setActiveSubWindow(w); });
         }
     });
-    menu_129_ = {
+    menus_with_image_ = {
         file,
         bar_item(ID_ROTATE),
         menu(QStringLiteral("&Zoom"), {ID_ZOOM_1_1, ID_ZOOM_SCREEN_FIT, ID_ZOOM_IN_2, ID_ZOOM_OUT_2, ID_ZOOM_VARIABLE,
@@ -220,16 +220,16 @@ void CMainFrame::create_menus()
         window,
         menu(QStringLiteral("&Help"), {ID_HELP_FINDER, 0, ID_APP_ABOUT}),
     };
-    show_menu(128);
+    show_menu(Menu_Set::without_image);
 }
 
-void CMainFrame::show_menu(int menu)
+void CMainFrame::show_menu(Menu_Set menu)
 {
     if (menu == current_menu_)
         return;
     current_menu_ = menu;
     menuBar()->clear();
-    for (QAction* a : menu == 128 ? menu_128_ : menu_129_)
+    for (QAction* a : menu == Menu_Set::without_image ? menus_without_image_ : menus_with_image_)
         menuBar()->addAction(a);
 }
 
@@ -253,7 +253,7 @@ void CMainFrame::create_toolbar()
 
 void CMainFrame::create_status_bar()
 {
-    message_pane_ = new QLabel(string_text(57345), this);
+    message_pane_ = new QLabel(string_text(TEXT_READY_PROMPT), this);
     message_pane_->setObjectName(QStringLiteral("paneMessage"));
     statusBar()->addWidget(message_pane_, 1);
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
@@ -298,15 +298,15 @@ QString CMainFrame::status_message() const
 void CMainFrame::update_commands()
 {
     CChildFrame* child = active_child();
-    show_menu(child ? 129 : 128);
+    show_menu(child ? Menu_Set::with_image : Menu_Set::without_image);
     for (int id : need_view)
         action(id)->setEnabled(child != nullptr);
     action(ID_FILE_SEND_MAIL)->setEnabled(child != nullptr && xdg_email_installed());
     update_requester_command();
     if (child)
-        setWindowTitle(QStringLiteral("%1 - %2").arg(string_text(128), child->windowTitle()));
+        setWindowTitle(QStringLiteral("%1 - %2").arg(string_text(TEXT_MAIN_TITLE), child->windowTitle()));
     else
-        setWindowTitle(string_text(128));
+        setWindowTitle(string_text(TEXT_MAIN_TITLE));
 }
 
 void CMainFrame::update_requester_command()

@@ -77,7 +77,7 @@ using MainFrame = Main_Frame;
 TEST_F(MainFrame, MenuWithoutImageWindows)
 {
     CMainFrame frame;
-    EXPECT_EQ(frame.current_menu(), 128);
+    EXPECT_EQ(frame.current_menu(), Menu_Set::without_image);
     EXPECT_EQ(menu_items(frame),
               (QStringList{"[&File]", "&Open...|57601|Ctrl+O", "P&rint Setup...|57606|", "-", "-", "E&xit|57665|",
                            "[&Configure|32772]", "[&View]", "&Toolbar|59392|", "&Status Bar|59393|", "[&Help]",
@@ -88,7 +88,7 @@ TEST_F(MainFrame, MenuWithAnImageWindow)
 {
     CMainFrame frame;
     ASSERT_TRUE(frame.open_document(QString::fromStdString(files.make("a.tlc"))));
-    EXPECT_EQ(frame.current_menu(), 129);
+    EXPECT_EQ(frame.current_menu(), Menu_Set::with_image);
     const QStringList items = menu_items(frame);
     const QStringList expected = {
         "[&File]", "&Open...|57601|Ctrl+O", "&Close|57602|", "-", "&Print...|57607|Ctrl+P",
@@ -106,7 +106,7 @@ TEST_F(MainFrame, MenuWithAnImageWindow)
                            "[&Help]", "&Help Topics|57667|", "-", "&About Corvina...|57664|"}));
     frame.action(ID_FILE_CLOSE)->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(frame.current_menu(), 128);
+    EXPECT_EQ(frame.current_menu(), Menu_Set::without_image);
 }
 
 TEST_F(MainFrame, ToolbarButtonsInOrder)
@@ -139,7 +139,7 @@ TEST_F(MainFrame, PromptsAndToolTipsFromTheStringTable)
         EXPECT_EQ(frame.action(id)->statusTip(), QString::fromLatin1(prompt)) << id;
         EXPECT_EQ(frame.action(id)->toolTip(), QString::fromLatin1(tip)) << id;
     }
-    EXPECT_EQ(string_text(57344), QStringLiteral("Corvina"));
+    EXPECT_EQ(string_text(TEXT_APPLICATION_TITLE), QStringLiteral("Corvina"));
     EXPECT_EQ(frame.status_message(), QStringLiteral("For Help, press F1"));
     // Later work's commands are present and disabled.
     for (int id : {ID_FILE_PRINT, ID_WINDOW_BIRD, ID_ZOOM_VARIABLE})
