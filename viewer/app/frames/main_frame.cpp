@@ -286,7 +286,21 @@ bool CMainFrame::event(QEvent* event)
 {
     if (event->type() == QEvent::KeyRelease || event->type() == QEvent::WindowActivate)
         update_indicators();
+    // A maximized MDI child adds " - [its title]" to the main window's title,
+    // which already names it: the title stays the frame's own.
+    if (event->type() == QEvent::WindowTitleChange && !setting_title_ && windowTitle() != main_title()) {
+        setting_title_ = true;
+        setWindowTitle(main_title());
+        setting_title_ = false;
+    }
     return QMainWindow::event(event);
+}
+
+QString CMainFrame::main_title() const
+{
+    CChildFrame* child = mdi_ ? active_child() : nullptr;
+    return child ? QStringLiteral("%1 - %2").arg(string_text(TEXT_MAIN_TITLE), child->windowTitle())
+                 : string_text(TEXT_MAIN_TITLE);
 }
 
 QString CMainFrame::status_message() const
@@ -303,10 +317,7 @@ void CMainFrame::update_commands()
         action(id)->setEnabled(child != nullptr);
     action(ID_FILE_SEND_MAIL)->setEnabled(child != nullptr && xdg_email_installed());
     update_requester_command();
-    if (child)
-        setWindowTitle(QStringLiteral("%1 - %2").arg(string_text(TEXT_MAIN_TITLE), child->windowTitle()));
-    else
-        setWindowTitle(string_text(TEXT_MAIN_TITLE));
+    setWindowTitle(main_title());
 }
 
 void CMainFrame::update_requester_command()

@@ -76,6 +76,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool event(QEvent* event) override;
+    // "Corvina - <the active window's title>", or "Corvina" without one.
+    QString main_title() const;
     // Refused while a hand-off waits for the requester.
     void closeEvent(QCloseEvent* event) override;
 
@@ -100,7 +102,7 @@ private:
     void start_idle();
     void update_indicators();
 
-    QMdiArea* mdi_;
+    QMdiArea* mdi_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QTimer* idle_timer_;
     QHash<int, QAction*> actions_;
@@ -109,6 +111,7 @@ private:
     QList<QAction*> menus_with_image_;
     QMenu* window_menu_ = nullptr;
     Menu_Set current_menu_ = Menu_Set::none;
+    bool setting_title_ = false;
     QStringList recent_;
     QLabel* message_pane_ = nullptr;
     QLabel* indicators_[3] = {};

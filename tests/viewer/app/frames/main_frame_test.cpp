@@ -109,6 +109,38 @@ TEST_F(MainFrame, MenuWithAnImageWindow)
     EXPECT_EQ(frame.current_menu(), Menu_Set::without_image);
 }
 
+// The title names the program and the active drawing once, the child
+// maximized or not, and only the program with no window.
+TEST_F(MainFrame, TitleNamesTheDrawingOnce)
+{
+    CMainFrame frame;
+    frame.resize(800, 600);
+    frame.show();
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Corvina"));
+    ASSERT_TRUE(frame.open_document(QString::fromStdString(files.make("plan.tlc"))));
+    QApplication::processEvents();
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Corvina - plan.tlc"));
+    CChildFrame* child = frame.active_child();
+    ASSERT_TRUE(child);
+    for (int round = 0; round < 2; ++round) {
+        child->showMaximized();
+        QApplication::processEvents();
+        EXPECT_EQ(frame.windowTitle().count(QStringLiteral("plan.tlc")), 1) << frame.windowTitle().toStdString();
+        EXPECT_TRUE(frame.windowTitle().startsWith(QStringLiteral("Corvina - "))) << frame.windowTitle().toStdString();
+        child->showNormal();
+        QApplication::processEvents();
+        EXPECT_EQ(frame.windowTitle(), QStringLiteral("Corvina - plan.tlc"));
+    }
+    ASSERT_TRUE(frame.open_document(QString::fromStdString(files.make("other.tlc"))));
+    frame.active_child()->showMaximized();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.windowTitle().count(QStringLiteral(".tlc")), 1) << frame.windowTitle().toStdString();
+    frame.action(ID_FILE_CLOSE)->trigger();
+    frame.action(ID_FILE_CLOSE)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Corvina"));
+}
+
 TEST_F(MainFrame, ToolbarButtonsInOrder)
 {
     CMainFrame frame;
