@@ -32,9 +32,18 @@ bool CTLCView::initial_update(std::shared_ptr<document::Tlc_Document> document, 
         return false;
     }
     display::first_display(*display_, client_);
+    first_state_ = picture_state();
     update_scroll_bars();
     return true;
 }
+
+CTLCView::Picture_State CTLCView::picture_state() const
+{
+    return Picture_State{display_->per_tile_size(), display_->centre(), display_->anchor(), display_->orientation(),
+                         display_->source_kind()};
+}
+
+bool CTLCView::showing_first_display() const { return display_ && first_state_ && picture_state() == *first_state_; }
 
 bool CTLCView::one_to_one()
 {
@@ -124,8 +133,14 @@ void CTLCView::scroll(bool horizontal, Scroll_Request request, std::int32_t posi
 void CTLCView::resize(std::int32_t width, std::int32_t height)
 {
     client_ = {std::max(1, width), std::max(1, height)};
-    if (display_)
-        display::resize(*display_, client_);
+    if (showing_first_display()) {
+        display::first_display(*display_, client_);
+        first_state_ = picture_state();
+    } else {
+        first_state_.reset();
+        if (display_)
+            display::resize(*display_, client_);
+    }
     update_scroll_bars();
 }
 
