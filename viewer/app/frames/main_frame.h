@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -72,6 +73,12 @@ public:
     // Commands by number, as the menus and toolbar trigger them.
     void run_command(int id);
 
+    // The status bar's zoom and pointer readouts (main_frame_readout.cpp).
+    QLabel* zoom_pane() const { return zoom_pane_; }
+    QLabel* position_pane() const { return position_pane_; }
+    // The help window while it is open.
+    QWidget* help_window() const { return help_window_; }
+
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -101,6 +108,12 @@ private:
     void help_topics();
     void start_idle();
     void update_indicators();
+    // The readouts of the active view (and a measurement in the message
+    // pane); the refit option handed to every view; Full Screen.
+    void create_readout();
+    void update_readout();
+    void set_refit_on_resize(bool on);
+    void toggle_full_screen();
 
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolbar_ = nullptr;
@@ -115,6 +128,10 @@ private:
     QStringList recent_;
     QLabel* message_pane_ = nullptr;
     QLabel* indicators_[3] = {};
+    QLabel* zoom_pane_ = nullptr;
+    QLabel* position_pane_ = nullptr;
+    QPointer<QWidget> help_window_;
+    bool maximized_before_full_screen_ = false;
     std::unique_ptr<printing::Print_Commands> print_commands_;
     handoff::Requester_Handoff handoff_;
 };
