@@ -26,6 +26,25 @@ enum class Open_Result {
 // shared tile bitmap work on 512 x 512 tiles.
 inline constexpr std::int32_t shown_tile_side = 512;
 
+// Which file a path named when it was looked at: a file replaced by another
+// (a new one renamed over it) has another inode; one rewritten in place keeps
+// its inode and changes its size or time.
+struct File_Identity {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modified_ns = 0;
+    friend bool operator==(const File_Identity&, const File_Identity&) = default;
+    bool same_inode(const File_Identity& other) const
+    {
+        return exists && other.exists && device == other.device && inode == other.inode;
+    }
+};
+
+// The identity of the file at path now.
+File_Identity identity_of(const std::string& path);
+
 class Tlc_Document {
 public:
     Tlc_Document() = default;
@@ -62,6 +81,9 @@ public:
     std::int32_t miniview_piece_width() const { return piece_width_; }
     std::int32_t miniview_piece_height() const { return piece_height_; }
     engine::File_Ref file_ref() const { return ref_; }
+    // The file as it was when opened (what was read): the path may name
+    // another file since, or the same file rewritten.
+    const File_Identity& identity() const { return identity_; }
     // The file's size in bytes now; -1 when closed or when the file cannot
     // say (it went away underneath).
     std::int64_t file_size() const;
@@ -70,6 +92,7 @@ public:
 
 private:
     Open_Result accept(const std::string& shown_name);
+    bool tiles_inside_file() const;
     void find_miniview();
 
     // A file opened by name; a handed file is read through the two stores.
@@ -81,6 +104,7 @@ private:
     engine::File_Ref ref_{};
     std::int32_t piece_width_ = 0;
     std::int32_t piece_height_ = 0;
+    File_Identity identity_;
     std::string path_;
     std::string message_;
 };

@@ -35,6 +35,13 @@ public:
 
     display::Screen_Display* display() const { return display_.get(); }
 
+    // Shows document in place of the one shown (the file was read again).
+    // The same image size keeps the zoom, the centre, the anchor and the
+    // orientation; another size keeps the orientation and fits the picture;
+    // an untouched first display stays the first display. False (and the
+    // old picture kept) when the document cannot be shown.
+    bool show_document(std::shared_ptr<document::Tlc_Document> document);
+
     // True when the picture was larger than the window both ways and the
     // view went to 1:1 at once; false where the placement frame belongs
     // (nothing changes then: the view starts the frame).
