@@ -21,8 +21,12 @@ std::int64_t ceiling_divide(std::int64_t a, std::int64_t b) { return (a + b - 1)
 
 bool shows_tiles(const engine::Tlc_Store& image)
 {
-    return image.tile_width == shown_tile_side && image.tile_height == shown_tile_side && image.width > 0 &&
-           image.height > 0;
+    return image.tile_width > 0 && image.tile_height > 0 && image.width > 0 && image.height > 0;
+}
+
+bool turns(const engine::Tlc_Store& image)
+{
+    return image.tile_width == turning_tile_side && image.tile_height == turning_tile_side;
 }
 
 }  // namespace
@@ -172,6 +176,8 @@ bool Tlc_Document::tiles_inside_file() const
         }
     return true;
 }
+
+bool Tlc_Document::can_turn() const { return image_ && turns(*image_) && (!miniview_ || turns(*miniview_)); }
 
 std::int64_t Tlc_Document::file_size() const
 {

@@ -22,9 +22,9 @@ enum class Open_Result {
     not_tlc,
 };
 
-// The side of the tiles the viewer shows: tile turning and the display's
-// shared tile bitmap work on 512 x 512 tiles.
-inline constexpr std::int32_t shown_tile_side = 512;
+// The side of the tiles that can be turned: Rotate and Mirror need a file
+// stored in 512 x 512 tiles; every tile size the format allows is shown.
+inline constexpr std::int32_t turning_tile_side = 512;
 
 // Which file a path named when it was looked at: a file replaced by another
 // (a new one renamed over it) has another inode; one rewritten in place keeps
@@ -73,9 +73,9 @@ public:
 
     // The main image, its tile geometry set; null when closed.
     engine::Tlc_Store* image() const { return image_; }
-    // The stored miniview when the file has one the viewer can show (512 x 512
-    // tiles, each main tile reduced to a piece that fits one of its tiles);
-    // null otherwise.
+    // The stored miniview when the file has one the viewer can show (each
+    // main tile reduced to a piece that fits one of its tiles); null
+    // otherwise.
     engine::Tlc_Store* miniview() const { return miniview_; }
     // The size of one main tile's piece in the miniview; (0, 0) without one.
     std::int32_t miniview_piece_width() const { return piece_width_; }
@@ -87,6 +87,9 @@ public:
     // The file's size in bytes now; -1 when closed or when the file cannot
     // say (it went away underneath).
     std::int64_t file_size() const;
+    // True when Rotate and Mirror can turn the tiles: the main image's and
+    // the miniview's are 512 x 512.
+    bool can_turn() const;
     // Storing is not supported: there is nothing to save.
     static constexpr bool can_save() { return false; }
 

@@ -323,6 +323,7 @@ void CMainFrame::update_commands()
     show_menu(child ? Menu_Set::with_image : Menu_Set::without_image);
     for (int id : need_view)
         action(id)->setEnabled(child != nullptr);
+    update_turning_commands();
     action(ID_FILE_SEND_MAIL)->setEnabled(child != nullptr && xdg_email_installed());
     update_requester_command();
     update_readout();

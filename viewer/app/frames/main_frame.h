@@ -107,6 +107,9 @@ private:
     // "&ZOR Requestor": enabled when VORNELL.INI names a requester, read
     // again at every update.
     void update_requester_command();
+    // Rotate and Mirror need a file stored in 512 x 512 tiles; for any other
+    // they are off and their tool tips say why (main_frame_reload.cpp).
+    void update_turning_commands();
     void hand_off();
     void update_recent_menu();
     void add_recent_file(const QString& path);

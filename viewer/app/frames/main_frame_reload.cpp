@@ -1,8 +1,9 @@
 // The main frame's live files: the watcher over the open documents' files
 // and folders, "&Reload", and reading a changed file again for every window
-// on it.
+// on it; and the commands that depend on how the file is stored.
 #include "viewer/app/frames/main_frame.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -14,6 +15,7 @@
 #include "viewer/app/bird/bird_window.h"
 #include "viewer/app/dialogs/dialogs.h"
 #include "viewer/app/frames/child_frame.h"
+#include "viewer/app/frames/command_table.h"
 #include "viewer/app/views/corvina_view.h"
 
 namespace corvina {
@@ -25,6 +27,30 @@ namespace {
 constexpr int change_pause_ms = 300;
 
 }  // namespace
+
+void CMainFrame::update_turning_commands()
+{
+    CChildFrame* child = active_child();
+    const document::Tlc_Document* doc = child ? child->document().get() : nullptr;
+    const bool turns = !doc || doc->can_turn();
+    for (int id : {ID_ROTATE, ID_MIRROR}) {
+        QAction* command = action(id);
+        command->setEnabled(child != nullptr && turns);
+        const QString usual = tool_tip(id).isEmpty() ? command->text().remove(QLatin1Char('&')) : tool_tip(id);
+        if (turns) {
+            command->setToolTip(usual);
+            command->setStatusTip(status_prompt(id));
+            continue;
+        }
+        const engine::Tlc_Store& image = *doc->image();
+        const QString why = QStringLiteral("%1 needs a drawing stored in 512 x 512 tiles; this one has %2 x %3 tiles")
+                                .arg(usual)
+                                .arg(image.tile_width)
+                                .arg(image.tile_height);
+        command->setToolTip(why);
+        command->setStatusTip(why);
+    }
+}
 
 void CMainFrame::create_watcher()
 {

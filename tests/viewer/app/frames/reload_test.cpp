@@ -1,6 +1,7 @@
 // A file that changes under its windows: read again by "&Reload" and by the
 // watcher, keeping the zoom, centre and orientation when the size allows;
 // a file that cannot be read leaves the picture read before and says why.
+// And what depends on how the file is stored: the turning commands.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 
+#include "tests/viewer/app/display/display_fixture.h"
 #include "tests/viewer/app/views/drawing_fixture.h"
 #include "viewer/app/dialogs/dialogs.h"
 #include "viewer/app/frames/child_frame.h"
@@ -157,6 +159,28 @@ TEST_F(Reload, ChangedFilesAreReadAgainByThemselves)
     ASSERT_TRUE(wait_for([&] { return frame.active_child()->document() != second; }));
     EXPECT_EQ(view->display()->image_size(), (display::Size{5000, 2000}));
     EXPECT_TRUE(scripted.messages.isEmpty());
+}
+
+// A file stored in tiles other than 512 x 512 opens and shows; Rotate and
+// Mirror are off for it, their tool tips saying why, and on again for a
+// 512-tile file.
+TEST_F(Reload, TurningCommandsSayWhyTheyAreOffForOtherTileSizes)
+{
+    const std::string odd = files.path("odd.tlc");
+    display::test::write_tlc_in_tiles(display::test::marked_drawing(3000, 2000), odd, 256);
+    CCorvinaView* view = open(odd);
+    ASSERT_TRUE(view && view->display());
+    for (int id : {ID_ROTATE, ID_MIRROR}) {
+        EXPECT_FALSE(frame.action(id)->isEnabled());
+        EXPECT_TRUE(frame.action(id)->toolTip().contains(QStringLiteral("512 x 512 tiles; this one has 256 x 256")))
+            << frame.action(id)->toolTip().toStdString();
+    }
+    EXPECT_TRUE(frame.action(ID_ZOOM_IN_2)->isEnabled());
+    ASSERT_TRUE(open(files.make("plan.tlc")));
+    for (int id : {ID_ROTATE, ID_MIRROR}) {
+        EXPECT_TRUE(frame.action(id)->isEnabled());
+        EXPECT_FALSE(frame.action(id)->toolTip().contains(QStringLiteral("tiles")));
+    }
 }
 
 }  // namespace
