@@ -183,12 +183,19 @@ std::string make_temp_file()
     std::string pattern = folder + "/@@v" + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
+    // A signal between the file's making and its registering would leave
+    // it behind: the signals wait for both.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
     const int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return {};
-    ::close(fd);
-    std::string path(name.data());
-    register_path(path);
+    std::string path;
+    if (fd >= 0) {
+        ::close(fd);
+        path = name.data();
+        register_path(path);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return path;
 }
 
@@ -202,8 +209,10 @@ void remove_temp_file(const std::string& path)
 {
     if (path.empty())
         return;
-    unregister_path(path);
+    // Gone first, then forgotten: a signal in between removes a name that is
+    // already gone, which is harmless; the other order could leave the file.
     ::unlink(path.c_str());
+    unregister_path(path);
 }
 
 int live_temp_file_count()

@@ -50,7 +50,8 @@ constexpr int need_view[] = {ID_FILE_CLOSE, ID_ROTATE, ID_ZOOM_1_1, ID_ZOOM_SCRE
                              ID_ZOOM_OUT_2, ID_ZOOM_MINIVIEW, ID_ZOOM_VARIABLE, ID_CANCEL_ZOOM, ID_VIEW_INFO,
                              ID_MIRROR, ID_WINDOW_NEW, ID_ZOOM_FIT_WIDTH, ID_ZOOM_FIT_HEIGHT, ID_MEASURE,
                              ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_FILE_SEND_MAIL,
-                             ID_FILE_PRINT, ID_FILE_PRINT_CURRENT, ID_FILE_PRINT_PREVIEW, ID_WINDOW_BIRD};
+                             ID_FILE_PRINT, ID_FILE_PRINT_CURRENT, ID_FILE_PRINT_PREVIEW, ID_WINDOW_BIRD,
+                             ID_VIEW_RELOAD};
 
 const char* recent_key = "Recent File List/Files";
 
@@ -77,6 +78,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     });
     create_actions();
     create_menus();
+    create_watcher();
     create_toolbar();
     create_status_bar();
     QSettings settings;
@@ -220,7 +222,7 @@ void CMainFrame::create_menus()
                                        ID_ZOOM_IN_2, ID_ZOOM_OUT_2, ID_ZOOM_VARIABLE, ID_ZOOM_MINIVIEW, 0,
                                        ID_ZOOM_REFIT_ON_RESIZE, 0, ID_CANCEL_ZOOM}),
         menu(QStringLiteral("&View"), {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_FULL_SCREEN, 0, ID_VIEW_INFO,
-                                       ID_MIRROR, ID_MEASURE}),
+                                       ID_MIRROR, ID_MEASURE, 0, ID_VIEW_RELOAD}),
         bar_item(ID_CONFIGURE),
         window,
         menu(QStringLiteral("&Help"), {ID_HELP_FINDER, 0, ID_APP_ABOUT}),
@@ -292,7 +294,21 @@ bool CMainFrame::event(QEvent* event)
 {
     if (event->type() == QEvent::KeyRelease || event->type() == QEvent::WindowActivate)
         update_indicators();
+    // A maximized MDI child adds " - [its title]" to the main window's title,
+    // which already names it: the title stays the frame's own.
+    if (event->type() == QEvent::WindowTitleChange && !setting_title_ && windowTitle() != main_title()) {
+        setting_title_ = true;
+        setWindowTitle(main_title());
+        setting_title_ = false;
+    }
     return QMainWindow::event(event);
+}
+
+QString CMainFrame::main_title() const
+{
+    CChildFrame* child = mdi_ ? active_child() : nullptr;
+    return child ? QStringLiteral("%1 - %2").arg(string_text(TEXT_MAIN_TITLE), child->windowTitle())
+                 : string_text(TEXT_MAIN_TITLE);
 }
 
 QString CMainFrame::status_message() const
@@ -307,13 +323,12 @@ void CMainFrame::update_commands()
     show_menu(child ? Menu_Set::with_image : Menu_Set::without_image);
     for (int id : need_view)
         action(id)->setEnabled(child != nullptr);
+    update_turning_commands();
     action(ID_FILE_SEND_MAIL)->setEnabled(child != nullptr && xdg_email_installed());
     update_requester_command();
     update_readout();
-    if (child)
-        setWindowTitle(QStringLiteral("%1 - %2").arg(string_text(TEXT_MAIN_TITLE), child->windowTitle()));
-    else
-        setWindowTitle(string_text(TEXT_MAIN_TITLE));
+    refresh_watches();
+    setWindowTitle(main_title());
 }
 
 void CMainFrame::update_requester_command()
@@ -517,6 +532,10 @@ void CMainFrame::run_command(int id)
     case ID_HELP_FINDER:
     case ID_HELP: help_topics(); break;
     case ID_VIEW_FULL_SCREEN: toggle_full_screen(); break;
+    case ID_VIEW_RELOAD:
+        if (CChildFrame* child = active_child())
+            reload_document(child->document(), true);
+        break;
     case ID_ZOOM_REFIT_ON_RESIZE: set_refit_on_resize(action(ID_ZOOM_REFIT_ON_RESIZE)->isChecked()); break;
     case ID_WINDOW_NEW:
         if (CChildFrame* child = active_child())

@@ -199,9 +199,10 @@ void CCorvinaView::on_mirror()
     emit orientation_changed();
 }
 
-bool CCorvinaView::idle_step() { return logic_.idle_step(); }
+// A held picture reads nothing from its file, in idle time neither.
+bool CCorvinaView::idle_step() { return !holding_ && logic_.idle_step(); }
 
-bool CCorvinaView::has_idle_work() const { return logic_.has_idle_work(); }
+bool CCorvinaView::has_idle_work() const { return !holding_ && logic_.has_idle_work(); }
 
 void CCorvinaView::paintEvent(QPaintEvent* event)
 {
@@ -298,6 +299,29 @@ void CCorvinaView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+bool CCorvinaView::show_document(std::shared_ptr<document::Tlc_Document> document)
+{
+    if (!document || !document->is_open())
+        return false;
+    ensure_initial_update();
+    if (!logic_.show_document(document))
+        return false;
+    document_ = std::move(document);
+    if (holding_) {
+        holding_ = false;
+        viewport()->setUpdatesEnabled(true);
+    }
+    set_scroll_positions();
+    update_step();
+    return true;
+}
+
+void CCorvinaView::hold_picture()
+{
+    holding_ = true;
+    viewport()->setUpdatesEnabled(false);
 }
 
 }  // namespace corvina

@@ -111,6 +111,16 @@ public:
     // or paint): tests and scripted runs call it.
     void ensure_initial_update();
 
+    // Shows document, the file read again, in place of the one shown (what
+    // is kept: CTLCView::show_document); false, and nothing changed, when
+    // it cannot be shown.
+    bool show_document(std::shared_ptr<document::Tlc_Document> document);
+    // Keeps what the screen shows: nothing is painted from the file until
+    // show_document (the file was rewritten in place and cannot be read as
+    // it was, so a paint would show what is not the drawing).
+    void hold_picture();
+    bool holding_picture() const { return holding_; }
+
 signals:
     // A command or paint may have given the display work for idle steps.
     void idle_work_pending();
@@ -173,6 +183,7 @@ private:
     std::shared_ptr<document::Tlc_Document> document_;
     CTLCView logic_;
     bool initial_done_ = false;
+    bool holding_ = false;
     QPointer<QWidget> bird_;
 
     Button left_;

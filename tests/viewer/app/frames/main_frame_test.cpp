@@ -103,12 +103,44 @@ TEST_F(MainFrame, MenuWithAnImageWindow)
                            "&Screen Fit|102|Ctrl+0", "Fit &Width|32780|", "Fit &Height|32781|", "&In by 2|103|+",
                            "&Out by 2|104|-", "&Variable|105|", "&Miniview|107|", "-", "&Refit on Resize|32782|", "-",
                            "&Cancel Zoom|32776|Esc", "[&View]", "&Toolbar|59392|", "&Status Bar|59393|",
-                           "&Full Screen|32783|F11", "-", "&Info|32773|", "&Mirror|32774|", "M&easure|32784|Ctrl+M", "[&Configure|32772]", "[&Window]", "&New Window|57648|",
+                           "&Full Screen|32783|F11", "-", "&Info|32773|", "&Mirror|32774|", "M&easure|32784|Ctrl+M", "-", "&Reload|32790|F5", "[&Configure|32772]", "[&Window]", "&New Window|57648|",
                            "&Bird Window|32771|", "&Cascade|57650|", "&Tile|57651|", "&Arrange Icons|57649|",
                            "[&Help]", "&Help Topics|57667|", "-", "&About Corvina...|57664|"}));
     frame.action(ID_FILE_CLOSE)->trigger();
     QApplication::processEvents();
     EXPECT_EQ(frame.current_menu(), Menu_Set::without_image);
+}
+
+// The title names the program and the active drawing once, the child
+// maximized or not, and only the program with no window.
+TEST_F(MainFrame, TitleNamesTheDrawingOnce)
+{
+    CMainFrame frame;
+    frame.resize(800, 600);
+    frame.show();
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Corvina"));
+    ASSERT_TRUE(frame.open_document(QString::fromStdString(files.make("plan.tlc"))));
+    QApplication::processEvents();
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Corvina - plan.tlc"));
+    CChildFrame* child = frame.active_child();
+    ASSERT_TRUE(child);
+    for (int round = 0; round < 2; ++round) {
+        child->showMaximized();
+        QApplication::processEvents();
+        EXPECT_EQ(frame.windowTitle().count(QStringLiteral("plan.tlc")), 1) << frame.windowTitle().toStdString();
+        EXPECT_TRUE(frame.windowTitle().startsWith(QStringLiteral("Corvina - "))) << frame.windowTitle().toStdString();
+        child->showNormal();
+        QApplication::processEvents();
+        EXPECT_EQ(frame.windowTitle(), QStringLiteral("Corvina - plan.tlc"));
+    }
+    ASSERT_TRUE(frame.open_document(QString::fromStdString(files.make("other.tlc"))));
+    frame.active_child()->showMaximized();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.windowTitle().count(QStringLiteral(".tlc")), 1) << frame.windowTitle().toStdString();
+    frame.action(ID_FILE_CLOSE)->trigger();
+    frame.action(ID_FILE_CLOSE)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Corvina"));
 }
 
 TEST_F(MainFrame, ToolbarButtonsInOrder)
@@ -157,7 +189,7 @@ TEST_F(MainFrame, AcceleratorsOfEveryWindow)
             keys << QStringLiteral("%1 %2").arg(a->data().toInt()).arg(a->shortcut().toString());
     keys.sort();
     QStringList expected = {"57601 Ctrl+O", "57607 Ctrl+P", "32775 Ctrl+U", "32776 Esc", "57670 F1",
-                            "101 Ctrl+1", "102 Ctrl+0", "103 +", "104 -", "32783 F11", "32784 Ctrl+M",
+                            "101 Ctrl+1", "102 Ctrl+0", "103 +", "104 -", "32783 F11", "32784 Ctrl+M", "32790 F5",
                             "57669 Shift+F1", "57680 F6", "57681 Shift+F6", "57600 Ctrl+N", "57603 Ctrl+S",
                             "57634 Ctrl+C", "57634 Ctrl+Ins", "57635 Ctrl+X", "57635 Shift+Del", "57637 Ctrl+V",
                             "57637 Shift+Ins", "57643 Ctrl+Z", "57643 Alt+Backspace"};
