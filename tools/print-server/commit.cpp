@@ -118,7 +118,7 @@ std::optional<Commit_Record> parse_commit_record(const std::string& text)
 
 bool write_commit_record(const Spool_Printer& printer, const Commit_Record& record, std::string& error)
 {
-    return write_file_atomically(commit_record_path(printer, record.job), format_commit_record(record), &error);
+    return write_file_atomically(commit_record_path(printer, record.job), format_commit_record(record), 0600, &error);
 }
 
 std::optional<Commit_Record> read_commit_record(const std::string& path)
@@ -156,7 +156,7 @@ bool run_commit(const Spool_Printer& printer, const Commit_Record& r, const std:
     kill_point("output");
     // 2. The reason, inside the job folder while it is still ours.
     if (!r.printed && entry_kind(in_printing) == Entry_Kind::folder &&
-        !write_file_atomically(join(in_printing, "Reason.txt"), r.reason + "\r\n", &error))
+        !write_file_atomically(join(in_printing, "Reason.txt"), r.reason + "\r\n", 0644, &error))
         return false;
     kill_point("reason");
     // 3. The roll, once: RollInfo.Dat names the job last taken off it.
@@ -165,7 +165,7 @@ bool run_commit(const Spool_Printer& printer, const Commit_Record& r, const std:
         if (auto roll = read_roll_info_file(printer.status, &why); roll && roll->last_job != r.id) {
             roll->length = std::max(0.0, roll->length - r.paper_inches);
             roll->last_job = r.id;
-            if (!write_file_atomically(roll_info_path(printer.status), format_roll_info(*roll), &error))
+            if (!write_file_atomically(roll_info_path(printer.status), format_roll_info(*roll), 0644, &error))
                 return false;
         }
     }

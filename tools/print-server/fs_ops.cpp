@@ -1,6 +1,8 @@
 // Moves, whole writes, durable appends and folder walks for the print server.
 #include "tools/print-server/fs_ops.h"
 
+#include "common/files/atomic_file.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -58,28 +60,13 @@ Move_Result move_no_replace(const std::string& from, const std::string& to, std:
     return Move_Result::failed;
 }
 
-bool write_file_atomically(const std::string& path, const std::string& bytes, std::string* error)
+bool write_file_atomically(const std::string& path, const std::string& bytes, mode_t mode, std::string* error)
 {
-    const std::string temporary = join(parent_folder(path), "." + base_name(path) + ".new");
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) {
-        set_error(error, "cannot create " + temporary);
-        return false;
-    }
-    const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
-    if (!written)
-        set_error(error, "cannot write " + temporary);
-    if (::close(fd) != 0 || !written) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        set_error(error, "cannot rename " + temporary + " to " + path);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    sync_folder(parent_folder(path));
-    return true;
+    const files::Write_Result written = files::write_file_atomically(path, bytes, mode);
+    if (!written.ok && error)
+        *error = "cannot write " + written.message;
+    errno = written.error;
+    return written.ok;
 }
 
 bool append_durably(const std::string& path, const std::string& bytes, std::string* error)

@@ -3,6 +3,8 @@
 // done across a power cut or a kill.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -14,9 +16,12 @@ enum class Move_Result { moved, target_exists, source_missing, failed };
 // both must lie on one file system. `error` gets the reason on failure.
 Move_Result move_no_replace(const std::string& from, const std::string& to, std::string* error = nullptr);
 
-// Writes `bytes` to a temporary name beside `path`, flushes it, renames it
-// over `path` and flushes the folder: readers see the old or the new file.
-bool write_file_atomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+// Writes `bytes` as the whole file `path` with permissions `mode` through
+// the one atomic writer (common/files/atomic_file.h): readers see the old or
+// the new file, nothing is written through a name a user planted, and the
+// file and its folder are flushed. errno is left set on failure.
+bool write_file_atomically(const std::string& path, const std::string& bytes, mode_t mode,
+                           std::string* error = nullptr);
 
 // Appends `bytes` and flushes them to the disk.
 bool append_durably(const std::string& path, const std::string& bytes, std::string* error = nullptr);
