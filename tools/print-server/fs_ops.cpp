@@ -7,10 +7,13 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -92,6 +95,21 @@ void sync_folder(const std::string& folder)
     }
 }
 
+bool folder_lacks_space(const std::string& folder, const std::string& message)
+{
+    if (message.find(std::strerror(ENOSPC)) != std::string::npos ||
+        message.find(std::strerror(EDQUOT)) != std::string::npos)
+        return true;
+    struct statvfs disk;
+    std::string probe = folder;
+    while (::statvfs(probe.c_str(), &disk) != 0) {
+        if (probe == "/" || probe == ".")
+            return false;
+        probe = parent_folder(probe);
+    }
+    return static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < (1u << 20);
+}
+
 bool remove_tree(const std::string& path)
 {
     if (entry_kind(path) == Entry_Kind::missing)
@@ -165,6 +183,20 @@ std::string last_line(const std::string& path)
         tail.pop_back();
     const std::size_t end = tail.rfind('\n');
     return end == std::string::npos ? tail : tail.substr(end + 1);
+}
+
+std::string job_file_name(const std::string& prefix, const std::string& job)
+{
+    if (prefix.size() + job.size() <= max_name_bytes)
+        return prefix + job;
+    // FNV-1a, 64 bits: the record itself names its job, so a clash only
+    // makes a job wait for the other's record to go.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : job)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char digest[24];
+    std::snprintf(digest, sizeof digest, "#%016llx", static_cast<unsigned long long>(hash));
+    return prefix + digest;
 }
 
 std::string join(const std::string& folder, const std::string& name)

@@ -29,6 +29,11 @@ bool append_durably(const std::string& path, const std::string& bytes, std::stri
 // Flushes a folder's entries (after a rename or a create inside it).
 void sync_folder(const std::string& folder);
 
+// Whether a step that failed with `message` while writing into `folder`
+// failed for want of space: the message says so, or the folder's file system
+// has less than a megabyte left.
+bool folder_lacks_space(const std::string& folder, const std::string& message);
+
 // Removes a file or a whole folder without following symbolic links; true
 // when nothing is left.
 bool remove_tree(const std::string& path);
@@ -47,6 +52,14 @@ std::vector<std::string> folder_names(const std::string& folder);
 // The last line of a file (without its line end), read from its end so a
 // long log costs nothing; empty when the file is missing or empty.
 std::string last_line(const std::string& path);
+
+// The most bytes a file name may have.
+inline constexpr std::size_t max_name_bytes = 255;
+
+// A name for a file or folder of the server's that is `prefix` + `job`, or,
+// when that would not fit in a name, `prefix` + "#" + a digest of the job's
+// name (a job's name may use all of a name's 255 bytes).
+std::string job_file_name(const std::string& prefix, const std::string& job);
 
 std::string join(const std::string& folder, const std::string& name);
 // The text after the last "/".

@@ -3,13 +3,16 @@
 #include "tools/print-server/fs_ops.h"
 #include "tools/print-server/options.h"
 #include "tools/print-server/page_render.h"
+#include "tools/print-server/safe_text.h"
 #include "tools/print-server/site.h"
 #include "tools/print-server/spooler.h"
 #include "tools/print-server/watcher.h"
+#include "tools/print-server/workers.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -28,14 +31,15 @@ void request_stop(int)
 
 void note(const std::string& message)
 {
-    std::fprintf(stderr, "zor-spoold: %s\n", message.c_str());
+    // Names in messages come from users: no control character reaches the terminal or the journal.
+    std::fprintf(stderr, "zor-spoold: %s\n", spoold::safe_text(message).c_str());
 }
 
 // One server per printer: a lock held for the run on a file in Printing/.
 bool lock_printer(const spoold::Spool_Printer& printer, std::vector<int>& locks)
 {
     const std::string path = spoold::join(printer.printing, ".lock");
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
     // A server that was just stopped may still be ending: give it 2 s.
@@ -74,6 +78,9 @@ int main(int argc, char** argv)
         return spoold::exit_ok;
     }
 
+    // Outputs and logs are for the site, not for every user of the machine;
+    // the files the requester reads are given their mode where written.
+    ::umask(027);
     spoold::Site site;
     std::string error;
     // The output folder defaults to one beside the configuration.
@@ -116,14 +123,15 @@ int main(int argc, char** argv)
     settings.converters.raster2tlc = spoold::find_program("raster2tlc", site.raster2tlc);
     settings.note = note;
     settings.stop = [] { return stop_requested != 0; };
+    settings.stale_after_seconds = static_cast<std::int64_t>(options.stale_hours) * 3600;
+    settings.pointer_folders = options.pointer_folders;
     spoold::Spooler spooler(site, settings);
     spoold::Watcher watcher;
     if (!watcher.ok())
         note("cannot watch folders for changes; looking every " + std::to_string(options.rescan_seconds) + " s");
-
-    for (;;) {
-        // Watches first, pass second: whatever changes during the pass is
-        // queued and ends the wait at once, so no job waits for the rescan.
+    // Watches first, passes second: whatever changes during a pass is
+    // queued and ends the wait at once, so no job waits for the rescan.
+    auto watch_all = [&] {
         std::vector<std::string> folders;
         for (const spoold::Spool_Printer& printer : spooler.site().printers) {
             folders.push_back(printer.request);
@@ -131,13 +139,21 @@ int main(int argc, char** argv)
                 folders.push_back(waiting);
         }
         watcher.watch(folders);
-        const spoold::Pass_Result pass = spooler.run_pass();
-        if (options.once)
-            return pass.failed ? spoold::exit_failure : spoold::exit_ok;
-        if (stop_requested)
-            return spoold::exit_ok;
+    };
+    watch_all();
+    spoold::Printer_Workers workers(spooler, options.once);
+    if (options.once) {
+        workers.join();
+        return workers.failed() ? spoold::exit_failure : spoold::exit_ok;
+    }
+    while (!stop_requested) {
         watcher.wait(options.rescan_seconds * 1000);
         if (stop_requested)
-            return spoold::exit_ok;
+            break;
+        watch_all();
+        workers.wake_all();
     }
+    // The jobs in hand are finished, not abandoned.
+    workers.stop_and_join();
+    return spoold::exit_ok;
 }

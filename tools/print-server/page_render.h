@@ -36,7 +36,7 @@ struct Rendered_Page {
 };
 
 // Runs render_page_main in a child (this program in render mode) on the
-// open file `tlc_fd`.
-Rendered_Page render_page(int tlc_fd, const std::string& pdf, double roll_width_inches);
+// open file `tlc_fd`, for at most `time_limit_seconds`.
+Rendered_Page render_page(int tlc_fd, const std::string& pdf, double roll_width_inches, int time_limit_seconds = 600);
 
 }  // namespace spoold

@@ -74,6 +74,7 @@ bool load_site(const std::string& config_path, const std::string& output_folder,
         printer.printing = join(parent, "Printing");
         printer.printed = join(parent, "Printed");
         printer.rejected = join(parent, "Rejected");
+        printer.stale = join(parent, "Stale");
         std::string name = safe_printer_name(printer.machine_type, i);
         for (int n = 2; !names.insert(name).second; ++n)
             name = safe_printer_name(printer.machine_type, i) + "-" + std::to_string(n);
