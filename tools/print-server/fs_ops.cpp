@@ -122,9 +122,10 @@ bool remove_tree(const std::string& path)
     return entry_kind(path) == Entry_Kind::missing;
 }
 
-bool ensure_folder(const std::string& path, std::string* error)
+bool ensure_folder(const std::string& path, std::string* error, mode_t mode)
 {
-    if (::mkdir(path.c_str(), 0755) == 0) {
+    if (::mkdir(path.c_str(), mode) == 0) {
+        ::chmod(path.c_str(), mode);  // the mode asked for, whatever the umask
         sync_folder(parent_folder(path));
         return true;
     }

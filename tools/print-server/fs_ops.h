@@ -38,8 +38,10 @@ bool folder_lacks_space(const std::string& folder, const std::string& message);
 // when nothing is left.
 bool remove_tree(const std::string& path);
 
-// Creates the folder (one level) unless it exists as a real folder.
-bool ensure_folder(const std::string& path, std::string* error = nullptr);
+// Creates the folder (one level, with exactly `mode`) unless it exists as a
+// real folder. The default is the server's own (its outputs are not for
+// every user).
+bool ensure_folder(const std::string& path, std::string* error = nullptr, mode_t mode = 0750);
 
 enum class Entry_Kind { missing, folder, regular, symlink, other };
 // What lies at `path`, links not followed.

@@ -181,7 +181,7 @@ void Spooler::move_stale(const Spool_Printer& printer, const std::string& name)
 {
     // Never deleted: a submission that was killed, moved aside with its files.
     std::string error;
-    if (!ensure_folder(printer.stale, &error)) {
+    if (!ensure_folder(printer.stale, &error, 0755)) {
         note_once(printer, "stale:" + printer.stale, printer.name + ": " + error);
         return;
     }
