@@ -173,7 +173,7 @@ std::int64_t Spooler::newest_change(const std::string& folder) const
     std::int64_t newest = ::lstat(folder.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_mtime) : 0;
     for (const std::string& name : folder_names(folder))
         if (::lstat(join(folder, name).c_str(), &info) == 0)
-            newest = std::max(newest, static_cast<std::int64_t>(std::max(info.st_mtime, info.st_ctime)));
+            newest = std::max(newest, static_cast<std::int64_t>(info.st_mtime));
     return newest;
 }
 

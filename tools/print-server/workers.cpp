@@ -29,7 +29,7 @@ void Printer_Workers::run(std::size_t printer, Worker& worker, bool once)
     for (;;) {
         const Pass_Result pass = spooler_.run_printer_pass(printer);
         std::unique_lock<std::mutex> hold(worker.lock);
-        worker.failed += pass.failed;
+        worker.failed += pass.failed + pass.held;
         if (once)
             return;
         worker.woken.wait(hold, [&] { return worker.wake || worker.stop; });

@@ -28,7 +28,7 @@ public:
     void stop_and_join();
     // Waits for every worker to end (with `once`, after its pass).
     void join();
-    // What the passes came to: commits that failed, summed.
+    // What the passes came to: jobs left unfinished (commits that failed, jobs held), summed.
     int failed() const;
 
 private:
