@@ -63,7 +63,7 @@ int main(int argc, char** argv)
     }
     if (options.render_page) {
         const auto& a = options.render_arguments;
-        return spoold::render_page_main(a[0], a[1], std::strtod(a[2].c_str(), nullptr));
+        return spoold::render_page_main(a[0], a[1], std::strtod(a[2].c_str(), nullptr), a[3]);
     }
     if (options.help) {
         std::fputs(spoold::usage_text, stdout);
