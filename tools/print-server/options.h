@@ -16,10 +16,12 @@ struct Options {
     bool help = false;
     bool version = false;
     std::string config;
+    std::string server_config;  // zor-spoold's own configuration file
     std::string output;     // default: Output/ beside the configuration
     std::string log;        // default: zor-spoold.log in the output folder
     bool once = false;
     int rescan_seconds = 5;
+    bool rescan_given = false;
     // Internal: the child that renders one page.
     bool render_page = false;
     std::vector<std::string> render_arguments;

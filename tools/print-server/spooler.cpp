@@ -52,6 +52,19 @@ void Spooler::note_once(const std::string& key, const std::string& message)
         settings_.note(message);
 }
 
+bool Spooler::printer_held(const Spool_Printer& printer, Pass_Result& result)
+{
+    const std::string why = settings_.delivery ? settings_.delivery->held(printer) : std::string();
+    if (why.empty()) {
+        noted_.erase("held:" + printer.name);
+        return false;
+    }
+    if (noted_.insert("held:" + printer.name).second)
+        settings_.note(printer.name + ": jobs wait: " + why);
+    ++result.held;
+    return true;
+}
+
 void Spooler::recover(const Spool_Printer& printer, Pass_Result& result)
 {
     // Records first: their jobs have an outcome and only need finishing.
@@ -76,6 +89,8 @@ void Spooler::recover(const Spool_Printer& printer, Pass_Result& result)
             continue;
         if (entry_kind(commit_record_path(printer, name)) != Entry_Kind::missing)
             continue;  // its commit failed this pass; retried next pass
+        if (printer_held(printer, result))
+            return;
         settings_.note(printer.name + ": " + name + " was taken but not finished; printing it again");
         print_claimed(printer, name, result);
     }
@@ -105,6 +120,8 @@ void Spooler::take_new_jobs(const Spool_Printer& printer, Pass_Result& result)
         complete.emplace_back(stamp, name);
     }
     std::sort(complete.begin(), complete.end());
+    if (!complete.empty() && printer_held(printer, result))
+        return;
     for (const auto& [stamp, name] : complete) {
         if (settings_.stop())
             return;
@@ -137,6 +154,23 @@ void Spooler::print_claimed(const Spool_Printer& printer, const std::string& job
         remove_tree(partial_output(printer, job));
     } else {
         outcome = print_job(printer, folder, job, *roll, settings_.converters);
+    }
+    if (outcome.printed && settings_.delivery) {
+        const Delivery delivery = settings_.delivery->deliver(printer, folder, job, partial_output(printer, job),
+                                                              outcome, settings_.stop);
+        if (delivery.state == Delivery::State::held) {
+            // Not committed: the job stays in Printing/ and is printed again.
+            note_once("held:" + printer.name, printer.name + ": " + job + " waits: " + delivery.message);
+            ++result.held;
+            return;
+        }
+        if (delivery.state == Delivery::State::failed) {
+            outcome.printed = false;
+            outcome.reason = delivery.message;
+            outcome.pages.clear();
+            outcome.paper_inches = 0;
+            remove_tree(partial_output(printer, job));
+        }
     }
 
     kill_point("printed");
@@ -183,6 +217,8 @@ void Spooler::finish(const Spool_Printer& printer, const Commit_Record& record, 
         ++result.failed;
         return;
     }
+    if (settings_.delivery)
+        settings_.delivery->committed(printer, record.job);
     settings_.note(printer.name + ": " + record.job + (record.printed ? " printed" : " rejected: " + record.reason));
     ++(record.printed ? result.printed : result.rejected);
 }

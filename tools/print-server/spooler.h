@@ -5,6 +5,7 @@
 // late write into the request folder) meets it half done.
 #pragma once
 
+#include "tools/print-server/job_delivery.h"
 #include "tools/print-server/job_printer.h"
 #include "tools/print-server/site.h"
 
@@ -21,12 +22,15 @@ struct Spool_Settings {
     std::function<void(const std::string&)> note = [](const std::string&) {};
     // Asked between jobs: true to stop after the job in hand.
     std::function<bool()> stop = [] { return false; };
+    // Where printed pages go beyond the PDFs (CUPS queues); null: nowhere.
+    Job_Delivery* delivery = nullptr;
 };
 
 struct Pass_Result {
     int printed = 0;
     int rejected = 0;
     int failed = 0;   // commits that could not finish; retried next pass
+    int held = 0;     // printers whose jobs wait for their queue
 };
 
 class Spooler {
@@ -46,6 +50,8 @@ private:
     void print_claimed(const Spool_Printer& printer, const std::string& job, Pass_Result& result);
     void finish(const Spool_Printer& printer, const struct Commit_Record& record, Pass_Result& result);
     void note_once(const std::string& key, const std::string& message);
+    // Whether the printer's jobs must wait; says why once.
+    bool printer_held(const Spool_Printer& printer, Pass_Result& result);
 
     Site site_;
     Spool_Settings settings_;
