@@ -4,6 +4,7 @@
 // is recorded.
 #pragma once
 
+#include "jobs/job_record.h"
 #include "tools/print-server/roll_info_file.h"
 #include "tools/print-server/site.h"
 
@@ -25,6 +26,9 @@ struct Print_Outcome {
     std::string reason;            // when !printed
     std::vector<Printed_Page> pages;
     int copies = 1;
+    bool collate = false;
+    std::string media;             // the record's media type
+    std::string title;             // the job's name for the printer
     double paper_inches = 0;       // every page times the copies
 };
 
@@ -32,6 +36,14 @@ struct Converters {
     std::string vector2tlc;  // empty: not installed
     std::string raster2tlc;
 };
+
+// Whether the record's size answer applies to its file (by the source's
+// extension: CGM, PDF, EPS, PS) and whether it asks for enhanced quality.
+struct Size_Answer {
+    bool applies = false;
+    bool enhanced = false;
+};
+Size_Answer size_answer_of(const sendix::JobRecord& record);
 
 // Where a job's pages are written while it is printed.
 std::string partial_output(const Spool_Printer& printer, const std::string& job_name);

@@ -11,6 +11,7 @@ const char usage_text[] = R"(NAME
 SYNOPSIS
     zor-spoold --config SENDIX.INI [--output DIR] [--log FILE] [--once] [--rescan SECONDS]
                [--stale-hours HOURS] [--pointer-folder DIR]...
+    zor-spoold --server-config FILE [--config SENDIX.INI] [OPTIONS]
     zor-spoold --help | --version
 
 DESCRIPTION
@@ -32,8 +33,20 @@ DESCRIPTION
     changed for --stale-hours is moved to Stale/ beside the request folder
     (never deleted), with a log line.
 
+    A printer bound to a CUPS queue in the server configuration gets each
+    job's pages through IPP, with the job's copies, collation, media size
+    and name; the job is finished once CUPS has completed it (or rejected
+    when CUPS cancelled or aborted it). While the queue is stopped or
+    missing, its jobs wait. Other printers keep the PDF output.
+
 OPTIONS
-    --config PATH     the site's Sendix.ini (required)
+    --config PATH     the site's Sendix.ini (required unless the server
+                      configuration names it)
+    --server-config FILE
+                      zor-spoold's own settings: the site, output, log,
+                      rescan, the CUPS server and each printer's queue
+                      (an INI file, usually /etc/trevalon/zor-spoold.conf);
+                      the command line's options come first
     --output DIR      the PDFs go to DIR/<printer>/<job>/ (default: Output
                       beside the configuration)
     --log FILE        the job log (default: DIR/zor-spoold.log)
@@ -48,11 +61,16 @@ OPTIONS
 
 EXIT STATUS
     0   ended normally (--once: every job waiting was finished; or stopped
-        by SIGTERM, SIGINT or SIGHUP)
+        by SIGTERM or SIGINT)
     1   the configuration or a printer's folders cannot be used, or with
         --once a job could not be finished
     2   the command line is wrong
     3   another zor-spoold serves one of the printers
+
+SIGNALS
+    SIGTERM, SIGINT   stop after the job in hand
+    SIGHUP            read the configuration files again; when they cannot
+                      be used, the server goes on as it was and says why
 )";
 
 std::string parse_options(const std::vector<std::string>& arguments, Options& options)
@@ -60,7 +78,7 @@ std::string parse_options(const std::vector<std::string>& arguments, Options& op
     if (!arguments.empty() && arguments[0] == "--render-page") {
         options.render_page = true;
         options.render_arguments.assign(arguments.begin() + 1, arguments.end());
-        return options.render_arguments.size() == 3 ? std::string() : "--render-page takes INPUT PDF ROLL-INCHES";
+        return options.render_arguments.size() == 4 ? std::string() : "--render-page takes INPUT PDF ROLL-INCHES SETTINGS";
     }
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
@@ -79,6 +97,8 @@ std::string parse_options(const std::vector<std::string>& arguments, Options& op
             options.once = true;
         else if (a == "--config")
             problem = value(options.config);
+        else if (a == "--server-config")
+            problem = value(options.server_config);
         else if (a == "--output")
             problem = value(options.output);
         else if (a == "--log")
@@ -91,6 +111,7 @@ std::string parse_options(const std::vector<std::string>& arguments, Options& op
             if (problem.empty() && (end == text.c_str() || *end || seconds < 1 || seconds > 3600))
                 problem = "--rescan wants 1 to 3600 seconds, not \"" + text + "\"";
             options.rescan_seconds = static_cast<int>(seconds);
+            options.rescan_given = true;
         } else if (a == "--stale-hours") {
             std::string text;
             problem = value(text);
@@ -112,7 +133,7 @@ std::string parse_options(const std::vector<std::string>& arguments, Options& op
         if (!problem.empty())
             return problem;
     }
-    if (!options.help && !options.version && options.config.empty())
+    if (!options.help && !options.version && options.config.empty() && options.server_config.empty())
         return "--config SENDIX.INI is required";
     return {};
 }

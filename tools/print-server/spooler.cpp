@@ -63,8 +63,21 @@ std::vector<std::string> Spooler::waiting_folders(const Spool_Printer& printer) 
 
 void Spooler::note_once(const Spool_Printer& printer, const std::string& key, const std::string& message)
 {
-    if (noted_.at(static_cast<std::size_t>(&printer - site_.printers.data())).insert(key).second)
+    if (noted_.at(index_of(printer)).insert(key).second)
         settings_.note(message);
+}
+
+bool Spooler::printer_held(const Spool_Printer& printer, Pass_Result& result)
+{
+    const std::string why = settings_.delivery ? settings_.delivery->held(printer) : std::string();
+    if (why.empty()) {
+        noted_.at(index_of(printer)).erase("held:" + printer.name);
+        return false;
+    }
+    if (noted_.at(index_of(printer)).insert("held:" + printer.name).second)
+        settings_.note(printer.name + ": jobs wait: " + why);
+    ++result.held;
+    return true;
 }
 
 void Spooler::recover(const Spool_Printer& printer, Pass_Result& result)
@@ -91,6 +104,8 @@ void Spooler::recover(const Spool_Printer& printer, Pass_Result& result)
             continue;
         if (entry_kind(commit_record_path(printer, name)) != Entry_Kind::missing)
             continue;  // its commit is held or stuck
+        if (printer_held(printer, result))
+            return;
         if (!held_jobs(printer).count(name))
             settings_.note(printer.name + ": " + name + " was taken but not finished; printing it again");
         if (!print_claimed(printer, name, result))
@@ -100,7 +115,7 @@ void Spooler::recover(const Spool_Printer& printer, Pass_Result& result)
 
 std::set<std::string>& Spooler::held_jobs(const Spool_Printer& printer)
 {
-    return held_.at(static_cast<std::size_t>(&printer - site_.printers.data()));
+    return held_.at(index_of(printer));
 }
 
 void Spooler::hold(const Spool_Printer& printer, const std::string& job, const std::string& why)
@@ -145,6 +160,8 @@ void Spooler::take_new_jobs(const Spool_Printer& printer, Pass_Result& result)
         complete.emplace_back(stamp, name);
     }
     std::sort(complete.begin(), complete.end());
+    if (!complete.empty() && printer_held(printer, result))
+        return;
     for (const auto& [stamp, name] : complete) {
         if (settings_.stop())
             return;
@@ -230,27 +247,21 @@ bool Spooler::print_claimed(const Spool_Printer& printer, const std::string& job
         ++result.held;
         return false;
     }
-    if (outcome.printed) {
-        Output_Job handed;
-        handed.printer = printer.name;
-        handed.job = job;
-        handed.work_folder = partial_output(printer, job);
-        handed.roll_width_inches = roll->width;
-        handed.copies = outcome.copies;
-        for (const Printed_Page& page : outcome.pages)
-            handed.pages.push_back({join(handed.work_folder, page.pdf), page.file, page.width_inches,
-                                    page.length_inches});
-        const Delivery_Result delivered = settings_.output_for(printer).deliver(handed, settings_.stop);
-        if (delivered.status == Delivery::hold) {
-            hold(printer, job, delivered.message);
+    if (outcome.printed && settings_.delivery) {
+        const Delivery delivery = settings_.delivery->deliver(printer, folder, job, partial_output(printer, job),
+                                                              outcome, settings_.stop);
+        if (delivery.state == Delivery::State::held) {
+            // Not committed: the job stays in Printing/ and is printed again.
+            hold(printer, job, delivery.message);
             ++result.held;
             return false;
         }
-        if (delivered.status == Delivery::refused) {
-            remove_tree(handed.work_folder);
+        if (delivery.state == Delivery::State::failed) {
             outcome.printed = false;
-            outcome.reason = delivered.message;
+            outcome.reason = delivery.message;
             outcome.pages.clear();
+            outcome.paper_inches = 0;
+            remove_tree(partial_output(printer, job));
         }
     }
 
@@ -301,8 +312,12 @@ bool Spooler::finish(const Spool_Printer& printer, const Commit_Record& record, 
         note_once(printer, "stuck:" + record.id,
                   printer.name + ": " + record.job + " is finished but cannot leave Printing/ (" + commit.error +
                       "); it is not printed again");
+        if (settings_.delivery)
+            settings_.delivery->committed(printer, record.job);
         return true;
     }
+    if (settings_.delivery)
+        settings_.delivery->committed(printer, record.job);
     release(printer, record.job);
     settings_.note(printer.name + ": " + record.job + (record.printed ? " printed" : " rejected: " + record.reason));
     ++(record.printed ? result.printed : result.rejected);

@@ -7,8 +7,8 @@
 // same time on their own workers (workers.h); one printer's passes never do.
 #pragma once
 
+#include "tools/print-server/job_delivery.h"
 #include "tools/print-server/job_printer.h"
-#include "tools/print-server/printer_output.h"
 #include "tools/print-server/site.h"
 
 #include <cstdint>
@@ -25,12 +25,9 @@ struct Spool_Settings {
     std::function<void(const std::string&)> note = [](const std::string&) {};
     // Asked between jobs: true to stop after the job in hand.
     std::function<bool()> stop = [] { return false; };
-    // Where each printer's jobs go once rendered (printer_output.h); the PDF
-    // folder unless told otherwise.
-    std::function<Printer_Output&(const Spool_Printer&)> output_for = [](const Spool_Printer&) -> Printer_Output& {
-        static Pdf_Folder_Output pdf_folder;
-        return pdf_folder;
-    };
+    // Where printed pages go beyond the PDFs (CUPS queues); null: nowhere.
+    // Called from every printer's worker, for its own printer.
+    Job_Delivery* delivery = nullptr;
     // A job folder without Done.Zor, unchanged this long, is moved to Stale/
     // (0: never).
     std::int64_t stale_after_seconds = 24 * 3600;
@@ -42,7 +39,7 @@ struct Pass_Result {
     int printed = 0;
     int rejected = 0;
     int failed = 0;   // commits that could not finish; retried next pass
-    int held = 0;     // jobs held for want of space or a printer that cannot take them now
+    int held = 0;     // jobs held: no space for them, or their printer cannot take them now
 };
 
 class Spooler {
@@ -68,10 +65,16 @@ private:
                 Pass_Result& result);
     void note_once(const Spool_Printer& printer, const std::string& key, const std::string& message);
     std::set<std::string>& held_jobs(const Spool_Printer& printer);
+    std::size_t index_of(const Spool_Printer& printer) const
+    {
+        return static_cast<std::size_t>(&printer - site_.printers.data());
+    }
     void hold(const Spool_Printer& printer, const std::string& job, const std::string& why);
     void release(const Spool_Printer& printer, const std::string& job);
     std::int64_t newest_change(const std::string& folder) const;
     void move_stale(const Spool_Printer& printer, const std::string& name);
+    // Whether the printer's jobs must wait; says why once.
+    bool printer_held(const Spool_Printer& printer, Pass_Result& result);
 
     Site site_;
     Spool_Settings settings_;

@@ -5,7 +5,8 @@
 
 namespace spoold {
 
-Printer_Workers::Printer_Workers(Spooler& spooler, bool once) : spooler_(spooler)
+Printer_Workers::Printer_Workers(Spooler& spooler, bool once, std::function<void(const Pass_Result&)> after_pass)
+    : spooler_(spooler), after_pass_(std::move(after_pass))
 {
     // Signals go to the main thread, which waits on the watcher: the workers
     // only ever see the stop request.
@@ -28,6 +29,8 @@ void Printer_Workers::run(std::size_t printer, Worker& worker, bool once)
 {
     for (;;) {
         const Pass_Result pass = spooler_.run_printer_pass(printer);
+        if (after_pass_)
+            after_pass_(pass);
         std::unique_lock<std::mutex> hold(worker.lock);
         worker.failed += pass.failed + pass.held;
         if (once)

@@ -8,6 +8,7 @@
 #include "tools/print-server/spooler.h"
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -17,8 +18,9 @@ namespace spoold {
 
 class Printer_Workers {
 public:
-    // `once`: each worker makes one pass and ends.
-    Printer_Workers(Spooler& spooler, bool once);
+    // `once`: each worker makes one pass and ends. `after_pass` is called
+    // on the worker after each pass.
+    Printer_Workers(Spooler& spooler, bool once, std::function<void(const Pass_Result&)> after_pass = {});
     ~Printer_Workers();
     Printer_Workers(const Printer_Workers&) = delete;
     Printer_Workers& operator=(const Printer_Workers&) = delete;
@@ -43,6 +45,7 @@ private:
     void run(std::size_t printer, Worker& worker, bool once);
 
     Spooler& spooler_;
+    std::function<void(const Pass_Result&)> after_pass_;
     std::vector<std::unique_ptr<Worker>> workers_;
 };
 
