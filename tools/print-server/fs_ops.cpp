@@ -29,21 +29,6 @@ void set_error(std::string* error, const std::string& what)
         *error = what + ": " + std::strerror(errno);
 }
 
-bool write_all(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 Move_Result move_no_replace(const std::string& from, const std::string& to, std::string* error)
@@ -70,20 +55,6 @@ bool write_file_atomically(const std::string& path, const std::string& bytes, mo
         *error = "cannot write " + written.message;
     errno = written.error;
     return written.ok;
-}
-
-bool append_durably(const std::string& path, const std::string& bytes, std::string* error)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        set_error(error, "cannot open " + path);
-        return false;
-    }
-    const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
-    if (!written)
-        set_error(error, "cannot append to " + path);
-    ::close(fd);
-    return written;
 }
 
 void sync_folder(const std::string& folder)
@@ -163,27 +134,6 @@ std::vector<std::string> folder_names(const std::string& folder)
     ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::string last_line(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return {};
-    struct stat info;
-    std::string tail;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        // A log line is far shorter than this; a longer one is not ours.
-        const off_t want = std::min<off_t>(info.st_size, 1 << 20);
-        tail.resize(static_cast<std::size_t>(want));
-        const ssize_t got = ::pread(fd, tail.data(), tail.size(), info.st_size - want);
-        tail.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    }
-    ::close(fd);
-    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r'))
-        tail.pop_back();
-    const std::size_t end = tail.rfind('\n');
-    return end == std::string::npos ? tail : tail.substr(end + 1);
 }
 
 std::string job_file_name(const std::string& prefix, const std::string& job)

@@ -23,9 +23,6 @@ Move_Result move_no_replace(const std::string& from, const std::string& to, std:
 bool write_file_atomically(const std::string& path, const std::string& bytes, mode_t mode,
                            std::string* error = nullptr);
 
-// Appends `bytes` and flushes them to the disk.
-bool append_durably(const std::string& path, const std::string& bytes, std::string* error = nullptr);
-
 // Flushes a folder's entries (after a rename or a create inside it).
 void sync_folder(const std::string& folder);
 
@@ -50,10 +47,6 @@ Entry_Kind entry_kind(const std::string& path);
 // The names in a folder, "." and ".." left out, sorted; empty when it
 // cannot be read.
 std::vector<std::string> folder_names(const std::string& folder);
-
-// The last line of a file (without its line end), read from its end so a
-// long log costs nothing; empty when the file is missing or empty.
-std::string last_line(const std::string& path);
 
 // The most bytes a file name may have.
 inline constexpr std::size_t max_name_bytes = 255;

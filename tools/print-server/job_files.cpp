@@ -68,6 +68,25 @@ bool has_dot_dot(const std::string& path)
     return false;
 }
 
+// All of a file, from its descriptor; false when it is longer than `cap`.
+bool read_whole(int fd, std::size_t cap, std::vector<std::uint8_t>& bytes)
+{
+    bytes.clear();
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (bytes.size() + static_cast<std::size_t>(n) > cap)
+            return false;
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+}
+
 // The pointer file's text, read from the descriptor that was checked (a
 // second open by name could meet another file swapped in meanwhile).
 bool read_pointer_text(int fd, std::string& text)
@@ -344,11 +363,26 @@ Job_Contents read_job_contents(const std::string& job_folder, const std::string&
         return job;
     }
     job.job_file = join(job_folder, zor);
-    if (entry_kind(job.job_file) != Entry_Kind::regular) {
-        job.reason = "the job file " + zor + " is not a regular file";
+    const int folder_fd = ::open(job_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (folder_fd < 0) {
+        job.reason = "the job folder cannot be opened";
         return job;
     }
-    sendix::JobFileRead read = sendix::read_job_file(job.job_file);
+    Open_Fd folder(folder_fd);
+    // Read from the descriptor that was checked: the job folder is still its
+    // submitter's, who could swap a link in by name.
+    std::string why;
+    const Open_Fd zor_fd(open_regular(folder.get(), zor, why));
+    if (zor_fd.get() < 0) {
+        job.reason = "the job file " + zor + " " + why;
+        return job;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!read_whole(zor_fd.get(), sendix::max_job_records * sendix::job_record_size, bytes)) {
+        job.reason = "the job file is not valid: " + job.job_file + " cannot be read or is too large";
+        return job;
+    }
+    sendix::JobFileRead read = sendix::parse_job_file(bytes, job.job_file);
     if (!read.ok) {
         job.reason = "the job file is not valid: " + read.error;
         return job;
@@ -356,12 +390,6 @@ Job_Contents read_job_contents(const std::string& job_folder, const std::string&
     job.records = std::move(read.records);
     // The record holds the job name cut to its 8 bytes.
     const std::string expected = job_name.substr(0, 8);
-    const int folder_fd = ::open(job_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    if (folder_fd < 0) {
-        job.reason = "the job folder cannot be opened";
-        return job;
-    }
-    Open_Fd folder(folder_fd);
     // The submitter: whoever owns the job folder.
     struct stat submitter;
     if (::fstat(folder.get(), &submitter) != 0) {
@@ -396,7 +424,6 @@ Job_Contents read_job_contents(const std::string& job_folder, const std::string&
         Job_File file;
         file.record = i;
         file.name = name;
-        std::string why;
         const int fd = open_regular(folder.get(), name, why);
         if (fd < 0) {
             job.reason = at + ": " + name + " " + why;
