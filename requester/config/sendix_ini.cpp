@@ -5,7 +5,6 @@
 
 #include "cipher.h"
 #include "ini_keys.h"
-#include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "platform/paths.h"
 #include "platform/string_table.h"
@@ -448,10 +447,9 @@ bool write_sendix_ini(const QString &path, const SendixConfig &config, const Ini
     return file.commit();
 }
 
-void report_missing_config(Dialogs &dialogs, const QString &path)
+QString missing_config_message(const QString &path)
 {
-    dialogs.show_message(LoadResString(str::ConfigMissing) + QLatin1Char('\n') + path,
-                         LoadResString(str::ProgramName), Icon::Critical);
+    return LoadResString(str::ConfigMissing) + QLatin1Char('\n') + path;
 }
 
 QString start_folder(const SendixConfig &config, const QString &program_folder)

@@ -2,7 +2,7 @@
 #include "jobs/frm_select_paper_size.h"
 
 #include "jobs/submission_strings.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "platform/string_table.h"
 #include "text/number_text.h"
 

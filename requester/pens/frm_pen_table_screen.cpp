@@ -6,10 +6,10 @@
 #include "pens/pen_table_model.h"
 #include "pens/pen_tables.h"
 #include "pens/pens_strings.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "platform/string_table.h"
-#include "platform/centre_window.h"
-#include "platform/measure_box.h"
+#include "widgets/centre_window.h"
+#include "widgets/measure_box.h"
 #include "text/number_text.h"
 
 #include <QApplication>

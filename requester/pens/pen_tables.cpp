@@ -3,7 +3,7 @@
 
 #include "pens/pen_file.h"
 #include "pens/pens_strings.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "platform/string_table.h"
 #include "text/number_text.h"
 

@@ -2,10 +2,10 @@
 // Settings folder, the placement and margin rules, limits and key rules.
 #include "schemes/frm_force_size.h"
 
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "platform/string_table.h"
-#include "platform/centre_window.h"
-#include "platform/measure_box.h"
+#include "widgets/centre_window.h"
+#include "widgets/measure_box.h"
 #include "schemes/force_size_strings.h"
 #include "schemes/frm_input_box.h"
 #include "text/number_text.h"

@@ -1,5 +1,5 @@
 // Record-level rules of the job writer.
-#include "jobs/job_record_rules.h"
+#include "jobfile/job_record_rules.h"
 
 #include "text/byte_text.h"
 
