@@ -2,6 +2,7 @@
 #include "jobfile/job_record_rules.h"
 
 #include "text/byte_text.h"
+#include "text/number_text.h"
 
 namespace sendix {
 namespace {
