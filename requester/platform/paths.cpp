@@ -122,8 +122,12 @@ QString user_temp_folder(const QStringList &environment)
             return folder;
     }
     QString cache = variable("XDG_CACHE_HOME");
-    if (cache.isEmpty())
-        cache = variable("HOME") + QStringLiteral("/.cache");
+    if (cache.isEmpty()) {
+        const QString home = variable("HOME");
+        if (home.isEmpty())
+            return system_temp_folder();
+        cache = home + QStringLiteral("/.cache");
+    }
     QDir().mkpath(cache);
     const QString folder = own_folder(trimmed(cache) + QStringLiteral("/sendix"));
     return folder.isEmpty() ? system_temp_folder() : folder;
