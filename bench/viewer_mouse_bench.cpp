@@ -157,7 +157,7 @@ int main(int argc, char** argv)
     }
 
     corvina::viewer_options() = corvina::Viewer_Options{};
-    corvina::CCorvinaView view(QString::fromStdString(tlc));
+    corvina::CCorvinaView view(document::Tlc_Document::opened(tlc));
     view.setFrameStyle(QFrame::NoFrame);
     view.resize(view_width, view_height);
     view.show();

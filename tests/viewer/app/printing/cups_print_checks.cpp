@@ -134,13 +134,13 @@ TEST_F(CupsPrint, VanishedPrinterIsReported)
         return QDialog::Accepted;
     };
 
-    const Print_Outcome outcome = commands.print(nullptr, QString::fromStdString(tlc.path));
+    const Print_Outcome outcome = commands.print(nullptr, *document::Tlc_Document::opened(tlc.path));
     ASSERT_TRUE(removed);
     EXPECT_EQ(outcome.status, Print_Status::NoPrinter);
     report_outcome(outcome);
     ASSERT_EQ(scripted.messages.size(), 1);
     EXPECT_TRUE(scripted.messages[0].text.contains(QStringLiteral("plotter")));
-    EXPECT_EQ(commands.preview(nullptr, QString::fromStdString(tlc.path)).status, Print_Status::NoPrinter);
+    EXPECT_EQ(commands.preview(nullptr, *document::Tlc_Document::opened(tlc.path)).status, Print_Status::NoPrinter);
     corvina::set_dialogs(nullptr);
 
     QString errors;
