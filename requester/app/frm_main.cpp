@@ -104,9 +104,13 @@ frmMain::frmMain(AppContext &context) : context_(context)
     take_new_job_name();
     apply_command_file();
     show_roll_information();
-    // Said once, at load: the write back at exit is left out without a word.
-    if (session_.site_file_read_only)
-        pnlRollInfo->setText(LoadResString(str::ConfigReadOnly) + u' ' + context_.ini_path());
+    // Shown for the whole run in a field of its own: the write back at exit
+    // is left out without a word.
+    if (session_.site_file_read_only) {
+        pnlSiteFileNotice->setText(LoadResString(str::ConfigReadOnly) + u' ' + context_.ini_path());
+        pnlSiteFileNotice->setToolTip(pnlSiteFileNotice->text());
+        pnlSiteFileNotice->show();
+    }
     temp_folder_ = temp_folder(session_.config, context_.environment);
     build_convert_menus();
     if (session_.config.ViewExe.trimmed().isEmpty())

@@ -212,6 +212,7 @@ private:
     QWidget *pnlFiles = nullptr;
     QWidget *pnlDriveData = nullptr;
     QLabel *pnlRollInfo = nullptr;
+    QLabel *pnlSiteFileNotice = nullptr;  // shown when the site file cannot be written
     JobDataPanel *pnlJobData = nullptr;
 
     // The browser.
