@@ -375,6 +375,11 @@ void frmMain::pnlAppTitle_Click()
 {
     select_printer(printers_.current() + 1);
     show_roll_information();
+    // The name may be taken in the new printer's request folder.
+    const QString name = pnlJobData->collect().job_name;
+    const QString checked = job_name_for_folder(name, session_.config.printer(printers_.current()).RequestDir.trimmed());
+    if (checked != name)
+        show_job_name(checked);
 }
 
 void frmMain::Timer2_Timer()
