@@ -110,6 +110,16 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void frmMain::keyPressEvent(QKeyEvent *event)
+{
+    // A box that has no use for Escape passes it up to the window.
+    if (scan_mode_ && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        pnlJobData->cmdExit_Click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
 QString frmMain::tree_path() const
 {
     return CcXploreTreeView1->path();

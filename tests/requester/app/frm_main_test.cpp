@@ -94,7 +94,7 @@ TEST_F(MainWindow, LoadFillsTheWindowFromTheConfiguration)
     EXPECT_EQ(control<QLabel>(form.get(), "lblVersionInfo")->text(), QStringLiteral("Version 2.1.7"));
     EXPECT_EQ(control<QLabel>(form.get(), "txtTitle(0)")->text(), QStringLiteral("All Folders"));
     EXPECT_EQ(control<QLabel>(form.get(), "txtTitle(2)")->text(), QStringLiteral("Selected Files:"));
-    EXPECT_EQ(control<QLabel>(form.get(), "lblFileType")->text(), QStringLiteral("File &Type:"));
+    EXPECT_EQ(control<QLabel>(form.get(), "lblFileType")->text(), QStringLiteral("Fi&le Type:"));
     EXPECT_EQ(control<QAction>(form.get(), "UpOneLevel")->toolTip(), QStringLiteral("Up One Level"));
     EXPECT_EQ(control<QAction>(form.get(), "TagAll")->toolTip(), QStringLiteral("Tag All"));
     EXPECT_EQ(control<QAction>(form.get(), "UnTagAll")->toolTip(), QStringLiteral("Untag All Tagged"));
