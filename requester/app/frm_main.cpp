@@ -180,7 +180,12 @@ void frmMain::fill_pen_tables()
 {
     const QString chosen = session_.pens.chosen;
     const QString folder = chosen.isEmpty() ? context_.pens_folder() : folder_part(chosen);
-    pnlJobData->set_pen_tables(pen_files(folder), chosen);
+    const QStringList files = pen_files(folder);
+    session_.pens.keep_to_shown(files);
+    // A table dropped so is not written back as the last one either.
+    if (session_.pens.chosen.isEmpty() && !chosen.isEmpty())
+        session_.config.LastPen.clear();
+    pnlJobData->set_pen_tables(files, session_.pens.chosen);
 }
 
 void frmMain::apply_command_file()
