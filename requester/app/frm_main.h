@@ -135,6 +135,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Escape in scan mode is its Cancel.
+    void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -213,6 +215,7 @@ private:
     QWidget *pnlFiles = nullptr;
     QWidget *pnlDriveData = nullptr;
     QLabel *pnlRollInfo = nullptr;
+    QLabel *pnlSiteFileNotice = nullptr;  // shown when the site file cannot be written
     JobDataPanel *pnlJobData = nullptr;
 
     // The browser.
