@@ -103,6 +103,7 @@ private:
     void fill_polygon_buffer();
     void edge_polygon_buffer();
     void polygon_add(Point user, bool pen_down);
+    void polygon_close(bool pen_down);
     void encoded_polyline();
     void label();
 
@@ -154,7 +155,17 @@ private:
     int fill_type_ = 1;
     double fill_spacing_ = 0, fill_angle_ = 0, fill_level_ = 100;
     bool polygon_mode_ = false;
-    std::vector<std::vector<Point>> polygon_;  // user units, one per contour
+    // The polygon buffer, one entry per subpolygon. Points are in user
+    // units; down[i] says whether the pen was down when point i was given,
+    // which decides whether EP draws the edge into it (FP fills between
+    // all points). After PM1 the next point given starts the next
+    // subpolygon, whatever the pen.
+    struct Subpolygon {
+        std::vector<Point> points;
+        std::vector<bool> down;
+        bool awaiting_start = false;
+    };
+    std::vector<Subpolygon> polygon_;
     std::size_t polygon_points_ = 0;
 
     // Labels.

@@ -14,6 +14,7 @@ namespace {
 
 using vector2tlc::Hpgl_Job;
 using vector2tlc_test::render;
+using vector2tlc_test::Memory_Page;
 using vector2tlc_test::Rendered;
 
 constexpr int exact_dpi = 254;
@@ -115,6 +116,53 @@ TEST(HpglRaster, PolygonBufferFillsByEitherRule)
     const Rendered edged = render(square_in_square + "EP;", pens_of_width(4));
     EXPECT_LT(edged.page.ink(), 700);
     EXPECT_GT(edged.page.ink(), 550);
+}
+
+TEST(HpglRaster, EdgedPolygonDrawsOnlyWhatThePenDrewDown)
+{
+    // A 100-pixel square's sides: bottom (y = 0), right, top, left, and its
+    // diagonal from the start to the far corner.
+    struct Case {
+        const char* name;
+        std::string plot;
+        bool bottom, right, top, left, diagonal;
+    };
+    const Case cases[] = {
+        {"pen lifted before PM2: no closing edge", "IN;SP1;PA0,0;PM0;PD;PA400,0,400,400;PU;PM2;EP;", true, true,
+         false, false, false},
+        {"pen down at PM2: the closing edge", "IN;SP1;PA0,0;PM0;PD;PA400,0,400,400;PM2;EP;", true, true, false,
+         false, true},
+        {"pen lifted before PM1", "IN;SP1;PA0,0;PM0;PD400,0,400,400;PU;PM1;PM2;EP;", true, true, false, false, false},
+        {"a pen-up move inside is no edge", "IN;SP1;PA0,0;PM0;PD400,0;PU400,400;PD0,400;PM2;EP;", true, false, true,
+         true, false},
+        {"closed by hand", "IN;SP1;PA0,0;PM0;PD400,0,400,400,0,400,0,0;PU;PM2;EP;", true, true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rendered r = render(c.plot, pens_of_width(4));
+        ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
+        const Memory_Page& page = r.page;
+        const std::int32_t w = page.width, h = page.height, mid_x = w / 2, mid_y = h / 2;
+        ASSERT_GE(w, 100);
+        ASSERT_GE(h, 100) << page.picture();
+        const auto any_near = [&page](std::int32_t x, std::int32_t y) {
+            for (std::int32_t dy = -1; dy <= 1; ++dy)
+                for (std::int32_t dx = -1; dx <= 1; ++dx)
+                    if (x + dx >= 0 && y + dy >= 0 && x + dx < page.width && y + dy < page.height &&
+                        page.pixel(x + dx, y + dy))
+                        return true;
+            return false;
+        };
+        EXPECT_EQ(any_near(mid_x, h - 1), c.bottom) << page.picture();
+        EXPECT_EQ(any_near(w - 1, mid_y), c.right);
+        EXPECT_EQ(any_near(mid_x, 0), c.top);
+        EXPECT_EQ(any_near(0, mid_y), c.left);
+        EXPECT_EQ(any_near(mid_x, mid_y), c.diagonal);
+    }
+    // Filling takes every point, up or down: the square is whole.
+    const Rendered filled = render("IN;SP1;PA0,0;PM0;PD400,0;PU400,400;PD0,400;PU;PM2;FP;", pens_of_width(4));
+    ASSERT_TRUE(filled.outcome.ok) << filled.outcome.problem;
+    EXPECT_EQ(filled.page.ink(), 100 * 100);
 }
 
 TEST(HpglRaster, InputWindowClipsInk)
