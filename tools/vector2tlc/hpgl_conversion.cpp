@@ -110,8 +110,17 @@ Hpgl_Outcome convert_hpgl(const Hpgl_Job& job, const Input_Opener& open, Page_Ou
     }
     Point low = survey.low(), high = survey.high();
     if (sized) {
-        low = size_low;
-        high = size_high;
+        // The stated size, and never less than the ink P1-P2 frame: a file
+        // whose PS is smaller than its own frame loses nothing it framed.
+        const Point framed_low = survey.framed_low(), framed_high = survey.framed_high();
+        low = {std::min(size_low.x, framed_low.x), std::min(size_low.y, framed_low.y)};
+        high = {std::max(size_high.x, framed_high.x), std::max(size_high.y, framed_high.y)};
+        // A stroke is cut when the pen's path leaves the page, not when
+        // only the edge of a line drawn along it does.
+        const double slack = 0.5;
+        outcome.cuts_ink = !survey.empty() &&
+                           (survey.centre_low().x < low.x - slack || survey.centre_low().y < low.y - slack ||
+                            survey.centre_high().x > high.x + slack || survey.centre_high().y > high.y + slack);
     } else if (survey.empty()) {
         outcome.problem = "draws nothing";
         return outcome;

@@ -44,6 +44,9 @@ struct Hpgl_Outcome {
     int passes = 0;  // runs over the input after the survey
     std::size_t peak_list_bytes = 0;  // the largest group's display list
     std::int32_t width = 0, height = 0;
+    // The page (the plot size PS states, with what P1-P2 frame) leaves out
+    // ink the plot draws beyond it.
+    bool cuts_ink = false;
 };
 
 // Opens the input afresh for each run over it; null when it cannot be.

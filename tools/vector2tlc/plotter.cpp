@@ -64,7 +64,7 @@ void Plotter::reset(bool full)
     flush_line();
     if (full) {
         p1_ = {0, 0};
-        p2_ = plot_size_given_ ? Point{plot_length_, plot_width_} : Point{default_p2_x, default_p2_y};
+        p2_ = hard_clip();
         rotation_ = 0;
         position_ = {0, 0};
         pen_down_ = false;
@@ -101,7 +101,7 @@ bool Plotter::plot_size(Point& low, Point& high) const
 {
     if (!plot_size_given_)
         return false;
-    const Point corners[4] = {{0, 0}, {plot_length_, 0}, {0, plot_width_}, {plot_length_, plot_width_}};
+    const Point corners[4] = {{0, 0}, {plot_x_, 0}, {0, plot_y_}, {plot_x_, plot_y_}};
     low = {1e300, 1e300};
     high = {-1e300, -1e300};
     for (const Point& corner : corners) {
@@ -114,8 +114,17 @@ bool Plotter::plot_size(Point& low, Point& high) const
 
 // --- coordinates --------------------------------------------------------
 
+// The P1-P2 frame in device pixels, for the survey: ink it frames is never
+// cut from the page.
+void Plotter::publish_frame()
+{
+    const Point a = to_device(p1_), b = to_device(p2_);
+    tables_.frame = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
 void Plotter::update_scaling()
 {
+    publish_frame();
     scale_x_ = scale_y_ = 1;
     offset_x_ = offset_y_ = 0;
     if (!scaled_)

@@ -125,7 +125,14 @@ private:
     bool window_ = false;
     Point window_low_, window_high_;  // plotter units
     bool plot_size_given_ = false;
-    double plot_length_ = 0, plot_width_ = 0;
+    // The hard-clip size PS states: X along the longer of its two sides,
+    // as plotters set it whichever side the file names first.
+    double plot_x_ = 0, plot_y_ = 0;
+    Point hard_clip() const
+    {
+        return plot_size_given_ ? Point{plot_x_, plot_y_} : Point{default_p2_x, default_p2_y};
+    }
+    void publish_frame();
 
     // Pen.
     Point position_;  // user units

@@ -112,7 +112,7 @@ void Plotter::command(const char name[3])
         const int n = numbers(4);
         if (n == 0) {
             p1_ = {0, 0};
-            p2_ = plot_size_given_ ? Point{plot_length_, plot_width_} : Point{default_p2_x, default_p2_y};
+            p2_ = hard_clip();
         } else if (n >= 2) {
             const Point size{p2_.x - p1_.x, p2_.y - p1_.y};
             p1_ = {v[0], v[1]};
@@ -122,7 +122,7 @@ void Plotter::command(const char name[3])
     } else if (is("IR")) {
         flush_line();
         const int n = numbers(4);
-        const Point page = plot_size_given_ ? Point{plot_length_, plot_width_} : Point{default_p2_x, default_p2_y};
+        const Point page = hard_clip();
         if (n == 0) {
             p1_ = {0, 0};
             p2_ = page;
@@ -157,8 +157,10 @@ void Plotter::command(const char name[3])
         flush_line();
         const int n = numbers(1);
         const int angle = n ? static_cast<int>(v[0]) : 0;
-        if (angle == 0 || angle == 90 || angle == 180 || angle == 270)
+        if (angle == 0 || angle == 90 || angle == 180 || angle == 270) {
             rotation_ = angle;
+            publish_frame();
+        }
         else
             reader_->count_damaged();
     } else if (is("PS")) {
@@ -166,10 +168,15 @@ void Plotter::command(const char name[3])
         const int n = numbers(2);
         if (n >= 1 && v[0] > 0) {
             plot_size_given_ = true;
-            plot_length_ = std::min(v[0], max_hpgl_number);
-            plot_width_ = n >= 2 && v[1] > 0 ? std::min(v[1], max_hpgl_number) : plot_length_;
+            // PS length,width: the X axis lies along the longer side, so a
+            // landscape sheet stated as 7910,10830 is 10830 wide, as the
+            // IP and SC that follow expect.
+            const double length = std::min(v[0], max_hpgl_number);
+            const double width = n >= 2 && v[1] > 0 ? std::min(v[1], max_hpgl_number) : length;
+            plot_x_ = std::max(length, width);
+            plot_y_ = std::min(length, width);
             p1_ = {0, 0};
-            p2_ = {plot_length_, plot_width_};
+            p2_ = {plot_x_, plot_y_};
             update_scaling();
         }
     } else if (is("CI")) {

@@ -19,9 +19,9 @@ using vector2tlc_test::Rendered;
 
 constexpr int exact_dpi = 254;
 
-Hpgl_Job pens_of_width(double width)
+Hpgl_Job pens_of_width(double width, int dpi = exact_dpi)
 {
-    Hpgl_Job job = vector2tlc_test::job_at(exact_dpi);
+    Hpgl_Job job = vector2tlc_test::job_at(dpi);
     for (auto& pen : job.plot.pens)
         pen.width = width;
     return job;
@@ -72,6 +72,40 @@ TEST(HpglRaster, PageIsThePlotsExtentPlusBorders)
     const Rendered sized = render("PS4064,2032;IN;PA0,0;PD400,0;", pens_of_width(8));
     EXPECT_EQ(sized.page.width, 1016);
     EXPECT_EQ(sized.page.height, 508);
+}
+
+TEST(HpglRaster, StatedPlotSizeKeepsWhatTheFrameHolds)
+{
+    // 127 dpi: 8 plotter units a pixel; every pen is one pixel wide.
+    struct Case {
+        const char* name;
+        std::string plot;
+        std::int32_t width, height;
+        bool cuts_ink;
+        std::int32_t corner_x, corner_y;  // a pixel the drawing inks (page coordinates, y down)
+    };
+    const Case cases[] = {
+        // A landscape sheet with its length shorter than its width: the X
+        // axis lies along the longer side, where IP and SC put the drawing.
+        {"landscape sheet stated length first", "PS7920,10840;IN;IP0,0,10840,7920;SC0,100,0,100;PA100,0;PD100,100;",
+         1355, 990, false, 1354, 0},
+        {"the same sheet stated the other way", "PS10840,7920;IN;IP0,0,10840,7920;SC0,100,0,100;PA100,0;PD100,100;",
+         1355, 990, false, 1354, 0},
+        // P1-P2 framing more than PS states: what they frame stays.
+        {"frame beyond the stated size", "PS4000,2000;IN;IP0,0,8000,4000;SC0,10,0,10;PA0,0;PD10,10;", 1000, 500,
+         false, 999, 0},
+        // Ink beyond both is cut, and the outcome says so.
+        {"ink beyond the page", "PS4000,2000;IN;PA0,0;PD12000,0;", 500, 250, true, 499, 249},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rendered r = render(c.plot, pens_of_width(1, 127));
+        ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
+        EXPECT_EQ(r.page.width, c.width);
+        EXPECT_EQ(r.page.height, c.height);
+        EXPECT_EQ(r.outcome.cuts_ink, c.cuts_ink);
+        EXPECT_TRUE(r.page.pixel(c.corner_x, c.corner_y)) << r.page.picture();
+    }
 }
 
 TEST(HpglRaster, FillsInkTheirAreaWithShadesPatternsAndOpaquePens)
