@@ -52,13 +52,15 @@ private:
 };
 
 // One run of the interpreter over the extra commands and the input.
-bool run_plot(const Hpgl_Job& job, const Input_Opener& open, Plot_Tables& tables, Primitive_Sink& sink,
-              Plot_Counts& counts, Point* size_low = nullptr, Point* size_high = nullptr, bool* sized = nullptr)
+bool run_plot(const Hpgl_Job& job, const Input_Opener& open, Outline_Fonts& fonts, Plot_Tables& tables,
+              Primitive_Sink& sink, Plot_Counts& counts, Point* size_low = nullptr, Point* size_high = nullptr,
+              bool* sized = nullptr)
 {
     std::unique_ptr<Byte_Source> input = open();
     if (!input)
         return false;
     Plot_Settings settings = job.plot;
+    settings.fonts = &fonts;
     settings.max_shapes = std::min<std::uint64_t>(settings.max_shapes, job.max_primitives);
     Plotter plotter(settings, tables, sink);
     if (!job.extra_commands.empty()) {
@@ -84,12 +86,15 @@ Hpgl_Outcome convert_hpgl(const Hpgl_Job& job, const Input_Opener& open, Page_Ou
 {
     Hpgl_Outcome outcome;
     Plot_Tables tables;
+    Outline_Fonts fonts;
     Survey survey(tables, job.memory_budget * 2 / 3);
     Point size_low, size_high;
     bool sized = false;
     // A stated plot size is only known once read; the survey keeps the
     // full extent and is cut to it below.
-    if (!run_plot(job, open, tables, survey, outcome.counts, &size_low, &size_high, &sized)) {
+    const bool read = run_plot(job, open, fonts, tables, survey, outcome.counts, &size_low, &size_high, &sized);
+    outcome.missing_fonts = fonts.missing();
+    if (!read) {
         outcome.problem = "cannot be read";
         return outcome;
     }
@@ -214,7 +219,7 @@ Hpgl_Outcome convert_hpgl(const Hpgl_Job& job, const Input_Opener& open, Page_Ou
             survey.replay(list);
         } else {
             Plot_Counts ignored;
-            if (!run_plot(job, open, tables, list, ignored)) {
+            if (!run_plot(job, open, fonts, tables, list, ignored)) {
                 outcome.problem = "cannot be read again";
                 return outcome;
             }

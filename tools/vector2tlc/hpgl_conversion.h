@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/vector2tlc/hpgl_reader.h"
 #include "tools/vector2tlc/plotter.h"
@@ -47,6 +48,9 @@ struct Hpgl_Outcome {
     // The page (the plot size PS states, with what P1-P2 frame) leaves out
     // ink the plot draws beyond it.
     bool cuts_ink = false;
+    // Outline faces the labels asked for that are not installed (their
+    // labels were set in the stroke font).
+    std::vector<std::string> missing_fonts;
 };
 
 // Opens the input afresh for each run over it; null when it cannot be.

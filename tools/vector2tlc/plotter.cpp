@@ -55,6 +55,12 @@ void Plotter::default_settings()
     slant_ = 0;
     terminator_ = 3;
     label_origin_ = 1;
+    standard_font_ = alternate_font_ = Font_Selection{};
+    alternate_ = false;
+    size_given_ = false;
+    text_path_ = 0;
+    line_reversed_ = false;
+    extra_space_ = extra_line_ = 0;
     pen_white_.fill(false);
     update_scaling();
 }

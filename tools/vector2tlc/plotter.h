@@ -11,6 +11,7 @@
 
 #include "tools/vector2tlc/hpgl_reader.h"
 #include "tools/vector2tlc/options.h"
+#include "tools/vector2tlc/outline_font.h"
 #include "tools/vector2tlc/primitives.h"
 
 namespace vector2tlc {
@@ -34,6 +35,21 @@ struct Plot_Settings {
     // Shapes one run may draw; the run stops past it (and says so), so that
     // no file can ask for endless work.
     std::uint64_t max_shapes = 64'000'000;
+    // Faces for labels in outline typefaces; without them every label is
+    // set in the stroke font.
+    Outline_Fonts* fonts = nullptr;
+};
+
+// A font as SD and AD select it: spacing 0 fixed, 1 proportional; pitch in
+// characters per inch; height in points; posture 0 upright; stroke weight
+// 0 medium, 3 bold; typeface 48 the stick font.
+struct Font_Selection {
+    int spacing = 0;
+    double pitch = 9;
+    double height = 11.5;
+    int posture = 0;
+    int weight = 0;
+    int typeface = 48;
 };
 
 struct Plot_Counts {
@@ -106,6 +122,19 @@ private:
     void polygon_close(bool pen_down);
     void encoded_polyline();
     void label();
+    void select_font(Font_Selection& font);
+    // What a label is set with, in plotter units: the stroke font in cells
+    // of 1.5 w by 2 h, or an outline face of body height em.
+    struct Label_Font {
+        bool outline = false;
+        Face_Request face;
+        double em = 0;
+        double x_scale = 1;   // the face's widths over their own
+        double w = 0, h = 0;  // character width and cap height
+    };
+    Label_Font label_font(bool alternate) const;
+    // Advance of byte c along a horizontal path.
+    double advance(const Label_Font& font, unsigned char c);
 
     const Plot_Settings& settings_;
     Plot_Tables& tables_;
@@ -184,6 +213,12 @@ private:
     int terminator_ = 3;
     int label_origin_ = 1;
     std::string label_text_;
+    Font_Selection standard_font_, alternate_font_;
+    bool alternate_ = false;     // SA, or shift-out in a label
+    bool size_given_ = false;    // SI or SR with sizes, over the font's own
+    int text_path_ = 0;          // DV: 0 right, 1 down, 2 left, 3 up
+    bool line_reversed_ = false;
+    double extra_space_ = 0, extra_line_ = 0;  // ES, in cells and lines
 
     std::vector<Point> scratch_;
 };

@@ -12,9 +12,9 @@ namespace {
 // Commands that set something we have no use for (output, media, speed,
 // fonts beyond the stroke font); known, so they do not count as damage.
 constexpr const char* ignored_commands[] = {
-    "BP", "PG", "NR", "QL", "RP", "MC", "PP", "TR", "CR", "NP", "CF", "SB", "TD", "DL", "DV", "LM", "EC", "FR",
+    "BP", "PG", "NR", "QL", "RP", "MC", "PP", "TR", "CR", "NP", "CF", "SB", "TD", "DL", "LM", "EC", "FR",
     "RF", "UL", "VS", "FS", "AS", "OI", "OW", "OE", "OH", "OL", "OC", "OF", "OD", "OA", "OO", "OP", "OS", "OT",
-    "DC", "DP", "IV", "GM", "KY", "CA", "CS", "SA", "SS", "UC", "AD", "SD", "ES", "CT", "MT", "ST", "PB", "EX",
+    "DC", "DP", "IV", "GM", "KY", "CA", "CS", "UC", "CT", "MT", "ST", "PB", "EX",
     "FI", "FN", "SV", "TL", "XT", "YT", "AC", "PF", "BF", "NS", "DS", "CM", "IM", "OK", "GC", "CC", "VA", "VN",
 };
 
@@ -211,9 +211,22 @@ void Plotter::command(const char name[3])
     } else if (is("DT")) {
         const int c = reader_->raw_char();
         terminator_ = c < 0 ? 3 : c;
+    } else if (is("SD") || is("AD")) {
+        select_font(name[0] == 'S' ? standard_font_ : alternate_font_);
+    } else if (is("SS") || is("SA")) {
+        alternate_ = name[1] == 'A';
+    } else if (is("DV")) {
+        const int n = numbers(2);
+        text_path_ = n >= 1 && v[0] >= 0 && v[0] <= 3 ? static_cast<int>(v[0]) : 0;
+        line_reversed_ = n >= 2 && v[1] == 1;
+    } else if (is("ES")) {
+        const int n = numbers(2);
+        extra_space_ = n >= 1 ? std::clamp(v[0], -10.0, 10.0) : 0;
+        extra_line_ = n >= 2 ? std::clamp(v[1], -10.0, 10.0) : 0;
     } else if (is("SI") || is("SR")) {
         const int n = numbers(2);
         size_relative_ = name[1] == 'R';
+        size_given_ = n >= 2;
         if (n >= 2) {
             char_width_ = size_relative_ ? v[0] : v[0] * 400;
             char_height_ = size_relative_ ? v[1] : v[1] * 400;
@@ -238,8 +251,8 @@ void Plotter::command(const char name[3])
     } else if (is("CP")) {
         label_text_.clear();
         const int n = numbers(2);
-        const double w = size_relative_ ? char_width_ / 100 * (p2_.x - p1_.x) : char_width_;
-        const double h = size_relative_ ? char_height_ / 100 * (p2_.y - p1_.y) : char_height_;
+        const Label_Font font = label_font(alternate_);
+        const double w = font.w, h = font.h;
         const double length = std::hypot(run_, rise_);
         const Point u{run_ / length, rise_ / length};
         const Point origin = to_plotter(position_);

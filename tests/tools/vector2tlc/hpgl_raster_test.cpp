@@ -298,6 +298,67 @@ TEST(HpglRaster, LabelsDrawWithinTheirCellsAndAreBounded)
     EXPECT_LT(endless.page.width, 4097 * 30);
 }
 
+TEST(HpglRaster, LabelsAdvanceByTheSelectedFontsMetrics)
+{
+    // At 100 dpi a 72-point body is 100 pixels. A dot below the pen before
+    // and after the label shows how far the label moved it: ten characters
+    // of the face's advance (Helvetica's and Times' widths, which the
+    // outline faces share), of the pitch, or of the stroke font's cell.
+    struct Case {
+        const char* name;
+        const char* font;
+        const char* text;
+        double advance;  // pixels for the ten characters
+    };
+    const Case cases[] = {
+        {"proportional sans, wide letters", "SD2,1,4,72,7,4148;", "HHHHHHHHHH", 722},
+        {"proportional sans, narrow letters", "SD2,1,4,72,7,4148;", "iiiiiiiiii", 222},
+        {"proportional sans, bold italic", "SD2,1,4,72,5,1,6,3,7,4148;", "aaaaaaaaaa", 556},
+        {"proportional serif", "SD2,1,4,72,7,4101;", "aaaaaaaaaa", 444},
+        {"fixed pitch, wide letters", "SD2,0,3,10,7,4099;", "HHHHHHHHHH", 100},
+        {"fixed pitch, narrow letters", "SD2,0,3,10,7,4099;", "iiiiiiiiii", 100},
+        {"size from SI: 1 in body", "SD2,1,7,4148;SI1.27,1.778;", "aaaaaaaaaa", 556},
+        {"alternate font by shift-out", "SD2,1,4,72,7,4148;AD2,0,3,10,7,4099;", "\x0eHHHHH\x0fHHHHH", 50 + 361},
+        {"stick font, the default", "", "HHHHHHHHHH", 10 * 1.5 * 0.19 / 2.54 * 100},
+        {"stick font selected", "SD2,1,3,10,4,12,7,48;", "iiiiiiiiii", 10 * 0.1 * 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string plot = std::string("IN;SP1;") + c.font + "PA0,-50;PD;PU;PA0,0;LB" + c.text +
+                                 "\x03PR0,-50;PD;PU;";
+        const Rendered r = render(plot, pens_of_width(40, 100));
+        ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
+        EXPECT_TRUE(r.outcome.missing_fonts.empty());
+        const std::int32_t row = r.page.height - 1;
+        std::int32_t first = -1, last = -1;
+        for (std::int32_t x = 0; x < r.page.width; ++x)
+            if (r.page.pixel(x, row))
+                last = x, first = first < 0 ? x : first;
+        // Both dots are discs of the same width: their left columns.
+        std::int32_t second = last;
+        while (second > 0 && r.page.pixel(second - 1, row))
+            --second;
+        EXPECT_NEAR(second - first, c.advance, 1.5) << r.page.picture();
+    }
+}
+
+TEST(HpglRaster, TextPathRunsLabelsAcrossOrDown)
+{
+    for (const int path : {0, 1, 2, 3}) {
+        for (const char* font : {"", "SD2,1,4,24,7,4148;"}) {
+            SCOPED_TRACE("DV" + std::to_string(path) + " " + font);
+            const Rendered r = render(std::string("IN;SP1;") + font + "DV" + std::to_string(path) +
+                                          ";PA0,0;LBHHHHHH\x03",
+                                      100);
+            ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
+            if (path % 2)
+                EXPECT_GT(r.page.height, 3 * r.page.width) << r.page.picture();
+            else
+                EXPECT_GT(r.page.width, 3 * r.page.height) << r.page.picture();
+        }
+    }
+}
+
 TEST(HpglRaster, EscapeSequencesAndPclWrappersArePassedOver)
 {
     const Rendered plain = render("IN;PA0,0;PD400,0;", pens_of_width(8));
