@@ -19,9 +19,23 @@ double clamp_unit(double v) { return std::clamp(v, -max_hpgl_number, max_hpgl_nu
 }  // namespace
 
 Plotter::Plotter(const Plot_Settings& settings, Plot_Tables& tables, Primitive_Sink& sink)
-    : settings_(settings), tables_(tables), sink_(sink), pixel_scale_(settings.dpi / units_per_inch)
+    : settings_(settings), tables_(tables), sink_(sink), pixel_scale_(settings.dpi / units_per_inch),
+      raster_(settings.dpi, [this](double x0, double y0, double x1, double y1) { raster_rectangle(x0, y0, x1, y1); },
+              [this] { return to_device(to_plotter(position_)); },
+              // PCL's origin: the top left corner of the plot's page.
+              [this] { return to_device({0, hard_clip().y}); })
 {
     reset(true);
+}
+
+// Raster ink is black whatever the pen, and no window clips it.
+void Plotter::raster_rectangle(double x0, double y0, double x1, double y1)
+{
+    if (counts_.drawn > settings_.max_shapes)
+        return;
+    const Point corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    sink_.polygon(corners, false, true, ink_index(Ink{}), 0);
+    ++counts_.drawn;
 }
 
 void Plotter::default_settings()
@@ -81,6 +95,7 @@ void Plotter::reset(bool full)
 void Plotter::run(Hpgl_Reader& reader)
 {
     reader_ = &reader;
+    reader.set_listener(&raster_);
     char name[3];
     while (reader.next_command(name)) {
         command(name);
@@ -90,7 +105,8 @@ void Plotter::run(Hpgl_Reader& reader)
             break;
         }
     }
-    counts_.damaged = reader.damaged();
+    reader.set_listener(nullptr);
+    counts_.damaged = reader.damaged() + raster_.damaged();
     counts_.garbage = reader.garbage();
     counts_.read_failed = reader.bytes().read_failed();
     reader_ = nullptr;
@@ -98,6 +114,7 @@ void Plotter::run(Hpgl_Reader& reader)
 
 void Plotter::finish()
 {
+    raster_.finish();
     lift_pen();
     if (polygon_mode_)
         polygon_mode_ = false;

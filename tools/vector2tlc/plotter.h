@@ -13,6 +13,7 @@
 #include "tools/vector2tlc/options.h"
 #include "tools/vector2tlc/outline_font.h"
 #include "tools/vector2tlc/primitives.h"
+#include "tools/vector2tlc/rtl_raster.h"
 
 namespace vector2tlc {
 
@@ -122,6 +123,7 @@ private:
     void polygon_close(bool pen_down);
     void encoded_polyline();
     void label();
+    void raster_rectangle(double x0, double y0, double x1, double y1);
     void select_font(Font_Selection& font);
     // What a label is set with, in plotter units: the stroke font in cells
     // of 1.5 w by 2 h, or an outline face of body height em.
@@ -221,6 +223,7 @@ private:
     double extra_space_ = 0, extra_line_ = 0;  // ES, in cells and lines
 
     std::vector<Point> scratch_;
+    Rtl_Raster raster_;
 };
 
 }  // namespace vector2tlc

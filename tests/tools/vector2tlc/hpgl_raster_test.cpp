@@ -363,13 +363,109 @@ TEST(HpglRaster, EscapeSequencesAndPclWrappersArePassedOver)
 {
     const Rendered plain = render("IN;PA0,0;PD400,0;", pens_of_width(8));
     const std::string wrapped = std::string("\x1b%-12345X@PJL JOB\n@PJL ENTER LANGUAGE=PCL\n\x1b" "E") +
-                                "\x1b*b6WPD;PD\xff\x01" + "\x1b%0B" + "\x1b.(\x1b.I81;;17:" + "IN;PA0,0;PD400,0;" +
-                                "\x1b%0A\x1b*b4WPD99" + "\x1b%-12345X";
+                                "\x1b(s6WPD;PD\xff\x01" + "\x1b%0B" + "\x1b.(\x1b.I81;;17:" + "IN;PA0,0;PD400,0;" +
+                                "\x1b%0A\x1b)s4WPD99" + "\x1b%-12345X";
     const Rendered r = render(wrapped, pens_of_width(8));
     ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
     EXPECT_EQ(r.page.bits, plain.page.bits);
     const Rendered by_pjl = render("\x1b%-12345X@PJL ENTER LANGUAGE=HPGL2\nIN;PA0,0;PD400,0;", pens_of_width(8));
     EXPECT_EQ(by_pjl.page.bits, plain.page.bits);
+}
+
+// RTL raster transfers inside a plot: the same 16 x 4 picture sent in each
+// compression and pixel layout, at the page's own resolution.
+constexpr std::uint8_t raster_rows[4][2] = {{0xFF, 0x00}, {0xF0, 0x0F}, {0xF0, 0x0F}, {0x81, 0x81}};
+
+bool raster_bit(int x, int y) { return raster_rows[y][x / 8] & (0x80 >> (x % 8)); }
+
+std::string pcl(const std::string& command, const std::string& data = "")
+{
+    return "\x1b" + command + data;
+}
+
+std::string bytes(std::initializer_list<int> values)
+{
+    std::string out;
+    for (const int v : values)
+        out += static_cast<char>(v);
+    return out;
+}
+
+std::string transfer(const std::string& data, char letter = 'W')
+{
+    return pcl("*b" + std::to_string(data.size()) + letter, data);
+}
+
+// One picture entered at the pen: resolution, width, the rows as given.
+std::string raster_plot(const std::string& setup, const std::string& rows)
+{
+    return "IN;SP1;PA0,0;" + pcl("%1A") + pcl("*t100R") + pcl("*r16S") + setup + pcl("*r1A") + rows + pcl("*rC") +
+           pcl("%0B") + "PU;";
+}
+
+TEST(HpglRaster, RasterTransfersDrawTheirPictureInEveryCompression)
+{
+    std::string unencoded, run_length, packbits, delta, rgb, cmy;
+    const auto dark = bytes({90, 20, 20});
+    for (int y = 0; y < 4; ++y) {
+        const int a = raster_rows[y][0], b = raster_rows[y][1];
+        unencoded += transfer(bytes({a, b}));
+        run_length += y == 3 ? transfer(bytes({1, a})) : transfer(bytes({0, a, 0, b}));
+        packbits += y == 3 ? transfer(bytes({0xFF, a})) : transfer(bytes({1, a, b}));
+        delta += y == 2 ? transfer("") : transfer(bytes({0x20, a, b}));
+        // Colour made 1-bit: dark red is ink; white and a light tone just
+        // above half of full luminance are not.
+        std::string pixels;
+        for (int x = 0; x < 16; ++x)
+            pixels += raster_bit(x, y) ? dark : x % 2 ? bytes({255, 255, 255}) : bytes({200, 120, 100});
+        rgb += transfer(pixels);
+        // CMY planes: cyan and magenta make blue (ink), yellow alone is not.
+        cmy += transfer(bytes({a, b}), 'V') + transfer(bytes({a, b}), 'V') + transfer(bytes({~a & 0xFF, ~b & 0xFF}));
+    }
+    const struct {
+        const char* name;
+        std::string plot;
+    } cases[] = {
+        {"unencoded", raster_plot(pcl("*b0M"), unencoded)},
+        {"run-length", raster_plot(pcl("*b1M"), run_length)},
+        {"TIFF PackBits", raster_plot(pcl("*b2M"), packbits)},
+        {"delta row", raster_plot(pcl("*b3M"), delta)},
+        {"RGB by pixel", raster_plot(pcl("*v6W", bytes({0, 3, 8, 8, 8, 8})), rgb)},
+        {"CMY planes", raster_plot(pcl("*r-3U"), cmy)},
+        {"entered with 0A at the cursor", "IN;SP1;" + pcl("%0A") + pcl("*p300X") + pcl("*t100R") + pcl("*r16S") +
+                                              pcl("*r1A") + unencoded + pcl("*rC") + pcl("%0B")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rendered r = render(c.plot, 100);
+        ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
+        EXPECT_EQ(r.outcome.counts.damaged, 0u);
+        ASSERT_EQ(r.page.width, 16) << r.page.picture();
+        ASSERT_EQ(r.page.height, 4) << r.page.picture();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 16; ++x)
+                EXPECT_EQ(r.page.pixel(x, y), raster_bit(x, y)) << x << "," << y << "\n" << r.page.picture();
+    }
+}
+
+TEST(HpglRaster, RasterSitsAtThePenAndScalesToTheDevice)
+{
+    Hpgl_Job job = pens_of_width(40, 200);  // a 8-pixel dot marks x = 0
+    const std::string rows = transfer(bytes({0x80}));
+    const std::string plot = "IN;SP1;PA0,0;PD;PU;PA1016,0;" + pcl("%1A") + pcl("*t100R") + pcl("*r1A") + rows +
+                             rows + pcl("*rC") + pcl("%0B");
+    const Rendered r = render(plot, job);
+    ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
+    // One raster pixel at 100 dpi is 2 x 2 device pixels at 200 dpi, an
+    // inch (200 pixels) right of the dot's centre, its rows down from the pen.
+    const std::int32_t dot_centre = 4;
+    std::int32_t left = -1;
+    for (std::int32_t x = 8; x < r.page.width && left < 0; ++x)
+        if (r.page.column_ink(x) > 0)
+            left = x;
+    EXPECT_EQ(left - dot_centre, 200) << r.page.picture();
+    EXPECT_EQ(r.page.column_ink(left), 4);
+    EXPECT_EQ(r.page.width - left, 2);
 }
 
 TEST(HpglRaster, UnknownAndDamagedCommandsAreCountedAndPassedOver)
