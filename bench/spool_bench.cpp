@@ -5,7 +5,7 @@
 //   throughput  jobs per second with four printers over one printer's
 //               (at least 3), and the server's peak memory
 // Each scenario runs three times; the medians are printed.
-#include "jobs/job_file.h"
+#include "jobfile/job_file.h"
 #include "tools/convert/band_writer.h"
 #include "tools/convert/failure.h"
 

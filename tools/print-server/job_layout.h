@@ -5,7 +5,7 @@
 // plan in pixels; page_render carries it out.
 #pragma once
 
-#include "jobs/job_record.h"
+#include "jobfile/job_record.h"
 
 #include <cstdint>
 #include <string>

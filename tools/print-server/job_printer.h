@@ -4,7 +4,7 @@
 // is recorded.
 #pragma once
 
-#include "jobs/job_record.h"
+#include "jobfile/job_record.h"
 #include "tools/print-server/roll_info_file.h"
 #include "tools/print-server/site.h"
 

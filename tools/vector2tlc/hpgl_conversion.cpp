@@ -52,13 +52,15 @@ private:
 };
 
 // One run of the interpreter over the extra commands and the input.
-bool run_plot(const Hpgl_Job& job, const Input_Opener& open, Plot_Tables& tables, Primitive_Sink& sink,
-              Plot_Counts& counts, Point* size_low = nullptr, Point* size_high = nullptr, bool* sized = nullptr)
+bool run_plot(const Hpgl_Job& job, const Input_Opener& open, Outline_Fonts& fonts, Plot_Tables& tables,
+              Primitive_Sink& sink, Plot_Counts& counts, Point* size_low = nullptr, Point* size_high = nullptr,
+              bool* sized = nullptr)
 {
     std::unique_ptr<Byte_Source> input = open();
     if (!input)
         return false;
     Plot_Settings settings = job.plot;
+    settings.fonts = &fonts;
     settings.max_shapes = std::min<std::uint64_t>(settings.max_shapes, job.max_primitives);
     Plotter plotter(settings, tables, sink);
     if (!job.extra_commands.empty()) {
@@ -84,12 +86,15 @@ Hpgl_Outcome convert_hpgl(const Hpgl_Job& job, const Input_Opener& open, Page_Ou
 {
     Hpgl_Outcome outcome;
     Plot_Tables tables;
+    Outline_Fonts fonts;
     Survey survey(tables, job.memory_budget * 2 / 3);
     Point size_low, size_high;
     bool sized = false;
     // A stated plot size is only known once read; the survey keeps the
     // full extent and is cut to it below.
-    if (!run_plot(job, open, tables, survey, outcome.counts, &size_low, &size_high, &sized)) {
+    const bool read = run_plot(job, open, fonts, tables, survey, outcome.counts, &size_low, &size_high, &sized);
+    outcome.missing_fonts = fonts.missing();
+    if (!read) {
         outcome.problem = "cannot be read";
         return outcome;
     }
@@ -110,8 +115,17 @@ Hpgl_Outcome convert_hpgl(const Hpgl_Job& job, const Input_Opener& open, Page_Ou
     }
     Point low = survey.low(), high = survey.high();
     if (sized) {
-        low = size_low;
-        high = size_high;
+        // The stated size, and never less than the ink P1-P2 frame: a file
+        // whose PS is smaller than its own frame loses nothing it framed.
+        const Point framed_low = survey.framed_low(), framed_high = survey.framed_high();
+        low = {std::min(size_low.x, framed_low.x), std::min(size_low.y, framed_low.y)};
+        high = {std::max(size_high.x, framed_high.x), std::max(size_high.y, framed_high.y)};
+        // A stroke is cut when the pen's path leaves the page, not when
+        // only the edge of a line drawn along it does.
+        const double slack = 0.5;
+        outcome.cuts_ink = !survey.empty() &&
+                           (survey.centre_low().x < low.x - slack || survey.centre_low().y < low.y - slack ||
+                            survey.centre_high().x > high.x + slack || survey.centre_high().y > high.y + slack);
     } else if (survey.empty()) {
         outcome.problem = "draws nothing";
         return outcome;
@@ -205,7 +219,7 @@ Hpgl_Outcome convert_hpgl(const Hpgl_Job& job, const Input_Opener& open, Page_Ou
             survey.replay(list);
         } else {
             Plot_Counts ignored;
-            if (!run_plot(job, open, tables, list, ignored)) {
+            if (!run_plot(job, open, fonts, tables, list, ignored)) {
                 outcome.problem = "cannot be read again";
                 return outcome;
             }

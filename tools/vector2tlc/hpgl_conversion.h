@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/vector2tlc/hpgl_reader.h"
 #include "tools/vector2tlc/plotter.h"
@@ -44,6 +45,12 @@ struct Hpgl_Outcome {
     int passes = 0;  // runs over the input after the survey
     std::size_t peak_list_bytes = 0;  // the largest group's display list
     std::int32_t width = 0, height = 0;
+    // The page (the plot size PS states, with what P1-P2 frame) leaves out
+    // ink the plot draws beyond it.
+    bool cuts_ink = false;
+    // Outline faces the labels asked for that are not installed (their
+    // labels were set in the stroke font).
+    std::vector<std::string> missing_fonts;
 };
 
 // Opens the input afresh for each run over it; null when it cannot be.

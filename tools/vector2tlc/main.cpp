@@ -135,6 +135,12 @@ void convert_plot(const vector2tlc::Options& options, vector2tlc::Page_Set& page
         std::fprintf(stderr, "%s: %s: passed over %llu unknown and %llu damaged commands and %llu stray bytes\n",
                      convert::program_name(), source.c_str(), static_cast<unsigned long long>(counts.unknown),
                      static_cast<unsigned long long>(counts.damaged), static_cast<unsigned long long>(counts.garbage));
+    for (const std::string& font : outcome.missing_fonts)
+        std::fprintf(stderr, "%s: %s: the outline font %s is not installed; its labels are set in the stroke font\n",
+                     convert::program_name(), source.c_str(), font.c_str());
+    if (outcome.ok && outcome.cuts_ink)
+        std::fprintf(stderr, "%s: %s: part of the drawing lies beyond the plot size it states (PS) and is cut\n",
+                     convert::program_name(), source.c_str());
     if (!outcome.ok) {
         if (options.calcomp.given && outcome.problem == "is not an HP-GL plot")
             convert::fail("%s %s (Calcomp plot files are not supported)", source.c_str(), outcome.problem.c_str());
