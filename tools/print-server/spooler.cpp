@@ -243,7 +243,7 @@ bool Spooler::print_claimed(const Spool_Printer& printer, const std::string& job
         outcome = print_job(printer, folder, job, *roll, settings_.converters, settings_.pointer_folders);
     }
     if (outcome.held) {
-        hold(printer, job, "no space for its pages: " + outcome.reason);
+        hold(printer, job, "the output disk (" + printer.output + ") is full; " + outcome.reason);
         ++result.held;
         return false;
     }

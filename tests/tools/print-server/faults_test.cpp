@@ -4,6 +4,8 @@
 #include "tests/tools/print-server/spool_site.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -216,6 +218,50 @@ TEST(PrintServerFaults, UnmarkedFoldersLeftTooLongMoveToStale)
     fs::last_write_time(site.job("BUSY"), two_days_ago);
     EXPECT_EQ(site.serve({"--once", "--stale-hours", "0"}).status, 0);
     EXPECT_EQ(Spool_Site::names(site.request()), std::vector<std::string>{"BUSY"});
+}
+
+}  // namespace
+
+namespace {
+
+// Sets or clears the immutable attribute (ext4, xfs, btrfs; root only): a
+// folder nobody, root included, may change or move.
+bool set_immutable(const fs::path& folder, bool on)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
+
+TEST(PrintServerFaults, AJobFolderThatCannotLeavePrintingIsFinishedOnceAndNeverPrintedAgain)
+{
+    Spool_Site site("spool_stuck");
+    Spool_Site::make_tlc(site.job("FROZEN") / "a.tlc", 400, 300);
+    site.make_job("FROZEN", {{"a.tlc"}});
+    // Claimed and printed, then its folder can no longer be changed.
+    ::setenv("ZOR_SPOOLD_KILL_AT", "printed", 1);
+    EXPECT_EQ(site.serve().status, 128 + SIGKILL);
+    ::unsetenv("ZOR_SPOOLD_KILL_AT");
+    if (!set_immutable(site.printing() / "FROZEN", true))
+        GTEST_SKIP() << "needs root and a file system with the immutable attribute";
+    Run_Result runs[2];
+    for (Run_Result& run : runs)
+        run = site.serve();
+    set_immutable(site.printing() / "FROZEN", false);
+    for (const Run_Result& run : runs)
+        EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(runs[0].err.find("cannot leave Printing/"), std::string::npos) << runs[0].err;
+    EXPECT_EQ(runs[1].err.find("printing it again"), std::string::npos) << runs[1].err;
+    EXPECT_EQ(site.log_lines().size(), 1u);
+    EXPECT_EQ(Spool_Site::names(site.output()), std::vector<std::string>{"FROZEN"});
+    EXPECT_NE(site.roll().find("length=2542.500"), std::string::npos) << site.roll();
+    EXPECT_EQ(Spool_Site::names(site.printing()), std::vector<std::string>{"FROZEN"});
 }
 
 }  // namespace
