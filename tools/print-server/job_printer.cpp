@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 
 namespace spoold {
@@ -65,7 +67,7 @@ Size_Answer size_answer_of(const sendix::JobRecord& record)
 
 std::string partial_output(const Spool_Printer& printer, const std::string& job_name)
 {
-    return join(printer.output, ".partial-" + job_name);
+    return join(printer.output, job_file_name(".partial-", job_name));
 }
 
 std::string pdf_name(std::size_t record, const std::string& file, int page)
@@ -78,17 +80,27 @@ std::string pdf_name(std::size_t record, const std::string& file, int page)
                           c == '_' || c == '.';
         name += keep ? c : '_';
     }
-    if (page > 1)
-        name += "-p" + std::to_string(page);
-    return name + ".pdf";
+    const std::string page_part = page > 1 ? "-p" + std::to_string(page) : std::string();
+    // Within a name's 255 bytes, whatever the file's name.
+    name.resize(std::min(name.size(), max_name_bytes - page_part.size() - 4));
+    return name + page_part + ".pdf";
 }
 
 Print_Outcome print_job(const Spool_Printer& printer, const std::string& job_folder, const std::string& job_name,
-                        const Roll_Info& roll, const Converters& converters)
+                        const Roll_Info& roll, const Converters& converters,
+                        const std::vector<std::string>& pointer_folders)
 {
     Print_Outcome outcome;
     const std::string work = partial_output(printer, job_name);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(job_time_limit_seconds);
+    // What is left of the job's time, for the next converter or renderer.
+    const auto time_left = [&] {
+        const auto left = std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
+        return static_cast<int>(std::max<std::int64_t>(0, left.count()));
+    };
     auto refuse = [&](const std::string& reason) {
+        // A full output disk holds the job rather than refusing it.
+        outcome.held = folder_lacks_space(work, reason);
         remove_tree(work);
         outcome.printed = false;
         outcome.reason = reason;
@@ -101,7 +113,7 @@ Print_Outcome print_job(const Spool_Printer& printer, const std::string& job_fol
     if (!ensure_folder(work, &error))
         return refuse("the output folder cannot take the job: " + error);
 
-    Job_Contents job = read_job_contents(job_folder, job_name);
+    Job_Contents job = read_job_contents(job_folder, job_name, pointer_folders);
     if (!job.ok)
         return refuse(job.reason);
     const sendix::JobRecord& first = job.records.front();
@@ -145,10 +157,12 @@ Print_Outcome print_job(const Spool_Printer& printer, const std::string& job_fol
                 arguments.insert(arguments.end(), pens.begin(), pens.end());
             }
             arguments.push_back(child_input_path);
-            const Child_Result run = run_child(program, arguments, file.fd.get(), 600);
+            const Child_Result run =
+                run_child(program, arguments, file.fd.get(), time_left(), {"TMPDIR=" + convert_folder});
             if (!run.started || run.timed_out || run.exit_status != 0)
                 return refuse(at + tool + " could not convert it: " +
-                              (run.timed_out ? std::string("it took longer than 10 minutes") : first_line(run.output)));
+                              (run.timed_out ? std::string("the job took longer than 10 minutes")
+                                             : first_line(run.output)));
             for (const std::string& page : converted_pages(convert_folder)) {
                 const std::string path = join(convert_folder, page);
                 const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -164,7 +178,7 @@ Print_Outcome print_job(const Spool_Printer& printer, const std::string& job_fol
         for (const int fd : tlc_pages) {
             ++page_number;
             const std::string name = pdf_name(file.record, file.name, page_number);
-            const Rendered_Page page = render_page(fd, join(work, name), roll.width, settings);
+            const Rendered_Page page = render_page(fd, join(work, name), roll.width, settings, time_left());
             if (!page.ok)
                 return refuse(at + "cannot be printed: " + first_line(page.error));
             kill_point("page");

@@ -4,15 +4,18 @@
 #include "tools/print-server/fs_ops.h"
 #include "tools/print-server/options.h"
 #include "tools/print-server/page_render.h"
+#include "tools/print-server/safe_text.h"
 #include "tools/print-server/server_config.h"
 #include "tools/print-server/service.h"
 #include "tools/print-server/site.h"
 #include "tools/print-server/spooler.h"
 #include "tools/print-server/watcher.h"
+#include "tools/print-server/workers.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -40,7 +44,9 @@ void request_reload(int)
 
 void note(const std::string& message)
 {
-    spoold::log_message(spoold::Priority::error, message);
+    // Names in messages come from users: no control character or broken
+    // UTF-8 reaches the terminal or the journal.
+    spoold::log_message(spoold::Priority::error, spoold::safe_text(message));
 }
 
 // One server per printer: a lock held for the run on a file in Printing/.
@@ -50,7 +56,7 @@ bool lock_printer(const spoold::Spool_Printer& printer, std::map<std::string, in
     const std::string path = spoold::join(printer.printing, ".lock");
     if (locks.count(path))
         return true;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
     // A server that was just stopped may still be ending: give it 2 s.
@@ -123,6 +129,8 @@ int load_setup(const spoold::Options& options, Setup& setup, std::map<std::strin
     settings.converters.vector2tlc = spoold::find_program("vector2tlc", setup.site.vector2tlc);
     settings.converters.raster2tlc = spoold::find_program("raster2tlc", setup.site.raster2tlc);
     settings.stop = [] { return stop_requested != 0; };
+    settings.stale_after_seconds = static_cast<std::int64_t>(options.stale_hours) * 3600;
+    settings.pointer_folders = options.pointer_folders;
     if (!server.queues.empty()) {
         setup.cups = std::make_unique<spoold::Cups_Output>(server.queues, server.cups_server);
         settings.delivery = setup.cups.get();
@@ -156,6 +164,9 @@ int main(int argc, char** argv)
         return spoold::exit_ok;
     }
 
+    // Outputs and logs are for the site, not for every user of the machine;
+    // the files the requester reads are given their mode where written.
+    ::umask(027);
     std::map<std::string, int> locks;
     auto setup = std::make_unique<Setup>();
     std::string error;
@@ -173,7 +184,9 @@ int main(int argc, char** argv)
     ::sigaction(SIGHUP, &action, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
 
-    // What the service manager shows: the printers, the totals, the last message.
+    // What the service manager shows: the printers, the totals, the last
+    // message. The printers' workers report to it, one at a time.
+    std::mutex status_lock;
     int printed = 0;
     int rejected = 0;
     std::string last;
@@ -189,23 +202,56 @@ int main(int argc, char** argv)
     };
     auto make_spooler = [&]() {
         setup->settings.note = [&](const std::string& message) {
-            spoold::log_message(spoold::priority_of_note(message), message);
-            last = message;
+            const std::string shown = spoold::safe_text(message);
+            spoold::log_message(spoold::priority_of_note(message), shown);
+            const std::lock_guard<std::mutex> hold(status_lock);
+            last = shown;
             spoold::notify_service(status_text());
         };
         return std::make_unique<spoold::Spooler>(setup->site, setup->settings);
+    };
+    const auto after_pass = [&](const spoold::Pass_Result& pass) {
+        const std::lock_guard<std::mutex> hold(status_lock);
+        printed += pass.printed;
+        rejected += pass.rejected;
+        spoold::notify_service(status_text());
     };
     auto spooler = make_spooler();
     spoold::Watcher watcher;
     if (!watcher.ok())
         spoold::log_message(spoold::Priority::warning, "cannot watch folders for changes; looking every " +
                                                            std::to_string(setup->rescan_seconds) + " s");
-    spoold::notify_service("READY=1\n" + status_text());
-
-    for (;;) {
+    // Watches first, passes second: whatever changes during a pass is
+    // queued and ends the wait at once, so no job waits for the rescan.
+    auto watch_all = [&] {
+        std::vector<std::string> folders;
+        for (const spoold::Spool_Printer& printer : spooler->site().printers) {
+            folders.push_back(printer.request);
+            for (const std::string& waiting : spooler->waiting_folders(printer))
+                folders.push_back(waiting);
+        }
+        watcher.watch(folders);
+    };
+    watch_all();
+    {
+        const std::lock_guard<std::mutex> hold(status_lock);
+        spoold::notify_service("READY=1\n" + status_text());
+    }
+    auto workers = std::make_unique<spoold::Printer_Workers>(*spooler, options.once, after_pass);
+    if (options.once) {
+        workers->join();
+        return workers->failed() > 0 ? spoold::exit_failure : spoold::exit_ok;
+    }
+    while (!stop_requested) {
+        watcher.wait(setup->rescan_seconds * 1000);
+        if (stop_requested)
+            break;
         if (reload_requested) {
             reload_requested = 0;
             spoold::notify_service("RELOADING=1");
+            // The jobs in hand are finished first.
+            workers->stop_and_join();
+            workers.reset();
             auto fresh = std::make_unique<Setup>();
             if (load_setup(options, *fresh, locks, error) != spoold::exit_ok) {
                 spoold::log_message(spoold::Priority::error, "the configuration was not reloaded: " + error);
@@ -228,34 +274,15 @@ int main(int argc, char** argv)
                 spooler = make_spooler();
                 spoold::log_message(spoold::Priority::notice, "configuration reloaded");
             }
+            workers = std::make_unique<spoold::Printer_Workers>(*spooler, false, after_pass);
+            const std::lock_guard<std::mutex> hold(status_lock);
             spoold::notify_service("READY=1\n" + status_text());
         }
-        // Watches first, pass second: whatever changes during the pass is
-        // queued and ends the wait at once, so no job waits for the rescan.
-        std::vector<std::string> folders;
-        for (const spoold::Spool_Printer& printer : spooler->site().printers) {
-            folders.push_back(printer.request);
-            for (const std::string& waiting : spooler->waiting_folders(printer))
-                folders.push_back(waiting);
-        }
-        watcher.watch(folders);
-        const spoold::Pass_Result pass = spooler->run_pass();
-        printed += pass.printed;
-        rejected += pass.rejected;
-        spoold::notify_service(status_text());
-        if (options.once)
-            return pass.failed > 0 || pass.held > 0 ? spoold::exit_failure : spoold::exit_ok;
-        if (stop_requested || reload_requested) {
-            if (stop_requested) {
-                spoold::notify_service("STOPPING=1");
-                return spoold::exit_ok;
-            }
-            continue;
-        }
-        watcher.wait(setup->rescan_seconds * 1000);
-        if (stop_requested) {
-            spoold::notify_service("STOPPING=1");
-            return spoold::exit_ok;
-        }
+        watch_all();
+        workers->wake_all();
     }
+    // The jobs in hand are finished, not abandoned.
+    spoold::notify_service("STOPPING=1");
+    workers->stop_and_join();
+    return spoold::exit_ok;
 }

@@ -10,6 +10,7 @@ const char usage_text[] = R"(NAME
 
 SYNOPSIS
     zor-spoold --config SENDIX.INI [--output DIR] [--log FILE] [--once] [--rescan SECONDS]
+               [--stale-hours HOURS] [--pointer-folder DIR]...
     zor-spoold --server-config FILE [--config SENDIX.INI] [OPTIONS]
     zor-spoold --help | --version
 
@@ -24,7 +25,13 @@ DESCRIPTION
     to Rejected/ beside the request folder, one JSON line goes to the log,
     and the roll length in the printer's RollInfo.Dat is lowered by the
     paper used. A job is printed exactly once, even when the server is
-    killed at any moment and started again.
+    killed at any moment and started again. Each printer has its own
+    worker, so a slow job on one never delays another's.
+
+    A pointer file's target must be readable by the job's submitter (the
+    owner of the job folder). A job folder that has no Done.Zor and has not
+    changed for --stale-hours is moved to Stale/ beside the request folder
+    (never deleted), with a log line.
 
     A printer bound to a CUPS queue in the server configuration gets each
     job's pages through IPP, with the job's copies, collation, media size
@@ -46,6 +53,11 @@ OPTIONS
     --once            print what is waiting, then end
     --rescan SECONDS  look again this often even without a change event
                       (1 to 3600, default 5)
+    --stale-hours N   move job folders left without Done.Zor for N hours
+                      to Stale/ (0 to 8760, default 24; 0: never)
+    --pointer-folder DIR
+                      pointer files may only lead into DIR (may be given
+                      more than once; default: anywhere the submitter may read)
 
 EXIT STATUS
     0   ended normally (--once: every job waiting was finished; or stopped
@@ -100,6 +112,22 @@ std::string parse_options(const std::vector<std::string>& arguments, Options& op
                 problem = "--rescan wants 1 to 3600 seconds, not \"" + text + "\"";
             options.rescan_seconds = static_cast<int>(seconds);
             options.rescan_given = true;
+        } else if (a == "--stale-hours") {
+            std::string text;
+            problem = value(text);
+            char* end = nullptr;
+            const long hours = std::strtol(text.c_str(), &end, 10);
+            if (problem.empty() && (end == text.c_str() || *end || hours < 0 || hours > 8760))
+                problem = "--stale-hours wants 0 to 8760 hours, not \"" + text + "\"";
+            options.stale_hours = static_cast<int>(hours);
+        } else if (a == "--pointer-folder") {
+            std::string folder;
+            problem = value(folder);
+            if (problem.empty() && folder.front() != '/')
+                problem = "--pointer-folder wants an absolute folder, not \"" + folder + "\"";
+            while (folder.size() > 1 && folder.back() == '/')
+                folder.pop_back();
+            options.pointer_folders.push_back(folder);
         } else
             problem = "unknown argument \"" + a + "\"";
         if (!problem.empty())

@@ -21,6 +21,8 @@ struct Options {
     std::string log;        // default: zor-spoold.log in the output folder
     bool once = false;
     int rescan_seconds = 5;
+    int stale_hours = 24;   // 0: never move unmarked job folders aside
+    std::vector<std::string> pointer_folders;  // empty: pointer files may lead anywhere the submitter may read
     bool rescan_given = false;
     // Internal: the child that renders one page.
     bool render_page = false;

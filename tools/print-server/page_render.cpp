@@ -193,20 +193,21 @@ int render_page_main(const std::string& tlc, const std::string& pdf, double roll
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-Rendered_Page render_page(int tlc_fd, const std::string& pdf, double roll_width_inches, const Page_Settings& settings)
+Rendered_Page render_page(int tlc_fd, const std::string& pdf, double roll_width_inches, const Page_Settings& settings,
+                          int time_limit_seconds)
 {
     Rendered_Page page;
     char roll[64];
     std::snprintf(roll, sizeof roll, "%.6f", roll_width_inches);
     const Child_Result child = run_child(own_executable(),
                                          {"--render-page", child_input_path, pdf, roll, format_page_settings(settings)},
-                                         tlc_fd, 600);
+                                         tlc_fd, time_limit_seconds);
     if (!child.started) {
         page.error = "the renderer could not be started";
         return page;
     }
     if (child.timed_out) {
-        page.error = "rendering took longer than 10 minutes";
+        page.error = "the job took longer than 10 minutes";
         return page;
     }
     const std::size_t at = child.output.rfind("page ");
