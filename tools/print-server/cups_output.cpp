@@ -2,6 +2,7 @@
 #include "tools/print-server/cups_output.h"
 
 #include "tools/print-server/fs_ops.h"
+#include "tools/print-server/job_document.h"
 
 #include <cups/cups.h>
 #include <fcntl.h>
@@ -288,6 +289,7 @@ Delivery Cups_Output::deliver(const Spool_Printer& printer, const std::string& j
         cups_option_t* options = nullptr;
         int count = 0;
         count = cupsAddOption("copies", std::to_string(outcome.copies).c_str(), count, &options);
+        count = cupsAddOption("collate", outcome.collate ? "true" : "false", count, &options);
         count = cupsAddOption("multiple-document-handling",
                               outcome.collate ? "separate-documents-collated-copies"
                                               : "separate-documents-uncollated-copies",
@@ -302,13 +304,17 @@ Delivery Cups_Output::deliver(const Spool_Printer& printer, const std::string& j
             cupsCancelJob2(http.get(), queue.c_str(), id, 0);
             return held_for(error);
         }
-        for (std::size_t i = 0; i < outcome.pages.size(); ++i) {
-            const Printed_Page& page = outcome.pages[i];
-            if (!send_file(http.get(), queue, id, join(work, page.pdf), page.pdf, i + 1 == outcome.pages.size(),
-                           error)) {
-                cupsCancelJob2(http.get(), queue.c_str(), id, 0);
-                return held_for(error);
-            }
+        // One document, so that the printer makes and collates the copies.
+        std::vector<std::string> pages;
+        for (const Printed_Page& page : outcome.pages)
+            pages.push_back(join(work, page.pdf));
+        const std::string document = path + ".pdf";
+        const bool sent = write_job_document(pages, document, error) &&
+                          send_file(http.get(), queue, id, document, job + ".pdf", true, error);
+        ::unlink(document.c_str());
+        if (!sent) {
+            cupsCancelJob2(http.get(), queue.c_str(), id, 0);
+            return held_for(error);
         }
         record.sent = true;
         if (!write_record(path, record, error))
@@ -331,6 +337,12 @@ Delivery Cups_Output::deliver(const Spool_Printer& printer, const std::string& j
             return {Delivery::State::failed, about};
         if (stop && stop())
             return held_for("the server stops; CUPS job " + std::to_string(id) + " is followed again at start");
+        if (state.state == IPP_JSTATE_PENDING || state.state == IPP_JSTATE_STOPPED) {
+            // A queue stopped under the job: it waits there, and so does ours.
+            const std::string problem = queue_problem(http.get(), queue);
+            if (!problem.empty())
+                return held_for(problem + "; CUPS job " + std::to_string(id) + " waits in it");
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(poll_milliseconds));
     }
 }

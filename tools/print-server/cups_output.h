@@ -1,8 +1,9 @@
 // Printers bound to CUPS queues: a job goes to its queue through libcups
-// (IPP) as one CUPS job holding one PDF document per page, with the copies,
-// collation, media size (the widest page's width by the longest page's
-// length) and a job name taken from the job, and is followed until CUPS
-// says it completed, was cancelled or aborted.
+// (IPP) as one CUPS job holding one PDF document of all its pages in order,
+// with the copies, collation, media size (the widest page's width by the
+// longest page's length) and a job name taken from the job, and is followed
+// until CUPS says it completed, was cancelled or aborted. A queue that
+// stops under a sent job holds it: the server follows it again later.
 //
 // So that a server killed while CUPS prints never sends a job twice, the
 // CUPS job's id is kept in <output>/<printer>/.cups-<job> beside the work

@@ -6,7 +6,7 @@
 namespace spoold {
 
 const char usage_text[] = R"(NAME
-    zor-spoold - the demo site's print server
+    zor-spoold - the print server for Sendix's request folders
 
 SYNOPSIS
     zor-spoold --config SENDIX.INI [--output DIR] [--log FILE] [--once] [--rescan SECONDS]
@@ -18,10 +18,12 @@ DESCRIPTION
     Watches the request folder of every printer in the configuration's
     [MultiplePrinters] table. A job folder is taken once its Done.Zor
     exists: its job file is read, every file its records name is checked,
-    and each is printed as a PDF page as wide as the printer's roll (TLC
-    files directly; plots through vector2tlc and raster files through
-    raster2tlc, found beside zor-spoold, then as Sendix.ini names them, then
-    on PATH). The job folder then moves to Printed/ or, with a Reason.txt,
+    and each is printed as one page laid out as the job asks: its scale or
+    force size (sheet, scale, margins, placement, ignore-smaller), mirror,
+    invert, and the size answers of CGM, PDF, EPS and PS files (TLC files
+    directly; plots through vector2tlc with the job's pen file at the
+    record's resolution, raster files through raster2tlc, found beside
+    zor-spoold, then as Sendix.ini names them, then on PATH). The job folder then moves to Printed/ or, with a Reason.txt,
     to Rejected/ beside the request folder, one JSON line goes to the log,
     and the roll length in the printer's RollInfo.Dat is lowered by the
     paper used. A job is printed exactly once, even when the server is

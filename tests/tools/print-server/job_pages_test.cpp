@@ -194,6 +194,36 @@ TEST(JobPages, EachFieldGivesThePageItsRuleDescribes)
     }
 }
 
+// The fields reach the page from the job file the requester wrote: a force
+// size job on the 36 in roll at 200 dpi.
+TEST(JobPages, JobFileFieldsReachThePrintedPage)
+{
+    Spool_Site site("job_pages_job");
+    const Bitmap source = block_drawing(300, 200);
+    fs::create_directories(site.job("FORCED"));
+    write_tlc(site.job("FORCED") / "a.tlc", source, 200);
+    site.make_job("FORCED", {{"a.tlc"}}, true, 2, "", [](sendix::JobRecord& r) {
+        r.Scale = 0;
+        r.RollWidth = 24;
+        r.Length = 12;
+        r.ForceScale = 100;
+        r.Placement = 5;  // lower right
+        r.MarginBottom = 1;
+        r.MarginRight = 0.5f;
+        r.Invert = 1;
+    });
+    const Run_Result r = site.serve();
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Bitmap page = read_page(site.output() / "FORCED" / "01-a.tlc.pdf", site.scratch.folder);
+    ASSERT_EQ(page.width, 4800);
+    ASSERT_EQ(page.height, 2400);
+    Expected e{4800, 2400, 4800 - 100 - 300, 2400 - 200 - 200, 300, 200, false, false, true};
+    EXPECT_EQ(differing_pixels(page, expected_page(source, e)), 0);
+    // Paper: the sheet's 12 in, twice.
+    ASSERT_EQ(site.log_lines().size(), 1u);
+    EXPECT_NE(site.log_lines()[0].find("\"paper_in\":24"), std::string::npos) << site.log_lines()[0];
+}
+
 TEST(JobPages, RefusesSheetsThePrinterCannotTake)
 {
     Scratch scratch("job_pages_refused");

@@ -79,7 +79,8 @@ public:
     // Writes <job>/<job>.ZOR with one record per entry, through the
     // requester's job writer, and Done.Zor last when `done`.
     void make_job(const std::string& name, const std::vector<Job_Entry>& entries, bool done = true,
-                  std::int16_t copies = 1, const std::string& record_job_name = "")
+                  std::int16_t copies = 1, const std::string& record_job_name = "",
+                  const std::function<void(sendix::JobRecord&)>& edit = {})
     {
         fs::create_directories(job(name));
         std::vector<sendix::JobRecord> records;
@@ -91,6 +92,8 @@ public:
             r.Kind = e.kind;
             r.Scale = 100;
             r.Copies = copies;
+            if (edit)
+                edit(r);
             records.push_back(r);
         }
         const sendix::JobFileResult written = sendix::write_job_file((job(name) / (name + ".ZOR")).string(), records);
