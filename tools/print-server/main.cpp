@@ -129,8 +129,10 @@ int load_setup(const spoold::Options& options, Setup& setup, std::map<std::strin
     settings.converters.vector2tlc = spoold::find_program("vector2tlc", setup.site.vector2tlc);
     settings.converters.raster2tlc = spoold::find_program("raster2tlc", setup.site.raster2tlc);
     settings.stop = [] { return stop_requested != 0; };
-    settings.stale_after_seconds = static_cast<std::int64_t>(options.stale_hours) * 3600;
-    settings.pointer_folders = options.pointer_folders;
+    const int stale_hours =
+        options.stale_hours_given || server.stale_hours < 0 ? options.stale_hours : server.stale_hours;
+    settings.stale_after_seconds = static_cast<std::int64_t>(stale_hours) * 3600;
+    settings.pointer_folders = !options.pointer_folders.empty() ? options.pointer_folders : server.pointer_folders;
     if (!server.queues.empty()) {
         setup.cups = std::make_unique<spoold::Cups_Output>(server.queues, server.cups_server);
         settings.delivery = setup.cups.get();

@@ -122,6 +122,7 @@ std::string parse_options(const std::vector<std::string>& arguments, Options& op
             if (problem.empty() && (end == text.c_str() || *end || hours < 0 || hours > 8760))
                 problem = "--stale-hours wants 0 to 8760 hours, not \"" + text + "\"";
             options.stale_hours = static_cast<int>(hours);
+            options.stale_hours_given = true;
         } else if (a == "--pointer-folder") {
             std::string folder;
             problem = value(folder);

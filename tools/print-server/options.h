@@ -22,6 +22,7 @@ struct Options {
     bool once = false;
     int rescan_seconds = 5;
     int stale_hours = 24;   // 0: never move unmarked job folders aside
+    bool stale_hours_given = false;
     std::vector<std::string> pointer_folders;  // empty: pointer files may lead anywhere the submitter may read
     bool rescan_given = false;
     // Internal: the child that renders one page.

@@ -1,6 +1,7 @@
 // Reading zor-spoold's own configuration file.
 #include "tools/print-server/server_config.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -104,8 +105,32 @@ bool parse_server_config(const std::string& text, Server_Config& config, std::st
                 return false;
             }
             read.rescan_seconds = static_cast<int>(seconds);
+        } else if (key == "stale-hours") {
+            char* end = nullptr;
+            const long hours = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || hours < 0 || hours > 8760) {
+                error = at + "stale-hours is a whole number of hours from 0 to 8760";
+                return false;
+            }
+            read.stale_hours = static_cast<int>(hours);
+        } else if (key == "pointer-folders") {
+            read.pointer_folders.clear();
+            for (std::size_t start = 0; start <= value.size();) {
+                const std::size_t colon = std::min(value.find(':', start), value.size());
+                std::string folder = value.substr(start, colon - start);
+                while (folder.size() > 1 && folder.back() == '/')
+                    folder.pop_back();
+                if (folder.empty() || folder.front() != '/') {
+                    error = at + "pointer-folders are absolute folders separated by \":\"";
+                    return false;
+                }
+                read.pointer_folders.push_back(folder);
+                start = colon + 1;
+            }
         } else {
-            error = at + "unknown key \"" + key + "\" in [server] (known: sendix-ini, output, log, rescan, cups-server)";
+            error = at + "unknown key \"" + key +
+                    "\" in [server] (known: sendix-ini, output, log, rescan, cups-server, stale-hours, "
+                    "pointer-folders)";
             return false;
         }
     }

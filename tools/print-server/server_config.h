@@ -7,6 +7,8 @@
 //   log = /srv/trevalon/Output/zor-spoold.log                   (--log)
 //   rescan = 5                              seconds (--rescan)
 //   cups-server = /run/cups/cups.sock       a socket or host[:port]; default: the system's
+//   stale-hours = 24                        unmarked job folders go to Stale/ after this (0: never; --stale-hours)
+//   pointer-folders = /srv/plans:/srv/scans pointer files lead only into these (--pointer-folder)
 //
 //   [printer 4650]                          a printer of Sendix.ini, by its MachineType
 //   queue = plotter-a                       the CUPS queue its jobs go to
@@ -18,6 +20,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace spoold {
 
@@ -30,6 +33,8 @@ struct Server_Config {
     int rescan_seconds = 0;  // 0: not set
     std::string cups_server;
     std::map<std::string, std::string> queues;  // machine type -> CUPS queue
+    int stale_hours = -1;                       // -1: not set
+    std::vector<std::string> pointer_folders;   // empty: anywhere the submitter may read
 };
 
 // Fails (error names the line) on a line that is not a section, a key or a

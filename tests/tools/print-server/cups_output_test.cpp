@@ -176,7 +176,8 @@ TEST(ServerConfig, ReadsBindingsAndRefusesWhatItDoesNotKnow)
     spoold::Server_Config config;
     std::string error;
     ASSERT_TRUE(spoold::parse_server_config("; comment\r\n[Server]\r\nSendix-INI = /etc/trevalon/Sendix.ini\r\n"
-                                            "rescan=10\ncups-server = /run/cups/cups.sock\n[printer 4650]\n"
+                                            "rescan=10\ncups-server = /run/cups/cups.sock\nstale-hours = 0\n"
+                                            "pointer-folders = /srv/a/:/srv/b\n[printer 4650]\n"
                                             "queue = plotter-a\n[printer Big Plotter]\nqueue=\n",
                                             config, error))
         << error;
@@ -184,6 +185,8 @@ TEST(ServerConfig, ReadsBindingsAndRefusesWhatItDoesNotKnow)
     EXPECT_EQ(config.rescan_seconds, 10);
     EXPECT_EQ(config.cups_server, "/run/cups/cups.sock");
     EXPECT_EQ(config.queues, (std::map<std::string, std::string>{{"4650", "plotter-a"}}));
+    EXPECT_EQ(config.stale_hours, 0);
+    EXPECT_EQ(config.pointer_folders, (std::vector<std::string>{"/srv/a", "/srv/b"}));
     const struct {
         const char* text;
         const char* error;
@@ -193,6 +196,8 @@ TEST(ServerConfig, ReadsBindingsAndRefusesWhatItDoesNotKnow)
         {"[servers]\n", "line 1: unknown section [servers]"},
         {"[printer 4650]\nqueue = a/b\n", "line 2: \"a/b\" is not a CUPS queue name"},
         {"[server]\nrescan = 0\n", "rescan is a whole number of seconds"},
+        {"[server]\nstale-hours = -1\n", "stale-hours is a whole number of hours"},
+        {"[server]\npointer-folders = /srv/a:relative\n", "pointer-folders are absolute folders"},
         {"[server\n", "ends with \"]\""},
         {"[server]\njust words\n", "expected key = value"},
     };
