@@ -133,7 +133,7 @@ struct Sent_Record {
 
 std::string record_path(const Spool_Printer& printer, const std::string& job)
 {
-    return join(printer.output, ".cups-" + job);
+    return join(printer.output, job_file_name(".cups-", job));
 }
 
 std::string folder_identity(const std::string& folder)
@@ -163,24 +163,15 @@ bool read_record(const std::string& path, Sent_Record& record)
     return static_cast<bool>(in) && record.job_id > 0;
 }
 
-// Written whole through a new name and a rename, flushed, in the server's
-// own output folder.
+// Written whole through the one atomic writer, in the server's own output folder.
 bool write_record(const std::string& path, const Sent_Record& record, std::string& error)
 {
     const std::string text = record.folder_identity + " " + std::to_string(record.job_id) + " " +
                              (record.sent ? "1" : "0") + "\n";
-    const std::string fresh = path + ".new";
-    ::unlink(fresh.c_str());
-    const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(fresh.c_str(), path.c_str()) == 0;
-    if (ok)
-        sync_folder(parent_folder(path));
-    else
-        error = "the CUPS job's record " + path + " cannot be written";
-    return ok;
+    if (write_file_atomically(path, text, 0600))
+        return true;
+    error = "the CUPS job's record " + path + " cannot be written";
+    return false;
 }
 
 bool send_file(http_t* http, const std::string& queue, int id, const std::string& path, const std::string& name,
