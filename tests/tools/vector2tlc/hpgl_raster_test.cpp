@@ -550,6 +550,13 @@ TEST(HpglRaster, ManyGroupsGiveTheSamePageAsOne)
     EXPECT_GT(whole.outcome.peak_list_bytes, job.memory_budget);
     EXPECT_EQ(grouped.page.written(), whole.page.height);
     EXPECT_EQ(grouped.page.bits, whole.page.bits);
+    // Bands drawn by one thread or by several make the same page.
+    for (const int threads : {1, 3}) {
+        job.threads = threads;
+        const Rendered banded = render(plot, job);
+        ASSERT_TRUE(banded.outcome.ok) << banded.outcome.problem;
+        EXPECT_EQ(banded.page.bits, whole.page.bits) << threads;
+    }
 }
 
 TEST(HpglRaster, TooDenseForTheBudgetIsRefused)
