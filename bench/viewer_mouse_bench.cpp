@@ -23,7 +23,7 @@
 #include "bench/cached_sheet.h"
 #include "bench/measured_run.h"
 #include "bench/sheets.h"
-#include "viewer/app/app/viewer_options.h"
+#include "viewer/app/settings/viewer_options.h"
 #include "viewer/app/views/corvina_view.h"
 
 namespace {
@@ -157,7 +157,7 @@ int main(int argc, char** argv)
     }
 
     corvina::viewer_options() = corvina::Viewer_Options{};
-    corvina::CCorvinaView view(QString::fromStdString(tlc));
+    corvina::CCorvinaView view(document::Tlc_Document::opened(tlc));
     view.setFrameStyle(QFrame::NoFrame);
     view.resize(view_width, view_height);
     view.show();

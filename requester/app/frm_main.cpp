@@ -6,10 +6,10 @@
 #include "app/window_placement.h"
 #include "jobs/job_data_panel.h"
 #include "jobs/job_name.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "platform/paths.h"
 #include "platform/string_table.h"
-#include "platform/centre_window.h"
+#include "widgets/centre_window.h"
 #include "selection/file_types.h"
 #include "selection/folder_tree.h"
 #include "selection/selection_strings.h"
@@ -104,10 +104,15 @@ frmMain::frmMain(AppContext &context) : context_(context)
     take_new_job_name();
     apply_command_file();
     show_roll_information();
-    // Said once, at load: the write back at exit is left out without a word.
-    if (session_.site_file_read_only)
-        pnlRollInfo->setText(LoadResString(str::ConfigReadOnly) + u' ' + context_.ini_path());
+    // Shown for the whole run in a field of its own: the write back at exit
+    // is left out without a word.
+    if (session_.site_file_read_only) {
+        pnlSiteFileNotice->setText(LoadResString(str::ConfigReadOnly) + u' ' + context_.ini_path());
+        pnlSiteFileNotice->setToolTip(pnlSiteFileNotice->text());
+        pnlSiteFileNotice->show();
+    }
     temp_folder_ = temp_folder(session_.config, context_.environment);
+    recall_folder_ = recall_folder(session_.config);
     build_convert_menus();
     if (session_.config.ViewExe.trimmed().isEmpty())
         mnuViewImages->setEnabled(false);
@@ -176,7 +181,12 @@ void frmMain::fill_pen_tables()
 {
     const QString chosen = session_.pens.chosen;
     const QString folder = chosen.isEmpty() ? context_.pens_folder() : folder_part(chosen);
-    pnlJobData->set_pen_tables(pen_files(folder), chosen);
+    const QStringList files = pen_files(folder);
+    session_.pens.keep_to_shown(files);
+    // A table dropped so is not written back as the last one either.
+    if (session_.pens.chosen.isEmpty() && !chosen.isEmpty())
+        session_.config.LastPen.clear();
+    pnlJobData->set_pen_tables(files, session_.pens.chosen);
 }
 
 void frmMain::apply_command_file()

@@ -135,6 +135,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Escape in scan mode is its Cancel.
+    void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -188,6 +190,7 @@ private:
     int non_client_height_ = -1;
     QString CurrentFolder;
     QString temp_folder_;
+    QString recall_folder_;  // RecallDir, or the user's folder in a shared one
     // The printer title in full (the banner may show it cut) and the
     // request folder its tool tip names.
     QString app_title_;
@@ -212,6 +215,7 @@ private:
     QWidget *pnlFiles = nullptr;
     QWidget *pnlDriveData = nullptr;
     QLabel *pnlRollInfo = nullptr;
+    QLabel *pnlSiteFileNotice = nullptr;  // shown when the site file cannot be written
     JobDataPanel *pnlJobData = nullptr;
 
     // The browser.

@@ -233,6 +233,14 @@ void frmMain::build_controls()
     pnlRollInfo->setFrameShape(QFrame::StyledPanel);
     pnlRollInfo->setFrameShadow(QFrame::Sunken);
     pnlRollInfo->setIndent(8);
+    // The site file's notice has a field of its own beside the roll line, so
+    // that the roll line's refresh every 5 s never hides it.
+    pnlSiteFileNotice = new QLabel(central);
+    pnlSiteFileNotice->setObjectName(QStringLiteral("pnlSiteFileNotice"));
+    pnlSiteFileNotice->setFrameShape(QFrame::StyledPanel);
+    pnlSiteFileNotice->setFrameShadow(QFrame::Sunken);
+    pnlSiteFileNotice->setIndent(8);
+    pnlSiteFileNotice->hide();
 
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
@@ -395,7 +403,13 @@ void frmMain::SizeControls(int &splitter)
         lvContentsOf->setGeometry(to_pixels(out.contents));
         lstSelectedFiles->setGeometry(to_pixels(out.selected));
     }
-    pnlRollInfo->setGeometry(0, inner_height - roll_height, inner_width, roll_height);
+    if (pnlSiteFileNotice->isHidden()) {
+        pnlRollInfo->setGeometry(0, inner_height - roll_height, inner_width, roll_height);
+    } else {
+        const int roll_width = inner_width / 3;
+        pnlRollInfo->setGeometry(0, inner_height - roll_height, roll_width, roll_height);
+        pnlSiteFileNotice->setGeometry(roll_width, inner_height - roll_height, inner_width - roll_width, roll_height);
+    }
     centralWidget()->resize(inner_width, inner_height);
     place_banner();
     sizing_ = false;

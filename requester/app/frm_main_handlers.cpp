@@ -6,7 +6,7 @@
 #include "app/size_controls.h"
 #include "jobs/job_data_panel.h"
 #include "jobs/job_name.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "startup/app_context.h"
 #include "platform/string_table.h"
 #include "schemes/roll_info.h"
@@ -108,6 +108,16 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::keyPressEvent(QKeyEvent *event)
+{
+    // A box that has no use for Escape passes it up to the window.
+    if (scan_mode_ && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        pnlJobData->cmdExit_Click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 QString frmMain::tree_path() const
@@ -375,6 +385,11 @@ void frmMain::pnlAppTitle_Click()
 {
     select_printer(printers_.current() + 1);
     show_roll_information();
+    // The name may be taken in the new printer's request folder.
+    const QString name = pnlJobData->collect().job_name;
+    const QString checked = job_name_for_folder(name, session_.config.printer(printers_.current()).RequestDir.trimmed());
+    if (checked != name)
+        show_job_name(checked);
 }
 
 void frmMain::Timer2_Timer()

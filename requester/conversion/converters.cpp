@@ -3,10 +3,10 @@
 #include "conversion/converters.h"
 
 #include "conversion/conversion_strings.h"
-#include "jobs/job_record_rules.h"
+#include "jobfile/job_record_rules.h"
 #include "pens/pen_file.h"
 #include "platform/byte_file.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "platform/processes.h"
 #include "platform/string_table.h"
 #include "platform/text_file.h"

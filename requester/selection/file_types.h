@@ -15,7 +15,13 @@ struct FileTypeEntry {
     QString pattern;  // "*.PLT", or several joined with ";"
 };
 
-// One entry per value and the closing "All" entry, whose pattern joins the
+// The extension word of a value: its second word, trimmed ("PS PS V" gives
+// "PS", "TIFF TIFF R" gives "TIFF"); empty without a blank. The filter's
+// pattern and the converter kind both read it.
+QString extension_word(const QString &convert_type);
+
+// One entry per value, its pattern "*." and the extension word, and the
+// closing "All" entry, whose pattern joins the
 // others. Without any value "All" matches every file.
 std::vector<FileTypeEntry> file_type_entries(const QStringList &convert_types,
                                              const QString &all_label = QStringLiteral("All"));

@@ -6,11 +6,18 @@
 #include "jobs/frm_recall_jb.h"
 #include "jobs/frm_save_job.h"
 #include "jobs/job_data_panel.h"
-#include "jobs/job_file.h"
+#include "jobfile/job_file.h"
 #include "pens/pen_file.h"
 #include "schemes/frm_force_size.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,6 +25,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <ostream>
 
@@ -329,6 +337,65 @@ TEST_F(MainWindowJobs, ScanModeOkWritesTheScanFileAndEnds)
     EXPECT_EQ(read.records[0].Requester, form->job_panel()->collect().requester.toStdString());
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(job_folders().isEmpty());
+}
+
+TEST_F(MainWindowJobs, ScanModeIsCancelledByEscapeOrItsOwnAccelerator)
+{
+    context.start.ScanMode = true;
+    context.start.ScanFile = path("scan.zor");
+    for (const bool escape : {true, false}) {
+        auto form = load();
+        ASSERT_TRUE(form->isVisible());
+        JobDataPanel *panel = form->job_panel();
+        if (escape) {
+            // From a box, as a user in the form would press it.
+            QTest::keyClick(panel->txtRequester, Qt::Key_Escape);
+        } else {
+            // Alt+C is Cancel's alone: "# of Copies" no longer takes it.
+            EXPECT_EQ(QKeySequence::mnemonic(panel->cmdExit->text()), QKeySequence(Qt::ALT | Qt::Key_C));
+            EXPECT_NE(QKeySequence::mnemonic(panel->lblCopies->text()), QKeySequence(Qt::ALT | Qt::Key_C));
+            panel->cmdExit->click();
+        }
+        EXPECT_FALSE(form->isVisible()) << (escape ? "Escape" : "Cancel");
+        EXPECT_FALSE(QFileInfo::exists(path("scan.zor")));
+    }
+}
+
+// The accelerators a user can reach in the window: captions of boxes (through
+// their buddy), buttons and the menu bar's menus, each shown one.
+std::map<QKeySequence, QStringList> accelerators(QWidget &form)
+{
+    std::map<QKeySequence, QStringList> found;
+    auto add = [&](const QString &caption, const QString &name) {
+        const QKeySequence key = QKeySequence::mnemonic(caption);
+        if (!key.isEmpty())
+            found[key] << name;
+    };
+    for (QLabel *label : form.findChildren<QLabel *>())
+        if (label->buddy() && label->isVisibleTo(&form))
+            add(label->text(), label->objectName());
+    for (QAbstractButton *button : form.findChildren<QAbstractButton *>())
+        if (button->isVisibleTo(&form))
+            add(button->text(), button->objectName());
+    if (auto *window = qobject_cast<QMainWindow *>(&form); window && window->menuBar()->isVisibleTo(&form))
+        for (QAction *menu : window->menuBar()->actions())
+            if (menu->isVisible())
+                add(menu->text(), menu->objectName());
+    return found;
+}
+
+TEST_F(MainWindowJobs, EveryAcceleratorIsOnOneControlInBothModes)
+{
+    context.start.ScanFile = path("scan.zor");
+    for (const bool scan : {false, true}) {
+        context.start.ScanMode = scan;
+        auto form = load();
+        const auto keys = accelerators(*form);
+        EXPECT_GE(keys.size(), 8u);
+        for (const auto &[key, names] : keys)
+            EXPECT_EQ(names.size(), 1) << (scan ? "scan mode: " : "") << key.toString().toStdString() << " on "
+                                       << names.join(u',').toStdString();
+    }
 }
 
 } // namespace

@@ -126,6 +126,23 @@ TEST_F(MainWindowSetup, PenChoiceLoadsTheTableAndABrokenFileKeepsThePrevious)
     EXPECT_TRUE(ini_bytes().contains("LastPen=" + path("Pens/Thin.pen").toUtf8() + "\r\n"));
 }
 
+TEST_F(MainWindowSetup, ATableTheBoxCannotShowIsNotChosenNorSentNorKeptAsLastPen)
+{
+    // A table saved before under a name without ".Pen": a whole pen file, but
+    // not one the Pen Table box lists.
+    PenTable fine;
+    fine.PlotFileDPI = 200;
+    write("Pens/Fine", QByteArray::fromStdString(pen_file_text(fine)));
+    auto form = load("LastPen=" + path("Pens/Fine").toUtf8() + "\r\n");
+    JobDataPanel *panel = form->job_panel();
+    EXPECT_EQ(panel->cboPenTable->currentIndex(), -1);
+    EXPECT_TRUE(form->session().pens.chosen.isEmpty());
+    EXPECT_TRUE(form->pen_file_in_use().isEmpty());
+    EXPECT_EQ(form->job_write_input().plot_dpi, 400) << "what the box shows is what the job gets";
+    form->Form_Unload();
+    EXPECT_FALSE(ini_bytes().contains("LastPen=" + path("Pens/Fine").toUtf8() + "\r\n"));
+}
+
 TEST_F(MainWindowSetup, ForceSizeOpensTheScreenAndCancelGoesBackToTheScale)
 {
     auto form = load({});

@@ -4,6 +4,7 @@
 #include "form_site.h"
 #include "jobs/job_data_panel.h"
 
+#include <QFileInfo>
 #include <QAction>
 #include <QMessageBox>
 #include <QComboBox>
@@ -93,7 +94,7 @@ TEST_F(MainWindow, LoadFillsTheWindowFromTheConfiguration)
     EXPECT_EQ(control<QLabel>(form.get(), "lblVersionInfo")->text(), QStringLiteral("Version 2.1.7"));
     EXPECT_EQ(control<QLabel>(form.get(), "txtTitle(0)")->text(), QStringLiteral("All Folders"));
     EXPECT_EQ(control<QLabel>(form.get(), "txtTitle(2)")->text(), QStringLiteral("Selected Files:"));
-    EXPECT_EQ(control<QLabel>(form.get(), "lblFileType")->text(), QStringLiteral("File &Type:"));
+    EXPECT_EQ(control<QLabel>(form.get(), "lblFileType")->text(), QStringLiteral("Fi&le Type:"));
     EXPECT_EQ(control<QAction>(form.get(), "UpOneLevel")->toolTip(), QStringLiteral("Up One Level"));
     EXPECT_EQ(control<QAction>(form.get(), "TagAll")->toolTip(), QStringLiteral("Tag All"));
     EXPECT_EQ(control<QAction>(form.get(), "UnTagAll")->toolTip(), QStringLiteral("Untag All Tagged"));
@@ -361,6 +362,17 @@ TEST_F(MainWindow, TitleClickCyclesPrintersAndRereadsTheRollFile)
     form->pnlAppTitle_Click();
     EXPECT_EQ(form->printers().current(), 0);
     EXPECT_EQ(roll->text(), QStringLiteral("36in Bond: 140 ft"));
+
+    // A name free in one request folder but taken in the next is replaced
+    // on the change; a free one stays.
+    const QString name = form->job_panel()->lblJobName->text();
+    ASSERT_TRUE(QDir().mkpath(path("req1/") + name));
+    form->pnlAppTitle_Click();
+    const QString renamed = form->job_panel()->lblJobName->text();
+    EXPECT_NE(renamed, name);
+    EXPECT_FALSE(QFileInfo::exists(path("req1/") + renamed));
+    form->pnlAppTitle_Click();
+    EXPECT_EQ(form->job_panel()->lblJobName->text(), renamed);
 }
 
 TEST_F(MainWindow, ListFileOnTheCommandLineFillsListCopiesAndDescription)

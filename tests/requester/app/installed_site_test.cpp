@@ -57,7 +57,7 @@ TEST_F(InstalledSite, SiteVariableNamesTheFolderOfConfigurationAndPens)
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST_F(InstalledSite, ReadOnlySiteFileIsLeftWholeAndSaidOnceInTheStatusLine)
+TEST_F(InstalledSite, ReadOnlySiteFileIsLeftWholeAndSaidForTheWholeRun)
 {
     write_ini("SaveRequest=yes\r\n");
     const QByteArray before = site_file();
@@ -70,8 +70,17 @@ TEST_F(InstalledSite, ReadOnlySiteFileIsLeftWholeAndSaidOnceInTheStatusLine)
 
     auto form = std::make_unique<frmMain>(context);
     ASSERT_TRUE(form->loaded());
-    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("pnlRollInfo"))->text(),
-              LoadResString(str::ConfigReadOnly) + u' ' + path("Sendix.ini"));
+    const QString notice = LoadResString(str::ConfigReadOnly) + u' ' + path("Sendix.ini");
+    auto *field = form->findChild<QLabel *>(QStringLiteral("pnlSiteFileNotice"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), notice);
+    EXPECT_FALSE(field->isHidden());
+    // The roll line's refresh, every 5 s, leaves the notice where it is.
+    form->Timer2_Timer();
+    form->pnlAppTitle_Click();
+    EXPECT_EQ(field->text(), notice);
+    EXPECT_FALSE(field->isHidden());
+    EXPECT_NE(form->findChild<QLabel *>(QStringLiteral("pnlRollInfo"))->text(), notice);
     form->Form_Activate();
     QString folder = path("plots/sub");
     form->NewLoadList(folder);

@@ -1,7 +1,7 @@
 // The job data panel: start values, refresh, checks, and showing and collecting a job.
 #include "jobs/job_data_panel.h"
 
-#include "platform/scripted_dialogs.h"
+#include "widgets/scripted_dialogs.h"
 #include "prompts/prompts.h"
 
 #include <QApplication>
@@ -73,7 +73,7 @@ TEST_F(JobPanel, StartValuesAndCaptions)
     EXPECT_EQ(panel->txtRequestDate->maxLength(), 40);
     EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2026-12-31"));
     EXPECT_EQ(panel->txtRequestTime->text(), QStringLiteral("23:59"));
-    EXPECT_EQ(panel->lblCopies->text(), QStringLiteral("# of &Copies:"));
+    EXPECT_EQ(panel->lblCopies->text(), QStringLiteral("# of Copie&s:"));
     EXPECT_EQ(panel->lblTime->text(), QStringLiteral("Requested &Time:"));
     EXPECT_EQ(panel->chkFoldSet->text(), QStringLiteral("Fold Set"));
     EXPECT_FALSE(panel->chkCollate->isChecked());

@@ -15,9 +15,10 @@
 
 #include <sys/resource.h>
 
-#include "viewer/app/app/list_file.h"
-#include "viewer/app/app/viewer_options.h"
-#include "viewer/app/app/vornell_ini.h"
+#include "viewer/app/display/temp_files.h"
+#include "viewer/app/settings/list_file.h"
+#include "viewer/app/settings/viewer_options.h"
+#include "viewer/app/settings/vornell_ini.h"
 #include "viewer/app/frames/child_frame.h"
 #include "viewer/app/frames/command_table.h"
 #include "viewer/app/frames/main_frame.h"
@@ -202,6 +203,8 @@ int corvina_main(int argc, char** argv)
         std::fprintf(stderr, "corvina: no display to show the viewer on (DISPLAY is not set)\n");
         return 1;
     }
+    // The scaled files of an earlier run that was killed outright.
+    display::remove_orphaned_temp_files(display::viewer_temp_folder());
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Trevalon"));
     QApplication::setApplicationName(QStringLiteral("Corvina"));

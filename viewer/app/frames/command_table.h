@@ -55,9 +55,18 @@ enum Command_Id : int {
     ID_INDICATOR_SCRL = 59139,
 };
 
+// Texts of the string table that belong to no command.
+enum Text_Id : int {
+    TEXT_MAIN_TITLE = 128,           // the main window's title
+    TEXT_CONFIGURE_MOUSE = 131,      // the Configure dialog's purpose
+    TEXT_APPLICATION_TITLE = 57344,  // the program's name
+    TEXT_READY_PROMPT = 57345,       // the status bar while no command is pointed at
+};
+
 inline constexpr int recent_file_count = 4;
 
-// The string table: every text the user sees by number; "" when none.
+// The string table: every text the user sees, by command or text id; ""
+// when none.
 QString string_text(int id);
 // The part before "\n" (status-bar prompt) and after it (tool tip).
 QString status_prompt(int id);

@@ -25,8 +25,8 @@
 #include <QToolBar>
 #include <QUrl>
 
-#include "viewer/app/app/viewer_options.h"
-#include "viewer/app/app/vornell_ini.h"
+#include "viewer/app/settings/viewer_options.h"
+#include "viewer/app/settings/vornell_ini.h"
 #include "viewer/app/display/temp_files.h"
 #include "viewer/app/bird/bird_window.h"
 #include "viewer/app/dialogs/configure_dialog.h"
@@ -34,7 +34,7 @@
 #include "viewer/app/dialogs/file_info_dialog.h"
 #include "viewer/app/frames/child_frame.h"
 #include "viewer/app/frames/command_table.h"
-#include "viewer/app/frames/image_document.h"
+#include "viewer/app/document/tlc_document.h"
 #include "viewer/app/frames/lock_keys.h"
 #include "viewer/app/frames/toolbar_icons.h"
 #include "viewer/app/printing/print_commands.h"
@@ -60,7 +60,7 @@ bool xdg_email_installed() { return !QStandardPaths::findExecutable(QStringLiter
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("CMainFrame"));
-    setWindowTitle(string_text(128));
+    setWindowTitle(string_text(TEXT_MAIN_TITLE));
     setWindowIcon(program_icon());
     setAcceptDrops(true);
     mdi_ = new QMdiArea(this);
@@ -175,14 +175,14 @@ void CMainFrame::create_menus()
         }
         return m->menuAction();
     };
-    // Menu 128: no image window.
-    menu_128_ = {
+    // While no image window is open.
+    menus_without_image_ = {
         menu(QStringLiteral("&File"), {ID_FILE_OPEN, ID_FILE_PRINT_SETUP, 0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT}, true),
         bar_item(ID_CONFIGURE),
         menu(QStringLiteral("&View"), {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}),
         menu(QStringLiteral("&Help"), {ID_HELP_FINDER, 0, ID_APP_ABOUT}),
     };
-    // Menu 129: an image window is active.
+    // While an image window is active.
     QAction* file = menu(QStringLiteral("&File"),
                          {ID_FILE_OPEN, ID_FILE_CLOSE, 0, ID_FILE_PRINT, ID_FILE_PRINT_CURRENT, ID_FILE_PRINT_PREVIEW,
                           ID_FILE_PRINT_SETUP, 0, ID_ZOR_REQUESTOR, ID_FILE_SEND_MAIL, 0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT},
@@ -210,7 +210,7 @@ void CMainFrame::create_menus()
             connect(a, &QAction::triggered, this, [this, w] { mdi_->setActiveSubWindow(w); });
         }
     });
-    menu_129_ = {
+    menus_with_image_ = {
         file,
         bar_item(ID_ROTATE),
         menu(QStringLiteral("&Zoom"), {ID_ZOOM_1_1, ID_ZOOM_SCREEN_FIT, ID_ZOOM_IN_2, ID_ZOOM_OUT_2, ID_ZOOM_VARIABLE,
@@ -220,16 +220,16 @@ void CMainFrame::create_menus()
         window,
         menu(QStringLiteral("&Help"), {ID_HELP_FINDER, 0, ID_APP_ABOUT}),
     };
-    show_menu(128);
+    show_menu(Menu_Set::without_image);
 }
 
-void CMainFrame::show_menu(int menu)
+void CMainFrame::show_menu(Menu_Set menu)
 {
     if (menu == current_menu_)
         return;
     current_menu_ = menu;
     menuBar()->clear();
-    for (QAction* a : menu == 128 ? menu_128_ : menu_129_)
+    for (QAction* a : menu == Menu_Set::without_image ? menus_without_image_ : menus_with_image_)
         menuBar()->addAction(a);
 }
 
@@ -253,7 +253,7 @@ void CMainFrame::create_toolbar()
 
 void CMainFrame::create_status_bar()
 {
-    message_pane_ = new QLabel(string_text(57345), this);
+    message_pane_ = new QLabel(string_text(TEXT_READY_PROMPT), this);
     message_pane_->setObjectName(QStringLiteral("paneMessage"));
     statusBar()->addWidget(message_pane_, 1);
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
@@ -298,15 +298,15 @@ QString CMainFrame::status_message() const
 void CMainFrame::update_commands()
 {
     CChildFrame* child = active_child();
-    show_menu(child ? 129 : 128);
+    show_menu(child ? Menu_Set::with_image : Menu_Set::without_image);
     for (int id : need_view)
         action(id)->setEnabled(child != nullptr);
     action(ID_FILE_SEND_MAIL)->setEnabled(child != nullptr && xdg_email_installed());
     update_requester_command();
     if (child)
-        setWindowTitle(QStringLiteral("%1 - %2").arg(string_text(128), child->windowTitle()));
+        setWindowTitle(QStringLiteral("%1 - %2").arg(string_text(TEXT_MAIN_TITLE), child->windowTitle()));
     else
-        setWindowTitle(string_text(128));
+        setWindowTitle(string_text(TEXT_MAIN_TITLE));
 }
 
 void CMainFrame::update_requester_command()
@@ -389,7 +389,7 @@ CCorvinaView* CMainFrame::active_view() const
     return child ? child->view() : nullptr;
 }
 
-CChildFrame* CMainFrame::new_window(const std::shared_ptr<Image_Document>& document)
+CChildFrame* CMainFrame::new_window(const std::shared_ptr<document::Tlc_Document>& document)
 {
     auto* child = new CChildFrame(document);
     mdi_->addSubWindow(child);
@@ -409,16 +409,21 @@ bool CMainFrame::open_document(const QString& given, bool report)
 {
     const QString path = QFileInfo(given).absoluteFilePath();
     for (CChildFrame* child : children()) {
-        if (child->document()->path() == path) {
+        if (child->path() == path) {
             mdi_->setActiveSubWindow(child);
             child->raise();
             update_commands();
             return true;
         }
     }
-    if (!Image_Document::validate(path, report))
+    // The one open of the file: every window on it and printing borrow it.
+    std::shared_ptr<document::Tlc_Document> document = document::Tlc_Document::opened(path.toStdString());
+    if (!document->is_open()) {
+        if (report)
+            dialogs().show_message(QString::fromStdString(document->message()), QString(), Icon::Error);
         return false;
-    new_window(std::make_shared<Image_Document>(path));
+    }
+    new_window(document);
     add_recent_file(path);
     return true;
 }
@@ -449,7 +454,7 @@ void CMainFrame::file_close()
     CChildFrame* child = active_child();
     if (!child)
         return;
-    const std::shared_ptr<Image_Document> document = child->document();
+    const std::shared_ptr<document::Tlc_Document> document = child->document();
     for (CChildFrame* other : children())
         if (other->document() == document)
             other->close();
@@ -460,7 +465,7 @@ void CMainFrame::send_mail()
     CChildFrame* child = active_child();
     if (!child || !xdg_email_installed())
         return;
-    if (!QProcess::startDetached(QStringLiteral("xdg-email"), {QStringLiteral("--attach"), child->document()->path()}))
+    if (!QProcess::startDetached(QStringLiteral("xdg-email"), {QStringLiteral("--attach"), child->path()}))
         dialogs().show_message(QStringLiteral("The mail program could not be started."), QString(), Icon::Error);
 }
 
@@ -513,18 +518,18 @@ void CMainFrame::run_command(int id)
     case ID_FILE_PRINT_SETUP: printing::report_outcome(print_commands().setup(this)); break;
     case ID_FILE_PRINT:
         if (view)
-            printing::report_outcome(print_commands().print(this, view->path()));
+            printing::report_outcome(print_commands().print(this, *view->document()));
         break;
     case ID_FILE_PRINT_CURRENT:
         if (view && view->display()) {
             const display::Edges shown = view->display()->visible_edges(true);
             const engine::Print_Part part{shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top};
-            printing::report_outcome(print_commands().print_current(this, view->path(), part));
+            printing::report_outcome(print_commands().print_current(this, *view->document(), part));
         }
         break;
     case ID_FILE_PRINT_PREVIEW:
         if (view)
-            printing::report_outcome(print_commands().preview(this, view->path()));
+            printing::report_outcome(print_commands().preview(this, *view->document()));
         break;
     default:
         if (!view)

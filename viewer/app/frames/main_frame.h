@@ -17,6 +17,10 @@ class QMenu;
 class QTimer;
 class QToolBar;
 
+namespace document {
+class Tlc_Document;
+}
+
 namespace printing {
 class Print_Commands;
 }
@@ -25,7 +29,10 @@ namespace corvina {
 
 class CChildFrame;
 class CCorvinaView;
-class Image_Document;
+
+// The menu bar shown: the short one while no image window is open, the full
+// one while an image window is active.
+enum class Menu_Set { none, without_image, with_image };
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -39,7 +46,7 @@ public:
     QMdiArea* mdi_area() const { return mdi_; }
     QToolBar* tool_bar() const { return toolbar_; }
     // 128 or 129, the menu shown now.
-    int current_menu() const { return current_menu_; }
+    Menu_Set current_menu() const { return current_menu_; }
 
     // Opens path as File Open does: a new image window, or the one that
     // already shows the file activated. False when it could not be opened.
@@ -77,7 +84,7 @@ private:
     void create_menus();
     void create_toolbar();
     void create_status_bar();
-    void show_menu(int menu);
+    void show_menu(Menu_Set menu);
     void update_commands();
     // "&ZOR Requestor": enabled when VORNELL.INI names a requester, read
     // again at every update.
@@ -85,7 +92,7 @@ private:
     void hand_off();
     void update_recent_menu();
     void add_recent_file(const QString& path);
-    CChildFrame* new_window(const std::shared_ptr<Image_Document>& document);
+    CChildFrame* new_window(const std::shared_ptr<document::Tlc_Document>& document);
     void file_open();
     void file_close();
     void send_mail();
@@ -98,10 +105,10 @@ private:
     QTimer* idle_timer_;
     QHash<int, QAction*> actions_;
     QList<QAction*> recent_actions_;
-    QList<QAction*> menu_128_;
-    QList<QAction*> menu_129_;
+    QList<QAction*> menus_without_image_;
+    QList<QAction*> menus_with_image_;
     QMenu* window_menu_ = nullptr;
-    int current_menu_ = 0;
+    Menu_Set current_menu_ = Menu_Set::none;
     QStringList recent_;
     QLabel* message_pane_ = nullptr;
     QLabel* indicators_[3] = {};

@@ -18,7 +18,8 @@ constexpr int wheel_lines = 3;
 
 }  // namespace
 
-CCorvinaView::CCorvinaView(const QString& path, QWidget* parent) : QAbstractScrollArea(parent), path_(path)
+CCorvinaView::CCorvinaView(std::shared_ptr<document::Tlc_Document> document, QWidget* parent)
+    : QAbstractScrollArea(parent), document_(std::move(document))
 {
     setObjectName(QStringLiteral("CCorvinaView"));
     setFocusPolicy(Qt::StrongFocus);
@@ -45,7 +46,7 @@ void CCorvinaView::ensure_initial_update()
         return;
     initial_done_ = true;
     const QSize size = viewport()->size();
-    logic_.initial_update(path_.toStdString(), size.width(), size.height());
+    logic_.initial_update(document_, size.width(), size.height());
     set_scroll_positions();
     update_step();
     emit initial_update_done();

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
 #include "viewer/app/views/click_machine.h"
 #include "viewer/app/views/frame_tracker.h"
 #include "viewer/app/views/tlc_view.h"
@@ -21,10 +23,12 @@ mouse::Cursor_Count& pointer_count();
 class CCorvinaView : public QAbstractScrollArea, public Tracker_Owner {
     Q_OBJECT
 public:
-    explicit CCorvinaView(const QString& path, QWidget* parent = nullptr);
+    // A view on the document, which it borrows with every other window on it.
+    explicit CCorvinaView(std::shared_ptr<document::Tlc_Document> document, QWidget* parent = nullptr);
     ~CCorvinaView() override;
 
-    const QString& path() const { return path_; }
+    const std::shared_ptr<document::Tlc_Document>& document() const { return document_; }
+    QString path() const { return QString::fromStdString(document_ ? document_->path() : std::string()); }
     CTLCView& logic() { return logic_; }
     display::Screen_Display* display() const { return logic_.display(); }
     // The bird's-eye view of this view, if it has one; the bird view sets
@@ -124,7 +128,7 @@ private:
     // follow at most every bar_interval_ms, the last position always shown.
     void set_scroll_positions_soon();
     void on_scroll_action(bool horizontal, int action);
-    QString path_;
+    std::shared_ptr<document::Tlc_Document> document_;
     CTLCView logic_;
     bool initial_done_ = false;
     QPointer<QWidget> bird_;

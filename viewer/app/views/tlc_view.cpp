@@ -18,9 +18,15 @@ bool displays_stopped() { return stopped; }
 
 bool CTLCView::initial_update(const std::string& path, std::int32_t client_width, std::int32_t client_height)
 {
+    return initial_update(document::Tlc_Document::opened(path), client_width, client_height);
+}
+
+bool CTLCView::initial_update(std::shared_ptr<document::Tlc_Document> document, std::int32_t client_width,
+                              std::int32_t client_height)
+{
     client_ = {std::max(1, client_width), std::max(1, client_height)};
     display_ = std::make_unique<display::Screen_Display>();
-    if (display_->open_from_name(path.c_str()) != 0 || !display_->has_main_reader()) {
+    if (display_->open_document(std::move(document)) != 0 || !display_->has_main_reader()) {
         display_.reset();
         update_scroll_bars();
         return false;

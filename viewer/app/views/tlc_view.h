@@ -9,6 +9,7 @@
 
 #include "viewer/app/display/screen_display.h"
 #include "viewer/app/display/view_commands.h"
+#include "viewer/app/document/tlc_document.h"
 
 class QPainter;
 class QRect;
@@ -24,8 +25,11 @@ bool displays_stopped();
 
 class CTLCView {
 public:
-    // First display: the display opened on path, at its miniview or fitted,
-    // and centred. False (and no display) when the file cannot be shown.
+    // First display: a display on the document, at its miniview or fitted,
+    // and centred. False (and no display) when the document is not open.
+    bool initial_update(std::shared_ptr<document::Tlc_Document> document, std::int32_t client_width,
+                        std::int32_t client_height);
+    // The same on a document of its own opened on path.
     bool initial_update(const std::string& path, std::int32_t client_width, std::int32_t client_height);
 
     display::Screen_Display* display() const { return display_.get(); }

@@ -16,7 +16,7 @@
 #include <QToolBar>
 
 #include "tests/viewer/app/views/drawing_fixture.h"
-#include "viewer/app/app/viewer_options.h"
+#include "viewer/app/settings/viewer_options.h"
 #include "viewer/app/dialogs/dialogs.h"
 #include "viewer/app/frames/child_frame.h"
 #include "viewer/app/frames/command_table.h"
@@ -77,7 +77,7 @@ using MainFrame = Main_Frame;
 TEST_F(MainFrame, MenuWithoutImageWindows)
 {
     CMainFrame frame;
-    EXPECT_EQ(frame.current_menu(), 128);
+    EXPECT_EQ(frame.current_menu(), Menu_Set::without_image);
     EXPECT_EQ(menu_items(frame),
               (QStringList{"[&File]", "&Open...|57601|Ctrl+O", "P&rint Setup...|57606|", "-", "-", "E&xit|57665|",
                            "[&Configure|32772]", "[&View]", "&Toolbar|59392|", "&Status Bar|59393|", "[&Help]",
@@ -88,7 +88,7 @@ TEST_F(MainFrame, MenuWithAnImageWindow)
 {
     CMainFrame frame;
     ASSERT_TRUE(frame.open_document(QString::fromStdString(files.make("a.tlc"))));
-    EXPECT_EQ(frame.current_menu(), 129);
+    EXPECT_EQ(frame.current_menu(), Menu_Set::with_image);
     const QStringList items = menu_items(frame);
     const QStringList expected = {
         "[&File]", "&Open...|57601|Ctrl+O", "&Close|57602|", "-", "&Print...|57607|Ctrl+P",
@@ -106,7 +106,7 @@ TEST_F(MainFrame, MenuWithAnImageWindow)
                            "[&Help]", "&Help Topics|57667|", "-", "&About Corvina...|57664|"}));
     frame.action(ID_FILE_CLOSE)->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(frame.current_menu(), 128);
+    EXPECT_EQ(frame.current_menu(), Menu_Set::without_image);
 }
 
 TEST_F(MainFrame, ToolbarButtonsInOrder)
@@ -139,7 +139,7 @@ TEST_F(MainFrame, PromptsAndToolTipsFromTheStringTable)
         EXPECT_EQ(frame.action(id)->statusTip(), QString::fromLatin1(prompt)) << id;
         EXPECT_EQ(frame.action(id)->toolTip(), QString::fromLatin1(tip)) << id;
     }
-    EXPECT_EQ(string_text(57344), QStringLiteral("Corvina"));
+    EXPECT_EQ(string_text(TEXT_APPLICATION_TITLE), QStringLiteral("Corvina"));
     EXPECT_EQ(frame.status_message(), QStringLiteral("For Help, press F1"));
     // Later work's commands are present and disabled.
     for (int id : {ID_FILE_PRINT, ID_WINDOW_BIRD, ID_ZOOM_VARIABLE})
@@ -185,7 +185,7 @@ TEST_F(MainFrame, ListOpensEveryNameInOrderAndReportsTheBadOne)
     frame.open_list({a, bad, b, c});
     QStringList opened;
     for (CChildFrame* child : frame.children())
-        opened << child->document()->path();
+        opened << child->path();
     EXPECT_EQ(opened, (QStringList{a, b, c}));
     EXPECT_EQ(message_texts().size(), 1);
 }
@@ -214,7 +214,7 @@ TEST_F(MainFrame, DroppedFilesOpen)
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     frame.dropEvent(&drop);
     ASSERT_EQ(frame.children().size(), 1);
-    EXPECT_EQ(frame.children().front()->document()->path(), a);
+    EXPECT_EQ(frame.children().front()->path(), a);
 }
 
 TEST_F(MainFrame, KeysAndWheelScrollThroughThePan)
@@ -261,7 +261,7 @@ TEST_F(MainFrame, OpeningAnOpenFileActivatesItsWindow)
     ASSERT_TRUE(frame.open_document(b));
     ASSERT_TRUE(frame.open_document(a));
     EXPECT_EQ(frame.children().size(), 2);
-    EXPECT_EQ(frame.active_child()->document()->path(), a);
+    EXPECT_EQ(frame.active_child()->path(), a);
 }
 
 TEST_F(MainFrame, RecentFilesKeepFourNewestFirst)
@@ -280,7 +280,7 @@ TEST_F(MainFrame, RecentFilesKeepFourNewestFirst)
     EXPECT_EQ(again.recent_files(), (QStringList{paths[4], paths[3], paths[2], paths[1]}));
     again.action(ID_FILE_MRU_FILE1 + 2)->trigger();
     ASSERT_EQ(again.children().size(), 1);
-    EXPECT_EQ(again.children().front()->document()->path(), paths[2]);
+    EXPECT_EQ(again.children().front()->path(), paths[2]);
     EXPECT_EQ(again.recent_files().front(), paths[2]);
 }
 

@@ -9,7 +9,7 @@
 
 #include "tests/viewer/app/views/drawing_fixture.h"
 #include "viewer/app/app/corvina_app.h"
-#include "viewer/app/app/viewer_options.h"
+#include "viewer/app/settings/viewer_options.h"
 #include "viewer/app/dialogs/dialogs.h"
 #include "viewer/app/frames/child_frame.h"
 #include "viewer/app/frames/main_frame.h"
@@ -50,7 +50,7 @@ TEST_F(StartUp, NoArgumentsShowsTheMainWindowAlone)
     ASSERT_TRUE(app.init_instance(parse_command_line({})));
     EXPECT_TRUE(app.main_frame()->isVisible());
     EXPECT_FALSE(app.main_frame()->isMaximized());  // maximize_at_launch is 0 in the file
-    EXPECT_EQ(app.main_frame()->current_menu(), 128);
+    EXPECT_EQ(app.main_frame()->current_menu(), Menu_Set::without_image);
     EXPECT_TRUE(app.main_frame()->children().isEmpty());
     EXPECT_NE(support::current_error_handler(), handler);  // ours, installed last
 }
@@ -72,7 +72,7 @@ TEST_F(StartUp, ListModeOpensEveryNameEitherOrder)
         ASSERT_TRUE(app.init_instance(parse_command_line(args)));
         QStringList names;
         for (CChildFrame* child : app.main_frame()->children())
-            names << QString::fromStdString(child->document()->path().toStdString()).section('/', -1);
+            names << QString::fromStdString(child->path().toStdString()).section('/', -1);
         EXPECT_EQ(names, (QStringList{"a.tlc", "b c.tlc", "d.tlc"}));
     }
 }
