@@ -226,7 +226,9 @@ void Plotter::command(const char name[3])
     } else if (is("SI") || is("SR")) {
         const int n = numbers(2);
         size_relative_ = name[1] == 'R';
-        size_given_ = n >= 2;
+        // SI; gives the size back to the font; SR; is 0.75 % by 1.5 % of
+        // P1-P2.
+        size_given_ = n >= 2 || size_relative_;
         if (n >= 2) {
             char_width_ = size_relative_ ? v[0] : v[0] * 400;
             char_height_ = size_relative_ ? v[1] : v[1] * 400;
