@@ -110,6 +110,25 @@ void Plotter::label()
         label_text_.resize(max_label_bytes);
         reader_->count_damaged();
     }
+    draw_label_text();
+}
+
+// SM: the symbol centred on the point just reached, the pen left there.
+void Plotter::draw_symbol()
+{
+    const Point at = position_;
+    const int origin = label_origin_;
+    std::string text(1, static_cast<char>(symbol_));
+    label_text_.swap(text);
+    label_origin_ = 5;
+    draw_label_text();
+    label_text_.swap(text);
+    label_origin_ = origin;
+    position_ = at;
+}
+
+void Plotter::draw_label_text()
+{
     flush_line();
     double run = run_, rise = rise_;
     if (direction_relative_) {

@@ -261,6 +261,16 @@ TEST(HpglRaster, LineTypesLeaveGapsAndLineEndsShape)
     const Rendered dashed = render("IN;LA1,1;LT2,10,1;PA0,0;PD1600,0;", pens_of_width(4));
     ASSERT_TRUE(dashed.outcome.ok) << dashed.outcome.problem;
     EXPECT_EQ(dashed.page.ink(), 200);
+    // UL replaces a pattern, its shares made to add up to the whole.
+    const Rendered user = render("IN;LA1,1;UL2,1,3;LT2,10,1;PA0,0;PD1600,0;", pens_of_width(4));
+    EXPECT_EQ(user.page.ink(), 100);
+    const Rendered reset = render("IN;LA1,1;UL2,1,3;UL2;LT2,10,1;PA0,0;PD1600,0;", pens_of_width(4));
+    EXPECT_EQ(reset.page.ink(), 200);
+    // SM marks every point with its symbol, centred, even with the pen up.
+    const Rendered marked = render("IN;SP1;SI0.2,0.3;SM*;PU0,0,800,0;", pens_of_width(4));
+    ASSERT_TRUE(marked.outcome.ok) << marked.outcome.problem;
+    EXPECT_EQ(marked.page.column_ink(marked.page.width / 2), 0) << marked.page.picture();
+    EXPECT_NEAR(marked.page.width, 200 + 20, 4);  // 200 pixels apart, symbols 2 mm wide
     // A mitred corner fills the outer square that a bevel cuts off.
     const std::string corner = "PA0,0;PD400,0,400,400;";
     const Rendered mitre = render("IN;LA1,1,2,1;" + corner, pens_of_width(40));
