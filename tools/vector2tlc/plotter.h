@@ -43,10 +43,11 @@ struct Plot_Settings {
     Outline_Fonts* fonts = nullptr;
 };
 
-// A font as SD and AD select it: spacing 0 fixed, 1 proportional; pitch in
+// A font as SD and AD select it: symbol set; spacing 0 fixed, 1 proportional; pitch in
 // characters per inch; height in points; posture 0 upright; stroke weight
 // 0 medium, 3 bold; typeface 48 the stick font.
 struct Font_Selection {
+    int symbol_set = 277;  // Roman-8; 14 is ISO 8859-1
     int spacing = 0;
     double pitch = 9;
     double height = 11.5;
@@ -137,6 +138,7 @@ private:
         double em = 0;
         double x_scale = 1;   // the face's widths over their own
         double w = 0, h = 0;  // character width and cap height
+        int symbol_set = 277;
     };
     Label_Font label_font(bool alternate) const;
     // Advance of byte c along a horizontal path.

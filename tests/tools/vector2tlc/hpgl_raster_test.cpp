@@ -329,6 +329,8 @@ TEST(HpglRaster, LabelsAdvanceByTheSelectedFontsMetrics)
         {"fixed pitch, narrow letters", "SD2,0,3,10,7,4099;", "iiiiiiiiii", 100},
         {"size from SI: 1 in body", "SD2,1,7,4148;SI1.27,1.778;", "aaaaaaaaaa", 556},
         {"alternate font by shift-out", "SD2,1,4,72,7,4148;AD2,0,3,10,7,4099;", "\x0eHHHHH\x0fHHHHH", 50 + 361},
+        {"degree signs in Roman-8", "SD1,277,2,1,4,72,7,4148;", "\xb3\xb3\xb3\xb3\xb3\xb3\xb3\xb3\xb3\xb3", 400},
+        {"degree signs in ISO 8859-1", "SD1,14,2,1,4,72,7,4148;", "\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0", 400},
         {"stick font, the default", "", "HHHHHHHHHH", 10 * 1.5 * 0.19 / 2.54 * 100},
         {"stick font selected", "SD2,1,3,10,4,12,7,48;", "iiiiiiiiii", 10 * 0.1 * 100},
     };
