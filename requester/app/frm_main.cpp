@@ -172,6 +172,8 @@ void frmMain::apply_config()
     cboFileType->setCurrentIndex(cboFileType->count() - 1);
     active_pattern_ = FilePatterns.last();
 
+    jobs_.force_size = ForceSizeSettings(context_.settings_folder(), config.Units);
+
     printers_.set_count(config.printer_count());
     select_printer(0);
 }

@@ -110,8 +110,8 @@ public:
     void mnuPlotFileSetup_Click();
     // The pen table chosen in the job data panel.
     void choose_pen_table(const QString &path);
-    // The force-size screen, made at its first use and kept for the run:
-    // the job writer takes values() from it when the job is force sized.
+    // The force-size screen, made at its first use and kept for the run; it
+    // shows and collects job_state().force_size, which the job writer reads.
     frmForceSize &force_size_screen();
 
     // Jobs: submission, scan mode's OK, saved and recent jobs
@@ -126,8 +126,8 @@ public:
     void mnuRecallRecentJob_Click();
     const JobState &job_state() const { return jobs_; }
     JobState &job_state() { return jobs_; }
-    // What the job writer reads from the window and the configuration.
-    // Not const: a force-sized job makes the force-size screen if it is not there yet.
+    // What the job writer reads from the window and the configuration. Not
+    // const: the force-size values start from the Settings folder at their first use.
     JobWriteInput job_write_input();
     QString pen_file_in_use() const;
     RecallJb *recall_form() const { return RecallJb_; }

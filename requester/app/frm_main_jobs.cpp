@@ -16,7 +16,6 @@
 #include "widgets/dialogs.h"
 #include "platform/paths.h"
 #include "platform/string_table.h"
-#include "schemes/frm_force_size.h"
 #include "selection/folder_tree.h"
 #include "startup/app_context.h"
 
@@ -79,11 +78,10 @@ JobWriteInput frmMain::job_write_input()
     JobWriteInput input;
     input.job = pnlJobData->collect();
     input.entries = selected_.entries();
-    // A force-sized job is written with what the force-size screen holds: the
-    // user's choice there, or the values a loaded job put into it.
-    input.force_size = input.job.force_size
-                           ? force_size_screen().values()
-                           : force_size_values(jobs_.force_size, jobs_.ignore_smaller, config.units_per_inch());
+    // A force-sized job is written with the run's force-size values: the
+    // user's choice on the screen, or the values a loaded job put in.
+    if (input.job.force_size)
+        input.force_size = jobs_.force_size.values();
     input.settings.units = config.Units.toStdString();
     input.settings.text_size = config.TextSize.toStdString();
     input.settings.text_pos = config.TextPos.toStdString();
@@ -187,13 +185,12 @@ bool frmMain::ReadJobFile(const QString &path)
     if (chosen < entries.size())
         job.media_type = media[static_cast<qsizetype>(chosen)];
     job.force_size = back.force_size;
-    job.force_size_suppressed = true;
-    if (!back.force_size)
+    if (!back.force_size) {
         job.scale = QString::fromStdString(back.print_scale);
-    else {
-        jobs_.force_size = scheme_from_read_back(back, jobs_.force_size, config.unit_suffix(),
-                                                 config.metric() ? 0 : 2);
-        force_size_screen().show_scheme(jobs_.force_size);
+    } else {
+        ForceSizeSettings &values = jobs_.force_size;
+        values.set(scheme_from_read_back(back, values.scheme(), config.unit_suffix(), config.metric() ? 0 : 2),
+                   values.ignore_smaller());
     }
     job.copies = QString::number(back.copies);
     job.collate = back.collate;

@@ -29,7 +29,14 @@ void frmMain::build_option_screens()
     connect(mnuPlotFileSetup, &QAction::triggered, this, &frmMain::mnuPlotFileSetup_Click);
     pnlJobData->choose_pen_table = [this](const QString &path) { choose_pen_table(path); };
     pnlJobData->show_force_size = [this] {
-        if (context_.dialogs->run_dialog(force_size_screen()) != QDialog::Accepted)
+        // The screen shows the run's values (a recalled job's too) and keeps
+        // what it holds when it closes, as a screen only hidden would.
+        frmForceSize &screen = force_size_screen();
+        ForceSizeSettings &values = jobs_.force_size;
+        screen.show_settings(values.scheme(), values.ignore_smaller());
+        const int result = context_.dialogs->run_dialog(screen);
+        values.set(screen.scheme(), screen.ignore_smaller());
+        if (result != QDialog::Accepted)
             pnlJobData->force_size_cancelled();
     };
 }

@@ -337,7 +337,6 @@ void JobDataPanel::show(const JobData &job)
         else
             cboPrintScale->setEditText(job.scale);
     }
-    force_size_suppressed_ = job.force_size_suppressed;
     chkInvert->setChecked(job.invert);
     chkMirror->setChecked(job.mirror);
     chkFoldSet->setChecked(job.fold_set);
@@ -367,7 +366,6 @@ JobData JobDataPanel::collect() const
     // The box's text decides, not its list index: a typed text leaves the
     // index where the last choice put it.
     job.force_size = job.scale == cboPrintScale->itemText(0);
-    job.force_size_suppressed = force_size_suppressed_;
     job.invert = chkInvert->isChecked();
     job.mirror = chkMirror->isChecked();
     job.fold_set = chkFoldSet->isChecked();
@@ -478,12 +476,13 @@ void JobDataPanel::txtRequestTime_LostFocus()
 
 void JobDataPanel::cboPrintScale_Click(int index)
 {
-    if (index == 0 && !force_size_suppressed_) {
+    // Only a choice of the user comes here (a job shown puts "Force Size"
+    // in without one): it opens the screen with the values that apply.
+    if (index == 0) {
         if (show_force_size)
             show_force_size();
         return;
     }
-    force_size_suppressed_ = false;
     if (index > 0)
         print_scale_previous_ = index;
 }

@@ -135,7 +135,6 @@ private:
     PullDownChoice requester_choice_;
     PullDownChoice distribution_choice_;
     bool checking_ = false;  // a check's message box must not start another check
-    bool force_size_suppressed_ = false;
     int print_scale_previous_ = -1;  // the last entry chosen after "Force Size"
     // The user typed in the date or time box: the refresh leaves it alone.
     bool date_typed_ = false;

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 
 #include <algorithm>
@@ -248,37 +249,57 @@ TEST_F(MainWindowJobs, RecalledJobsPenTableIsInMemoryUntilTheJobGoesOut)
     }
 }
 
-// A force-sized job reads back as "Force Size" with the stored values, in
-// the screen's texts, without opening the screen.
-TEST_F(MainWindowJobs, ForceSizedJobReadsBackItsValues)
+// A force-sized job is written from the run's force-size values without the
+// screen, and reads back as "Force Size" with them; the first choice of
+// Force Size after the recall opens the screen showing them.
+TEST_F(MainWindowJobs, ForceSizedJobReadsBackItsValuesAndTheScreenShowsThem)
 {
-    // The force-size screen's values go into the job, and a job read back
-    // puts them into the screen again.
     auto form = load();
     fill(*form, QStringLiteral("Anna"), 1);
     JobData job = form->job_panel()->collect();
     job.force_size = true;
     form->job_panel()->show(job);
-    form->force_size_screen().show_scheme(
-        {"36.0\"", "48.00\"", "50.0%", Placement::LowerRight, {"0.50\"", "0.25\"", "1.00\"", "2.00\""}});
+    const ForceSizeScheme sized{"36.0\"", "48.00\"", "50.0%", Placement::LowerRight, {"0.50\"", "0.25\"", "1.00\"", "2.00\""}};
+    form->job_state().force_size.set(sized, true);
     QDir().mkpath(path("Recall"));
     dialogs.dialog_actions.push_back(save_as(QStringLiteral("Sized")));
     form->mnuSaveCurrentJob_Click();
     ASSERT_TRUE(QFile::exists(path("Recall/Sized.JOB")));
+    const JobFileRead saved = read_job_file(path("Recall/Sized.JOB").toStdString());
+    ASSERT_TRUE(saved.ok);
+    EXPECT_EQ(saved.records[0].Placement, 5);
+    EXPECT_FLOAT_EQ(saved.records[0].MarginLeft, 2.0f);
+    EXPECT_EQ(form->findChild<frmForceSize *>(), nullptr) << "writing a force-sized job makes no screen";
 
-    form->force_size_screen().show_scheme(ForceSizeScheme{});
+    form->job_state().force_size.set(ForceSizeScheme{}, false);
     job.force_size = false;
     form->job_panel()->show(job);
     ASSERT_TRUE(form->ReadJobFile(path("Recall/Sized.JOB")));
     EXPECT_TRUE(form->job_panel()->collect().force_size);
-    for (const ForceSizeScheme &back : {form->job_state().force_size, form->force_size_screen().scheme()}) {
-        EXPECT_EQ(back.RollSize, "36.0\"");
-        EXPECT_EQ(back.Length, "48.00\"");
-        EXPECT_EQ(back.placement, Placement::LowerRight);
-        EXPECT_EQ(back.Margins[MarginTop], "0.50\"");
-        EXPECT_EQ(back.Margins[MarginLeft], "2.00\"");
-    }
-    EXPECT_EQ(form->job_state().force_size.EnlargeReduce, "50%");
+    const ForceSizeScheme &back = form->job_state().force_size.scheme();
+    EXPECT_EQ(back.RollSize, "36.0\"");
+    EXPECT_EQ(back.Length, "48.00\"");
+    EXPECT_EQ(back.EnlargeReduce, "50%");
+    EXPECT_EQ(back.placement, Placement::LowerRight);
+    EXPECT_EQ(back.Margins[MarginTop], "0.50\"");
+    EXPECT_EQ(back.Margins[MarginLeft], "2.00\"");
+    EXPECT_EQ(form->findChild<frmForceSize *>(), nullptr) << "reading a job back makes no screen";
+
+    // The user's first choice of Force Size opens the screen with them.
+    bool shown = false;
+    dialogs.dialog_actions.push_back([&](QDialog &d) {
+        auto &screen = static_cast<frmForceSize &>(d);
+        shown = true;
+        EXPECT_EQ(screen.RollSize->currentText(), QStringLiteral("36.0\""));
+        EXPECT_EQ(screen.txtLength->text(), QStringLiteral("48.00\""));
+        EXPECT_TRUE(screen.IPLowerRight->isChecked());
+        EXPECT_EQ(screen.txtMargin[MarginLeft]->text(), QStringLiteral("2.00\""));
+        return int(QDialog::Accepted);
+    });
+    form->job_panel()->cboPrintScale->setCurrentIndex(0);
+    form->job_panel()->cboPrintScale_Click(0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(form->job_state().force_size.scheme(), back);
 }
 
 TEST_F(MainWindowJobs, UntrustedJobFileChangesNothing)

@@ -165,7 +165,7 @@ TEST_F(MainWindowSetup, ForceSizeOpensTheScreenAndCancelGoesBackToTheScale)
     panel->cboPrintScale->setCurrentIndex(0);
     panel->cboPrintScale_Click(0);
     EXPECT_TRUE(panel->collect().force_size);
-    EXPECT_EQ(form->force_size_screen().values().placement, 5);
+    EXPECT_EQ(form->job_state().force_size.values().placement, 5);
 }
 
 } // namespace

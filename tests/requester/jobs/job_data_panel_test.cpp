@@ -144,11 +144,9 @@ TEST_F(JobPanel, ShowsAndCollectsEveryValue)
     EXPECT_EQ(panel->collect().scale, QStringLiteral("12.5%"));
     EXPECT_FALSE(panel->collect().force_size);
     job.force_size = true;
-    job.force_size_suppressed = true;
     panel->show(job);
     EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("Force Size"));
     EXPECT_TRUE(panel->collect().force_size);
-    EXPECT_TRUE(panel->collect().force_size_suppressed);
 }
 
 TEST_F(JobPanel, TabFollowsTheRowsAsLaidOut)
@@ -269,7 +267,7 @@ TEST_F(JobPanel, ScaleBoxTakesOnlyDigitsPercentAndPoint)
     EXPECT_FALSE(JobDataPanel::scale_key_accepted(QChar(u'-')));
 }
 
-TEST_F(JobPanel, ForceSizeOpensTheScreenUnlessALoadedJobPutItThere)
+TEST_F(JobPanel, ForceSizeOpensTheScreenEvenWhenALoadedJobPutItThere)
 {
     panel->cboPrintScale->setCurrentIndex(0);
     panel->cboPrintScale_Click(0);
@@ -277,15 +275,16 @@ TEST_F(JobPanel, ForceSizeOpensTheScreenUnlessALoadedJobPutItThere)
     // Leaving the box keeps "Force Size" as chosen.
     panel->cboPrintScale_LostFocus();
     EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("Force Size"));
-    // A loaded job's "Force Size" survives leaving the box too.
+    // A loaded job's "Force Size" is shown without opening the screen and
+    // survives leaving the box; the user's first choice of it opens it.
     JobData loaded = panel->collect();
-    loaded.force_size_suppressed = true;
+    loaded.force_size = true;
     panel->show(loaded);
+    EXPECT_EQ(force_size_shown, 1);
     panel->cboPrintScale_LostFocus();
     EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("Force Size"));
     panel->cboPrintScale_Click(0);
-    EXPECT_EQ(force_size_shown, 1);
-    EXPECT_FALSE(panel->collect().force_size_suppressed);
+    EXPECT_EQ(force_size_shown, 2);
 }
 
 TEST_F(JobPanel, SubmitChecksRequiredFieldsThenFiles)
