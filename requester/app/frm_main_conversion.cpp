@@ -61,6 +61,7 @@ ConversionSetup frmMain::conversion_setup() const
     setup.raster2tlc = c.Raster2Tlc;
     setup.export_exe = c.ExportExe;
     setup.convert_types = c.ConvertTypes;
+    setup.time_limit_seconds = c.converter_time_limit();
     setup.pen_file = pnlJobData->chosen_pen_table();
     return setup;
 }
