@@ -112,6 +112,7 @@ frmMain::frmMain(AppContext &context) : context_(context)
         pnlSiteFileNotice->show();
     }
     temp_folder_ = temp_folder(session_.config, context_.environment);
+    recall_folder_ = recall_folder(session_.config);
     build_convert_menus();
     if (session_.config.ViewExe.trimmed().isEmpty())
         mnuViewImages->setEnabled(false);

@@ -190,6 +190,7 @@ private:
     int non_client_height_ = -1;
     QString CurrentFolder;
     QString temp_folder_;
+    QString recall_folder_;  // RecallDir, or the user's folder in a shared one
     // The printer title in full (the banner may show it cut) and the
     // request folder its tool tip names.
     QString app_title_;

@@ -132,7 +132,7 @@ void frmMain::SubmitJob()
 
     SubmitInput input;
     input.request_dir = session_.config.printer(printers_.current()).RequestDir;
-    input.recall_dir = session_.config.RecallDir;
+    input.recall_dir = recall_folder_;
     input.pen_file = pen_file_in_use();
     input.job = job_write_input();
     input.request_date = input.job.job.request_date;
@@ -229,7 +229,7 @@ void frmMain::mnuSaveCurrentJob_Click()
                                        Icon::None);
         return;
     }
-    frmSaveJob form(*context_.dialogs, session_.config.RecallDir, pnlJobData->collect().job_name, this);
+    frmSaveJob form(*context_.dialogs, recall_folder_, pnlJobData->collect().job_name, this);
     form.save_job = [this](const QString &job_file, const QString &pen_file) {
         Submission writer = job_submission();
         return writer.SaveJob(job_file, pen_file, pen_file_in_use(), job_write_input());
@@ -246,7 +246,7 @@ void frmMain::show_recall(bool recent)
                 take_new_job_name();
         };
     }
-    RecallJb_->recall_dir = session_.config.RecallDir;
+    RecallJb_->recall_dir = recall_folder_;
     RecallJb_->bRecallMode = recent;
     RecallJb_->Form_Activate();
     context_.dialogs->run_dialog(*RecallJb_);

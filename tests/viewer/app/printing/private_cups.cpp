@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace printing::test {
@@ -85,6 +86,7 @@ Private_Cups::Private_Cups()
 {
     if (::access("/usr/sbin/cupsd", X_OK) != 0 || ::access("/usr/sbin/lpadmin", X_OK) != 0) {
         why_not_ = "cupsd or lpadmin is not installed (cups-daemon, cups-client)";
+        skipped_ = true;
         return;
     }
     char name[] = "/tmp/corvina-cups-XXXXXX";
@@ -106,7 +108,7 @@ Private_Cups::Private_Cups()
     write_file(folder_ + "/card.ppd", card_ppd);
     socket_ = folder_ + "/cups.sock";
     write_file(folder_ + "/conf/cupsd.conf", "Listen " + socket_ +
-                                                 "\nLogLevel info\nWebInterface No\nBrowsing No\n"
+                                                 "\nServerName localhost\nLogLevel info\nWebInterface No\nBrowsing No\n"
                                                  "DefaultAuthType None\n<Location />\nOrder allow,deny\nAllow all\n"
                                                  "</Location>\n<Policy default>\n<Limit All>\nOrder deny,allow\n"
                                                  "</Limit>\n</Policy>\n");
@@ -114,7 +116,8 @@ Private_Cups::Private_Cups()
                "ServerRoot " + folder_ + "/conf\nRequestRoot " + folder_ + "/spool\nTempDir " + folder_ +
                    "/tmp\nCacheDir " + folder_ + "/cache\nStateDir " + folder_ + "/state\nErrorLog " + folder_ +
                    "/log/error_log\nAccessLog " + folder_ + "/log/access_log\nPageLog " + folder_ +
-                   "/log/page_log\nServerBin " + folder_ + "/bin\nDataDir /usr/share/cups\n");
+                   "/log/page_log\nPrintcap " + folder_ +
+                   "/state/printcap\nServerBin " + folder_ + "/bin\nDataDir /usr/share/cups\n");
     const std::string conf = folder_ + "/conf/cupsd.conf";
     const std::string files = folder_ + "/conf/cups-files.conf";
     pid_ = ::fork();
@@ -127,8 +130,9 @@ Private_Cups::Private_Cups()
         why_not_ = "cannot start cupsd";
         return;
     }
-    // Up when lpstat reaches it; give up after 10 s.
-    for (int i = 0; i < 100; ++i) {
+    // Up when lpstat reaches it. A loaded machine may take long to start it;
+    // the limit only stops a scheduler that never answers.
+    for (int i = 0; i < 600; ++i) {
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
@@ -172,14 +176,29 @@ bool Private_Cups::add_queue(const std::string& name, bool make_default)
 
 bool Private_Cups::remove_queue(const std::string& name) { return run_tool("lpadmin -x " + name); }
 
-bool Private_Cups::wait_for_output(const std::string& name, int seconds) const
+bool Private_Cups::wait_for_output(const std::string& name) const
 {
-    for (int i = 0; i < seconds * 10; ++i) {
+    const std::string unfinished = "CUPS_SERVER='" + socket_ + "' lpstat -o " + name + " 2>/dev/null | grep -q .";
+    for (int i = 0; i < 1200; ++i) {
         if (fs::exists(output_of(name)))
             return true;
+        // The backend writes the document before it ends, and the job ends
+        // after its backend: no unfinished job and still no document means
+        // none will come.
+        if (i % 10 == 9 && run_shell(unfinished) != 0)
+            return fs::exists(output_of(name));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
+}
+
+std::string Private_Cups::diagnosis() const
+{
+    const std::string out = folder_ + "/diagnosis.txt";
+    run_shell("{ CUPS_SERVER='" + socket_ + "' lpstat -l -p -o; grep '^[EW]' '" + folder_ +
+              "/log/error_log' | tail -n 20; } >'" + out + "' 2>&1");
+    std::ifstream in(out);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace printing::test
