@@ -81,7 +81,7 @@ TEST_F(MainWindowSetup, PromptSetupSwapsTheBoxForTheListAndAddedEntriesPersistCi
     });
     panel->cboRequester->setCurrentIndex(0);  // "Add Entry" of an empty list
     panel->cboRequester_Click(0);
-    EXPECT_EQ(panel->txtRequester->text().trimmed(), QStringLiteral("Marguerite"));
+    EXPECT_EQ(panel->collect().requester.trimmed(), QStringLiteral("Marguerite"));
     form->Form_Unload();
     const QByteArray bytes = ini_bytes();
     EXPECT_TRUE(bytes.contains("[PullDownRequester]"));

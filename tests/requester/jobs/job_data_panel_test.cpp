@@ -350,19 +350,36 @@ TEST_F(JobPanel, PullDownTakesFreeEntriesAndAsksForAGuardedOnesPassword)
     EXPECT_TRUE(panel->txtRequester->isHidden());
     panel->cboRequester->setCurrentIndex(0);
     panel->cboRequester_Click(0);
-    EXPECT_EQ(panel->txtRequester->text().trimmed(), QStringLiteral("Ann"));
-    EXPECT_EQ(panel->txtRequester->text().size(), 30);
+    EXPECT_EQ(panel->collect().requester.trimmed(), QStringLiteral("Ann"));
+    EXPECT_EQ(panel->collect().requester.size(), 30);
     // A cancelled password keeps the previous entry.
     panel->cboRequester->setCurrentIndex(1);
     panel->cboRequester_Click(1);
     EXPECT_EQ(panel->cboRequester->currentIndex(), 0);
-    EXPECT_EQ(panel->txtRequester->text().trimmed(), QStringLiteral("Ann"));
+    EXPECT_EQ(panel->collect().requester.trimmed(), QStringLiteral("Ann"));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Kind::Password);
     dialogs.passwords.push_back(QStringLiteral(" PW "));
     panel->cboRequester->setCurrentIndex(1);
     panel->cboRequester_Click(1);
-    EXPECT_EQ(panel->txtRequester->text().trimmed(), QStringLiteral("Bob"));
+    EXPECT_EQ(panel->collect().requester.trimmed(), QStringLiteral("Bob"));
+    // The choice is the panel's own, not a hidden box's: whatever that box
+    // holds, the job goes out with the entry chosen.
+    panel->txtRequester->setText(QStringLiteral("Mallory"));
+    EXPECT_EQ(panel->collect().requester.trimmed(), QStringLiteral("Bob"));
+
+    // A job shown puts its requester in and the list shows its entry; back
+    // to a text box, the text goes there.
+    JobData job = panel->collect();
+    job.requester = panel->cboRequester->itemText(0);
+    panel->show(job);
+    EXPECT_EQ(panel->cboRequester->currentIndex(), 0);
+    EXPECT_EQ(panel->collect(), job);
+    config.RequesterPullDown = false;
+    apply(config);
+    EXPECT_FALSE(panel->txtRequester->isHidden());
+    EXPECT_EQ(panel->txtRequester->text(), job.requester);
+    EXPECT_EQ(panel->collect().requester, job.requester);
 }
 
 } // namespace
