@@ -146,7 +146,7 @@ void frmMain::show_job_name(const QString &name)
 
 void frmMain::take_new_job_name()
 {
-    show_job_name(MakeJobName(session_.config.printer(printers_.current()).RequestDir.trimmed()));
+    show_job_name(MakeJobName(printer_.request_folder()));
 }
 
 void frmMain::apply_config()
@@ -175,7 +175,7 @@ void frmMain::apply_config()
 
     jobs_.force_size = ForceSizeSettings(context_.settings_folder(), config.Units);
 
-    printers_.set_count(config.printer_count());
+    printer_.set_printers(config.printers);
     select_printer(0);
 }
 

@@ -8,7 +8,7 @@
 #include "config/user_settings.h"
 #include "jobs/job_state.h"
 #include "jobs/submission.h"
-#include "schemes/printer_choice.h"
+#include "schemes/printer_status.h"
 #include "selection/contents_list.h"
 #include "selection/file_types.h"
 #include "selection/selected_files.h"
@@ -52,7 +52,7 @@ public:
     const Session &session() const { return session_; }
     const SelectedFiles &selected_files() const { return selected_; }
     const ContentsList &contents() const { return contents_; }
-    const PrinterChoice &printers() const { return printers_; }
+    const PrinterStatus &printer() const { return printer_; }
     JobDataPanel *job_panel() const { return pnlJobData; }
     int splitter_position() const { return splitter_; }   // twips
     // The working folder of conversion and viewing (TempDir resolved).
@@ -191,10 +191,6 @@ private:
     QString CurrentFolder;
     QString temp_folder_;
     QString recall_folder_;  // RecallDir, or the user's folder in a shared one
-    // The printer title in full (the banner may show it cut) and the
-    // request folder its tool tip names.
-    QString app_title_;
-    QString request_dir_tip_;
     // LastDir as Sendix.ini gave it, before a command file moved it: what
     // scan mode, which shows no folder, writes back.
     QString last_dir_read_;
@@ -205,7 +201,7 @@ private:
     std::vector<FileTypeEntry> file_types_;
     QStringList FilePatterns;
     QString active_pattern_;
-    PrinterChoice printers_;
+    PrinterStatus printer_;
 
     // Banner, frames and status line.
     QWidget *pnlTop = nullptr;

@@ -336,14 +336,16 @@ void frmMain::place_banner()
 {
     const int window_width = centralWidget()->width();
     const QFontMetrics metrics(pnlAppTitle->font());
-    const int wanted = static_cast<int>(1.1 * metrics.horizontalAdvance(app_title_)) + 1;
+    const QString title = printer_.title();
+    const QString request_folder = printer_.request_folder();
+    const int wanted = static_cast<int>(1.1 * metrics.horizontalAdvance(title)) + 1;
     // A long printer name is cut rather than pushing the logo off the
     // window; the tool tip keeps it whole.
     const int room = std::max(0, window_width - zor_size - 2 * job_margin());
     const bool cut = wanted > room;
     const int title_width = cut ? room : wanted;
-    pnlAppTitle->setText(cut ? metrics.elidedText(app_title_, Qt::ElideRight, title_width) : app_title_);
-    pnlAppTitle->setToolTip(cut ? app_title_ + u'\n' + request_dir_tip_ : request_dir_tip_);
+    pnlAppTitle->setText(cut ? metrics.elidedText(title, Qt::ElideRight, title_width) : title);
+    pnlAppTitle->setToolTip(cut ? title + u'\n' + request_folder : request_folder);
     const int title_left = zor_size + (window_width - (title_width + zor_size)) / 2;
     pnlTop->setGeometry(0, 0, window_width, top_height);
     pnlAppTitle->setGeometry(title_left, 6, title_width, 60);

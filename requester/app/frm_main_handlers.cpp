@@ -9,7 +9,6 @@
 #include "widgets/dialogs.h"
 #include "startup/app_context.h"
 #include "platform/string_table.h"
-#include "schemes/roll_info.h"
 #include "schemes/schemes_strings.h"
 #include "selection/check_marks.h"
 #include "selection/folder_tree.h"
@@ -358,36 +357,24 @@ void frmMain::imgSplitter_MouseUp()
 
 void frmMain::select_printer(int index)
 {
-    printers_.select(index);
-    const Printer printer = session_.config.printer(printers_.current());
-    app_title_ = printer_title(printer.MachineType, LoadResString(str::RequestSuffix));
-    request_dir_tip_ = printer.RequestDir.trimmed();
+    printer_.select(index);
     place_banner();
     SizeControls(splitter_);
 }
 
 void frmMain::show_roll_information()
 {
-    const RollInfo info = read_roll_info(session_.config.printer(printers_.current()).StatusDir);
-    switch (info.state) {
-    case RollInfo::State::Found:
-        pnlRollInfo->setText(info.line);
-        break;
-    case RollInfo::State::NotFound:
-        pnlRollInfo->setText(LoadResString(str::RollInfoNotFound));
-        break;
-    case RollInfo::State::Unreadable:
-        break;
-    }
+    printer_.read_roll_line();
+    pnlRollInfo->setText(printer_.roll_line());
 }
 
 void frmMain::pnlAppTitle_Click()
 {
-    select_printer(printers_.current() + 1);
+    select_printer(printer_.current() + 1);
     show_roll_information();
     // The name may be taken in the new printer's request folder.
     const QString name = pnlJobData->collect().job_name;
-    const QString checked = job_name_for_folder(name, session_.config.printer(printers_.current()).RequestDir.trimmed());
+    const QString checked = job_name_for_folder(name, printer_.request_folder());
     if (checked != name)
         show_job_name(checked);
 }

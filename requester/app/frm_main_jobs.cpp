@@ -131,7 +131,7 @@ void frmMain::SubmitJob()
     };
 
     SubmitInput input;
-    input.request_dir = session_.config.printer(printers_.current()).RequestDir;
+    input.request_dir = printer_.printer().RequestDir;
     input.recall_dir = recall_folder_;
     input.pen_file = pen_file_in_use();
     input.job = job_write_input();

@@ -264,7 +264,7 @@ TEST_F(MainWindow, MouseAndKeyboardReachTheHandlers)
     EXPECT_TRUE(view->isVisible());
     view->hide();
     QTest::mouseClick(control<QLabel>(form.get(), "pnlAppTitle"), Qt::LeftButton);
-    EXPECT_EQ(form->printers().current(), 1);
+    EXPECT_EQ(form->printer().current(), 1);
 }
 
 TEST_F(MainWindow, TypeFilterTagAllAndUpOneLevel)
@@ -352,7 +352,7 @@ TEST_F(MainWindow, TitleClickCyclesPrintersAndRereadsTheRollFile)
     auto *title = control<QLabel>(form.get(), "pnlAppTitle");
     auto *roll = control<QLabel>(form.get(), "pnlRollInfo");
     form->pnlAppTitle_Click();
-    EXPECT_EQ(form->printers().current(), 1);
+    EXPECT_EQ(form->printer().current(), 1);
     EXPECT_EQ(title->text(), QStringLiteral("5870 Request"));
     EXPECT_EQ(roll->text(), QStringLiteral("Roll Information Not Found!"));
     // The file appears: the next poll shows it.
@@ -360,7 +360,7 @@ TEST_F(MainWindow, TitleClickCyclesPrintersAndRereadsTheRollFile)
     form->Timer2_Timer();
     EXPECT_EQ(roll->text(), QString());
     form->pnlAppTitle_Click();
-    EXPECT_EQ(form->printers().current(), 0);
+    EXPECT_EQ(form->printer().current(), 0);
     EXPECT_EQ(roll->text(), QStringLiteral("36in Bond: 140 ft"));
 
     // A name free in one request folder but taken in the next is replaced
