@@ -10,9 +10,9 @@
 #include "jobs/job_data_panel.h"
 #include "jobfile/job_file.h"
 #include "jobs/job_name.h"
+#include "jobs/job_request.h"
 #include "jobs/submission.h"
 #include "jobs/submission_strings.h"
-#include "pens/pen_file.h"
 #include "widgets/dialogs.h"
 #include "platform/paths.h"
 #include "platform/string_table.h"
@@ -26,27 +26,6 @@
 #include <memory>
 
 namespace sendix {
-
-namespace {
-
-std::vector<std::string> utf8_list(const QStringList &list)
-{
-    std::vector<std::string> out;
-    out.reserve(static_cast<std::size_t>(list.size()));
-    for (const QString &s : list)
-        out.push_back(s.toStdString());
-    return out;
-}
-
-std::vector<int> opaque_pen_numbers(const SendixConfig &config)
-{
-    std::vector<int> pens;
-    for (const double pen : config.OpaquePens)
-        pens.push_back(static_cast<int>(pen));
-    return pens;
-}
-
-} // namespace
 
 void frmMain::build_job_menus()
 {
@@ -68,34 +47,13 @@ void frmMain::build_job_menus()
 
 QString frmMain::pen_file_in_use() const
 {
-    // A saved or recent job's own pen file, else the table chosen in the panel.
-    return session_.pens.job_pens_in_use() ? session_.pens.in_use : pnlJobData->collect().pen_table;
+    return session_.pens.file_for_job(pnlJobData->collect().pen_table);
 }
 
 JobWriteInput frmMain::job_write_input()
 {
-    const SendixConfig &config = session_.config;
-    JobWriteInput input;
-    input.job = pnlJobData->collect();
-    input.entries = selected_.entries();
-    // A force-sized job is written with the run's force-size values: the
-    // user's choice on the screen, or the values a loaded job put in.
-    if (input.job.force_size)
-        input.force_size = jobs_.force_size.values();
-    input.settings.units = config.Units.toStdString();
-    input.settings.text_size = config.TextSize.toStdString();
-    input.settings.text_pos = config.TextPos.toStdString();
-    input.settings.input_types = utf8_list(config.ConvertTypes);
-    input.settings.local_request = config.LocalRequest;
-    // The resolution of the pen table in use, read from its file.
-    const QString pen = pen_file_in_use();
-    if (!pen.isEmpty()) {
-        const std::vector<int> opaque = opaque_pen_numbers(config);
-        const PenFileLoad loaded = load_pen_file(pen.toStdString(), PenTable{}, opaque);
-        if (loaded.status == PenFileStatus::Loaded || loaded.status == PenFileStatus::CutShort)
-            input.plot_dpi = loaded.table.PlotFileDPI;
-    }
-    return input;
+    return sendix::job_write_input(pnlJobData->collect(), selected_.entries(), jobs_.force_size, session_.config,
+                                   pen_file_in_use());
 }
 
 Submission frmMain::job_submission()
@@ -176,29 +134,8 @@ bool frmMain::ReadJobFile(const QString &path)
         return QFileInfo(QString::fromStdString(file)).isFile();
     });
 
-    JobData job = pnlJobData->collect();
-    job.requester = QString::fromStdString(back.requester);
-    job.distribution = QString::fromStdString(back.distribution);
-    const QStringList media = pnlJobData->media_types();
-    const std::vector<std::string> entries = utf8_list(media);
-    const std::size_t chosen = first_entry_containing(entries, back.media_type);
-    if (chosen < entries.size())
-        job.media_type = media[static_cast<qsizetype>(chosen)];
-    job.force_size = back.force_size;
-    if (!back.force_size) {
-        job.scale = QString::fromStdString(back.print_scale);
-    } else {
-        ForceSizeSettings &values = jobs_.force_size;
-        values.set(scheme_from_read_back(back, values.scheme(), config.unit_suffix(), config.metric() ? 0 : 2),
-                   values.ignore_smaller());
-    }
-    job.copies = QString::number(back.copies);
-    job.collate = back.collate;
-    job.mirror = back.mirror;
-    job.invert = back.invert;
-    job.fold_set = back.fold_set;
-    job.description = QString::fromStdString(back.description);
-    pnlJobData->show(job);
+    pnlJobData->show(job_from_read_back(pnlJobData->collect(), back, pnlJobData->media_types(), jobs_.force_size,
+                                        config));
 
     contents_.untag_all(selected_);
     selected_.clear();
