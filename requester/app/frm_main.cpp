@@ -163,15 +163,11 @@ void frmMain::apply_config()
     pnlJobData->show(job);
     pnlJobData->set_media_types(config.PaperTypes);
 
-    file_types_ = file_type_entries(config.ConvertTypes, LoadResString(str::AllTypes));
+    file_types_.set_types(config.ConvertTypes, LoadResString(str::AllTypes));
     cboFileType->clear();
-    FilePatterns.clear();
-    for (const FileTypeEntry &entry : file_types_) {
+    for (const FileTypeEntry &entry : file_types_.entries())
         cboFileType->addItem(entry.text);
-        FilePatterns << entry.pattern;
-    }
-    cboFileType->setCurrentIndex(cboFileType->count() - 1);
-    active_pattern_ = FilePatterns.last();
+    cboFileType->setCurrentIndex(file_types_.chosen());
 
     jobs_.force_size = ForceSizeSettings(context_.settings_folder(), config.Units);
 

@@ -188,7 +188,6 @@ private:
     int splitter_ = 2000;
     int drag_position_ = 0;
     int non_client_height_ = -1;
-    QString CurrentFolder;
     QString temp_folder_;
     QString recall_folder_;  // RecallDir, or the user's folder in a shared one
     // LastDir as Sendix.ini gave it, before a command file moved it: what
@@ -198,9 +197,7 @@ private:
 
     SelectedFiles selected_;
     ContentsList contents_;
-    std::vector<FileTypeEntry> file_types_;
-    QStringList FilePatterns;
-    QString active_pattern_;
+    FileTypeFilter file_types_;
     PrinterStatus printer_;
 
     // Banner, frames and status line.

@@ -164,10 +164,9 @@ void frmMain::NewLoadList(QString &folder)
     lvContentsOf->clear();
     if (!folder.endsWith(u'/'))
         folder += u'/';
-    CurrentFolder = folder;
     {
         const ListBusyGuard busy(list_busy_);
-        contents_.load(folder, pattern_list(active_pattern_), selected_);
+        contents_.load(folder, file_types_.patterns(), selected_);
     }
     if (const auto notice = contents_.unlisted_notice())
         context_.dialogs->show_message(*notice, LoadResString(str::ProgramName), Icon::Information);
@@ -268,9 +267,8 @@ void frmMain::DeselectAll()
 
 void frmMain::cboFileType_Click(int index)
 {
-    if (scan_mode_ || !loaded_ || index < 0 || index >= FilePatterns.size())
+    if (scan_mode_ || !loaded_ || !file_types_.choose(index))
         return;
-    active_pattern_ = FilePatterns[index];
     QString folder = tree_path();
     NewLoadList(folder);
 }
