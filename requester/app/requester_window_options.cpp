@@ -1,7 +1,7 @@
 // The main window's set-up screens: the prompt set-up and the pen table
 // screen of the Option menu, and the force-size screen and pen choice the
 // job data panel opens.
-#include "app/frm_main.h"
+#include "app/requester_window.h"
 
 #include "jobs/job_data_panel.h"
 #include "pens/frm_pen_table_screen.h"
@@ -19,16 +19,16 @@
 
 namespace sendix {
 
-void frmMain::build_option_screens()
+void RequesterWindow::build_option_screens()
 {
-    mnuPromptSetup = mnuOption->addAction(LoadResString(str::MenuPromptSetup));
-    mnuPromptSetup->setObjectName(QStringLiteral("mnuPromptSetup"));
-    connect(mnuPromptSetup, &QAction::triggered, this, &frmMain::mnuPromptSetup_Click);
-    mnuPlotFileSetup = mnuOption->addAction(LoadResString(str::MenuPlotFileSetup));
-    mnuPlotFileSetup->setObjectName(QStringLiteral("mnuPlotFileSetup"));
-    connect(mnuPlotFileSetup, &QAction::triggered, this, &frmMain::mnuPlotFileSetup_Click);
-    pnlJobData->choose_pen_table = [this](const QString &path) { choose_pen_table(path); };
-    pnlJobData->show_force_size = [this] {
+    prompt_setup_action_ = option_menu_->addAction(LoadResString(str::MenuPromptSetup));
+    prompt_setup_action_->setObjectName(QStringLiteral("mnuPromptSetup"));
+    connect(prompt_setup_action_, &QAction::triggered, this, &RequesterWindow::prompt_setup);
+    plot_file_setup_action_ = option_menu_->addAction(LoadResString(str::MenuPlotFileSetup));
+    plot_file_setup_action_->setObjectName(QStringLiteral("mnuPlotFileSetup"));
+    connect(plot_file_setup_action_, &QAction::triggered, this, &RequesterWindow::plot_file_setup);
+    job_panel_->choose_pen_table = [this](const QString &path) { choose_pen_table(path); };
+    job_panel_->show_force_size = [this] {
         // The screen shows the run's values (a recalled job's too) and keeps
         // what it holds when it closes, as a screen only hidden would.
         frmForceSize &screen = force_size_screen();
@@ -37,25 +37,25 @@ void frmMain::build_option_screens()
         const int result = context_.dialogs->run_dialog(screen);
         values.set(screen.scheme(), screen.ignore_smaller());
         if (result != QDialog::Accepted)
-            pnlJobData->force_size_cancelled();
+            job_panel_->force_size_cancelled();
     };
 }
 
-frmForceSize &frmMain::force_size_screen()
+frmForceSize &RequesterWindow::force_size_screen()
 {
-    if (!ForceSize)
-        ForceSize = new frmForceSize(context_.settings_folder(), session_.config.Units, *context_.dialogs, this);
-    return *ForceSize;
+    if (!force_size_screen_)
+        force_size_screen_ = new frmForceSize(context_.settings_folder(), session_.config.Units, *context_.dialogs, this);
+    return *force_size_screen_;
 }
 
-void frmMain::choose_pen_table(const QString &path)
+void RequesterWindow::choose_pen_table(const QString &path)
 {
     // A file that did not load leaves the choice where it was.
     if (!session_.pens.load(path, *context_.dialogs))
         fill_pen_tables();
 }
 
-void frmMain::mnuPlotFileSetup_Click()
+void RequesterWindow::plot_file_setup()
 {
     frmPenTableScreen screen(session_.pens, session_.config.metric(), *context_.dialogs, this);
     context_.dialogs->run_dialog(screen);
@@ -63,11 +63,11 @@ void frmMain::mnuPlotFileSetup_Click()
     fill_pen_tables();
 }
 
-void frmMain::mnuPromptSetup_Click()
+void RequesterWindow::prompt_setup()
 {
-    if (run_prompt_setup(session_.prompts, *context_.dialogs, pnlJobData->requester_prompt(),
-                         pnlJobData->distribution_prompt(), this))
-        pnlJobData->show_prompt_boxes();
+    if (run_prompt_setup(session_.prompts, *context_.dialogs, job_panel_->requester_prompt(),
+                         job_panel_->distribution_prompt(), this))
+        job_panel_->show_prompt_boxes();
 }
 
 } // namespace sendix

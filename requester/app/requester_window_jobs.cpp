@@ -1,7 +1,7 @@
 // The main window's job commands: Submit, scan mode's OK, and the Option
 // menu's saved and recent jobs. The work is in jobs/ (the writer, the
 // reader, Submission); this file gathers the window's state for it.
-#include "app/frm_main.h"
+#include "app/requester_window.h"
 
 #include "jobs/copy_progress_dialog.h"
 #include "jobs/frm_recall_jb.h"
@@ -27,48 +27,48 @@
 
 namespace sendix {
 
-void frmMain::build_job_menus()
+void RequesterWindow::build_job_menus()
 {
     auto add = [this](int id, const char *name) {
-        QAction *action = mnuOption->addAction(LoadResString(id));
+        QAction *action = option_menu_->addAction(LoadResString(id));
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
-    mnuSaveCurrentJob = add(str::SaveRecallMenu, "mnuSaveCurrentJob");
-    mnuRecallSavedJob = add(str::RecallSavedMenu, "mnuRecallSavedJob");
-    mnuRecallRecentJob = add(str::RecallRecentMenu, "mnuRecallRecentJob");
-    connect(mnuSaveCurrentJob, &QAction::triggered, this, &frmMain::mnuSaveCurrentJob_Click);
-    connect(mnuRecallSavedJob, &QAction::triggered, this, &frmMain::mnuRecallSavedJob_Click);
-    connect(mnuRecallRecentJob, &QAction::triggered, this, &frmMain::mnuRecallRecentJob_Click);
-    mnuOption->menuAction()->setVisible(!scan_mode_);
-    pnlJobData->submit_job = [this] { SubmitJob(); };
-    pnlJobData->finish_scan = [this] { FinishScan(); };
+    save_job_action_ = add(str::SaveRecallMenu, "mnuSaveCurrentJob");
+    recall_saved_action_ = add(str::RecallSavedMenu, "mnuRecallSavedJob");
+    recall_recent_action_ = add(str::RecallRecentMenu, "mnuRecallRecentJob");
+    connect(save_job_action_, &QAction::triggered, this, &RequesterWindow::save_current_job);
+    connect(recall_saved_action_, &QAction::triggered, this, &RequesterWindow::recall_saved_job);
+    connect(recall_recent_action_, &QAction::triggered, this, &RequesterWindow::recall_recent_job);
+    option_menu_->menuAction()->setVisible(!scan_mode_);
+    job_panel_->submit_job = [this] { submit_job(); };
+    job_panel_->finish_scan = [this] { finish_scan(); };
 }
 
-QString frmMain::pen_file_in_use() const
+QString RequesterWindow::pen_file_in_use() const
 {
-    return session_.pens.file_for_job(pnlJobData->collect().pen_table);
+    return session_.pens.file_for_job(job_panel_->collect().pen_table);
 }
 
-JobWriteInput frmMain::job_write_input()
+JobWriteInput RequesterWindow::job_write_input()
 {
-    return sendix::job_write_input(pnlJobData->collect(), selected_.entries(), jobs_.force_size, session_.config,
+    return sendix::job_write_input(job_panel_->collect(), selected_.entries(), jobs_.force_size, session_.config,
                                    pen_file_in_use());
 }
 
-Submission frmMain::job_submission()
+Submission RequesterWindow::job_submission()
 {
     Submission submission(*context_.dialogs, jobs_.writer);
     // The size dialog keeps its lists once made.
-    if (!frmSelectPaperSize_)
-        frmSelectPaperSize_ = new frmSelectPaperSize(session_.config.Units, this);
+    if (!paper_size_dialog_)
+        paper_size_dialog_ = new frmSelectPaperSize(session_.config.Units, this);
     submission.ask_size = [this](SizeGroup group, const std::string &name, const SizeAnswer &shown) {
-        return ask_paper_size(*context_.dialogs, *frmSelectPaperSize_, group, name, shown);
+        return ask_paper_size(*context_.dialogs, *paper_size_dialog_, group, name, shown);
     };
     return submission;
 }
 
-void frmMain::SubmitJob()
+void RequesterWindow::submit_job()
 {
     if (submitting_)
         return;
@@ -102,7 +102,7 @@ void frmMain::SubmitJob()
     case SubmitEnd::NotSubmitted:
         return;
     case SubmitEnd::Continue:
-        DeselectAll();
+        deselect_all();
         break;
     case SubmitEnd::EndProgram:
         close();
@@ -112,7 +112,7 @@ void frmMain::SubmitJob()
     session_.pens.back_to_chosen(*context_.dialogs);
 }
 
-void frmMain::FinishScan()
+void RequesterWindow::finish_scan()
 {
     Submission submission = job_submission();
     // A scan file that could not be written keeps the window, so that the
@@ -121,7 +121,7 @@ void frmMain::FinishScan()
         close();
 }
 
-bool frmMain::ReadJobFile(const QString &path)
+bool RequesterWindow::load_job_file(const QString &path)
 {
     const JobFileRead read = read_job_file(path.toStdString());
     if (!read.ok) {
@@ -134,7 +134,7 @@ bool frmMain::ReadJobFile(const QString &path)
         return QFileInfo(QString::fromStdString(file)).isFile();
     });
 
-    pnlJobData->show(job_from_read_back(pnlJobData->collect(), back, pnlJobData->media_types(), jobs_.force_size,
+    job_panel_->show(job_from_read_back(job_panel_->collect(), back, job_panel_->media_types(), jobs_.force_size,
                                         config));
 
     contents_.untag_all(selected_);
@@ -142,13 +142,13 @@ bool frmMain::ReadJobFile(const QString &path)
     for (const std::string &file : back.files)
         append_selected(QString::fromStdString(file));
     refresh_marks();
-    UpdateControls();
+    update_controls();
     if (!back.files.empty()) {
         session_.config.LastDir = folder_part(QString::fromStdString(back.files.back()));
         session_.config.has_last_dir = true;
-        if (!scan_mode_ && shown_ && CcXploreTreeView1->set_path(session_.config.LastDir)) {
+        if (!scan_mode_ && shown_ && folder_tree_->set_path(session_.config.LastDir)) {
             QString folder = tree_path();
-            NewLoadList(folder);
+            load_folder(folder);
         }
     }
 
@@ -159,14 +159,14 @@ bool frmMain::ReadJobFile(const QString &path)
     return true;
 }
 
-void frmMain::mnuSaveCurrentJob_Click()
+void RequesterWindow::save_current_job()
 {
     if (selected_.empty()) {
         context_.dialogs->show_message(LoadResString(str::NothingSelectedToSave), LoadResString(str::NothingToSave),
                                        Icon::None);
         return;
     }
-    frmSaveJob form(*context_.dialogs, recall_folder_, pnlJobData->collect().job_name, this);
+    frmSaveJob form(*context_.dialogs, recall_folder_, job_panel_->collect().job_name, this);
     form.save_job = [this](const QString &job_file, const QString &pen_file) {
         Submission writer = job_submission();
         return writer.SaveJob(job_file, pen_file, pen_file_in_use(), job_write_input());
@@ -174,27 +174,27 @@ void frmMain::mnuSaveCurrentJob_Click()
     context_.dialogs->run_dialog(form);
 }
 
-void frmMain::show_recall(bool recent)
+void RequesterWindow::show_recall(bool recent)
 {
-    if (!RecallJb_) {
-        RecallJb_ = new RecallJb(this);
-        RecallJb_->load_job = [this](const QString &path) {
-            if (ReadJobFile(path))
+    if (!recall_form_) {
+        recall_form_ = new RecallJb(this);
+        recall_form_->load_job = [this](const QString &path) {
+            if (load_job_file(path))
                 take_new_job_name();
         };
     }
-    RecallJb_->recall_dir = recall_folder_;
-    RecallJb_->bRecallMode = recent;
-    RecallJb_->Form_Activate();
-    context_.dialogs->run_dialog(*RecallJb_);
+    recall_form_->recall_dir = recall_folder_;
+    recall_form_->bRecallMode = recent;
+    recall_form_->Form_Activate();
+    context_.dialogs->run_dialog(*recall_form_);
 }
 
-void frmMain::mnuRecallSavedJob_Click()
+void RequesterWindow::recall_saved_job()
 {
     show_recall(false);
 }
 
-void frmMain::mnuRecallRecentJob_Click()
+void RequesterWindow::recall_recent_job()
 {
     show_recall(true);
 }
