@@ -1,5 +1,6 @@
 // Error reporting: the handlers' output and exit status, the code texts and
 // the bounded formatting.
+#include "tests/file_safe_test_name.h"
 #include "viewer/support/error_report.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ protected:
     void SetUp() override
     {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::string name = test_support::file_safe_test_name();
         std::replace(name.begin(), name.end(), '/', '_');
         stdout_path_ = ::testing::TempDir() + "fatal_stdout_" + name + ".txt";
         std::remove(stdout_path_.c_str());
