@@ -1,6 +1,5 @@
 // Error reporting: the handlers' output and exit status, the code texts and
 // the bounded formatting.
-#include "tests/file_safe_test_name.h"
 #include "viewer/support/error_report.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +24,17 @@ protected:
     void SetUp() override
     {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        std::string name = test_support::file_safe_test_name();
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '_');
         stdout_path_ = ::testing::TempDir() + "fatal_stdout_" + name + ".txt";
         std::remove(stdout_path_.c_str());
     }
 
-    void redirect_stdout() const { std::freopen(stdout_path_.c_str(), "w", stdout); }
+    void redirect_stdout() const
+    {
+        if (!std::freopen(stdout_path_.c_str(), "w", stdout))
+            std::abort();
+    }
 
     std::string captured_stdout() const
     {
@@ -119,7 +122,8 @@ TEST_F(FatalOutput, MessagePrintReportsAFailedWriteWithErrnoAsTheCode)
 
     EXPECT_EXIT(
         {
-            std::freopen("/dev/full", "w", stdout);
+            if (!std::freopen("/dev/full", "w", stdout))
+                std::abort();
             support::message_print("lost");
         },
         ::testing::ExitedWithCode(ENOSPC), "^$");
