@@ -108,6 +108,7 @@ frmMain::frmMain(AppContext &context) : context_(context)
     if (session_.site_file_read_only)
         pnlRollInfo->setText(LoadResString(str::ConfigReadOnly) + u' ' + context_.ini_path());
     temp_folder_ = temp_folder(session_.config, context_.environment);
+    temp_run_ = std::make_unique<TempRun>(temp_folder_);
     recall_folder_ = recall_folder(session_.config);
     build_convert_menus();
     if (session_.config.ViewExe.trimmed().isEmpty())

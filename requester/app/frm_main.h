@@ -12,6 +12,7 @@
 #include "selection/contents_list.h"
 #include "selection/file_types.h"
 #include "selection/selected_files.h"
+#include "platform/temp_run.h"
 
 #include <QMainWindow>
 
@@ -188,6 +189,7 @@ private:
     int non_client_height_ = -1;
     QString CurrentFolder;
     QString temp_folder_;
+    std::unique_ptr<TempRun> temp_run_;  // cleans the temporary folder at start and exit
     QString recall_folder_;  // RecallDir, or the user's folder in a shared one
     // The printer title in full (the banner may show it cut) and the
     // request folder its tool tip names.
