@@ -23,7 +23,7 @@
 #include "bench/cached_sheet.h"
 #include "bench/measured_run.h"
 #include "bench/sheets.h"
-#include "viewer/app/app/viewer_options.h"
+#include "viewer/app/settings/viewer_options.h"
 #include "viewer/app/views/corvina_view.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "conversion/conversion_dialogs.h"
 #include "jobs/job_data_panel.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "platform/string_table.h"
 #include "startup/app_context.h"
 

@@ -6,7 +6,7 @@
 #include "app/size_controls.h"
 #include "jobs/job_data_panel.h"
 #include "jobs/job_name.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "startup/app_context.h"
 #include "platform/string_table.h"
 #include "schemes/roll_info.h"

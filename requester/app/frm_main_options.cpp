@@ -6,7 +6,7 @@
 #include "jobs/job_data_panel.h"
 #include "pens/frm_pen_table_screen.h"
 #include "pens/pens_strings.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "platform/string_table.h"
 #include "prompts/prompts.h"
 #include "prompts/prompts_strings.h"

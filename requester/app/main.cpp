@@ -2,7 +2,7 @@
 #include "app/frm_main.h"
 #include "config/cipher.h"
 #include "config/user_settings.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "platform/environment.h"
 #include "platform/paths.h"
 #include "startup/app_context.h"

@@ -6,8 +6,8 @@
 
 #include "conversion/conversion_dialogs.h"
 #include "conversion/conversion_strings.h"
-#include "platform/dialogs.h"
-#include "platform/file_copy.h"
+#include "widgets/dialogs.h"
+#include "widgets/copy_with_retry.h"
 #include "platform/paths.h"
 #include "platform/processes.h"
 #include "platform/string_table.h"

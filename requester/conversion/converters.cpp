@@ -4,10 +4,10 @@
 
 #include "conversion/conversion_strings.h"
 #include "conversion/converter_run.h"
-#include "jobs/job_record_rules.h"
+#include "jobfile/job_record_rules.h"
 #include "pens/pen_file.h"
 #include "platform/byte_file.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "platform/string_table.h"
 #include "platform/text_file.h"
 

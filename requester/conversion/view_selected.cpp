@@ -7,7 +7,7 @@
 #include "conversion/conversion_dialogs.h"
 #include "conversion/conversion_strings.h"
 #include "platform/byte_file.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "platform/paths.h"
 #include "platform/string_table.h"
 

@@ -11,7 +11,8 @@ struct JobData {
     QString requester;       // as typed or chosen; the prompts may require it
     QString distribution;
     QString description;
-    // As typed: any characters may be; copies_for_job reads the number.
+    // As typed: any characters may be; the job record's rules read the number
+    // (copies_value in jobfile/job_record_rules.h).
     QString copies = QStringLiteral("1");
     bool collate = false;
     QString media_type;      // the shown entry of the media list

@@ -4,7 +4,7 @@
 #include "text/date_time_text.h"
 #include "jobs/job_checks.h"
 #include "jobs/job_strings.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "platform/string_table.h"
 #include "prompts/prompts.h"
 

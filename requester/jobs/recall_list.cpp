@@ -1,7 +1,7 @@
 // Reading the recall folder for the recall list.
 #include "jobs/recall_list.h"
 
-#include "jobs/job_file.h"
+#include "jobfile/job_file.h"
 #include "jobs/submission_strings.h"
 #include "platform/string_table.h"
 #include "text/date_time_text.h"

@@ -3,7 +3,7 @@
 
 #include "pens/pen_file.h"
 #include "pens/pens_strings.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "platform/string_table.h"
 #include "text/number_text.h"
 
@@ -84,7 +84,7 @@ std::vector<int> opaque_pen_numbers(const std::vector<double> &values)
     for (const double v : values) {
         if (!std::isfinite(v) || std::fabs(v) > 1e6)
             continue;
-        pens.push_back(int(round_half_even(v)));
+        pens.push_back(int(round_to_even(v)));
     }
     return pens;
 }

@@ -2,10 +2,10 @@
 // Settings folder, the placement and margin rules, limits and key rules.
 #include "schemes/frm_force_size.h"
 
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "platform/string_table.h"
-#include "platform/centre_window.h"
-#include "platform/measure_box.h"
+#include "widgets/centre_window.h"
+#include "widgets/measure_box.h"
 #include "schemes/force_size_strings.h"
 #include "schemes/frm_input_box.h"
 #include "text/number_text.h"
@@ -393,7 +393,7 @@ void frmForceSize::placement_Click(Placement p)
 
 void frmForceSize::txtLength_LostFocus()
 {
-    const double value = std::clamp(leading_number(txtLength->text().trimmed()), min_length_inches * units_per_inch_,
+    const double value = std::clamp(number_at_start(txtLength->text().trimmed()), min_length_inches * units_per_inch_,
                                     max_length_inches * units_per_inch_);
     const QString text = measured(value);
     if (text != txtLength->text()) {
@@ -405,8 +405,8 @@ void frmForceSize::txtLength_LostFocus()
 void frmForceSize::txtMargin_LostFocus(int m)
 {
     const bool across = m == MarginRight || m == MarginLeft;
-    const double limit = leading_number((across ? RollSize->currentText() : txtLength->text()).trimmed());
-    const double value = std::min(leading_number(txtMargin[m]->text().trimmed()), limit);
+    const double limit = number_at_start((across ? RollSize->currentText() : txtLength->text()).trimmed());
+    const double value = std::min(number_at_start(txtMargin[m]->text().trimmed()), limit);
     const QString text = measured(value);
     if (text != txtMargin[m]->text()) {
         txtMargin[m]->setText(text);
@@ -421,7 +421,7 @@ void frmForceSize::EnlargeReduce_LostFocus()
         return;
     const qsizetype percent = current.indexOf(u'%');
     const double value =
-        std::clamp(leading_number((percent < 0 ? current : current.left(percent)).trimmed()), min_enlargement,
+        std::clamp(number_at_start((percent < 0 ? current : current.left(percent)).trimmed()), min_enlargement,
                    max_enlargement);
     const QString text = QString::number(value, 'f', 1) + u'%';
     if (text != current)

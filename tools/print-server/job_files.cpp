@@ -1,8 +1,8 @@
 // Resolving a job's records to open, checked files.
 #include "tools/print-server/job_files.h"
 
-#include "jobs/job_file.h"
-#include "jobs/job_record_rules.h"
+#include "jobfile/job_file.h"
+#include "jobfile/job_record_rules.h"
 #include "platform/byte_file.h"
 #include "tools/print-server/fs_ops.h"
 

@@ -4,7 +4,7 @@
 // file is kept open from the check on, so what is checked is what is printed.
 #pragma once
 
-#include "jobs/job_record.h"
+#include "jobfile/job_record.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-// Print rendering: opens the image, plans the page, and runs the bands to
+// Print rendering: opens the image (or takes one open), plans the page, and runs the bands to
 // the sink, directly or through the scaling pipeline.
 #include "viewer/engine/print_render.h"
 
@@ -168,6 +168,17 @@ std::int32_t render_print(const char* path, Line_Sink* sink, const Print_Part* p
         status = print_page(store, *sink, part, no_enlargement);
     }
     return status;
+}
+
+Print_Result render_print_image(Tlc_Store& image, Line_Sink* sink, const Print_Part* part, bool no_enlargement)
+{
+    sink->reserved = nullptr;
+    const support::Report_Capture reports;
+    Print_Result result;
+    result.status = print_page(image, *sink, part, no_enlargement);
+    if (reports.reported())
+        result.message = reports.text();
+    return result;
 }
 
 }  // namespace engine

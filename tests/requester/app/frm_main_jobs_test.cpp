@@ -6,7 +6,7 @@
 #include "jobs/frm_recall_jb.h"
 #include "jobs/frm_save_job.h"
 #include "jobs/job_data_panel.h"
-#include "jobs/job_file.h"
+#include "jobfile/job_file.h"
 #include "pens/pen_file.h"
 #include "schemes/frm_force_size.h"
 

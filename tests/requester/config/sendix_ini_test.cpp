@@ -1,7 +1,6 @@
 #include "config/cipher.h"
 #include "config/sendix_ini.h"
 #include "platform/paths.h"
-#include "platform/scripted_dialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -430,12 +429,8 @@ TEST(IniFile, WriteReplacesWholeAndFailureKeepsTheOld)
 
 TEST(IniFile, MissingFileMessage)
 {
-    ScriptedDialogs dialogs;
-    report_missing_config(dialogs, QStringLiteral("/opt/sendix/Sendix.ini"));
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text,
+    EXPECT_EQ(missing_config_message(QStringLiteral("/opt/sendix/Sendix.ini")),
               QStringLiteral("Configuration file does not exist.  Program will exit.\n/opt/sendix/Sendix.ini"));
-    EXPECT_EQ(dialogs.shown[0].icon, Icon::Critical);
 }
 
 } // namespace

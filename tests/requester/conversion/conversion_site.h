@@ -6,7 +6,7 @@
 #include "../app/form_site.h"
 #include "conversion/conversion.h"
 #include "conversion/conversion_dialogs.h"
-#include "platform/scripted_dialogs.h"
+#include "widgets/scripted_dialogs.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The job data panel: start values, refresh, checks, and showing and collecting a job.
 #include "jobs/job_data_panel.h"
 
-#include "platform/scripted_dialogs.h"
+#include "widgets/scripted_dialogs.h"
 #include "prompts/prompts.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The recall list's rows and the save dialog's name rule.
 #include "jobs/frm_save_job.h"
-#include "jobs/job_file.h"
+#include "jobfile/job_file.h"
 #include "jobs/recall_list.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "pens/pen_file.h"
 #include "pens/pen_table_model.h"
 #include "pens/pen_tables.h"
-#include "platform/scripted_dialogs.h"
+#include "widgets/scripted_dialogs.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // does, what is asked, and what Sendix.ini keeps of them.
 #include "config/cipher.h"
 #include "config/sendix_ini.h"
-#include "platform/scripted_dialogs.h"
+#include "widgets/scripted_dialogs.h"
 #include "prompts/prompts.h"
 #include "prompts/pull_down_choice.h"
 

@@ -3,7 +3,7 @@
 // and Delete, and scheme files that must not change anything.
 #include "schemes/frm_force_size.h"
 
-#include "platform/scripted_dialogs.h"
+#include "widgets/scripted_dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "startup/frm_splash.h"
 #include "startup/start_up.h"
 #include "config/cipher.h"
-#include "platform/scripted_dialogs.h"
+#include "widgets/scripted_dialogs.h"
 #include "platform/string_table.h"
 
 #include <QApplication>

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/job_file.h"
+#include "jobfile/job_file.h"
 #include "tests/tools/convert/convert_fixtures.h"
 #include "tools/convert/band_writer.h"
 #include "tools/convert/failure.h"

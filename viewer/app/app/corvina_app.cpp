@@ -15,9 +15,9 @@
 
 #include <sys/resource.h>
 
-#include "viewer/app/app/list_file.h"
-#include "viewer/app/app/viewer_options.h"
-#include "viewer/app/app/vornell_ini.h"
+#include "viewer/app/settings/list_file.h"
+#include "viewer/app/settings/viewer_options.h"
+#include "viewer/app/settings/vornell_ini.h"
 #include "viewer/app/frames/child_frame.h"
 #include "viewer/app/frames/command_table.h"
 #include "viewer/app/frames/main_frame.h"

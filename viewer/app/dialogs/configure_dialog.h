@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "viewer/app/app/viewer_options.h"
+#include "viewer/app/settings/viewer_options.h"
 
 class QAbstractButton;
 class QButtonGroup;

@@ -25,8 +25,8 @@
 #include <QToolBar>
 #include <QUrl>
 
-#include "viewer/app/app/viewer_options.h"
-#include "viewer/app/app/vornell_ini.h"
+#include "viewer/app/settings/viewer_options.h"
+#include "viewer/app/settings/vornell_ini.h"
 #include "viewer/app/display/temp_files.h"
 #include "viewer/app/bird/bird_window.h"
 #include "viewer/app/dialogs/configure_dialog.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "viewer/app/app/viewer_options.h"
+#include "viewer/app/settings/viewer_options.h"
 
 namespace corvina {
 

@@ -13,7 +13,7 @@
 #include <cstdio>
 
 #include "tests/viewer/app/views/drawing_fixture.h"
-#include "viewer/app/app/viewer_options.h"
+#include "viewer/app/settings/viewer_options.h"
 #include "viewer/app/bird/bird_frame.h"
 #include "viewer/app/bird/bird_sizing.h"
 #include "viewer/app/bird/bird_view.h"

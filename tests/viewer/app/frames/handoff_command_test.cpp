@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 
 #include "tests/viewer/app/views/drawing_fixture.h"
-#include "viewer/app/app/viewer_options.h"
+#include "viewer/app/settings/viewer_options.h"
 #include "viewer/app/dialogs/dialogs.h"
 #include "viewer/app/frames/command_table.h"
 #include "viewer/app/frames/main_frame.h"

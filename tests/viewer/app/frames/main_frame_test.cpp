@@ -16,7 +16,7 @@
 #include <QToolBar>
 
 #include "tests/viewer/app/views/drawing_fixture.h"
-#include "viewer/app/app/viewer_options.h"
+#include "viewer/app/settings/viewer_options.h"
 #include "viewer/app/dialogs/dialogs.h"
 #include "viewer/app/frames/child_frame.h"
 #include "viewer/app/frames/command_table.h"

@@ -9,7 +9,7 @@
 
 #include "tests/viewer/app/views/drawing_fixture.h"
 #include "viewer/app/app/corvina_app.h"
-#include "viewer/app/app/viewer_options.h"
+#include "viewer/app/settings/viewer_options.h"
 #include "viewer/app/dialogs/dialogs.h"
 #include "viewer/app/frames/child_frame.h"
 #include "viewer/app/frames/main_frame.h"

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "tests/viewer/app/views/drawing_fixture.h"
-#include "viewer/app/app/viewer_options.h"
+#include "viewer/app/settings/viewer_options.h"
 #include "viewer/app/views/corvina_view.h"
 
 namespace corvina {

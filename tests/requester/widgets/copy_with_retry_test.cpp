@@ -1,8 +1,9 @@
 // CopyFileWithRetry: a copy replaces its target whole or leaves it alone,
 // and a failure asks Abort, Retry or Ignore.
+#include "widgets/copy_with_retry.h"
 #include "platform/file_copy.h"
 
-#include "platform/scripted_dialogs.h"
+#include "widgets/scripted_dialogs.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // into a job folder on submission, as a saved or recent job, or as a scan file.
 #pragma once
 
-#include "jobs/job_record.h"
+#include "jobfile/job_record.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,5 +1,5 @@
 // Byte layout of the job record.
-#include "jobs/job_record.h"
+#include "jobfile/job_record.h"
 
 #include "text/byte_text.h"
 

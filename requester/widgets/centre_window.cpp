@@ -1,5 +1,5 @@
 // Centring a form on a screen (centre_window.h).
-#include "platform/centre_window.h"
+#include "widgets/centre_window.h"
 
 #include <QRect>
 #include <QScreen>

@@ -1,5 +1,5 @@
 // The keys of a measurement box.
-#include "platform/measure_box.h"
+#include "widgets/measure_box.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>

@@ -1,5 +1,5 @@
 // The job record's bytes, checked against records assembled by hand.
-#include "jobs/job_record.h"
+#include "jobfile/job_record.h"
 
 #include <gtest/gtest.h>
 

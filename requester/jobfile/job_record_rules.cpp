@@ -1,7 +1,8 @@
 // Record-level rules of the job writer.
-#include "jobs/job_record_rules.h"
+#include "jobfile/job_record_rules.h"
 
 #include "text/byte_text.h"
+#include "text/number_text.h"
 
 namespace sendix {
 namespace {

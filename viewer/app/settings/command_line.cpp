@@ -1,5 +1,5 @@
 // Parsing the command line as the shell and the requester give it.
-#include "viewer/app/app/command_line.h"
+#include "viewer/app/settings/command_line.h"
 
 namespace corvina {
 

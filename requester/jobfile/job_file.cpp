@@ -1,10 +1,11 @@
 // Writing and reading job files, and what a job read back restores.
-#include "jobs/job_file.h"
+#include "jobfile/job_file.h"
 
-#include "jobs/job_record_rules.h"
+#include "jobfile/job_record_rules.h"
 
 #include "platform/byte_file.h"
 #include "text/byte_text.h"
+#include "text/number_text.h"
 
 #include <charconv>
 #include <cmath>

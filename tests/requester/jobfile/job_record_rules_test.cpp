@@ -1,5 +1,5 @@
 // The rules by which the job writer fills each record.
-#include "jobs/job_record_rules.h"
+#include "jobfile/job_record_rules.h"
 
 #include <gtest/gtest.h>
 

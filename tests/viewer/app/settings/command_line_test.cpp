@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/viewer/app/views/drawing_fixture.h"
-#include "viewer/app/app/command_line.h"
-#include "viewer/app/app/list_file.h"
+#include "viewer/app/settings/command_line.h"
+#include "viewer/app/settings/list_file.h"
 
 namespace corvina {
 namespace {

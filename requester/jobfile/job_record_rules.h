@@ -2,7 +2,7 @@
 // pure functions, so that the writer itself is a loop over the list.
 #pragma once
 
-#include "jobs/job_record.h"
+#include "jobfile/job_record.h"
 
 #include <array>
 #include <cstddef>

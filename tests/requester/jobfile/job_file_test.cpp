@@ -1,5 +1,5 @@
 // Job files: written whole, read whole or refused, and what reading a job back restores.
-#include "jobs/job_file.h"
+#include "jobfile/job_file.h"
 
 #include <QDir>
 #include <QTemporaryDir>
