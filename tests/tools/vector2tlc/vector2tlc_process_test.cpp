@@ -173,6 +173,19 @@ TEST_F(Vector2TlcProgram, BadInputsLeaveNoOutput)
     EXPECT_NE(r.err.find("1 damaged"), std::string::npos) << r.err;
 }
 
+TEST_F(Vector2TlcProgram, APageThatCutsTheDrawingIsReported)
+{
+    const fs::path source = folder_ / "cut.plt";
+    write_bytes(source, "PS4000,2000;IN;SP1;PA0,0;PD12000,0;");
+    const Run_Result cut = run({"-d", "100", "-o", (folder_ / "cut.tlc").string(), source.string()});
+    ASSERT_EQ(cut.status, 0) << cut.err;
+    EXPECT_NE(cut.err.find("beyond the plot size it states"), std::string::npos) << cut.err;
+    write_bytes(source, "PS4000,2000;IN;SP1;PA0,0;PD4000,0;");
+    const Run_Result whole = run({"-d", "100", "-o", (folder_ / "whole.tlc").string(), source.string()});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.err, "");
+}
+
 TEST_F(Vector2TlcProgram, OutputThatIsTheSourceIsRefused)
 {
     const fs::path source = folder_ / "same.plt";
