@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/convert/failure.h"
+#include "tools/convert/program/failure.h"
 #include "tools/convert/g4_encoder.h"
 #include "tools/tlc2rast/writers.h"
 

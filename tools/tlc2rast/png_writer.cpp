@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/convert/failure.h"
+#include "tools/convert/program/failure.h"
 #include "tools/tlc2rast/writers.h"
 
 namespace tlc2rast {

@@ -8,7 +8,7 @@
 
 #include "tests/tools/convert/convert_fixtures.h"
 #include "tools/convert/band_writer.h"
-#include "tools/convert/failure.h"
+#include "tools/convert/program/failure.h"
 
 namespace {
 
