@@ -64,7 +64,6 @@ Tlc_Band_Writer::Tlc_Band_Writer(const std::string& path, const Band_Image& imag
         throw_failure("a miniview size must lie between 0 and %d", max_mini_size);
 
     band_.assign(line_bytes_ * tlc_tile_size, 0);
-    coding_band_.assign(band_.size(), 0);
     if (const std::int32_t factor = miniview_factor(image.width, image.height, image_.mini_size))
         mini_.emplace(image.width, image.height, factor);
 
@@ -81,8 +80,6 @@ Tlc_Band_Writer::Tlc_Band_Writer(const std::string& path, const Band_Image& imag
 
 Tlc_Band_Writer::~Tlc_Band_Writer()
 {
-    if (tiles_.valid())
-        tiles_.wait();
     store_.reset();
     if (file_)
         engine::File_List::close(file_);
@@ -135,21 +132,9 @@ void Tlc_Band_Writer::put_lines(const std::uint8_t* lines, std::int32_t count, s
     }
 }
 
-void Tlc_Band_Writer::wait_for_tiles()
-{
-    if (tiles_.valid())
-        tiles_.get();
-}
-
 void Tlc_Band_Writer::write_tile_row()
 {
-    // One row in hand at a time: only the second thread touches the store
-    // until it is done, and the caller fills the other band meanwhile.
-    wait_for_tiles();
-    band_.swap(coding_band_);
-    tiles_ = std::async(std::launch::async, [this, row = tile_row_, count = band_lines_] {
-        write_tiles(*store_, row, coding_band_.data(), count, line_bytes_, line_bytes_, tile_);
-    });
+    write_tiles(*store_, tile_row_, band_.data(), band_lines_, line_bytes_, line_bytes_, tile_);
     ++tile_row_;
     band_lines_ = 0;
 }
@@ -166,7 +151,6 @@ std::unique_ptr<Output_File> Tlc_Band_Writer::complete()
     if (lines_written_ != image_.height)
         throw_failure("%s: the image ended after %d of its %d lines", path_.c_str(), lines_written_,
              image_.height);
-    wait_for_tiles();
     if (store_->end_write() != 0)
         throw_failure("%s: the tile table could not be written", path_.c_str());
     if (mini_) {

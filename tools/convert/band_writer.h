@@ -1,16 +1,11 @@
 // A complete TLC file from an image that arrives as bands of 1-bit lines:
 // tiles of 512 x 512 written one tile row at a time, a miniview reduced on
-// the way, and the file under its name only once it is complete. A full tile
-// row is coded and written on a second thread while the caller fills the
-// next one, so reading the input and coding the tiles overlap; while a row
-// is in hand only that thread touches the engine (the callers' readers use
-// libtiff, libpng and their own code). Memory holds
-// two tile rows of lines and the miniview, whatever the image's height.
+// the way, and the file under its name only once it is complete. Memory
+// holds one tile row of lines and the miniview, whatever the image's height.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,8 +58,6 @@ public:
 
 private:
     void write_tile_row();
-    // Waits for the tile row in hand on the second thread.
-    void wait_for_tiles();
 
     std::string path_;
     Band_Image image_;
@@ -73,9 +66,7 @@ private:
     std::int32_t band_lines_ = 0;
     std::int32_t tile_row_ = 0;
     std::vector<std::uint8_t> band_;
-    std::vector<std::uint8_t> coding_band_;  // the row the second thread codes
-    std::vector<std::uint8_t> tile_;         // that thread's tile
-    std::future<void> tiles_;
+    std::vector<std::uint8_t> tile_;
     std::optional<Miniview_Reducer> mini_;
     std::unique_ptr<Output_File> output_;
     engine::File_Handle file_ = nullptr;
