@@ -43,4 +43,4 @@ screenshots: build
 # The Debian package of this build, in $(BUILD)/packages.
 .PHONY: deb
 deb: build
-	cd $(BUILD) && cpack -G DEB -B packages
+	cd $(BUILD) && rm -rf packages && cpack -G DEB -B packages

@@ -10,8 +10,6 @@
 
 namespace sendix {
 
-class Dialogs;
-
 // What reading and writing need from outside the file.
 struct IniContext {
     QString program_folder;       // the site folder: Pens/ and the fallbacks are found here
@@ -37,18 +35,26 @@ QByteArray format_sendix_ini(const SendixConfig &config, const IniContext &conte
 // failure leaves the old file whole. False when the file could not be written.
 bool write_sendix_ini(const QString &path, const SendixConfig &config, const IniContext &context);
 
-// The message box for a missing file: error icon, the fixed text, a line
-// break and the path.
-void report_missing_config(Dialogs &dialogs, const QString &path);
+// The message for a missing file, shown with the error icon: the fixed text,
+// a line break and the path.
+QString missing_config_message(const QString &path);
 
 // Start folder of the browser from LastDir: absent or shorter than 2
 // characters (the root "/" aside): the program's folder; a folder that does not exist: the home
 // folder, and if that is missing too, the program's folder.
 QString start_folder(const SendixConfig &config, const QString &program_folder);
 
-// TempDir resolved (environment reference, one trailing "/" dropped); the
-// system temporary folder when absent, empty or unresolved.
+// TempDir resolved (environment reference, one trailing "/" dropped, the
+// value's case kept); the user's own temporary folder (user_temp_folder)
+// when absent, empty or unresolved.
 QString temp_folder(const SendixConfig &config, const QStringList &environment);
+
+// The folder of the user's recent and saved jobs. RecallDir as it is; but a
+// RecallDir with the sticky bit (a folder that many users share, as an
+// installed site's is) holds one folder per user, named by the login name
+// and made on first use, readable by that user alone. Empty when that
+// folder belongs to someone else.
+QString recall_folder(const SendixConfig &config);
 
 // Initial text of a box from a Default... value: no value when it is an
 // environment reference that finds nothing (the box keeps its text).

@@ -1,11 +1,12 @@
 #include "config/cipher.h"
 #include "config/sendix_ini.h"
 #include "platform/paths.h"
-#include "platform/scripted_dialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -123,9 +124,68 @@ TEST(IniEnvironment, DefaultsAndTempFolder)
     EXPECT_EQ(temp_folder(c, env), QStringLiteral("/scratch/Work"));
 
     c = parse("TempDir=%NOSUCH\r\n", context);
-    EXPECT_EQ(temp_folder(c, env), system_temp_folder());
+    EXPECT_EQ(temp_folder(c, env), user_temp_folder(env));
     c = parse("TempDir=/var/tmp/\r\n", context);
     EXPECT_EQ(temp_folder(c, env), QStringLiteral("/var/tmp"));
+}
+
+// TempDir=%TMPDIR, as an installed site has it: the variable's folder with
+// its case, else a folder of the user's own in the runtime or cache folder.
+TEST(IniEnvironment, TempDirOfTheUsersOwn)
+{
+    QTemporaryDir scratch;
+    const QString s = scratch.path();
+    ASSERT_TRUE(QDir(s).mkpath(QStringLiteral("Tmp/Mixed")));
+    ASSERT_TRUE(QDir(s).mkpath(QStringLiteral("Run")));
+    ASSERT_TRUE(QDir(s).mkpath(QStringLiteral("Linked")));
+    ASSERT_TRUE(QFile::link(s + QStringLiteral("/Linked"), s + QStringLiteral("/Run/sendix")) ||
+                QFileInfo(s + QStringLiteral("/Run/sendix")).isSymLink());
+    ASSERT_TRUE(QDir(s).mkpath(QStringLiteral("Run2")));
+    const struct {
+        QStringList env;
+        QString folder;
+    } cases[] = {
+        {{QStringLiteral("TMPDIR=") + s + QLatin1String("/Tmp/Mixed/")}, s + QLatin1String("/Tmp/Mixed")},
+        {{QStringLiteral("TMPDIR="), QStringLiteral("XDG_RUNTIME_DIR=") + s + QLatin1String("/Run2")}, s + QLatin1String("/Run2/sendix")},
+        // A link where the folder should be is not the user's own folder.
+        {{QStringLiteral("XDG_RUNTIME_DIR=") + s + QLatin1String("/Run"), QStringLiteral("XDG_CACHE_HOME=") + s + QLatin1String("/Cache")}, s + QLatin1String("/Cache/sendix")},
+        {{QStringLiteral("HOME=") + s + QLatin1String("/Home")}, s + QLatin1String("/Home/.cache/sendix")},
+    };
+    const IniContext context = context_for(QStringLiteral("/prog"));
+    const SendixConfig c = parse("TempDir=%tmpdir\r\n", context);
+    for (const auto &one : cases) {
+        EXPECT_EQ(temp_folder(c, one.env), one.folder) << one.env.join(u' ').toStdString();
+        const QFileInfo made(one.folder);
+        EXPECT_TRUE(made.isDir() && !made.isSymLink()) << one.folder.toStdString();
+        if (one.folder.endsWith(QLatin1String("/sendix")))
+            EXPECT_EQ(made.permissions() & 0x0077, 0) << "only the user reaches " << one.folder.toStdString();
+    }
+}
+
+// A shared recent-job folder (sticky, as an installed site's) keeps one
+// folder per user; any other is used as it is.
+TEST(IniRecall, SharedFolderKeepsUsersApart)
+{
+    QTemporaryDir scratch;
+    const QString s = scratch.path();
+    const IniContext context = context_for(QStringLiteral("/prog"));
+    ASSERT_TRUE(QDir(s).mkpath(QStringLiteral("Plain")));
+    SendixConfig c = parse(("RecallDir=" + s + "/Plain\r\n").toUtf8().constData(), context);
+    EXPECT_EQ(recall_folder(c), s + QLatin1String("/Plain"));
+
+    ASSERT_TRUE(QDir(s).mkpath(QStringLiteral("Shared")));
+    ASSERT_EQ(::chmod(QFile::encodeName(s + QLatin1String("/Shared")).constData(), 01777), 0);
+    c = parse(("RecallDir=" + s + "/Shared\r\n").toUtf8().constData(), context);
+    const QString own = s + QLatin1String("/Shared/") + login_name();
+    EXPECT_EQ(recall_folder(c), own);
+    EXPECT_TRUE(QFileInfo(own).isDir());
+    EXPECT_EQ(QFileInfo(own).permissions() & 0x0077, 0);
+    EXPECT_EQ(recall_folder(c), own) << "and found again";
+
+    // Someone else's entry of that name (here a link) receives nothing.
+    ASSERT_TRUE(QDir(own).removeRecursively());
+    ASSERT_TRUE(QFile::link(s + QLatin1String("/Plain"), own));
+    EXPECT_TRUE(recall_folder(c).isEmpty());
 }
 
 TEST(IniMasterPassword, PasswordAndFourFlags)
@@ -264,6 +324,31 @@ SendixConfig full_config(const QString &program_folder)
     c.opaque_pen_lines = {QByteArray("[OPAQUEPENS]"), QByteArray("OPAQUE1=5")};
     c.OpaquePens = {5.0};
     return c;
+}
+
+TEST(IniConverterTimeLimit, SecondsOrTheDefaultAndWrittenBackOnlyWhenRead)
+{
+    const IniContext context = context_for(QStringLiteral("/prog"));
+    struct Case {
+        const char *line;
+        int seconds;
+    } cases[] = {
+        {"", default_converter_time_limit_seconds},
+        {"ConverterTimeLimit=90\r\n", 90},
+        {"ConverterTimeLimit= 600 \r\n", 600},
+        {"ConverterTimeLimit=0\r\n", 0},
+        {"ConverterTimeLimit=-5\r\n", default_converter_time_limit_seconds},
+        {"ConverterTimeLimit=five\r\n", default_converter_time_limit_seconds},
+        {"ConverterTimeLimit=\r\n", default_converter_time_limit_seconds},
+    };
+    for (const Case &c : cases) {
+        const SendixConfig config = parse_sendix_ini(QByteArray("Vector2Tlc=/opt/v\r\n") + c.line, context);
+        EXPECT_EQ(config.converter_time_limit(), c.seconds) << c.line;
+        const QByteArray written = format_sendix_ini(config, context);
+        EXPECT_EQ(written.contains("ConverterTimeLimit="), *c.line != 0) << c.line;
+    }
+    const QByteArray written = format_sendix_ini(parse("ConverterTimeLimit= 90\r\n", context), context);
+    EXPECT_TRUE(written.contains("Vector2Tlc=\r\nConverterTimeLimit=90\r\n\r\nRecallDir=")) << written.toStdString();
 }
 
 TEST(IniWriter, ExactOrderOfTheFile)
@@ -405,12 +490,8 @@ TEST(IniFile, WriteReplacesWholeAndFailureKeepsTheOld)
 
 TEST(IniFile, MissingFileMessage)
 {
-    ScriptedDialogs dialogs;
-    report_missing_config(dialogs, QStringLiteral("/opt/sendix/Sendix.ini"));
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text,
+    EXPECT_EQ(missing_config_message(QStringLiteral("/opt/sendix/Sendix.ini")),
               QStringLiteral("Configuration file does not exist.  Program will exit.\n/opt/sendix/Sendix.ini"));
-    EXPECT_EQ(dialogs.shown[0].icon, Icon::Critical);
 }
 
 } // namespace

@@ -44,8 +44,9 @@ class CupsPrint : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!cups.running())
+        if (cups.skipped())
             GTEST_SKIP() << "no private CUPS scheduler: " << cups.why_not();
+        ASSERT_TRUE(cups.running()) << cups.why_not();
         ::setenv("CUPS_SERVER", cups.socket().c_str(), 1);
         ASSERT_TRUE(cups.add_queue("plotter", true));
         application();
@@ -97,7 +98,7 @@ TEST_F(CupsPrint, LibraryPageArrivesAtThePrintersResolution)
 {
     ASSERT_EQ(QPrinterInfo::defaultPrinterName(), QStringLiteral("plotter"));
     EXPECT_EQ(print_from_command_line(QString::fromStdString(tlc.path), QStringLiteral("plotter")), 0);
-    ASSERT_TRUE(cups.wait_for_output("plotter", 20)) << "nothing reached the device";
+    ASSERT_TRUE(cups.wait_for_output("plotter")) << "nothing reached the device\n" << cups.diagnosis();
     expect_engine_page(cups.output_of("plotter"));
 }
 
@@ -113,7 +114,7 @@ TEST_F(CupsPrint, CorvinaPrintsFromTheCommandLine)
         std::filesystem::remove(cups.output_of("plotter"));
         QString errors;
         EXPECT_EQ(run_corvina(arguments, &errors), 0) << errors.toStdString();
-        ASSERT_TRUE(cups.wait_for_output("plotter", 20)) << arguments.join(' ').toStdString();
+        ASSERT_TRUE(cups.wait_for_output("plotter")) << arguments.join(' ').toStdString() << "\n" << cups.diagnosis();
         expect_engine_page(cups.output_of("plotter"));
     }
 }
