@@ -25,6 +25,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <utility>
+
 #include "viewer/app/settings/viewer_options.h"
 #include "viewer/app/settings/vornell_ini.h"
 #include "viewer/app/display/temp_files.h"
@@ -102,7 +104,8 @@ CMainFrame::~CMainFrame()
         child->disconnect(this);
         child->view()->disconnect(this);
     }
-    delete mdi_;
+    // The windows going change the title; nothing is asked of the area then.
+    delete std::exchange(mdi_, nullptr);
 }
 
 void CMainFrame::create_actions()
