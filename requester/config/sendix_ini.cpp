@@ -124,6 +124,10 @@ private:
         case IniKind::UpperCase:
             c.*key->text = value.isEmpty() ? QString::fromLatin1(key->default_text) : value.toUpper();
             break;
+        case IniKind::WhenRead:
+            c.*key->text = value;
+            c.*key->flag = true;
+            break;
         case IniKind::MasterPassword:
             master_password(value);
             break;
@@ -352,6 +356,10 @@ QByteArray format_sendix_ini(const SendixConfig &c, const IniContext &context)
             break;
         case IniKind::TrimmedText:
             entry(k.name, trim_blanks(c.*k.text));
+            break;
+        case IniKind::WhenRead:
+            if (c.*k.flag)
+                entry(k.name, trim_blanks(c.*k.text));
             break;
         case IniKind::Text:
         case IniKind::PenFile:

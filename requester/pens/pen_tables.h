@@ -36,6 +36,9 @@ struct PenTables {
     bool load_job_pens(const QString &path, Dialogs &dialogs);
     // True while a job's own pen file, not the chosen table, is in use.
     bool job_pens_in_use() const;
+    // The pen file a job goes out with: a saved or recent job's own while it
+    // is in use, else the table `shown` in the Pen Table box.
+    QString file_for_job(const QString &shown) const { return job_pens_in_use() ? in_use : shown; }
     // After a job went out: the chosen table is in use and in memory again.
     void back_to_chosen(Dialogs &dialogs);
     // The Pen Table box can show only `shown`: a chosen table that is not

@@ -273,6 +273,9 @@ constexpr Entry entries[] = {
     {9933, "The viewer could not be started:"},
     {9934, "The list of files to view could not be written:"},
     {9935, "The converted image could not be moved into place:"},
+    {9936, "The converter ran past its time limit and was stopped:"},
+    {9937, "Skipping this file - viewing goes on with the others"},
+    {9938, "Only the first page of a file is converted to TLC. Pages left out:"},
 };
 
 } // namespace

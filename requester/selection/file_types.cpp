@@ -32,6 +32,25 @@ QStringList pattern_list(const QString &pattern)
     return pattern.split(u';', Qt::SkipEmptyParts);
 }
 
+void FileTypeFilter::set_types(const QStringList &convert_types, const QString &all_label)
+{
+    entries_ = file_type_entries(convert_types, all_label);
+    chosen_ = static_cast<int>(entries_.size()) - 1;
+}
+
+bool FileTypeFilter::choose(int index)
+{
+    if (index < 0 || index >= static_cast<int>(entries_.size()))
+        return false;
+    chosen_ = index;
+    return true;
+}
+
+QStringList FileTypeFilter::patterns() const
+{
+    return pattern_list(entries_[static_cast<std::size_t>(chosen_)].pattern);
+}
+
 namespace {
 
 bool extension_matches(const QString &word, const QString &extension)

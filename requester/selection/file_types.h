@@ -29,6 +29,22 @@ std::vector<FileTypeEntry> file_type_entries(const QStringList &convert_types,
 // The patterns of an entry as a name filter list.
 QStringList pattern_list(const QString &pattern);
 
+// The File Type box's model: its entries and the one chosen, "All" at first.
+class FileTypeFilter {
+public:
+    void set_types(const QStringList &convert_types, const QString &all_label);
+    const std::vector<FileTypeEntry> &entries() const { return entries_; }
+    int chosen() const { return chosen_; }
+    // False, changing nothing, for an index that is no entry.
+    bool choose(int index);
+    // The name patterns the contents list shows: the chosen entry's.
+    QStringList patterns() const;
+
+private:
+    std::vector<FileTypeEntry> entries_ = file_type_entries({});
+    int chosen_ = 0;
+};
+
 // "R", "V" or empty: the kind of the first value whose extension word matches
 // the name's extension ("?" in the word matches any character or none at its end).
 QString convert_kind(const QStringList &convert_types, const QString &name);

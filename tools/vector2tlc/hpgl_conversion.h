@@ -29,13 +29,20 @@ public:
     virtual void put_band(std::int32_t count) = 0;
 };
 
+// Rasterising threads by default: the processors there are, at most four
+// (beyond that the interpreter and the band writer, which run on one,
+// decide the time).
+int default_threads();
+
 struct Hpgl_Job {
     Plot_Settings plot;
     std::string extra_commands;        // read before the plot
     std::array<double, 4> borders{};   // inches: left, top, right, bottom
-    std::size_t memory_budget = 24u << 20;  // display list bytes at once
+    std::size_t memory_budget = 12u << 20;  // display list bytes at once
     std::uint64_t max_primitives = 64'000'000;
     std::int64_t max_page_pixels = 0;  // 0: the converters' own limit
+    // Threads that rasterise bands at once.
+    int threads = default_threads();
 };
 
 struct Hpgl_Outcome {

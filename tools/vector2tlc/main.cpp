@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/convert/failure.h"
+#include "tools/convert/program/failure.h"
 #include "tools/vector2tlc/ghostscript.h"
 #include "tools/vector2tlc/hpgl_conversion.h"
 #include "tools/vector2tlc/options.h"
@@ -156,12 +156,13 @@ int main(int argc, char** argv)
     convert::set_program_name("vector2tlc");
     convert::install_failure_handlers();
 #ifdef M_MMAP_THRESHOLD
-    // Each group of rows frees its display list before the next one takes
-    // its own. With a fixed threshold these large blocks always come from
-    // and go back to the system; the allocator's sliding threshold would
-    // otherwise keep them in the heap, where the pages of one group's list
-    // stay resident beside the next one's.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // Each group of rows frees its display list, schedule and band buffers
+    // before the next one takes its own. With a fixed, low threshold every
+    // such block comes from and goes back to the system; left in the heap,
+    // the blocks of one group stay resident beside the next one's, and the
+    // peak would grow with the number of groups, that is with the page's
+    // height.
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
 #endif
     vector2tlc::Options options;
     std::string command_line;
@@ -223,7 +224,7 @@ int main(int argc, char** argv)
                                         options.dpi, options.borders, pages);
             break;
         }
-        pages.commit_all();
+        pages.commit_all(options.source);
     } catch (const std::bad_alloc&) {
         convert::fail("out of memory");
     } catch (const std::exception& error) {

@@ -42,6 +42,20 @@ TEST(FileTypeEntries, PatternIsTheWholeExtensionWordTheKindAlsoReads)
     EXPECT_EQ(convert_kind(words, QStringLiteral("/d/b.tif")), QString());
 }
 
+TEST(FileTypeFilter, StartsAtAllAndTakesOnlyItsOwnEntries)
+{
+    FileTypeFilter filter;
+    EXPECT_EQ(filter.patterns(), QStringList{QStringLiteral("*")});
+    filter.set_types(types, QStringLiteral("All"));
+    EXPECT_EQ(filter.chosen(), 4);
+    EXPECT_EQ(filter.patterns().size(), 4);
+    EXPECT_TRUE(filter.choose(2));
+    EXPECT_EQ(filter.patterns(), QStringList{QStringLiteral("*.TIF")});
+    EXPECT_FALSE(filter.choose(5));
+    EXPECT_FALSE(filter.choose(-1));
+    EXPECT_EQ(filter.chosen(), 2);
+}
+
 TEST(FileTypeEntries, NoTypesStillGiveAnAllEntryThatShowsFiles)
 {
     const auto entries = file_type_entries({});

@@ -185,6 +185,10 @@ int corvina_main(int argc, char** argv)
         std::printf("corvina %s\n", TREVALON_VERSION);
         return 0;
     }
+    if (!line.usage_error.empty()) {
+        std::fprintf(stderr, "corvina: %s\n%s", line.usage_error.c_str(), usage_text());
+        return 2;
+    }
     if (line.command == Shell_Command::Print || line.command == Shell_Command::PrintTo) {
         // Printing from the shell needs no window; without a display the
         // page is still drawn.

@@ -139,10 +139,13 @@ void Image_Display::paint(const Rect& window)
 }
 
 void Image_Display::draw_tile(std::int32_t column, std::int32_t row, const std::uint8_t* bits,
-                              const engine::Tile_Store&)
+                              const engine::Tile_Store& source)
 {
     if (!surface_ || !bits)
         return;
+    surface_->tile_width = source.tile_width;
+    surface_->tile_height = source.tile_height;
+    surface_->tile_line_bytes = static_cast<std::int32_t>(source.line_bytes);
     const Source_Geometry& g = geometry_;
     // The tile's first source pixel, and where that lands in the window.
     const std::int64_t tile_sx = std::int64_t{column} * g.tile_width - g.origin_x;

@@ -380,6 +380,9 @@ std::unique_ptr<engine::Tlc_Scaled_Store> Image_Display::make_scaled(std::int32_
 
 void Image_Display::set_orientation(std::int32_t code)
 {
+    // Tiles that cannot be turned are shown upright.
+    if (!can_turn())
+        code = 0;
     engine::set_orientation(&window_tiles_, code);
     apply_orientation();
 }

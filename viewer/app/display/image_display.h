@@ -152,6 +152,8 @@ public:
     const engine::Tlc_Scaled_Store* scaled_image() const { return kind_ == Source_Kind::scaled ? scaled_.get() : nullptr; }
     // The path of the document shown, "" when none (or a handed file).
     const std::string& file_name() const;
+    // True when the tiles shown can be turned (see Tlc_Document::can_turn).
+    bool can_turn() const { return document_ && document_->can_turn(); }
     // The document shown, null when closed.
     const std::shared_ptr<document::Tlc_Document>& document() const { return document_; }
     // The first problem the engine reported while this display painted or

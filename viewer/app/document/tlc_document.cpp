@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace document {
 
 namespace {
@@ -19,11 +21,25 @@ std::int64_t ceiling_divide(std::int64_t a, std::int64_t b) { return (a + b - 1)
 
 bool shows_tiles(const engine::Tlc_Store& image)
 {
-    return image.tile_width == shown_tile_side && image.tile_height == shown_tile_side && image.width > 0 &&
-           image.height > 0;
+    return image.tile_width > 0 && image.tile_height > 0 && image.width > 0 && image.height > 0;
+}
+
+bool turns(const engine::Tlc_Store& image)
+{
+    return image.tile_width == turning_tile_side && image.tile_height == turning_tile_side;
 }
 
 }  // namespace
+
+File_Identity identity_of(const std::string& path)
+{
+    struct stat status {};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0)
+        return {};
+    return File_Identity{true, static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                         static_cast<std::int64_t>(status.st_size),
+                         static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
 
 std::string not_tlc_message(const std::string& path) { return "\"" + path + "\" is not a valid TLC file"; }
 
@@ -44,6 +60,8 @@ Open_Result Tlc_Document::open(const std::string& path)
         message_ = not_tlc_message(path);
         return Open_Result::not_tlc;
     }
+    // Taken before the open: a file that changes during it is seen as changed.
+    identity_ = identity_of(path);
     errno = 0;
     switch (file_.open(path.c_str(), quiet_handler)) {
     case engine::Tlc_Open_Status::ok:
@@ -87,6 +105,11 @@ Open_Result Tlc_Document::accept(const std::string& shown_name)
         return Open_Result::not_tlc;
     }
     image_->set_tile_geometry();
+    if (!tiles_inside_file()) {
+        close();
+        message_ = not_tlc_message(shown_name);
+        return Open_Result::not_tlc;
+    }
     find_miniview();
     return Open_Result::ok;
 }
@@ -132,9 +155,29 @@ void Tlc_Document::close()
     miniview_ = nullptr;
     ref_ = {};
     piece_width_ = piece_height_ = 0;
+    identity_ = {};
     path_.clear();
     message_.clear();
 }
+
+bool Tlc_Document::tiles_inside_file() const
+{
+    // A file cut short after its table was written (or a table that points
+    // past the end) would show blank paper where tiles are missing.
+    const std::int64_t size = file_size();
+    if (size < 0)
+        return false;
+    const std::int64_t bits = (size - ref_.base) * 8;
+    for (std::int32_t row = 0; row < image_->tiles_down; ++row)
+        for (std::int32_t column = 0; column < image_->tiles_across; ++column) {
+            const engine::Tile_Location entry = image_->location(column, row);
+            if (entry.length != 0 && std::int64_t{entry.offset} + entry.length > bits)
+                return false;
+        }
+    return true;
+}
+
+bool Tlc_Document::can_turn() const { return image_ && turns(*image_) && (!miniview_ || turns(*miniview_)); }
 
 std::int64_t Tlc_Document::file_size() const
 {

@@ -22,9 +22,28 @@ enum class Open_Result {
     not_tlc,
 };
 
-// The side of the tiles the viewer shows: tile turning and the display's
-// shared tile bitmap work on 512 x 512 tiles.
-inline constexpr std::int32_t shown_tile_side = 512;
+// The side of the tiles that can be turned: Rotate and Mirror need a file
+// stored in 512 x 512 tiles; every tile size the format allows is shown.
+inline constexpr std::int32_t turning_tile_side = 512;
+
+// Which file a path named when it was looked at: a file replaced by another
+// (a new one renamed over it) has another inode; one rewritten in place keeps
+// its inode and changes its size or time.
+struct File_Identity {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modified_ns = 0;
+    friend bool operator==(const File_Identity&, const File_Identity&) = default;
+    bool same_inode(const File_Identity& other) const
+    {
+        return exists && other.exists && device == other.device && inode == other.inode;
+    }
+};
+
+// The identity of the file at path now.
+File_Identity identity_of(const std::string& path);
 
 class Tlc_Document {
 public:
@@ -54,22 +73,29 @@ public:
 
     // The main image, its tile geometry set; null when closed.
     engine::Tlc_Store* image() const { return image_; }
-    // The stored miniview when the file has one the viewer can show (512 x 512
-    // tiles, each main tile reduced to a piece that fits one of its tiles);
-    // null otherwise.
+    // The stored miniview when the file has one the viewer can show (each
+    // main tile reduced to a piece that fits one of its tiles); null
+    // otherwise.
     engine::Tlc_Store* miniview() const { return miniview_; }
     // The size of one main tile's piece in the miniview; (0, 0) without one.
     std::int32_t miniview_piece_width() const { return piece_width_; }
     std::int32_t miniview_piece_height() const { return piece_height_; }
     engine::File_Ref file_ref() const { return ref_; }
+    // The file as it was when opened (what was read): the path may name
+    // another file since, or the same file rewritten.
+    const File_Identity& identity() const { return identity_; }
     // The file's size in bytes now; -1 when closed or when the file cannot
     // say (it went away underneath).
     std::int64_t file_size() const;
+    // True when Rotate and Mirror can turn the tiles: the main image's and
+    // the miniview's are 512 x 512.
+    bool can_turn() const;
     // Storing is not supported: there is nothing to save.
     static constexpr bool can_save() { return false; }
 
 private:
     Open_Result accept(const std::string& shown_name);
+    bool tiles_inside_file() const;
     void find_miniview();
 
     // A file opened by name; a handed file is read through the two stores.
@@ -81,6 +107,7 @@ private:
     engine::File_Ref ref_{};
     std::int32_t piece_width_ = 0;
     std::int32_t piece_height_ = 0;
+    File_Identity identity_;
     std::string path_;
     std::string message_;
 };

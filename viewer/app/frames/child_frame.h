@@ -19,6 +19,8 @@ public:
     CChildFrame(std::shared_ptr<document::Tlc_Document> document, QWidget* parent = nullptr);
     CCorvinaView* view() const { return view_; }
     const std::shared_ptr<document::Tlc_Document>& document() const { return document_; }
+    // The document read again, which the view already shows.
+    void set_document(std::shared_ptr<document::Tlc_Document> document) { document_ = std::move(document); }
     // The document's path.
     QString path() const { return QString::fromStdString(document_->path()); }
 

@@ -151,4 +151,22 @@ TEST_F(CupsPrint, VanishedPrinterIsReported)
     EXPECT_FALSE(std::filesystem::exists(cups.output_of("plotter")));
 }
 
+
+// A print flag without its file, or "pt" without a printer, is a usage
+// error: the usage text and status 2, and nothing reaches any queue (not
+// even the default one).
+TEST_F(CupsPrint, PrintFlagsWithoutTheirWordsAreUsageErrors)
+{
+    const QStringList runs[] = {{QStringLiteral("-p")},
+                                {QStringLiteral("-pt")},
+                                {QStringLiteral("-pt"), QString::fromStdString(tlc.path)}};
+    for (const QStringList& arguments : runs) {
+        QString errors;
+        EXPECT_EQ(run_corvina(arguments, &errors), 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("Usage: corvina"))) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QStringLiteral("Tiled file"))) << errors.toStdString();
+    }
+    EXPECT_FALSE(std::filesystem::exists(cups.output_of("plotter")));
+}
+
 }  // namespace printing::test

@@ -3,9 +3,9 @@
 
 #include "config/user_settings.h"
 
-namespace sendix::frm_main_parts {
+namespace sendix::requester_window_parts {
 
 inline int tw(int pixels) { return pixels_to_twips(pixels); }
 inline int px(int twips) { return twips_to_pixels(twips); }
 
-} // namespace sendix::frm_main_parts
+} // namespace sendix::requester_window_parts

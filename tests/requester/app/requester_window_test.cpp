@@ -1,5 +1,5 @@
 // The main window on a throw-away site: load, browsing, tagging, layout and exit.
-#include "app/frm_main.h"
+#include "app/requester_window.h"
 
 #include "form_site.h"
 #include "jobs/job_data_panel.h"
@@ -27,11 +27,11 @@ namespace {
 
 class MainWindow : public testing_site::FormSite {
 protected:
-    std::unique_ptr<frmMain> load(const QByteArray &extra = {})
+    std::unique_ptr<RequesterWindow> load(const QByteArray &extra = {})
     {
         write_ini(extra);
-        auto form = std::make_unique<frmMain>(context);
-        form->Form_Activate();
+        auto form = std::make_unique<RequesterWindow>(context);
+        form->activate();
         return form;
     }
 
@@ -134,7 +134,7 @@ TEST_F(MainWindow, MessageBoxesBelongToTheMainWindow)
 
 TEST_F(MainWindow, MissingConfigurationEndsTheLoad)
 {
-    auto form = std::make_unique<frmMain>(context);
+    auto form = std::make_unique<RequesterWindow>(context);
     EXPECT_FALSE(form->loaded());
     EXPECT_TRUE(form->session().end_program);
     ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -143,8 +143,8 @@ TEST_F(MainWindow, MissingConfigurationEndsTheLoad)
 TEST_F(MainWindow, BareConfigurationRunsWithEmptyTables)
 {
     write("Sendix.ini", "[GENERAL]\r\nLastPen=Missing\r\nLastDir=" + path("plots").toUtf8() + "\r\n");
-    auto form = std::make_unique<frmMain>(context);
-    form->Form_Activate();
+    auto form = std::make_unique<RequesterWindow>(context);
+    form->activate();
     ASSERT_TRUE(form->loaded());
     // Without a master password the first activation asks for one, and nothing else is said.
     ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -157,11 +157,11 @@ TEST_F(MainWindow, BareConfigurationRunsWithEmptyTables)
     auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
     EXPECT_EQ(list->topLevelItemCount(), 4);
     select_row(list, 3);
-    form->ToggleSelection();
-    form->pnlAppTitle_Click();
-    form->lstSelectedFiles_OLEDragDrop({path("plots/b.plt")});
+    form->toggle_selection();
+    form->title_clicked();
+    form->files_dropped({path("plots/b.plt")});
     EXPECT_EQ(form->selected_files().entries(), plots({"notes.txt"}));
-    form->mnuExitRequest_Click();
+    form->exit_request();
 }
 
 TEST_F(MainWindow, FirstActivationListsTheStartFolder)
@@ -181,29 +181,29 @@ TEST_F(MainWindow, TaggingFollowsTheSelectedListAcrossReloads)
     auto form = load();
     auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
     select_row(list, 1);
-    form->ToggleSelection();
+    form->toggle_selection();
     select_row(list, 0);
-    form->lvContentsOf_KeyPress(32);
+    form->contents_key_pressed(32);
     EXPECT_EQ(form->selected_files().entries(), plots({"b.plt", "A.PLT"}));
     EXPECT_EQ(control<QLabel>(form.get(), "lblSelectCount")->text(), QStringLiteral("2"));
     EXPECT_EQ(control<QListWidget>(form.get(), "lstSelectedFiles")->count(), 2);
 
     // Another folder, then back: the marks are rebuilt from the list.
     QString sub = path("plots/sub");
-    form->NewLoadList(sub);
+    form->load_folder(sub);
     EXPECT_EQ(sub, path("plots/sub") + u'/');
     EXPECT_EQ(row_names(list), (QStringList{QStringLiteral("d.plt")}));
     select_row(list, 0);
-    form->ToggleSelection();
+    form->toggle_selection();
     QString back = path("plots");
-    form->NewLoadList(back);
+    form->load_folder(back);
     EXPECT_EQ(marks(list), (QStringList{QStringLiteral("Check"), QStringLiteral("Check"), QStringLiteral("UnCheck")}));
 
     // Untagging removes only that file; untag all empties the list, other folders included.
     select_row(list, 1);
-    form->ToggleSelection();
+    form->toggle_selection();
     EXPECT_EQ(form->selected_files().entries(), (QStringList{path("plots/A.PLT"), path("plots/sub/d.plt")}));
-    form->Toolbar1_ButtonClick(QStringLiteral("UnTagAll"));
+    form->toolbar_clicked(QStringLiteral("UnTagAll"));
     EXPECT_TRUE(form->selected_files().empty());
     EXPECT_EQ(marks(list), (QStringList(3, QStringLiteral("UnCheck"))));
     EXPECT_EQ(control<QLabel>(form.get(), "lblSelectCount")->text(), QStringLiteral("0"));
@@ -214,14 +214,14 @@ TEST_F(MainWindow, ShiftClickTagsTheRangeUpwardsAndTheMouseUpDoesNotToggle)
     auto form = load();
     auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
     select_row(list, 2);
-    form->lvContentsOf_MouseDown(Qt::LeftButton, true, 0);
-    form->lvContentsOf_MouseUp(Qt::LeftButton, true, 0, {});
+    form->contents_mouse_down(Qt::LeftButton, true, 0);
+    form->contents_mouse_up(Qt::LeftButton, true, 0, {});
     EXPECT_EQ(form->selected_files().entries(), plots({"c.tif", "b.plt", "A.PLT"}));
     EXPECT_EQ(marks(list), (QStringList(3, QStringLiteral("Check"))));
     // A plain click toggles the selected row.
     select_row(list, 1);
-    form->lvContentsOf_MouseDown(Qt::LeftButton, false, 1);
-    form->lvContentsOf_MouseUp(Qt::LeftButton, false, 1, {});
+    form->contents_mouse_down(Qt::LeftButton, false, 1);
+    form->contents_mouse_up(Qt::LeftButton, false, 1, {});
     EXPECT_EQ(form->selected_files().entries(), plots({"c.tif", "A.PLT"}));
 }
 
@@ -229,9 +229,9 @@ TEST_F(MainWindow, VanishedFolderShowsInvalidSelection)
 {
     auto form = load();
     QString sub = path("plots/sub");
-    form->NewLoadList(sub);
+    form->load_folder(sub);
     ASSERT_TRUE(QDir(path("plots/sub")).removeRecursively());
-    form->NewLoadList(sub);
+    form->load_folder(sub);
     EXPECT_EQ(control<QLabel>(form.get(), "txtTitle(1)")->text(), QStringLiteral("Invalid selection"));
     EXPECT_EQ(control<QTreeWidget>(form.get(), "lvContentsOf")->topLevelItemCount(), 0);
 }
@@ -239,8 +239,8 @@ TEST_F(MainWindow, VanishedFolderShowsInvalidSelection)
 TEST_F(MainWindow, TemporaryFolderFallsBackToTheSystemOne)
 {
     auto form = load("TempDir=%NO_SUCH_VARIABLE\r\n");
-    EXPECT_FALSE(form->TempDir().isEmpty());
-    EXPECT_FALSE(form->TempDir().endsWith(u'/'));
+    EXPECT_FALSE(form->working_folder().isEmpty());
+    EXPECT_FALSE(form->working_folder().endsWith(u'/'));
 }
 
 TEST_F(MainWindow, MouseAndKeyboardReachTheHandlers)
@@ -264,25 +264,25 @@ TEST_F(MainWindow, MouseAndKeyboardReachTheHandlers)
     EXPECT_TRUE(view->isVisible());
     view->hide();
     QTest::mouseClick(control<QLabel>(form.get(), "pnlAppTitle"), Qt::LeftButton);
-    EXPECT_EQ(form->printers().current(), 1);
+    EXPECT_EQ(form->printer().current(), 1);
 }
 
 TEST_F(MainWindow, TypeFilterTagAllAndUpOneLevel)
 {
     auto form = load();
     auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
-    form->cboFileType_Click(1);
+    form->file_type_chosen(1);
     EXPECT_EQ(row_names(list), (QStringList{QStringLiteral("c.tif")}));
-    form->Toolbar1_ButtonClick(QStringLiteral("TagAll"));
-    form->cboFileType_Click(2);
-    form->Toolbar1_ButtonClick(QStringLiteral("TagAll"));
+    form->toolbar_clicked(QStringLiteral("TagAll"));
+    form->file_type_chosen(2);
+    form->toolbar_clicked(QStringLiteral("TagAll"));
     EXPECT_EQ(form->selected_files().entries(), plots({"c.tif", "A.PLT", "b.plt"}));
     // Changing folders keeps the filter.
-    form->cboFileType_Click(0);
+    form->file_type_chosen(0);
     QString sub = path("plots/sub");
-    form->NewLoadList(sub);
+    form->load_folder(sub);
     EXPECT_EQ(row_names(list), (QStringList{QStringLiteral("d.plt")}));
-    form->Toolbar1_ButtonClick(QStringLiteral("UpOneLevel"));
+    form->toolbar_clicked(QStringLiteral("UpOneLevel"));
     EXPECT_EQ(control<QLabel>(form.get(), "txtTitle(1)")->text(), QStringLiteral("Contents of '") + path("plots") + u'\'');
     EXPECT_EQ(row_names(list), (QStringList{QStringLiteral("A.PLT"), QStringLiteral("b.plt")}));
 }
@@ -290,25 +290,25 @@ TEST_F(MainWindow, TypeFilterTagAllAndUpOneLevel)
 TEST_F(MainWindow, SortMenuFollowsTheListAndItsEdges)
 {
     auto form = load();
-    form->Toolbar1_ButtonClick(QStringLiteral("TagAll"));
+    form->toolbar_clicked(QStringLiteral("TagAll"));
     auto *selected = control<QListWidget>(form.get(), "lstSelectedFiles");
     auto *up = control<QAction>(form.get(), "mnuMoveUpOne");
     EXPECT_TRUE(up->isEnabled());
     selected->setCurrentRow(2);
-    form->mnuMoveToTop_Click();
+    form->move_to_top();
     EXPECT_EQ(form->selected_files().entries(), plots({"c.tif", "A.PLT", "b.plt"}));
     EXPECT_EQ(selected->currentRow(), 0);
-    form->mnuMoveUpOne_Click();
+    form->move_up_one();
     EXPECT_EQ(form->selected_files().entries(), plots({"c.tif", "A.PLT", "b.plt"}));
-    form->mnuReverseOrder_Click();
+    form->reverse_order();
     EXPECT_EQ(form->selected_files().entries(), plots({"b.plt", "A.PLT", "c.tif"}));
     selected->setCurrentRow(2);
-    form->mnuRemoveFile_Click();
+    form->remove_file();
     EXPECT_EQ(selected->currentRow(), 1);
     auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
     EXPECT_EQ(marks(list), (QStringList{QStringLiteral("Check"), QStringLiteral("Check"), QStringLiteral("UnCheck")}));
-    form->mnuRemoveFile_Click();
-    form->mnuRemoveFile_Click();
+    form->remove_file();
+    form->remove_file();
     EXPECT_TRUE(form->selected_files().empty());
     for (const char *name : {"mnuMoveUpOne", "mnuMoveDownOne", "mnuMoveToTop", "mnuMoveToBottom", "mnuReverseOrder",
                              "mnuRemoveFile"})
@@ -318,8 +318,8 @@ TEST_F(MainWindow, SortMenuFollowsTheListAndItsEdges)
 TEST_F(MainWindow, DoubleClickShowsTheFileInItsFolder)
 {
     auto form = load();
-    form->lstSelectedFiles_OLEDragDrop({path("plots/sub/d.plt")});
-    form->lstSelectedFiles_DblClick(0);
+    form->files_dropped({path("plots/sub/d.plt")});
+    form->selected_double_clicked(0);
     auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
     EXPECT_EQ(control<QLabel>(form.get(), "txtTitle(1)")->text(),
               QStringLiteral("Contents of '") + path("plots/sub") + u'\'');
@@ -333,7 +333,7 @@ TEST_F(MainWindow, DropsTakeListedFilesOnceAndMarkTheRows)
     QDir(path("plots")).mkdir(QStringLiteral("sub.plt"));
     write("plots/B.plt", "another drawing");
     auto form = load();
-    form->lstSelectedFiles_OLEDragDrop({path("plots/b.plt"), path("plots/notes.txt"), path("plots/b.plt"),
+    form->files_dropped({path("plots/b.plt"), path("plots/notes.txt"), path("plots/b.plt"),
                                         path("plots/B.plt"), path("plots/sub.plt"), path("plots/gone.plt")});
     EXPECT_EQ(form->selected_files().entries(), (QStringList{path("plots/b.plt"), path("plots/B.plt")}));
     // The rows follow: the marks are rebuilt with case ignored.
@@ -351,27 +351,27 @@ TEST_F(MainWindow, TitleClickCyclesPrintersAndRereadsTheRollFile)
     auto form = load();
     auto *title = control<QLabel>(form.get(), "pnlAppTitle");
     auto *roll = control<QLabel>(form.get(), "pnlRollInfo");
-    form->pnlAppTitle_Click();
-    EXPECT_EQ(form->printers().current(), 1);
+    form->title_clicked();
+    EXPECT_EQ(form->printer().current(), 1);
     EXPECT_EQ(title->text(), QStringLiteral("5870 Request"));
     EXPECT_EQ(roll->text(), QStringLiteral("Roll Information Not Found!"));
     // The file appears: the next poll shows it.
     write("status1/RollInfo.Dat", "\r\n");
-    form->Timer2_Timer();
+    form->roll_timer_fired();
     EXPECT_EQ(roll->text(), QString());
-    form->pnlAppTitle_Click();
-    EXPECT_EQ(form->printers().current(), 0);
+    form->title_clicked();
+    EXPECT_EQ(form->printer().current(), 0);
     EXPECT_EQ(roll->text(), QStringLiteral("36in Bond: 140 ft"));
 
     // A name free in one request folder but taken in the next is replaced
     // on the change; a free one stays.
     const QString name = form->job_panel()->lblJobName->text();
     ASSERT_TRUE(QDir().mkpath(path("req1/") + name));
-    form->pnlAppTitle_Click();
+    form->title_clicked();
     const QString renamed = form->job_panel()->lblJobName->text();
     EXPECT_NE(renamed, name);
     EXPECT_FALSE(QFileInfo::exists(path("req1/") + renamed));
-    form->pnlAppTitle_Click();
+    form->title_clicked();
     EXPECT_EQ(form->job_panel()->lblJobName->text(), renamed);
 }
 
@@ -394,10 +394,10 @@ TEST_F(MainWindow, ListFileOnTheCommandLineFillsListCopiesAndDescription)
 TEST_F(MainWindow, DeselectAllEmptiesTheListAndTakesAFreshName)
 {
     auto form = load();
-    form->Toolbar1_ButtonClick(QStringLiteral("TagAll"));
+    form->toolbar_clicked(QStringLiteral("TagAll"));
     const QString before = form->job_panel()->lblJobName->text();
     QDir(path("req0")).mkdir(before);
-    form->DeselectAll();
+    form->deselect_all();
     EXPECT_TRUE(form->selected_files().empty());
     EXPECT_NE(form->job_panel()->lblJobName->text(), before);
     EXPECT_EQ(marks(control<QTreeWidget>(form.get(), "lvContentsOf")), (QStringList(3, QStringLiteral("UnCheck"))));
@@ -408,7 +408,7 @@ TEST_F(MainWindow, ShrunkWindowGrowsBackToTheJobFrame)
     auto form = load();
     form->resize(200, 150);
     int splitter = form->splitter_position();
-    form->SizeControls(splitter);
+    form->lay_out_controls(splitter);
     EXPECT_GE(form->height(), form->job_panel()->height());
     EXPECT_GE(form->width(), form->job_panel()->width());
     const QRect job = form->job_panel()->geometry();
@@ -423,7 +423,7 @@ TEST_F(MainWindow, JobFrameStaysClearOfTheEdgesAtTheMinimumSize)
     auto form = load();
     form->resize(200, 150);
     int splitter = form->splitter_position();
-    form->SizeControls(splitter);
+    form->lay_out_controls(splitter);
     const int margin = form->style()->pixelMetric(QStyle::PM_LayoutRightMargin);
     ASSERT_GT(margin, 0);
     const QRect job = form->job_panel()->geometry();
@@ -446,8 +446,8 @@ TEST_F(MainWindow, LongPrinterNameIsCutAndTheLogoStays)
     ini.close();
     text.replace("MachineType0=4650", "MachineType0=" + name.toUtf8());
     write("Sendix.ini", text);
-    auto form = std::make_unique<frmMain>(context);
-    form->Form_Activate();
+    auto form = std::make_unique<RequesterWindow>(context);
+    form->activate();
     form->resize(900, 700);
     auto *title = control<QLabel>(form.get(), "pnlAppTitle");
     auto *logo = control<QLabel>(form.get(), "pnlZOR");
@@ -458,7 +458,7 @@ TEST_F(MainWindow, LongPrinterNameIsCutAndTheLogoStays)
     EXPECT_TRUE(title->toolTip().contains(full));
     EXPECT_TRUE(title->toolTip().contains(path("req0")));
     // A short name is shown whole, the request folder in its tool tip.
-    form->pnlAppTitle_Click();
+    form->title_clicked();
     EXPECT_EQ(title->text(), QStringLiteral("5870 Request"));
     EXPECT_EQ(title->toolTip(), path("req1"));
 }
@@ -467,14 +467,14 @@ TEST_F(MainWindow, SplitterDragIsHeldAwayFromTheEdges)
 {
     auto form = load();
     form->resize(1100, 760);
-    form->imgSplitter_MouseDown();
-    form->imgSplitter_MouseMove(-100000);
-    form->imgSplitter_MouseUp();
+    form->splitter_pressed();
+    form->splitter_moved(-100000);
+    form->splitter_released();
     // The drag stops 500 twips from the edge, the layout keeps 1500.
     EXPECT_EQ(form->splitter_position(), 1500);
-    form->imgSplitter_MouseDown();
-    form->imgSplitter_MouseMove(100000);
-    form->imgSplitter_MouseUp();
+    form->splitter_pressed();
+    form->splitter_moved(100000);
+    form->splitter_released();
     auto *files = control<QWidget>(form.get(), "pnlFiles");
     EXPECT_EQ(form->splitter_position(), files->width() * 15 - 1500);
 }
@@ -487,7 +487,7 @@ TEST_F(MainWindow, ExitWithSaveRequestOffLeavesTheFileAndStoresThePlacement)
     const QByteArray before = ini.readAll();
     ini.close();
     form->resize(1000, 700);
-    form->mnuExitRequest_Click();
+    form->exit_request();
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_EQ(ini.readAll(), before);
     const auto store = open_user_settings();
@@ -524,8 +524,8 @@ TEST_F(MainWindow, ExitWithSaveRequestOnWritesTheShownFolderBack)
 {
     auto form = load("SaveRequest=yes\r\n");
     QString sub = path("plots/sub");
-    form->NewLoadList(sub);
-    form->mnuExitRequest_Click();
+    form->load_folder(sub);
+    form->exit_request();
     QFile ini(path("Sendix.ini"));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     const QByteArray written = ini.readAll();
@@ -561,7 +561,7 @@ TEST_F(MainWindow, ScanModeWritesBackTheStartFolderItRead)
     context.start.CommandFile = path("plots/sub/d.plt");
     auto form = load("SaveRequest=yes\r\n");
     ASSERT_EQ(form->selected_files().count(), 1);
-    form->mnuExitRequest_Click();
+    form->exit_request();
     QFile ini(path("Sendix.ini"));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     const QByteArray written = ini.readAll();

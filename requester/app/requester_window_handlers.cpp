@@ -1,15 +1,14 @@
 // The main window's event handlers: the browser, the contents and selected
 // lists, the splitter, the printer title and the Sort menu.
-#include "app/frm_main.h"
+#include "app/requester_window.h"
 
-#include "app/frm_main_parts.h"
+#include "app/requester_window_parts.h"
 #include "app/size_controls.h"
 #include "jobs/job_data_panel.h"
 #include "jobs/job_name.h"
 #include "widgets/dialogs.h"
 #include "startup/app_context.h"
 #include "platform/string_table.h"
-#include "schemes/roll_info.h"
 #include "schemes/schemes_strings.h"
 #include "selection/check_marks.h"
 #include "selection/folder_tree.h"
@@ -29,7 +28,7 @@
 
 namespace sendix {
 
-using namespace frm_main_parts;
+using namespace requester_window_parts;
 
 namespace {
 
@@ -60,48 +59,48 @@ private:
 
 } // namespace
 
-bool frmMain::eventFilter(QObject *watched, QEvent *event)
+bool RequesterWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (watched == lvContentsOf->viewport() && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)) {
+    if (watched == contents_list_->viewport() && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        const QModelIndex index = lvContentsOf->indexAt(mouse->position().toPoint());
+        const QModelIndex index = contents_list_->indexAt(mouse->position().toPoint());
         const int row = index.isValid() ? index.row() : -1;
         const bool shift = mouse->modifiers() & Qt::ShiftModifier;
         if (type == QEvent::MouseButtonPress) {
-            lvContentsOf_MouseDown(mouse->button(), shift, row);
+            contents_mouse_down(mouse->button(), shift, row);
             return false;
         }
         // Let the list settle its selection first, then act on it.
         QTimer::singleShot(0, this, [this, button = mouse->button(), shift, row,
                                      global = mouse->globalPosition().toPoint()] {
-            lvContentsOf_MouseUp(button, shift, row, global);
+            contents_mouse_up(button, shift, row, global);
         });
         return false;
     }
-    if (watched == lvContentsOf && type == QEvent::KeyPress) {
+    if (watched == contents_list_ && type == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Space) {
-            lvContentsOf_KeyPress(32);
+            contents_key_pressed(32);
             return true;
         }
         return false;
     }
-    if (watched == pnlAppTitle && type == QEvent::MouseButtonRelease) {
+    if (watched == title_ && type == QEvent::MouseButtonRelease) {
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-            pnlAppTitle_Click();
+            title_clicked();
         return true;
     }
-    if (watched == imgSplitter) {
+    if (watched == splitter_bar_) {
         switch (type) {
         case QEvent::MouseButtonPress:
-            imgSplitter_MouseDown();
+            splitter_pressed();
             return true;
         case QEvent::MouseMove:
-            imgSplitter_MouseMove(tw(static_cast<QMouseEvent *>(event)->position().toPoint().x()));
+            splitter_moved(tw(static_cast<QMouseEvent *>(event)->position().toPoint().x()));
             return true;
         case QEvent::MouseButtonRelease:
-            imgSplitter_MouseUp();
+            splitter_released();
             return true;
         default:
             break;
@@ -110,75 +109,74 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmMain::keyPressEvent(QKeyEvent *event)
+void RequesterWindow::keyPressEvent(QKeyEvent *event)
 {
     // A box that has no use for Escape passes it up to the window.
     if (scan_mode_ && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        pnlJobData->cmdExit_Click();
+        job_panel_->cmdExit_Click();
         return;
     }
     QMainWindow::keyPressEvent(event);
 }
 
-QString frmMain::tree_path() const
+QString RequesterWindow::tree_path() const
 {
-    return CcXploreTreeView1->path();
+    return folder_tree_->path();
 }
 
-void frmMain::CcXploreTreeView1_Change()
+void RequesterWindow::folder_changed()
 {
     if (scan_mode_ || !loaded_ || loading_list_)
         return;
     QString folder = tree_path();
-    NewLoadList(folder);
+    load_folder(folder);
     first_show();
 }
 
-void frmMain::set_contents_title(const QString &text)
+void RequesterWindow::set_contents_title(const QString &text)
 {
-    txtTitle[1]->setText(text);
-    txtTitle[1]->setToolTip(text);
-    txtTitle[1]->repaint();
+    titles_[1]->setText(text);
+    titles_[1]->setToolTip(text);
+    titles_[1]->repaint();
 }
 
-void frmMain::NewLoadList(QString &folder)
+void RequesterWindow::load_folder(QString &folder)
 {
-    if (!CcXploreTreeView1->is_folder()) {
+    if (!folder_tree_->is_folder()) {
         set_contents_title(LoadResString(str::InvalidSelection));
         contents_.clear();
-        lvContentsOf->clear();
+        contents_list_->clear();
         return;
     }
     if (folder.isEmpty()) {
         set_contents_title(QString());
         contents_.clear();
-        lvContentsOf->clear();
+        contents_list_->clear();
         return;
     }
     BusyPointer busy;
     if (QDir::cleanPath(tree_path()) != QDir::cleanPath(folder)) {
         loading_list_ = true;
-        CcXploreTreeView1->set_path(folder);
+        folder_tree_->set_path(folder);
         loading_list_ = false;
     }
     set_contents_title(LoadResString(str::ContentsOf) + QStringLiteral(" '") + folder + u'\'');
-    lvContentsOf->clear();
+    contents_list_->clear();
     if (!folder.endsWith(u'/'))
         folder += u'/';
-    CurrentFolder = folder;
     {
         const ListBusyGuard busy(list_busy_);
-        contents_.load(folder, pattern_list(active_pattern_), selected_);
+        contents_.load(folder, file_types_.patterns(), selected_);
     }
     if (const auto notice = contents_.unlisted_notice())
         context_.dialogs->show_message(*notice, LoadResString(str::ProgramName), Icon::Information);
     show_contents();
 }
 
-void frmMain::show_contents()
+void RequesterWindow::show_contents()
 {
-    lvContentsOf->setUpdatesEnabled(false);
-    lvContentsOf->clear();
+    contents_list_->setUpdatesEnabled(false);
+    contents_list_->clear();
     QList<QTreeWidgetItem *> items;
     items.reserve(contents_.count());
     for (const ContentsRow &row : contents_.rows()) {
@@ -186,30 +184,30 @@ void frmMain::show_contents()
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         items << item;
     }
-    lvContentsOf->addTopLevelItems(items);
+    contents_list_->addTopLevelItems(items);
     refresh_marks();
-    lvContentsOf->setUpdatesEnabled(true);
+    contents_list_->setUpdatesEnabled(true);
 }
 
-void frmMain::refresh_marks()
+void RequesterWindow::refresh_marks()
 {
     const auto &rows = contents_.rows();
-    for (int i = 0; i < lvContentsOf->topLevelItemCount() && i < int(rows.size()); ++i) {
-        QTreeWidgetItem *item = lvContentsOf->topLevelItem(i);
+    for (int i = 0; i < contents_list_->topLevelItemCount() && i < int(rows.size()); ++i) {
+        QTreeWidgetItem *item = contents_list_->topLevelItem(i);
         item->setData(0, key_role, rows[i].checked ? check_key : uncheck_key);
         item->setIcon(0, check_mark_icon(rows[i].checked));
     }
 }
 
-int frmMain::contents_row() const
+int RequesterWindow::contents_row() const
 {
-    QTreeWidgetItem *item = lvContentsOf->currentItem();
+    QTreeWidgetItem *item = contents_list_->currentItem();
     if (!item || !item->isSelected())
         return -1;
-    return lvContentsOf->indexOfTopLevelItem(item);
+    return contents_list_->indexOfTopLevelItem(item);
 }
 
-void frmMain::ToggleSelection()
+void RequesterWindow::toggle_selection()
 {
     const int row = contents_row();
     if (list_busy_ || row < 0)
@@ -219,70 +217,69 @@ void frmMain::ToggleSelection()
         contents_.toggle(row, selected_);
         refresh_marks();
     }
-    UpdateControls();
+    update_controls();
 }
 
-void frmMain::TagAllFiles()
+void RequesterWindow::tag_all_files()
 {
     BusyPointer busy;
     contents_.tag_all(selected_);
     refresh_marks();
-    UpdateControls();
+    update_controls();
 }
 
-void frmMain::UntagAllFiles()
+void RequesterWindow::untag_all_files()
 {
     BusyPointer busy;
     contents_.untag_all(selected_);
     refresh_marks();
-    UpdateControls();
+    update_controls();
 }
 
-void frmMain::show_selected()
+void RequesterWindow::show_selected()
 {
-    const QSignalBlocker block(lstSelectedFiles);
-    lstSelectedFiles->clear();
-    lstSelectedFiles->addItems(selected_.entries());
-    lstSelectedFiles->setCurrentRow(selected_.current());
+    const QSignalBlocker block(selected_list_);
+    selected_list_->clear();
+    selected_list_->addItems(selected_.entries());
+    selected_list_->setCurrentRow(selected_.current());
     if (selected_.current() < 0)
-        lstSelectedFiles->clearSelection();
+        selected_list_->clearSelection();
 }
 
-void frmMain::UpdateControls()
+void RequesterWindow::update_controls()
 {
     show_selected();
-    lblSelectCount->setText(QString::number(selected_.count()));
+    selected_count_label_->setText(QString::number(selected_.count()));
     const bool any = !selected_.empty();
-    for (QAction *action : {mnuConvertAllTo->menuAction(), mnuConvertAllToPWD->menuAction(), mnuMoveDownOne,
-                            mnuMoveUpOne, mnuMoveToTop, mnuRemoveFile, mnuReverseOrder, mnuMoveToBottom})
+    for (QAction *action : {convert_tagged_menu_->menuAction(), convert_tagged_here_menu_->menuAction(), move_down_action_,
+                            move_up_action_, move_top_action_, remove_action_, reverse_action_, move_bottom_action_})
         action->setEnabled(any);
-    mnuViewAllImages->setEnabled(any);
+    view_all_action_->setEnabled(any);
 }
 
-void frmMain::DeselectAll()
+void RequesterWindow::deselect_all()
 {
     contents_.untag_all(selected_);
     refresh_marks();
-    UpdateControls();
+    update_controls();
     take_new_job_name();
 }
 
-void frmMain::cboFileType_Click(int index)
+void RequesterWindow::file_type_chosen(int index)
 {
-    if (scan_mode_ || !loaded_ || index < 0 || index >= FilePatterns.size())
+    if (scan_mode_ || !loaded_ || !file_types_.choose(index))
         return;
-    active_pattern_ = FilePatterns[index];
     QString folder = tree_path();
-    NewLoadList(folder);
+    load_folder(folder);
 }
 
-void frmMain::lvContentsOf_KeyPress(int key_ascii)
+void RequesterWindow::contents_key_pressed(int key_ascii)
 {
     if (key_ascii == 32)
-        ToggleSelection();
+        toggle_selection();
 }
 
-void frmMain::lvContentsOf_MouseDown(Qt::MouseButton button, bool shift, int row)
+void RequesterWindow::contents_mouse_down(Qt::MouseButton button, bool shift, int row)
 {
     shift_click_ = false;
     if (button != Qt::LeftButton || !shift || row < 0)
@@ -293,111 +290,99 @@ void frmMain::lvContentsOf_MouseDown(Qt::MouseButton button, bool shift, int row
     shift_click_ = true;
     contents_.tag_range(anchor, row, selected_);
     refresh_marks();
-    UpdateControls();
+    update_controls();
 }
 
-void frmMain::lvContentsOf_MouseUp(Qt::MouseButton button, bool shift, int row, const QPoint &global)
+void RequesterWindow::contents_mouse_up(Qt::MouseButton button, bool shift, int row, const QPoint &global)
 {
     if (button == Qt::RightButton) {
-        mnuView->popup(global);
+        view_menu_->popup(global);
         return;
     }
     const bool after_shift_click = shift_click_;
     shift_click_ = false;
     if (button == Qt::LeftButton && !shift && !after_shift_click && row >= 0)
-        ToggleSelection();
+        toggle_selection();
 }
 
-void frmMain::Toolbar1_ButtonClick(const QString &key)
+void RequesterWindow::toolbar_clicked(const QString &key)
 {
     if (key == QStringLiteral("UpOneLevel"))
-        CcXploreTreeView1->up_one_level();
+        folder_tree_->up_one_level();
     else if (key == QStringLiteral("TagAll"))
-        TagAllFiles();
+        tag_all_files();
     else if (key == QStringLiteral("UnTagAll"))
-        UntagAllFiles();
+        untag_all_files();
 }
 
-void frmMain::mnuRefresh_Click()
+void RequesterWindow::refresh()
 {
     if (scan_mode_)
         return;
     QString folder = tree_path();
-    NewLoadList(folder);
-    CcXploreTreeView1->refresh();
-    CcXploreCombo1->refresh_volumes();
+    load_folder(folder);
+    folder_tree_->refresh();
+    folder_combo_->refresh_volumes();
 }
 
-void frmMain::imgSplitter_MouseDown()
+void RequesterWindow::splitter_pressed()
 {
-    const QRect bar = imgSplitter->geometry();
-    picSplitter->setGeometry(bar.left(), bar.top(), std::max(2, bar.width() / 2), bar.height() - px(20));
-    picSplitter->raise();
-    picSplitter->show();
+    const QRect bar = splitter_bar_->geometry();
+    splitter_ghost_->setGeometry(bar.left(), bar.top(), std::max(2, bar.width() / 2), bar.height() - px(20));
+    splitter_ghost_->raise();
+    splitter_ghost_->show();
     drag_position_ = tw(bar.left());
     dragging_ = true;
 }
 
-void frmMain::imgSplitter_MouseMove(int x_offset_twips)
+void RequesterWindow::splitter_moved(int x_offset_twips)
 {
     if (!dragging_)
         return;
-    drag_position_ = clamp_splitter_drag(tw(imgSplitter->x()) + x_offset_twips, tw(width()));
-    picSplitter->move(px(drag_position_), picSplitter->y());
+    drag_position_ = clamp_splitter_drag(tw(splitter_bar_->x()) + x_offset_twips, tw(width()));
+    splitter_ghost_->move(px(drag_position_), splitter_ghost_->y());
 }
 
-void frmMain::imgSplitter_MouseUp()
+void RequesterWindow::splitter_released()
 {
     if (!dragging_)
         return;
     int position = drag_position_;
-    SizeControls(position);
-    picSplitter->hide();
+    lay_out_controls(position);
+    splitter_ghost_->hide();
     dragging_ = false;
 }
 
-void frmMain::select_printer(int index)
+void RequesterWindow::select_printer(int index)
 {
-    printers_.select(index);
-    const Printer printer = session_.config.printer(printers_.current());
-    app_title_ = printer_title(printer.MachineType, LoadResString(str::RequestSuffix));
-    request_dir_tip_ = printer.RequestDir.trimmed();
+    printer_.select(index);
     place_banner();
-    SizeControls(splitter_);
+    lay_out_controls(splitter_);
 }
 
-void frmMain::show_roll_information()
+void RequesterWindow::show_roll_information()
 {
-    const RollInfo info = read_roll_info(session_.config.printer(printers_.current()).StatusDir);
-    switch (info.state) {
-    case RollInfo::State::Found:
-        pnlRollInfo->setText(info.line);
-        break;
-    case RollInfo::State::NotFound:
-        pnlRollInfo->setText(LoadResString(str::RollInfoNotFound));
-        break;
-    case RollInfo::State::Unreadable:
-        break;
-    }
+    printer_.read_roll_line();
+    roll_line_->setText(printer_.roll_line());
 }
 
-void frmMain::pnlAppTitle_Click()
+void RequesterWindow::title_clicked()
 {
-    select_printer(printers_.current() + 1);
+    select_printer(printer_.current() + 1);
     show_roll_information();
     // The name may be taken in the new printer's request folder.
-    const QString name = pnlJobData->collect().job_name;
-    const QString checked = job_name_for_folder(name, session_.config.printer(printers_.current()).RequestDir.trimmed());
+    const QString name = job_panel_->collect().job_name;
+    const QString checked = job_name_for_folder(name, printer_.request_folder());
     if (checked != name)
         show_job_name(checked);
 }
 
-void frmMain::Timer2_Timer()
+void RequesterWindow::roll_timer_fired()
 {
     show_roll_information();
 }
 
-void frmMain::lstSelectedFiles_DblClick(int row)
+void RequesterWindow::selected_double_clicked(int row)
 {
     if (row < 0 || row >= selected_.count())
         return;
@@ -410,69 +395,69 @@ void frmMain::lstSelectedFiles_DblClick(int row)
     const QString name = entry.mid(slash + 1);
     if (!QFileInfo(folder).isDir())
         return;
-    NewLoadList(folder);
+    load_folder(folder);
     const int found = contents_.find_name(name);
     if (found < 0)
         return;
-    QTreeWidgetItem *item = lvContentsOf->topLevelItem(found);
-    lvContentsOf->setCurrentItem(item);
-    lvContentsOf->scrollToItem(item);
-    lvContentsOf->setFocus(Qt::OtherFocusReason);
+    QTreeWidgetItem *item = contents_list_->topLevelItem(found);
+    contents_list_->setCurrentItem(item);
+    contents_list_->scrollToItem(item);
+    contents_list_->setFocus(Qt::OtherFocusReason);
 }
 
-void frmMain::lstSelectedFiles_OLEDragDrop(const QStringList &paths)
+void RequesterWindow::files_dropped(const QStringList &paths)
 {
     const QStringList &types = session_.config.ConvertTypes;
     // Folders and vanished files are no drawings, whatever their names say.
     selected_.add_dropped(paths, [&types](const QString &path) {
         return !convert_kind(types, path).isEmpty() && QFileInfo(path).isFile();
     });
-    UpdateControls();
+    update_controls();
     QString folder = tree_path();
-    NewLoadList(folder);
+    load_folder(folder);
 }
 
-void frmMain::mnuMoveUpOne_Click()
+void RequesterWindow::move_up_one()
 {
     selected_.move_up_one();
     show_selected();
 }
 
-void frmMain::mnuMoveDownOne_Click()
+void RequesterWindow::move_down_one()
 {
     selected_.move_down_one();
     show_selected();
 }
 
-void frmMain::mnuMoveToTop_Click()
+void RequesterWindow::move_to_top()
 {
     selected_.move_to_top();
     show_selected();
 }
 
-void frmMain::mnuMoveToBottom_Click()
+void RequesterWindow::move_to_bottom()
 {
     selected_.move_to_bottom();
     show_selected();
 }
 
-void frmMain::mnuReverseOrder_Click()
+void RequesterWindow::reverse_order()
 {
     selected_.reverse();
     show_selected();
 }
 
-void frmMain::mnuRemoveFile_Click()
+void RequesterWindow::remove_file()
 {
     const auto removed = selected_.remove_current();
     if (!removed)
         return;
-    UpdateControls();
+    update_controls();
     contents_.uncheck_path(*removed);
     refresh_marks();
 }
 
-void frmMain::mnuExitRequest_Click()
+void RequesterWindow::exit_request()
 {
     close();
 }

@@ -1,6 +1,6 @@
 // The main window's job commands on a throw-away site: Submit, recalling
 // recent and saved jobs, saving, scan mode's OK and the saved-job hook.
-#include "app/frm_main.h"
+#include "app/requester_window.h"
 
 #include "form_site.h"
 #include "jobs/frm_recall_jb.h"
@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 
 #include <algorithm>
@@ -39,18 +40,18 @@ namespace {
 
 class MainWindowJobs : public testing_site::FormSite {
 protected:
-    std::unique_ptr<frmMain> load(const QByteArray &extra = {})
+    std::unique_ptr<RequesterWindow> load(const QByteArray &extra = {})
     {
         write_ini("RecallDir=" + path("Recall").toUtf8() + "\r\n" + extra);
-        auto form = std::make_unique<frmMain>(context);
-        form->Form_Activate();
+        auto form = std::make_unique<RequesterWindow>(context);
+        form->activate();
         return form;
     }
     QStringList job_folders() const
     {
         return QDir(path("req0")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     }
-    void fill(frmMain &form, const QString &requester, int copies)
+    void fill(RequesterWindow &form, const QString &requester, int copies)
     {
         JobData job = form.job_panel()->collect();
         job.requester = requester;
@@ -59,7 +60,7 @@ protected:
         form.job_panel()->show(job);
         form.append_selected(path("plots/b.plt"));
         form.append_selected(path("plots/A.PLT"));
-        form.UpdateControls();
+        form.update_controls();
     }
     // Chooses row `row` of the recall list and presses OK.
     static std::function<int(QDialog &)> recall_row(int row)
@@ -114,8 +115,8 @@ TEST_F(MainWindowJobs, SubmitDuringASubmissionIsIgnored)
     auto form = load("Units=METRIC\r\n");
     write("plots/plan.cgm", "cgm");
     form->append_selected(path("plots/plan.cgm"));
-    form->UpdateControls();
-    frmMain *window = form.get();
+    form->update_controls();
+    RequesterWindow *window = form.get();
     dialogs.dialog_actions.push_back([window](QDialog &dialog) {
         window->job_panel()->cmdSubmitJob_Click();
         return dialog.result();
@@ -148,7 +149,7 @@ TEST_F(MainWindowJobs, RecallOfARecentJobFillsThePanelAndTheList)
     const QString name_before = changed.job_name;
 
     dialogs.dialog_actions.push_back(recall_row(0));
-    form->mnuRecallRecentJob_Click();
+    form->recall_recent_job();
     const JobData job = form->job_panel()->collect();
     EXPECT_EQ(job.requester, QStringLiteral("Anna"));
     EXPECT_EQ(job.copies, QStringLiteral("3"));
@@ -163,7 +164,7 @@ TEST_F(MainWindowJobs, EmptyRowOnlySoundsTheBell)
 {
     auto form = load();
     dialogs.dialog_actions.push_back(recall_row(3));
-    form->mnuRecallSavedJob_Click();
+    form->recall_saved_job();
     EXPECT_EQ(form->selected_files().count(), 0);
     EXPECT_EQ(form->recall_form()->tabJobList->currentIndex(), 1);
 }
@@ -171,7 +172,7 @@ TEST_F(MainWindowJobs, EmptyRowOnlySoundsTheBell)
 TEST_F(MainWindowJobs, SavedJobIsKeptAndRecalledAsItWas)
 {
     auto form = load();
-    form->mnuSaveCurrentJob_Click();
+    form->save_current_job();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("No Files Selected."));
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Nothing To Save"));
@@ -179,7 +180,7 @@ TEST_F(MainWindowJobs, SavedJobIsKeptAndRecalledAsItWas)
     fill(*form, QStringLiteral("Dora"), 7);
     QDir().mkpath(path("Recall"));
     dialogs.dialog_actions.push_back(save_as(QStringLiteral("Site Plan 2")));
-    form->mnuSaveCurrentJob_Click();
+    form->save_current_job();
     const QString saved = path("Recall/Site Plan 2.JOB");
     ASSERT_TRUE(QFile::exists(saved));
     EXPECT_TRUE(QFile::exists(path("Recall/Site Plan 2.PEN")));
@@ -190,13 +191,13 @@ TEST_F(MainWindowJobs, SavedJobIsKeptAndRecalledAsItWas)
     form->append_selected(path("plots/sub/d.plt"));
     dialogs.answers = {Answer::Cancel};
     dialogs.dialog_actions.push_back(save_as(QStringLiteral("Site Plan 2")));
-    form->mnuSaveCurrentJob_Click();
+    form->save_current_job();
     EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("Job file already exist. OK to overwrite?"));
     EXPECT_EQ(QFileInfo(saved).size(), before.size());
 
-    form->DeselectAll();
+    form->deselect_all();
     dialogs.dialog_actions.push_back(recall_row(0));
-    form->mnuRecallSavedJob_Click();
+    form->recall_saved_job();
     EXPECT_EQ(form->job_panel()->collect().requester, QStringLiteral("Dora"));
     EXPECT_EQ(form->job_panel()->collect().copies, QStringLiteral("7"));
     EXPECT_EQ(form->selected_files().entries(), (QStringList{path("plots/b.plt"), path("plots/A.PLT")}));
@@ -212,7 +213,7 @@ TEST_F(MainWindowJobs, RecalledJobsPenTableIsInMemoryUntilTheJobGoesOut)
     fill(*form, QStringLiteral("Dora"), 1);
     QDir().mkpath(path("Recall"));
     dialogs.dialog_actions.push_back(save_as(QStringLiteral("Coarse")));
-    form->mnuSaveCurrentJob_Click();
+    form->save_current_job();
     PenTable coarse;
     coarse.PlotFileDPI = 100;
     const QByteArray coarse_text = QByteArray::fromStdString(pen_file_text(coarse));
@@ -220,9 +221,9 @@ TEST_F(MainWindowJobs, RecalledJobsPenTableIsInMemoryUntilTheJobGoesOut)
     const QString chosen = form->session().pens.chosen;
 
     for (const bool choose_another : {false, true}) {
-        form->DeselectAll();
+        form->deselect_all();
         dialogs.dialog_actions.push_back(recall_row(0));
-        form->mnuRecallSavedJob_Click();
+        form->recall_saved_job();
         EXPECT_EQ(form->session().pens.table.PlotFileDPI, 100);
         EXPECT_EQ(form->session().pens.chosen, chosen);
         EXPECT_EQ(form->pen_file_in_use(), path("Recall/Coarse.PEN"));
@@ -248,37 +249,57 @@ TEST_F(MainWindowJobs, RecalledJobsPenTableIsInMemoryUntilTheJobGoesOut)
     }
 }
 
-// A force-sized job reads back as "Force Size" with the stored values, in
-// the screen's texts, without opening the screen.
-TEST_F(MainWindowJobs, ForceSizedJobReadsBackItsValues)
+// A force-sized job is written from the run's force-size values without the
+// screen, and reads back as "Force Size" with them; the first choice of
+// Force Size after the recall opens the screen showing them.
+TEST_F(MainWindowJobs, ForceSizedJobReadsBackItsValuesAndTheScreenShowsThem)
 {
-    // The force-size screen's values go into the job, and a job read back
-    // puts them into the screen again.
     auto form = load();
     fill(*form, QStringLiteral("Anna"), 1);
     JobData job = form->job_panel()->collect();
     job.force_size = true;
     form->job_panel()->show(job);
-    form->force_size_screen().show_scheme(
-        {"36.0\"", "48.00\"", "50.0%", Placement::LowerRight, {"0.50\"", "0.25\"", "1.00\"", "2.00\""}});
+    const ForceSizeScheme sized{"36.0\"", "48.00\"", "50.0%", Placement::LowerRight, {"0.50\"", "0.25\"", "1.00\"", "2.00\""}};
+    form->job_state().force_size.set(sized, true);
     QDir().mkpath(path("Recall"));
     dialogs.dialog_actions.push_back(save_as(QStringLiteral("Sized")));
-    form->mnuSaveCurrentJob_Click();
+    form->save_current_job();
     ASSERT_TRUE(QFile::exists(path("Recall/Sized.JOB")));
+    const JobFileRead saved = read_job_file(path("Recall/Sized.JOB").toStdString());
+    ASSERT_TRUE(saved.ok);
+    EXPECT_EQ(saved.records[0].Placement, 5);
+    EXPECT_FLOAT_EQ(saved.records[0].MarginLeft, 2.0f);
+    EXPECT_EQ(form->findChild<frmForceSize *>(), nullptr) << "writing a force-sized job makes no screen";
 
-    form->force_size_screen().show_scheme(ForceSizeScheme{});
+    form->job_state().force_size.set(ForceSizeScheme{}, false);
     job.force_size = false;
     form->job_panel()->show(job);
-    ASSERT_TRUE(form->ReadJobFile(path("Recall/Sized.JOB")));
+    ASSERT_TRUE(form->load_job_file(path("Recall/Sized.JOB")));
     EXPECT_TRUE(form->job_panel()->collect().force_size);
-    for (const ForceSizeScheme &back : {form->job_state().force_size, form->force_size_screen().scheme()}) {
-        EXPECT_EQ(back.RollSize, "36.0\"");
-        EXPECT_EQ(back.Length, "48.00\"");
-        EXPECT_EQ(back.placement, Placement::LowerRight);
-        EXPECT_EQ(back.Margins[MarginTop], "0.50\"");
-        EXPECT_EQ(back.Margins[MarginLeft], "2.00\"");
-    }
-    EXPECT_EQ(form->job_state().force_size.EnlargeReduce, "50%");
+    const ForceSizeScheme &back = form->job_state().force_size.scheme();
+    EXPECT_EQ(back.RollSize, "36.0\"");
+    EXPECT_EQ(back.Length, "48.00\"");
+    EXPECT_EQ(back.EnlargeReduce, "50%");
+    EXPECT_EQ(back.placement, Placement::LowerRight);
+    EXPECT_EQ(back.Margins[MarginTop], "0.50\"");
+    EXPECT_EQ(back.Margins[MarginLeft], "2.00\"");
+    EXPECT_EQ(form->findChild<frmForceSize *>(), nullptr) << "reading a job back makes no screen";
+
+    // The user's first choice of Force Size opens the screen with them.
+    bool shown = false;
+    dialogs.dialog_actions.push_back([&](QDialog &d) {
+        auto &screen = static_cast<frmForceSize &>(d);
+        shown = true;
+        EXPECT_EQ(screen.RollSize->currentText(), QStringLiteral("36.0\""));
+        EXPECT_EQ(screen.txtLength->text(), QStringLiteral("48.00\""));
+        EXPECT_TRUE(screen.IPLowerRight->isChecked());
+        EXPECT_EQ(screen.txtMargin[MarginLeft]->text(), QStringLiteral("2.00\""));
+        return int(QDialog::Accepted);
+    });
+    form->job_panel()->cboPrintScale->setCurrentIndex(0);
+    form->job_panel()->cboPrintScale_Click(0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(form->job_state().force_size.scheme(), back);
 }
 
 TEST_F(MainWindowJobs, UntrustedJobFileChangesNothing)
@@ -291,7 +312,7 @@ TEST_F(MainWindowJobs, UntrustedJobFileChangesNothing)
     for (const QByteArray &bytes : shapes) {
         write("junk.JOB", bytes);
         dialogs.shown.clear();
-        EXPECT_FALSE(form->ReadJobFile(path("junk.JOB")));
+        EXPECT_FALSE(form->load_job_file(path("junk.JOB")));
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_TRUE(dialogs.shown[0].text.startsWith(QStringLiteral("The job file could not be read:")));
         EXPECT_EQ(form->job_panel()->collect(), before);

@@ -1,7 +1,7 @@
 // The main window's set-up screens: the master password asked at first
 // activation, the prompt set-up, the pull-down lists written back to
 // Sendix.ini ciphered, the pen table choice and screen, and the force-size screen.
-#include "app/frm_main.h"
+#include "app/requester_window.h"
 
 #include "form_site.h"
 #include "jobs/job_data_panel.h"
@@ -23,11 +23,11 @@ using Kind = ScriptedDialogs::Kind;
 
 class MainWindowSetup : public testing_site::FormSite {
 protected:
-    std::unique_ptr<frmMain> load(const QByteArray &extra)
+    std::unique_ptr<RequesterWindow> load(const QByteArray &extra)
     {
         write_ini("SaveRequest=True\r\n" + extra);
-        auto form = std::make_unique<frmMain>(context);
-        form->Form_Activate();
+        auto form = std::make_unique<RequesterWindow>(context);
+        form->activate();
         return form;
     }
 
@@ -45,15 +45,15 @@ TEST_F(MainWindowSetup, FirstActivationSetsTheMasterPasswordWhichIsStoredCiphere
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, Kind::Password);
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Set Master Password"));
-    form->Form_Unload();
+    form->unload();
     const QByteArray bytes = ini_bytes();
     ASSERT_TRUE(bytes.contains("MP="));
     EXPECT_FALSE(bytes.toLower().contains("gatekeep"));
 
     // The next run has it and asks nothing; Prompt Setup then wants it.
     dialogs.shown.clear();
-    auto again = std::make_unique<frmMain>(context);
-    again->Form_Activate();
+    auto again = std::make_unique<RequesterWindow>(context);
+    again->activate();
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_TRUE(same_password(again->session().prompts.master.text(), QStringLiteral("gatekeep")));
     dialogs.passwords = {QStringLiteral("wrong")};
@@ -81,14 +81,14 @@ TEST_F(MainWindowSetup, PromptSetupSwapsTheBoxForTheListAndAddedEntriesPersistCi
     });
     panel->cboRequester->setCurrentIndex(0);  // "Add Entry" of an empty list
     panel->cboRequester_Click(0);
-    EXPECT_EQ(panel->txtRequester->text().trimmed(), QStringLiteral("Marguerite"));
-    form->Form_Unload();
+    EXPECT_EQ(panel->collect().requester.trimmed(), QStringLiteral("Marguerite"));
+    form->unload();
     const QByteArray bytes = ini_bytes();
     EXPECT_TRUE(bytes.contains("[PullDownRequester]"));
     EXPECT_FALSE(bytes.toLower().contains("marguerite"));
     EXPECT_FALSE(bytes.toLower().contains("tulip99"));
 
-    auto again = std::make_unique<frmMain>(context);
+    auto again = std::make_unique<RequesterWindow>(context);
     const Prompts &prompts = again->session().prompts;
     EXPECT_TRUE(prompts.flags.RequesterPullDown);
     ASSERT_EQ(prompts.requesters.size(), 1);
@@ -122,7 +122,7 @@ TEST_F(MainWindowSetup, PenChoiceLoadsTheTableAndABrokenFileKeepsThePrevious)
     form->findChild<QAction *>(QStringLiteral("mnuPlotFileSetup"))->trigger();
     EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("frmPenTableScreen"));
     EXPECT_EQ(dialogs.shown.back().title, QStringLiteral("Pen Table Setup Screen"));
-    form->Form_Unload();
+    form->unload();
     EXPECT_TRUE(ini_bytes().contains("LastPen=" + path("Pens/Thin.pen").toUtf8() + "\r\n"));
 }
 
@@ -139,7 +139,7 @@ TEST_F(MainWindowSetup, ATableTheBoxCannotShowIsNotChosenNorSentNorKeptAsLastPen
     EXPECT_TRUE(form->session().pens.chosen.isEmpty());
     EXPECT_TRUE(form->pen_file_in_use().isEmpty());
     EXPECT_EQ(form->job_write_input().plot_dpi, 400) << "what the box shows is what the job gets";
-    form->Form_Unload();
+    form->unload();
     EXPECT_FALSE(ini_bytes().contains("LastPen=" + path("Pens/Fine").toUtf8() + "\r\n"));
 }
 
@@ -165,7 +165,7 @@ TEST_F(MainWindowSetup, ForceSizeOpensTheScreenAndCancelGoesBackToTheScale)
     panel->cboPrintScale->setCurrentIndex(0);
     panel->cboPrintScale_Click(0);
     EXPECT_TRUE(panel->collect().force_size);
-    EXPECT_EQ(form->force_size_screen().values().placement, 5);
+    EXPECT_EQ(form->job_state().force_size.values().placement, 5);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The main window's convert and view menus on a throw-away site: built from
 // OutputTypes, the files each command takes, its destination and Cancel.
-#include "app/frm_main.h"
+#include "app/requester_window.h"
 
 #include "../app/form_site.h"
 #include "conversion/conversion_dialogs.h"
@@ -19,7 +19,7 @@ namespace {
 
 class ConvertMenus : public testing_site::FormSite {
 protected:
-    std::unique_ptr<frmMain> load(bool with_output_types = true)
+    std::unique_ptr<RequesterWindow> load(bool with_output_types = true)
     {
         const QByteArray s = site.path().toUtf8();
         const QByteArray stand_in = STAND_IN_CONVERTER;
@@ -32,8 +32,8 @@ protected:
         }
         EXPECT_TRUE(QDir(site.path()).mkpath(QStringLiteral("Temp")));
         EXPECT_TRUE(QDir(site.path()).mkpath(QStringLiteral("out")));
-        auto form = std::make_unique<frmMain>(context);
-        form->Form_Activate();
+        auto form = std::make_unique<RequesterWindow>(context);
+        form->activate();
         form->conversion().start_viewer = [this](const QString &program, const QStringList &arguments) {
             viewer_calls.push_back(QStringList{program} + arguments);
             return true;
@@ -92,7 +92,7 @@ TEST_F(ConvertMenus, SubmenusComeFromOutputTypesAndHideWithoutThem)
 TEST_F(ConvertMenus, SelectedRowGoesWhereTheDestinationDialogSaysAndCancelDoesNothing)
 {
     auto form = load();
-    form->mnuConvertToType_Click(1);  // no row selected: nothing, not even the dialog
+    form->convert_selected_to(1);  // no row selected: nothing, not even the dialog
     EXPECT_TRUE(dialogs.shown.empty());
 
     select_row(form.get(), 2);  // c.tif
@@ -101,7 +101,7 @@ TEST_F(ConvertMenus, SelectedRowGoesWhereTheDestinationDialogSaysAndCancelDoesNo
     EXPECT_TRUE(QDir(path("out")).isEmpty());
 
     answer_destination(path("out"));
-    form->mnuConvertToType_Click(1);
+    form->convert_selected_to(1);
     EXPECT_TRUE(QFileInfo::exists(path("out/c.TIF")));
     EXPECT_FALSE(QFileInfo::exists(path("plots/c.TIF")));
 
@@ -114,7 +114,7 @@ TEST_F(ConvertMenus, SelectedRowGoesWhereTheDestinationDialogSaysAndCancelDoesNo
         return int(QDialog::Accepted);
     });
     select_row(form.get(), 1);  // b.plt; the reload after a conversion cleared the selection
-    form->mnuConvertToType_Click(1);
+    form->convert_selected_to(1);
     EXPECT_TRUE(QFileInfo::exists(path("plots/b.TIF")));
     // The vector converter took its pens from the panel's pen table (Default.Pen: every width 4).
     QFile parameters(path("Temp/Vector2Tlc.Dat"));
@@ -131,17 +131,17 @@ TEST_F(ConvertMenus, TaggedFilesInTheCurrentFolderAndTheWorkingDirectory)
 {
     auto form = load();
     form->append_selected(path("plots/c.tif"));
-    form->UpdateControls();
+    form->update_controls();
     EXPECT_TRUE(form->findChild<QMenu *>(QStringLiteral("mnuConvertAllTo"))->menuAction()->isEnabled());
 
     select_row(form.get(), 2);
-    form->mnuConvertToTypePWD_Click(0);  // into the tree's folder
+    form->convert_selected_here_to(0);  // into the tree's folder
     EXPECT_TRUE(QFileInfo::exists(path("plots/c.TLC")));
     EXPECT_TRUE(dialogs.shown.empty());
 
     const QString before = QDir::currentPath();
     QDir::setCurrent(path("out"));
-    form->mnuConvertAllToTypePWD_Click(1);
+    form->convert_tagged_here_to(1);
     QDir::setCurrent(before);
     EXPECT_TRUE(QFileInfo::exists(path("out/c.TIF")));
 }
@@ -149,14 +149,14 @@ TEST_F(ConvertMenus, TaggedFilesInTheCurrentFolderAndTheWorkingDirectory)
 TEST_F(ConvertMenus, ViewCommandsHandTheirFilesToTheViewer)
 {
     auto form = load();
-    form->mnuViewImages_Click();  // no row: nothing at all
+    form->view_selected_image();  // no row: nothing at all
     EXPECT_TRUE(viewer_calls.empty());
     EXPECT_TRUE(dialogs.shown.empty());
 
     write("plots/z.tlc", "tlc");
     form->append_selected(path("plots/z.tlc"));
     form->append_selected(path("plots/c.tif"));
-    form->UpdateControls();
+    form->update_controls();
     EXPECT_TRUE(form->findChild<QAction *>(QStringLiteral("mnuViewAllImages"))->isEnabled());
     form->findChild<QAction *>(QStringLiteral("mnuViewAllImages"))->trigger();
     ASSERT_EQ(viewer_calls.size(), 1u);

@@ -1,6 +1,6 @@
-// frmMain's convert and view menus: which files each command takes and
+// RequesterWindow's convert and view menus: which files each command takes and
 // where their results go; the work itself is in conversion/.
-#include "app/frm_main.h"
+#include "app/requester_window.h"
 
 #include "conversion/conversion_dialogs.h"
 #include "jobs/job_data_panel.h"
@@ -15,7 +15,7 @@
 
 namespace sendix {
 
-void frmMain::build_convert_menus()
+void RequesterWindow::build_convert_menus()
 {
     progress_window_ = new frmConvert(this);
     conversion_ = std::make_unique<Conversion>(*context_.dialogs, *progress_window_);
@@ -31,13 +31,13 @@ void frmMain::build_convert_menus()
     struct Menu {
         QMenu *menu;
         bool asks;  // the destination dialog follows: the caption says so
-        void (frmMain::*handler)(int);
+        void (RequesterWindow::*handler)(int);
     };
     const Menu menus[] = {
-        {mnuConvertToType, true, &frmMain::mnuConvertToType_Click},
-        {mnuConvertToTypePWD, false, &frmMain::mnuConvertToTypePWD_Click},
-        {mnuConvertAllTo, true, &frmMain::mnuConvertAllToType_Click},
-        {mnuConvertAllToPWD, false, &frmMain::mnuConvertAllToTypePWD_Click},
+        {convert_selected_menu_, true, &RequesterWindow::convert_selected_to},
+        {convert_selected_here_menu_, false, &RequesterWindow::convert_selected_here_to},
+        {convert_tagged_menu_, true, &RequesterWindow::convert_tagged_to},
+        {convert_tagged_here_menu_, false, &RequesterWindow::convert_tagged_here_to},
     };
     for (const Menu &m : menus) {
         m.menu->menuAction()->setVisible(any);
@@ -50,7 +50,7 @@ void frmMain::build_convert_menus()
     }
 }
 
-ConversionSetup frmMain::conversion_setup() const
+ConversionSetup RequesterWindow::conversion_setup() const
 {
     const SendixConfig &c = session_.config;
     ConversionSetup setup;
@@ -61,11 +61,12 @@ ConversionSetup frmMain::conversion_setup() const
     setup.raster2tlc = c.Raster2Tlc;
     setup.export_exe = c.ExportExe;
     setup.convert_types = c.ConvertTypes;
-    setup.pen_file = pnlJobData->chosen_pen_table();
+    setup.time_limit_seconds = c.converter_time_limit();
+    setup.pen_file = job_panel_->chosen_pen_table();
     return setup;
 }
 
-QString frmMain::contents_selected_path() const
+QString RequesterWindow::contents_selected_path() const
 {
     const int row = contents_row();
     if (row < 0 || row >= contents_.count())
@@ -73,7 +74,7 @@ QString frmMain::contents_selected_path() const
     return row_path(contents_.folder(), contents_.rows()[row].name);
 }
 
-bool frmMain::ask_destination(QString &folder)
+bool RequesterWindow::ask_destination(QString &folder)
 {
     if (!destination_dialog_)
         destination_dialog_ = new frmConvertParameters(session_.config.LastDir, this);
@@ -85,7 +86,7 @@ bool frmMain::ask_destination(QString &folder)
     return true;
 }
 
-void frmMain::convert(const QStringList &files, int item, const QString &folder)
+void RequesterWindow::convert(const QStringList &files, int item, const QString &folder)
 {
     if (!conversion_ || item < 0 || item >= int(output_types_.size()))
         return;
@@ -93,10 +94,10 @@ void frmMain::convert(const QStringList &files, int item, const QString &folder)
     conversion_->ConvertFiles(files, output_types_[item], folder);
     // New files show in the contents list.
     QString current = tree_path();
-    NewLoadList(current);
+    load_folder(current);
 }
 
-void frmMain::mnuConvertToType_Click(int item)
+void RequesterWindow::convert_selected_to(int item)
 {
     const QString path = contents_selected_path();
     QString folder;
@@ -105,14 +106,14 @@ void frmMain::mnuConvertToType_Click(int item)
     convert({path}, item, folder);
 }
 
-void frmMain::mnuConvertToTypePWD_Click(int item)
+void RequesterWindow::convert_selected_here_to(int item)
 {
     const QString path = contents_selected_path();
     if (!path.isEmpty())
         convert({path}, item, tree_path());
 }
 
-void frmMain::mnuConvertAllToType_Click(int item)
+void RequesterWindow::convert_tagged_to(int item)
 {
     QString folder;
     if (selected_.empty() || !ask_destination(folder))
@@ -120,13 +121,13 @@ void frmMain::mnuConvertAllToType_Click(int item)
     convert(selected_.entries(), item, folder);
 }
 
-void frmMain::mnuConvertAllToTypePWD_Click(int item)
+void RequesterWindow::convert_tagged_here_to(int item)
 {
     if (!selected_.empty())
         convert(selected_.entries(), item, QDir::currentPath());
 }
 
-void frmMain::mnuViewImages_Click()
+void RequesterWindow::view_selected_image()
 {
     const QString path = contents_selected_path();
     if (path.isEmpty() || !conversion_)
@@ -136,7 +137,7 @@ void frmMain::mnuViewImages_Click()
     conversion_->ViewSelected({path});
 }
 
-void frmMain::mnuViewAllImages_Click()
+void RequesterWindow::view_tagged_images()
 {
     if (selected_.empty() || !conversion_)
         return;

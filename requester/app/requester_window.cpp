@@ -1,8 +1,8 @@
 // The main window's load and unload: the configuration and the per-user
 // settings read into the window, and written back when it closes.
-#include "app/frm_main.h"
+#include "app/requester_window.h"
 
-#include "app/frm_main_parts.h"
+#include "app/requester_window_parts.h"
 #include "app/window_placement.h"
 #include "jobs/job_data_panel.h"
 #include "jobs/job_name.h"
@@ -28,7 +28,7 @@
 
 namespace sendix {
 
-using namespace frm_main_parts;
+using namespace requester_window_parts;
 
 namespace {
 
@@ -45,7 +45,7 @@ constexpr int report_view_mode = 3;
 
 } // namespace
 
-frmMain::frmMain(AppContext &context) : context_(context)
+RequesterWindow::RequesterWindow(AppContext &context) : context_(context)
 {
     setObjectName(QStringLiteral("frmMain"));
     scan_mode_ = context_.start.ScanMode;
@@ -82,13 +82,13 @@ frmMain::frmMain(AppContext &context) : context_(context)
         settings_.ListViewHeaderWidth2 = first_size_width;
         settings_.ListViewHeaderWidth3 = first_date_width;
     }
-    lvContentsOf->setColumnWidth(0, px(settings_.ListViewHeaderWidth1));
-    lvContentsOf->setColumnWidth(1, px(settings_.ListViewHeaderWidth2));
-    lvContentsOf->setColumnWidth(2, px(settings_.ListViewHeaderWidth3));
-    lblVersionInfo->setText(LoadResString(str::Version) + u' ' + version_text());
+    contents_list_->setColumnWidth(0, px(settings_.ListViewHeaderWidth1));
+    contents_list_->setColumnWidth(1, px(settings_.ListViewHeaderWidth2));
+    contents_list_->setColumnWidth(2, px(settings_.ListViewHeaderWidth3));
+    version_label_->setText(LoadResString(str::Version) + u' ' + version_text());
 
     // Empty job data, one copy.
-    pnlJobData->show(JobData{});
+    job_panel_->show(JobData{});
 
     if (!session_.load(context_)) {
         // The message has been shown; StartUp ends the program.
@@ -99,7 +99,7 @@ frmMain::frmMain(AppContext &context) : context_(context)
     has_last_dir_read_ = session_.config.has_last_dir;
     apply_config();
 
-    pnlJobData->fill_date_and_time();
+    job_panel_->fill_date_and_time();
     fill_pen_tables();
     take_new_job_name();
     apply_command_file();
@@ -107,77 +107,76 @@ frmMain::frmMain(AppContext &context) : context_(context)
     // Shown for the whole run in a field of its own: the write back at exit
     // is left out without a word.
     if (session_.site_file_read_only) {
-        pnlSiteFileNotice->setText(LoadResString(str::ConfigReadOnly) + u' ' + context_.ini_path());
-        pnlSiteFileNotice->setToolTip(pnlSiteFileNotice->text());
-        pnlSiteFileNotice->show();
+        site_file_notice_->setText(LoadResString(str::ConfigReadOnly) + u' ' + context_.ini_path());
+        site_file_notice_->setToolTip(site_file_notice_->text());
+        site_file_notice_->show();
     }
     temp_folder_ = temp_folder(session_.config, context_.environment);
+    temp_run_ = std::make_unique<TempRun>(temp_folder_);
     recall_folder_ = recall_folder(session_.config);
     build_convert_menus();
     if (session_.config.ViewExe.trimmed().isEmpty())
-        mnuViewImages->setEnabled(false);
+        view_action_->setEnabled(false);
 
-    pnlJobData->start_clock();
-    Timer2->start();
+    job_panel_->start_clock();
+    roll_timer_->start();
     loaded_ = true;
-    UpdateControls();
+    update_controls();
 
     if (scan_mode_) {
-        SizeControls(splitter_);
+        lay_out_controls(splitter_);
         first_show();
     } else {
         context_.set_splash_status(str::ReadingDriveInfo);
-        CcXploreCombo1->link(CcXploreTreeView1);
-        // The tree's first folder shows the window (see CcXploreTreeView1_Change).
+        folder_combo_->link(folder_tree_);
+        // The tree's first folder shows the window (see folder_changed).
         const QString start = start_folder(session_.config, context_.program_folder);
-        if (!CcXploreTreeView1->set_path(start))
-            CcXploreTreeView1->set_path(QDir::rootPath());
+        if (!folder_tree_->set_path(start))
+            folder_tree_->set_path(QDir::rootPath());
     }
 }
 
-frmMain::~frmMain() = default;
+RequesterWindow::~RequesterWindow() = default;
 
-void frmMain::show_job_name(const QString &name)
+void RequesterWindow::show_job_name(const QString &name)
 {
-    JobData job = pnlJobData->collect();
+    JobData job = job_panel_->collect();
     job.job_name = name;
-    pnlJobData->show(job);
+    job_panel_->show(job);
 }
 
-void frmMain::take_new_job_name()
+void RequesterWindow::take_new_job_name()
 {
-    show_job_name(MakeJobName(session_.config.printer(printers_.current()).RequestDir.trimmed()));
+    show_job_name(MakeJobName(printer_.request_folder()));
 }
 
-void frmMain::apply_config()
+void RequesterWindow::apply_config()
 {
     SendixConfig &config = session_.config;
-    pnlJobData->apply_prompts(config, session_.prompts);
-    JobData job = pnlJobData->collect();
+    job_panel_->apply_prompts(config, session_.prompts);
+    JobData job = job_panel_->collect();
     if (const auto text = default_text(config.DefaultRequester, context_.environment))
         job.requester = *text;
     if (const auto text = default_text(config.DefaultDistribution, context_.environment))
         job.distribution = *text;
     if (const auto text = default_text(config.DefaultDescription, context_.environment))
         job.description = *text;
-    pnlJobData->show(job);
-    pnlJobData->set_media_types(config.PaperTypes);
+    job_panel_->show(job);
+    job_panel_->set_media_types(config.PaperTypes);
 
-    file_types_ = file_type_entries(config.ConvertTypes, LoadResString(str::AllTypes));
-    cboFileType->clear();
-    FilePatterns.clear();
-    for (const FileTypeEntry &entry : file_types_) {
-        cboFileType->addItem(entry.text);
-        FilePatterns << entry.pattern;
-    }
-    cboFileType->setCurrentIndex(cboFileType->count() - 1);
-    active_pattern_ = FilePatterns.last();
+    file_types_.set_types(config.ConvertTypes, LoadResString(str::AllTypes));
+    file_type_box_->clear();
+    for (const FileTypeEntry &entry : file_types_.entries())
+        file_type_box_->addItem(entry.text);
+    file_type_box_->setCurrentIndex(file_types_.chosen());
 
-    printers_.set_count(config.printer_count());
+    jobs_.force_size = ForceSizeSettings(context_.settings_folder(), config.Units);
+
+    printer_.set_printers(config.printers);
     select_printer(0);
 }
 
-void frmMain::fill_pen_tables()
+void RequesterWindow::fill_pen_tables()
 {
     const QString chosen = session_.pens.chosen;
     const QString folder = chosen.isEmpty() ? context_.pens_folder() : folder_part(chosen);
@@ -186,17 +185,17 @@ void frmMain::fill_pen_tables()
     // A table dropped so is not written back as the last one either.
     if (session_.pens.chosen.isEmpty() && !chosen.isEmpty())
         session_.config.LastPen.clear();
-    pnlJobData->set_pen_tables(files, session_.pens.chosen);
+    job_panel_->set_pen_tables(files, session_.pens.chosen);
 }
 
-void frmMain::apply_command_file()
+void RequesterWindow::apply_command_file()
 {
     const CommandFileAction action = read_command_file(context_.start.CommandFile);
     switch (action.kind) {
     case CommandFileAction::Kind::None:
         return;
     case CommandFileAction::Kind::SavedJob:
-        ReadJobFile(action.job_path);
+        load_job_file(action.job_path);
         show_job_name(action.job_name);
         // The run ends after this job's submission.
         session_.multiple_requests_now = false;
@@ -210,25 +209,25 @@ void frmMain::apply_command_file()
     }
     for (const QString &path : action.files)
         append_selected(path);
-    JobData job = pnlJobData->collect();
+    JobData job = job_panel_->collect();
     if (action.num_copies)
         job.copies = *action.num_copies;
     if (action.description)
         job.description = *action.description;
-    pnlJobData->show(job);
-    UpdateControls();
+    job_panel_->show(job);
+    update_controls();
     if (action.last_dir) {
         session_.config.LastDir = *action.last_dir;
         session_.config.has_last_dir = true;
     }
 }
 
-void frmMain::append_selected(const QString &path)
+void RequesterWindow::append_selected(const QString &path)
 {
     selected_.append(path);
 }
 
-void frmMain::first_show()
+void RequesterWindow::first_show()
 {
     if (shown_)
         return;
@@ -246,17 +245,17 @@ void frmMain::first_show()
     context_.dialogs->set_parent(this);
     // Some window managers never report the activation; the first load must
     // not wait for it.
-    QTimer::singleShot(0, this, &frmMain::Form_Activate);
+    QTimer::singleShot(0, this, &RequesterWindow::activate);
 }
 
-void frmMain::changeEvent(QEvent *event)
+void RequesterWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        Form_Activate();
+        activate();
 }
 
-void frmMain::Form_Activate()
+void RequesterWindow::activate()
 {
     if (activated_ || !loaded_ || unloaded_)
         return;
@@ -265,29 +264,29 @@ void frmMain::Form_Activate()
         return;
     QString start = start_folder(session_.config, context_.program_folder);
     loading_list_ = true;
-    CcXploreTreeView1->set_path(start);
+    folder_tree_->set_path(start);
     loading_list_ = false;
     QString folder = tree_path();
-    NewLoadList(folder);
+    load_folder(folder);
     context_.unload_splash();
     // A site without a master password is asked for one, once.
     if (!session_.prompts.master.configured())
         session_.prompts.master.ask_new(*context_.dialogs);
 }
 
-void frmMain::closeEvent(QCloseEvent *event)
+void RequesterWindow::closeEvent(QCloseEvent *event)
 {
-    Form_Unload();
+    unload();
     event->accept();
 }
 
-void frmMain::Form_Unload()
+void RequesterWindow::unload()
 {
     if (unloaded_)
         return;
     unloaded_ = true;
-    pnlJobData->stop_clock();
-    Timer2->stop();
+    job_panel_->stop_clock();
+    roll_timer_->stop();
 
     SendixConfig &config = session_.config;
     if (scan_mode_) {
@@ -299,9 +298,9 @@ void frmMain::Form_Unload()
     }
     if (!session_.pens.chosen.isEmpty())
         config.LastPen = session_.pens.chosen;
-    config.Prompt = pnlJobData->distribution_prompt();
-    config.RequesterPrompt = pnlJobData->requester_prompt();
-    config.PaperTypes = pnlJobData->media_types();
+    config.Prompt = job_panel_->distribution_prompt();
+    config.RequesterPrompt = job_panel_->requester_prompt();
+    config.PaperTypes = job_panel_->media_types();
     session_.prompts.to_config(config);
     if (!session_.save(context_))
         context_.dialogs->show_message(LoadResString(str::ConfigNotWritten) + u'\n' + context_.ini_path(),
@@ -314,9 +313,9 @@ void frmMain::Form_Unload()
     settings_.MainWidth = tw(placement.width());
     settings_.MainHeight = tw(placement.height());
     settings_.SplitterLeft = splitter_;
-    settings_.ListViewHeaderWidth1 = tw(lvContentsOf->columnWidth(0));
-    settings_.ListViewHeaderWidth2 = tw(lvContentsOf->columnWidth(1));
-    settings_.ListViewHeaderWidth3 = tw(lvContentsOf->columnWidth(2));
+    settings_.ListViewHeaderWidth1 = tw(contents_list_->columnWidth(0));
+    settings_.ListViewHeaderWidth2 = tw(contents_list_->columnWidth(1));
+    settings_.ListViewHeaderWidth3 = tw(contents_list_->columnWidth(2));
     settings_.ViewMode = report_view_mode;
     write_user_settings(*open_user_settings(), settings_, scan_mode_);
     context_.unload_splash();
