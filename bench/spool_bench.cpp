@@ -7,7 +7,6 @@
 // Each scenario runs three times; the medians are printed.
 #include "jobfile/job_file.h"
 #include "tools/convert/band_writer.h"
-#include "tools/convert/failure.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -162,7 +161,6 @@ double median(std::vector<double> values)
 
 int main()
 {
-    convert::set_program_name("spool_bench");
     const fs::path scratch = fs::temp_directory_path() / ("spool_bench_" + std::to_string(::getpid()));
     fs::create_directories(scratch);
     const fs::path tlc = scratch / "plan.tlc";

@@ -8,7 +8,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME trevalon)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Trevalon")
-set(CPACK_PACKAGE_CONTACT "Trevalon developers <trevalon@localhost>")
+set(CPACK_PACKAGE_CONTACT "${TREVALON_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TREVALON_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "wide-format print requester and viewer of large 1-bit drawings")
 # The summary above is the first line; CPack indents these lines below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Sendix tags plot and raster files and submits print jobs into a print
@@ -22,8 +23,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # PostScript and PDF plots go through Ghostscript; the caches of the type,
-# launchers and icons are kept by these packages' triggers.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ghostscript, shared-mime-info, desktop-file-utils, hicolor-icon-theme")
+# launchers and icons are kept by these packages' triggers; F1 opens the
+# user guide and Send mails a drawing through xdg-open and xdg-email.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "ghostscript, shared-mime-info, desktop-file-utils, hicolor-icon-theme, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Only what is installed; the tests, benchmarks and fuzz targets are not.
 set(CPACK_STRIP_FILES ON)

@@ -36,6 +36,10 @@ dpkg-deb -x "$deb" "$root"
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = trevalon ] || fail "Package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
+case "$(field Maintainer)" in
+    *@localhost* | "") fail "Maintainer is '$(field Maintainer)'" ;;
+esac
+field Recommends | grep -q '\bxdg-utils\b' || fail "Recommends lacks xdg-utils: $(field Recommends)"
 depends=$(field Depends)
 for library in libc6 libstdc++6 libqt6widgets6 libpng16-16 libtiff6; do
     echo "$depends" | grep -q "\b$library\b" || fail "Depends lacks $library: $depends"
@@ -61,6 +65,28 @@ done
 expect "$share/applications/sendix.desktop" "$share/mime/packages/trevalon-tlc.xml" \
     "$share/thumbnailers/trevalon-tlc.thumbnailer" "$share/doc/trevalon/examples/site/Sendix.ini" \
     "$share/doc/trevalon/examples/site/Pens/Default.Pen" "$share/doc/trevalon/examples/site/Settings/DEFAULT.SET"
+# What Debian asks of every package: a machine-readable copyright file and
+# a changelog whose top entry is this version.
+doc=$share/doc/trevalon
+expect "$doc/copyright" "$doc/changelog.gz"
+head -n 1 "$root$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not machine-readable"
+gzip -dc "$root$doc/changelog.gz" | head -n 1 | grep -q "^trevalon ($version) " ||
+    fail "the changelog's top entry is not $version"
+# The sample site runs the programs where the package puts them, and gives
+# each user a temporary folder of their own.
+for key in ViewExe=/usr/bin/corvina Raster2Tlc=/usr/bin/raster2tlc ExportExe=/usr/bin/tlc2rast 'TempDir=%TMPDIR'; do
+    tr -d '\r' <"$root$doc/examples/site/Sendix.ini" | grep -qx "$key" || fail "the sample Sendix.ini lacks $key"
+done
+# Built with the hardening flags (HARDENED=1 says the build used them):
+# bound at start, fortified calls.
+if [ "${HARDENED:-0}" = 1 ]; then
+    for program in "$@"; do
+        readelf -d "$root/usr/bin/$program" | grep -q 'FLAGS.*BIND_NOW\|BIND_NOW' || fail "$program is not bound at start"
+        readelf -r "$root/usr/bin/$program" | grep -q '__[a-z]*_chk' || fail "$program calls no fortified functions"
+    done
+fi
+
 apps=sendix
 case " $* " in *" corvina "*) apps="sendix corvina" ;; esac
 for app in $apps; do

@@ -1,6 +1,7 @@
 // vector2tlc run as the requester runs it: a parameter file, the TLC files
 // it leaves (and those it must not), its exit statuses and messages;
 // PostScript, EPS and PDF through Ghostscript when it is installed.
+#include "tests/file_safe_test_name.h"
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -53,7 +54,7 @@ protected:
     void SetUp() override
     {
         folder_ = fs::temp_directory_path() / ("vector2tlc-test-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                               test_support::file_safe_test_name());
         fs::remove_all(folder_);
         fs::create_directories(folder_ / "with blank");
     }

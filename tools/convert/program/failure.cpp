@@ -1,4 +1,4 @@
-#include "tools/convert/failure.h"
+#include "tools/convert/program/failure.h"
 
 #include <csignal>
 #include <cstdarg>
