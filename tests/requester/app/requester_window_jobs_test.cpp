@@ -3,12 +3,12 @@
 #include "app/requester_window.h"
 
 #include "form_site.h"
-#include "jobs/frm_recall_jb.h"
-#include "jobs/frm_save_job.h"
+#include "jobs/recall_dialog.h"
+#include "jobs/save_job_dialog.h"
 #include "jobs/job_data_panel.h"
 #include "jobfile/job_file.h"
 #include "pens/pen_file.h"
-#include "schemes/frm_force_size.h"
+#include "schemes/force_size_screen.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -66,7 +66,7 @@ protected:
     static std::function<int(QDialog &)> recall_row(int row)
     {
         return [row](QDialog &dialog) {
-            auto &recall = static_cast<RecallJb &>(dialog);
+            auto &recall = static_cast<RecallDialog &>(dialog);
             recall.vaJobList->setCurrentIndex(recall.model.index(row, 0));
             recall.cmdOK_Click();
             return recall.result();
@@ -75,7 +75,7 @@ protected:
     static std::function<int(QDialog &)> save_as(const QString &name)
     {
         return [name](QDialog &dialog) {
-            auto &save = static_cast<frmSaveJob &>(dialog);
+            auto &save = static_cast<SaveJobDialog &>(dialog);
             save.txtJobName->setText(name);
             save.cmdOK_Click();
             return save.result();
@@ -269,7 +269,7 @@ TEST_F(MainWindowJobs, ForceSizedJobReadsBackItsValuesAndTheScreenShowsThem)
     ASSERT_TRUE(saved.ok);
     EXPECT_EQ(saved.records[0].Placement, 5);
     EXPECT_FLOAT_EQ(saved.records[0].MarginLeft, 2.0f);
-    EXPECT_EQ(form->findChild<frmForceSize *>(), nullptr) << "writing a force-sized job makes no screen";
+    EXPECT_EQ(form->findChild<ForceSizeScreen *>(), nullptr) << "writing a force-sized job makes no screen";
 
     form->job_state().force_size.set(ForceSizeScheme{}, false);
     job.force_size = false;
@@ -283,12 +283,12 @@ TEST_F(MainWindowJobs, ForceSizedJobReadsBackItsValuesAndTheScreenShowsThem)
     EXPECT_EQ(back.placement, Placement::LowerRight);
     EXPECT_EQ(back.Margins[MarginTop], "0.50\"");
     EXPECT_EQ(back.Margins[MarginLeft], "2.00\"");
-    EXPECT_EQ(form->findChild<frmForceSize *>(), nullptr) << "reading a job back makes no screen";
+    EXPECT_EQ(form->findChild<ForceSizeScreen *>(), nullptr) << "reading a job back makes no screen";
 
     // The user's first choice of Force Size opens the screen with them.
     bool shown = false;
     dialogs.dialog_actions.push_back([&](QDialog &d) {
-        auto &screen = static_cast<frmForceSize &>(d);
+        auto &screen = static_cast<ForceSizeScreen &>(d);
         shown = true;
         EXPECT_EQ(screen.RollSize->currentText(), QStringLiteral("36.0\""));
         EXPECT_EQ(screen.txtLength->text(), QStringLiteral("48.00\""));

@@ -5,7 +5,7 @@
 
 #include "form_site.h"
 #include "jobs/job_data_panel.h"
-#include "schemes/frm_force_size.h"
+#include "schemes/force_size_screen.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -158,7 +158,7 @@ TEST_F(MainWindowSetup, ForceSizeOpensTheScreenAndCancelGoesBackToTheScale)
 
     // OK keeps "Force Size", and the screen's values stay for the job writer.
     dialogs.dialog_actions.push_back([](QDialog &d) {
-        auto &screen = static_cast<frmForceSize &>(d);
+        auto &screen = static_cast<ForceSizeScreen &>(d);
         screen.IPLowerRight->click();
         return int(QDialog::Accepted);
     });

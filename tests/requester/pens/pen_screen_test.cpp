@@ -1,7 +1,7 @@
 // The pen grid model without a window, and the pen table setup screen with
 // scripted dialogs: units, key rules, Load, Save, OK and Cancel, and pen
 // files that must not change anything.
-#include "pens/frm_pen_table_screen.h"
+#include "pens/pen_table_screen.h"
 #include "pens/pen_file.h"
 #include "pens/pen_table_model.h"
 #include "pens/pen_tables.h"
@@ -89,9 +89,9 @@ protected:
         write("Default.Pen", QByteArray::fromStdString(pen_file_text(pens.table)));
     }
 
-    std::unique_ptr<frmPenTableScreen> screen(bool metric = false)
+    std::unique_ptr<PenTableScreen> screen(bool metric = false)
     {
-        auto s = std::make_unique<frmPenTableScreen>(pens, metric, dialogs);
+        auto s = std::make_unique<PenTableScreen>(pens, metric, dialogs);
         s->open_file = [this](const QString &, const QString &) { return answer; };
         s->save_file = [this](const QString &proposed, const QString &) {
             proposed_ = proposed;

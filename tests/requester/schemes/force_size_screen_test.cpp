@@ -2,7 +2,7 @@
 // Settings folder, units, placement and margins, limits, key rules, Save As
 // and Delete, and scheme files that must not change anything.
 #include "schemes/force_size_settings.h"
-#include "schemes/frm_force_size.h"
+#include "schemes/force_size_screen.h"
 
 #include "widgets/scripted_dialogs.h"
 
@@ -44,7 +44,7 @@ QByteArray scheme_lines(const char *roll, const char *length, const char *scale,
     return out;
 }
 
-class ForceSizeScreen : public testing::Test {
+class ForceSizeScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -61,9 +61,9 @@ protected:
         f.write(bytes);
     }
 
-    std::unique_ptr<frmForceSize> screen(const char *units)
+    std::unique_ptr<ForceSizeScreen> screen(const char *units)
     {
-        return std::make_unique<frmForceSize>(settings, QString::fromLatin1(units), dialogs);
+        return std::make_unique<ForceSizeScreen>(settings, QString::fromLatin1(units), dialogs);
     }
 
     static QStringList names(QComboBox *box)
@@ -74,7 +74,7 @@ protected:
         return out;
     }
 
-    void choose(frmForceSize &s, const char *name)
+    void choose(ForceSizeScreen &s, const char *name)
     {
         const int i = s.cboSettings->findText(QString::fromLatin1(name));
         ASSERT_GE(i, 0) << name;
@@ -89,7 +89,7 @@ protected:
     const char *upper_left_inch[4] = {"1.00\"", "0.00\"", "0.00\"", "2.50\""};
 };
 
-TEST_F(ForceSizeScreen, DefaultsInEitherUnitAndTheFolderMadeWhenMissing)
+TEST_F(ForceSizeScreenTest, DefaultsInEitherUnitAndTheFolderMadeWhenMissing)
 {
     auto m = screen("METRIC");
     EXPECT_TRUE(QDir(settings).exists());
@@ -112,7 +112,7 @@ TEST_F(ForceSizeScreen, DefaultsInEitherUnitAndTheFolderMadeWhenMissing)
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST_F(ForceSizeScreen, SettingsFolderThatCannotBeMadeIsTold)
+TEST_F(ForceSizeScreenTest, SettingsFolderThatCannotBeMadeIsTold)
 {
     QFile blocker(settings);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -123,7 +123,7 @@ TEST_F(ForceSizeScreen, SettingsFolderThatCannotBeMadeIsTold)
     EXPECT_EQ(s->cboSettings->count(), 0);
 }
 
-TEST_F(ForceSizeScreen, DefaultIsListedFirstAndLoadedWithItsPlacementAndMargins)
+TEST_F(ForceSizeScreenTest, DefaultIsListedFirstAndLoadedWithItsPlacementAndMargins)
 {
     write("A0 Sheet.Set", scheme_lines("841 mm", "1189 mm", "100.0%", 3, zero_mm));
     write("default.set", scheme_lines("36.0\"", "60.00\"", "50.0%", 1, upper_left_inch));
@@ -162,7 +162,7 @@ TEST_F(ForceSizeScreen, DefaultIsListedFirstAndLoadedWithItsPlacementAndMargins)
 // The run's values start without a window exactly where the screen starts,
 // so that a force-sized job written before the screen ever opened goes out
 // with what the screen would have shown.
-TEST_F(ForceSizeScreen, RunValuesStartWhereTheScreenStarts)
+TEST_F(ForceSizeScreenTest, RunValuesStartWhereTheScreenStarts)
 {
     for (const char *units : {"ENGLISH", "METRIC", "Metric", "other"}) {
         ForceSizeSettings values(settings, QString::fromLatin1(units));
@@ -178,7 +178,7 @@ TEST_F(ForceSizeScreen, RunValuesStartWhereTheScreenStarts)
     EXPECT_EQ(metric.scheme(), metric.defaults());
 }
 
-TEST_F(ForceSizeScreen, BrokenSchemeFilesAreToldAndChangeNothing)
+TEST_F(ForceSizeScreenTest, BrokenSchemeFilesAreToldAndChangeNothing)
 {
     write("Short.Set", "36.0\"\r\n48.00\"\r\n");
     write("Binary.Set", QByteArray("\0\xff\xfe\r\n\"", 6).repeated(40));
@@ -196,7 +196,7 @@ TEST_F(ForceSizeScreen, BrokenSchemeFilesAreToldAndChangeNothing)
     EXPECT_EQ(s->cboSettings->findText(QStringLiteral("Folder")), -1);
 }
 
-TEST_F(ForceSizeScreen, PlacementRulesAndAChangeEmptiesTheSchemeName)
+TEST_F(ForceSizeScreenTest, PlacementRulesAndAChangeEmptiesTheSchemeName)
 {
     write("Plan.Set", scheme_lines("36.0\"", "48.00\"", "Scale to Fit", 3, upper_left_inch));
     auto s = screen("ENGLISH");
@@ -211,7 +211,7 @@ TEST_F(ForceSizeScreen, PlacementRulesAndAChangeEmptiesTheSchemeName)
     EXPECT_TRUE(s->txtMargin[MarginLeft]->isEnabled());
 }
 
-TEST_F(ForceSizeScreen, LimitsWhenLeavingAField)
+TEST_F(ForceSizeScreenTest, LimitsWhenLeavingAField)
 {
     auto e = screen("ENGLISH");
     struct Case {
@@ -244,7 +244,7 @@ TEST_F(ForceSizeScreen, LimitsWhenLeavingAField)
     EXPECT_EQ(e->txtMargin[MarginTop]->text(), QStringLiteral("12.50\""));
 }
 
-TEST_F(ForceSizeScreen, KeysInMeasurementsAndTheEnlargement)
+TEST_F(ForceSizeScreenTest, KeysInMeasurementsAndTheEnlargement)
 {
     auto e = screen("ENGLISH");
     e->txtLength->selectAll();
@@ -259,7 +259,7 @@ TEST_F(ForceSizeScreen, KeysInMeasurementsAndTheEnlargement)
     EXPECT_EQ(e->EnlargeReduce->currentText(), QStringLiteral("75%"));
 }
 
-TEST_F(ForceSizeScreen, SaveAsProposesTheLastSchemeAndWritesTwelveLines)
+TEST_F(ForceSizeScreenTest, SaveAsProposesTheLastSchemeAndWritesTwelveLines)
 {
     write("Plan.Set", scheme_lines("36.0\"", "48.00\"", "Scale to Fit", 3, upper_left_inch));
     auto s = screen("ENGLISH");
@@ -288,7 +288,7 @@ TEST_F(ForceSizeScreen, SaveAsProposesTheLastSchemeAndWritesTwelveLines)
     EXPECT_EQ(QDir(settings).entryList(QDir::Files).size(), 2);
 }
 
-TEST_F(ForceSizeScreen, DeleteRefusesDefaultAndAsksForOthers)
+TEST_F(ForceSizeScreenTest, DeleteRefusesDefaultAndAsksForOthers)
 {
     write("DEFAULT.SET", scheme_lines("36.0\"", "48.00\"", "Scale to Fit", 3, upper_left_inch));
     write("Old.Set", scheme_lines("36.0\"", "30.00\"", "Scale to Fit", 3, upper_left_inch));

@@ -24,11 +24,11 @@ namespace sendix {
 
 class Dialogs;
 
-class frmForceSize : public QDialog {
+class ForceSizeScreen : public QDialog {
     Q_OBJECT
 public:
     // `units` is the configuration's Units value (upper-cased).
-    frmForceSize(const QString &settings_folder, const QString &units, Dialogs &dialogs, QWidget *parent = nullptr);
+    ForceSizeScreen(const QString &settings_folder, const QString &units, Dialogs &dialogs, QWidget *parent = nullptr);
 
     // What the controls hold, as a scheme file would keep it.
     ForceSizeScheme scheme() const;

@@ -1,5 +1,5 @@
 // The recall list's form; the rows come from DisplayJobs in recall_list.
-#include "jobs/frm_recall_jb.h"
+#include "jobs/recall_dialog.h"
 
 #include "jobs/submission_strings.h"
 #include "platform/string_table.h"
@@ -17,7 +17,7 @@
 
 namespace sendix {
 
-RecallJb::RecallJb(QWidget *parent) : QDialog(parent)
+RecallDialog::RecallDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("RecallJb"));
     setWindowTitle(LoadResString(str::RecallCaption));
@@ -49,19 +49,19 @@ RecallJb::RecallJb(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     resize(640, 420);
 
-    connect(tabJobList, &QTabBar::currentChanged, this, &RecallJb::tabJobList_Click);
-    connect(vaJobList, &QTableView::doubleClicked, this, &RecallJb::vaJobList_DblClick);
-    connect(cmdOK, &QPushButton::clicked, this, &RecallJb::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &RecallJb::cmdCancel_Click);
+    connect(tabJobList, &QTabBar::currentChanged, this, &RecallDialog::tabJobList_Click);
+    connect(vaJobList, &QTableView::doubleClicked, this, &RecallDialog::vaJobList_DblClick);
+    connect(cmdOK, &QPushButton::clicked, this, &RecallDialog::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &RecallDialog::cmdCancel_Click);
 }
 
-void RecallJb::showEvent(QShowEvent *event)
+void RecallDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     centre_on_screen(*this, QApplication::primaryScreen());
 }
 
-void RecallJb::Form_Activate()
+void RecallDialog::Form_Activate()
 {
     activating_ = true;
     const int tab = bRecallMode ? 0 : 1;
@@ -74,14 +74,14 @@ void RecallJb::Form_Activate()
         DisplayJobs();
 }
 
-void RecallJb::tabJobList_Click(int tab)
+void RecallDialog::tabJobList_Click(int tab)
 {
     bRecallMode = tab == 0;
     if (!activating_)
         DisplayJobs();
 }
 
-void RecallJb::DisplayJobs()
+void RecallDialog::DisplayJobs()
 {
     model.set_rows(sendix::DisplayJobs(recall_dir, bRecallMode));
     const QFontMetrics metrics(vaJobList->font());
@@ -92,7 +92,7 @@ void RecallJb::DisplayJobs()
     vaJobList->selectRow(0);
 }
 
-void RecallJb::cmdOK_Click()
+void RecallDialog::cmdOK_Click()
 {
     const QString path = model.path_of(vaJobList->currentIndex().isValid() ? vaJobList->currentIndex().row() : -1);
     if (path.isEmpty()) {
@@ -104,12 +104,12 @@ void RecallJb::cmdOK_Click()
     accept();
 }
 
-void RecallJb::cmdCancel_Click()
+void RecallDialog::cmdCancel_Click()
 {
     reject();
 }
 
-void RecallJb::vaJobList_DblClick(const QModelIndex &index)
+void RecallDialog::vaJobList_DblClick(const QModelIndex &index)
 {
     vaJobList->setCurrentIndex(index);
     cmdOK_Click();

@@ -14,10 +14,10 @@ class QTableView;
 
 namespace sendix {
 
-class RecallJb : public QDialog {
+class RecallDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit RecallJb(QWidget *parent = nullptr);
+    explicit RecallDialog(QWidget *parent = nullptr);
 
     // True shows the recent jobs, false the saved ones; set before showing.
     bool bRecallMode = true;

@@ -1,6 +1,6 @@
 // The pen table setup screen: its controls, the grid's drop-down cells, the
 // border boxes' key rule, and Load, Save, OK and Cancel.
-#include "pens/frm_pen_table_screen.h"
+#include "pens/pen_table_screen.h"
 
 #include "pens/pen_file.h"
 #include "pens/pen_table_model.h"
@@ -107,7 +107,7 @@ struct BusyPointer {
 
 } // namespace
 
-frmPenTableScreen::frmPenTableScreen(PenTables &pens, bool metric, Dialogs &dialogs, QWidget *parent)
+PenTableScreen::PenTableScreen(PenTables &pens, bool metric, Dialogs &dialogs, QWidget *parent)
     : QDialog(parent), pens_(pens), dialogs_(dialogs)
 {
     BusyPointer busy;
@@ -209,10 +209,10 @@ frmPenTableScreen::frmPenTableScreen(PenTables &pens, bool metric, Dialogs &dial
     outer->addWidget(vaPenList, 1);
     outer->addLayout(side);
 
-    connect(cmdLoad, &QPushButton::clicked, this, &frmPenTableScreen::cmdLoad_Click);
+    connect(cmdLoad, &QPushButton::clicked, this, &PenTableScreen::cmdLoad_Click);
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    connect(cmdOK, &QPushButton::clicked, this, &frmPenTableScreen::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmPenTableScreen::cmdCancel_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &PenTableScreen::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &PenTableScreen::cmdCancel_Click);
 
     open_file = [this](const QString &folder, const QString &f) {
         return QFileDialog::getOpenFileName(this, QString(), folder, f);
@@ -225,7 +225,7 @@ frmPenTableScreen::frmPenTableScreen(PenTables &pens, bool metric, Dialogs &dial
     resize(760, 560);
 }
 
-void frmPenTableScreen::InitSpread()
+void PenTableScreen::InitSpread()
 {
     vaPenList->clearSelection();
     vaPenList->resizeColumnToContents(PenTableModel::PenColumn);
@@ -233,12 +233,12 @@ void frmPenTableScreen::InitSpread()
                               vaPenList->fontMetrics().horizontalAdvance(QString(20, u'0')));
 }
 
-void frmPenTableScreen::DisplayPens()
+void PenTableScreen::DisplayPens()
 {
     model_->show_pens(pens_.table);
 }
 
-void frmPenTableScreen::LoadPensFromMem()
+void PenTableScreen::LoadPensFromMem()
 {
     const PenTable &t = pens_.table;
     InitSpread();
@@ -264,13 +264,13 @@ void frmPenTableScreen::LoadPensFromMem()
     }
 }
 
-std::int16_t frmPenTableScreen::border_value(int box) const
+std::int16_t PenTableScreen::border_value(int box) const
 {
     const double units = number_at_start(txtBorder[box]->text().trimmed()) * border_units_per_inch / units_per_inch_;
     return round_half_even_16(units);
 }
 
-void frmPenTableScreen::SavePensToMem(PenTable &t) const
+void PenTableScreen::SavePensToMem(PenTable &t) const
 {
     model_->store_pens(t);
     t.Checksum = CheckSumOff->isChecked() ? 0 : 1;
@@ -286,7 +286,7 @@ void frmPenTableScreen::SavePensToMem(PenTable &t) const
     t.PlotFileDPI = number_in(PlotFileDPI->currentText());
 }
 
-bool frmPenTableScreen::PenInfoChanged() const
+bool PenTableScreen::PenInfoChanged() const
 {
     const PenTable &t = pens_.table;
     if (model_->differs_from(t))
@@ -304,13 +304,13 @@ bool frmPenTableScreen::PenInfoChanged() const
     return number_in(PlotFileDPI->currentText()) != t.PlotFileDPI;
 }
 
-QString frmPenTableScreen::filter() const
+QString PenTableScreen::filter() const
 {
     // Pen file names are matched without regard to case.
     return LoadResString(str::PenTablesFilter) + QStringLiteral(" (*.Pen *.pen *.PEN)");
 }
 
-void frmPenTableScreen::cmdLoad_Click()
+void PenTableScreen::cmdLoad_Click()
 {
     const QString path = open_file ? open_file(pens_.folder(), filter()) : QString();
     if (path.isEmpty())
@@ -320,7 +320,7 @@ void frmPenTableScreen::cmdLoad_Click()
         LoadPensFromMem();
 }
 
-bool frmPenTableScreen::cmdSave_Click()
+bool PenTableScreen::cmdSave_Click()
 {
     const QString proposed = pens_.chosen.isEmpty() ? pens_.folder() : pens_.chosen;
     const QString answer = save_file ? save_file(proposed, filter()) : QString();
@@ -347,7 +347,7 @@ bool frmPenTableScreen::cmdSave_Click()
     return true;
 }
 
-void frmPenTableScreen::cmdOK_Click()
+void PenTableScreen::cmdOK_Click()
 {
     if (PenInfoChanged()) {
         switch (dialogs_.ask_question(LoadResString(str::PenInfoChangedText), LoadResString(str::DataChanged),
@@ -366,12 +366,12 @@ void frmPenTableScreen::cmdOK_Click()
     accept();
 }
 
-void frmPenTableScreen::cmdCancel_Click()
+void PenTableScreen::cmdCancel_Click()
 {
     reject();
 }
 
-int frmPenTableScreen::border_index(QObject *watched) const
+int PenTableScreen::border_index(QObject *watched) const
 {
     for (int i = 0; i < 4; ++i)
         if (watched == txtBorder[i])
@@ -379,13 +379,13 @@ int frmPenTableScreen::border_index(QObject *watched) const
     return -1;
 }
 
-void frmPenTableScreen::showEvent(QShowEvent *event)
+void PenTableScreen::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     centre_on_screen(*this, screen());
 }
 
-bool frmPenTableScreen::eventFilter(QObject *watched, QEvent *event)
+bool PenTableScreen::eventFilter(QObject *watched, QEvent *event)
 {
     const int border = border_index(watched);
     auto *box = qobject_cast<QLineEdit *>(watched);

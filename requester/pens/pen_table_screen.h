@@ -27,11 +27,11 @@ class Dialogs;
 class PenTableModel;
 struct PenTables;
 
-class frmPenTableScreen : public QDialog {
+class PenTableScreen : public QDialog {
     Q_OBJECT
 public:
     // `metric`: the configuration's Units begins with "M".
-    frmPenTableScreen(PenTables &pens, bool metric, Dialogs &dialogs, QWidget *parent = nullptr);
+    PenTableScreen(PenTables &pens, bool metric, Dialogs &dialogs, QWidget *parent = nullptr);
 
     // The file dialogs, started in `folder` or proposing `proposed`; an
     // empty answer is a cancel. Tests replace them.
