@@ -112,6 +112,7 @@ RequesterWindow::RequesterWindow(AppContext &context) : context_(context)
         site_file_notice_->show();
     }
     temp_folder_ = temp_folder(session_.config, context_.environment);
+    temp_run_ = std::make_unique<TempRun>(temp_folder_);
     recall_folder_ = recall_folder(session_.config);
     build_convert_menus();
     if (session_.config.ViewExe.trimmed().isEmpty())

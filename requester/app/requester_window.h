@@ -12,6 +12,7 @@
 #include "selection/contents_list.h"
 #include "selection/file_types.h"
 #include "selection/selected_files.h"
+#include "platform/temp_run.h"
 
 #include <QMainWindow>
 
@@ -189,6 +190,7 @@ private:
     int drag_position_ = 0;
     int non_client_height_ = -1;
     QString temp_folder_;
+    std::unique_ptr<TempRun> temp_run_;  // cleans the temporary folder at start and exit
     QString recall_folder_;  // RecallDir, or the user's folder in a shared one
     // LastDir as Sendix.ini gave it, before a command file moved it: what
     // scan mode, which shows no folder, writes back.

@@ -1,5 +1,5 @@
 // Reading and writing the options' text.
-#include "viewer/app/app/viewer_options.h"
+#include "viewer/app/settings/viewer_options.h"
 
 #include <cctype>
 #include <climits>

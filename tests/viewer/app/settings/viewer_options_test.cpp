@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "tests/viewer/app/views/drawing_fixture.h"
-#include "viewer/app/app/viewer_options.h"
-#include "viewer/app/app/vornell_ini.h"
+#include "viewer/app/settings/viewer_options.h"
+#include "viewer/app/settings/vornell_ini.h"
 
 namespace corvina {
 namespace {

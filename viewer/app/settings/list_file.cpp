@@ -1,5 +1,5 @@
 // Reading list files.
-#include "viewer/app/app/list_file.h"
+#include "viewer/app/settings/list_file.h"
 
 #include <fstream>
 

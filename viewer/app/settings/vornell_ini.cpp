@@ -1,5 +1,5 @@
 // Line-preserving INI reading and writing, and the viewer's keys in it.
-#include "viewer/app/app/vornell_ini.h"
+#include "viewer/app/settings/vornell_ini.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "viewer/app/app/viewer_options.h"
+#include "viewer/app/settings/viewer_options.h"
 
 namespace corvina {
 
