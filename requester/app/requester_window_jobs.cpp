@@ -185,7 +185,7 @@ void RequesterWindow::show_recall(bool recent)
     }
     recall_form_->recall_dir = recall_folder_;
     recall_form_->bRecallMode = recent;
-    recall_form_->Form_Activate();
+    recall_form_->refresh_rows();
     context_.dialogs->run_dialog(*recall_form_);
 }
 

@@ -80,9 +80,9 @@ PaperSizeDialog::PaperSizeDialog(const QString &units, QWidget *parent) : QDialo
     grid->addWidget(cmdOK, 4, 0);
     grid->addWidget(cmdSetRemaining, 4, 1);
 
-    connect(chkOption, &QCheckBox::clicked, this, &PaperSizeDialog::chkOption_Click);
-    connect(cmdOK, &QPushButton::clicked, this, &PaperSizeDialog::cmdOK_Click);
-    connect(cmdSetRemaining, &QPushButton::clicked, this, &PaperSizeDialog::cmdSetRemaining_Click);
+    connect(chkOption, &QCheckBox::clicked, this, &PaperSizeDialog::option_clicked);
+    connect(cmdOK, &QPushButton::clicked, this, &PaperSizeDialog::ok_clicked);
+    connect(cmdSetRemaining, &QPushButton::clicked, this, &PaperSizeDialog::set_remaining_clicked);
     inches_ = english(units);
 }
 
@@ -114,7 +114,7 @@ SizeAnswer PaperSizeDialog::answer() const
     return a;
 }
 
-void PaperSizeDialog::chkOption_Click()
+void PaperSizeDialog::option_clicked()
 {
     if (!use_size_in_image_)
         return;
@@ -123,12 +123,12 @@ void PaperSizeDialog::chkOption_Click()
     cboLength->setEnabled(!chkOption->isChecked());
 }
 
-void PaperSizeDialog::cmdOK_Click()
+void PaperSizeDialog::ok_clicked()
 {
     accept();
 }
 
-void PaperSizeDialog::cmdSetRemaining_Click()
+void PaperSizeDialog::set_remaining_clicked()
 {
     SetRemaining = true;
     accept();

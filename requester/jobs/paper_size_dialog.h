@@ -31,9 +31,9 @@ public:
     // The number at the start of each size text and the box's state.
     SizeAnswer answer() const;
 
-    void chkOption_Click();
-    void cmdOK_Click();
-    void cmdSetRemaining_Click();
+    void option_clicked();
+    void ok_clicked();
+    void set_remaining_clicked();
 
     QLabel *lblFilename;
     QLabel *lblWidth;

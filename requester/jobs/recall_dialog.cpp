@@ -49,10 +49,10 @@ RecallDialog::RecallDialog(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     resize(640, 420);
 
-    connect(tabJobList, &QTabBar::currentChanged, this, &RecallDialog::tabJobList_Click);
-    connect(vaJobList, &QTableView::doubleClicked, this, &RecallDialog::vaJobList_DblClick);
-    connect(cmdOK, &QPushButton::clicked, this, &RecallDialog::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &RecallDialog::cmdCancel_Click);
+    connect(tabJobList, &QTabBar::currentChanged, this, &RecallDialog::job_list_tab_clicked);
+    connect(vaJobList, &QTableView::doubleClicked, this, &RecallDialog::job_double_clicked);
+    connect(cmdOK, &QPushButton::clicked, this, &RecallDialog::ok_clicked);
+    connect(cmdCancel, &QPushButton::clicked, this, &RecallDialog::cancel_clicked);
 }
 
 void RecallDialog::showEvent(QShowEvent *event)
@@ -61,7 +61,7 @@ void RecallDialog::showEvent(QShowEvent *event)
     centre_on_screen(*this, QApplication::primaryScreen());
 }
 
-void RecallDialog::Form_Activate()
+void RecallDialog::refresh_rows()
 {
     activating_ = true;
     const int tab = bRecallMode ? 0 : 1;
@@ -69,12 +69,12 @@ void RecallDialog::Form_Activate()
     tabJobList->setCurrentIndex(tab);
     activating_ = false;
     if (!changes)
-        tabJobList_Click(tab);
+        job_list_tab_clicked(tab);
     else
         DisplayJobs();
 }
 
-void RecallDialog::tabJobList_Click(int tab)
+void RecallDialog::job_list_tab_clicked(int tab)
 {
     bRecallMode = tab == 0;
     if (!activating_)
@@ -92,7 +92,7 @@ void RecallDialog::DisplayJobs()
     vaJobList->selectRow(0);
 }
 
-void RecallDialog::cmdOK_Click()
+void RecallDialog::ok_clicked()
 {
     const QString path = model.path_of(vaJobList->currentIndex().isValid() ? vaJobList->currentIndex().row() : -1);
     if (path.isEmpty()) {
@@ -104,15 +104,15 @@ void RecallDialog::cmdOK_Click()
     accept();
 }
 
-void RecallDialog::cmdCancel_Click()
+void RecallDialog::cancel_clicked()
 {
     reject();
 }
 
-void RecallDialog::vaJobList_DblClick(const QModelIndex &index)
+void RecallDialog::job_double_clicked(const QModelIndex &index)
 {
     vaJobList->setCurrentIndex(index);
-    cmdOK_Click();
+    ok_clicked();
 }
 
 } // namespace sendix

@@ -27,12 +27,12 @@ public:
 
     // What activation does: the tab of the mode, and the grid filled. The
     // caller runs it before each showing.
-    void Form_Activate();
-    void tabJobList_Click(int tab);
+    void refresh_rows();
+    void job_list_tab_clicked(int tab);
     void DisplayJobs();
-    void cmdOK_Click();
-    void cmdCancel_Click();
-    void vaJobList_DblClick(const QModelIndex &index);
+    void ok_clicked();
+    void cancel_clicked();
+    void job_double_clicked(const QModelIndex &index);
 
     QTabBar *tabJobList;
     QTableView *vaJobList;

@@ -66,8 +66,8 @@ SaveJobDialog::SaveJobDialog(Dialogs &dialogs, const QString &recall_dir, const 
     layout->addWidget(txtJobName);
     layout->addLayout(buttons);
 
-    connect(cmdOK, &QPushButton::clicked, this, &SaveJobDialog::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &SaveJobDialog::cmdCancel_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &SaveJobDialog::ok_clicked);
+    connect(cmdCancel, &QPushButton::clicked, this, &SaveJobDialog::cancel_clicked);
 }
 
 bool SaveJobDialog::eventFilter(QObject *watched, QEvent *event)
@@ -91,7 +91,7 @@ bool SaveJobDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void SaveJobDialog::cmdOK_Click()
+void SaveJobDialog::ok_clicked()
 {
     const QString name = txtJobName->text().trimmed();
     // A pasted name is held to the same rule as a typed one.
@@ -110,7 +110,7 @@ void SaveJobDialog::cmdOK_Click()
     accept();
 }
 
-void SaveJobDialog::cmdCancel_Click()
+void SaveJobDialog::cancel_clicked()
 {
     reject();
 }

@@ -31,8 +31,8 @@ public:
     // (the hook has shown why).
     std::function<bool(const QString &job_file, const QString &pen_file)> save_job;
 
-    void cmdOK_Click();
-    void cmdCancel_Click();
+    void ok_clicked();
+    void cancel_clicked();
 
     QLabel *lblJob;
     QLineEdit *txtJobName;

@@ -209,10 +209,10 @@ PenTableScreen::PenTableScreen(PenTables &pens, bool metric, Dialogs &dialogs, Q
     outer->addWidget(vaPenList, 1);
     outer->addLayout(side);
 
-    connect(cmdLoad, &QPushButton::clicked, this, &PenTableScreen::cmdLoad_Click);
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    connect(cmdOK, &QPushButton::clicked, this, &PenTableScreen::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &PenTableScreen::cmdCancel_Click);
+    connect(cmdLoad, &QPushButton::clicked, this, &PenTableScreen::load_clicked);
+    connect(cmdSave, &QPushButton::clicked, this, [this] { save_clicked(); });
+    connect(cmdOK, &QPushButton::clicked, this, &PenTableScreen::ok_clicked);
+    connect(cmdCancel, &QPushButton::clicked, this, &PenTableScreen::cancel_clicked);
 
     open_file = [this](const QString &folder, const QString &f) {
         return QFileDialog::getOpenFileName(this, QString(), folder, f);
@@ -221,11 +221,11 @@ PenTableScreen::PenTableScreen(PenTables &pens, bool metric, Dialogs &dialogs, Q
         return QFileDialog::getSaveFileName(this, QString(), proposed, f);
     };
 
-    LoadPensFromMem();
+    show_table();
     resize(760, 560);
 }
 
-void PenTableScreen::InitSpread()
+void PenTableScreen::set_up_grid()
 {
     vaPenList->clearSelection();
     vaPenList->resizeColumnToContents(PenTableModel::PenColumn);
@@ -233,16 +233,16 @@ void PenTableScreen::InitSpread()
                               vaPenList->fontMetrics().horizontalAdvance(QString(20, u'0')));
 }
 
-void PenTableScreen::DisplayPens()
+void PenTableScreen::show_pens()
 {
     model_->show_pens(pens_.table);
 }
 
-void PenTableScreen::LoadPensFromMem()
+void PenTableScreen::show_table()
 {
     const PenTable &t = pens_.table;
-    InitSpread();
-    DisplayPens();
+    set_up_grid();
+    show_pens();
     CheckSumOff->setChecked(t.Checksum == 0);
     CheckSumOn->setChecked(t.Checksum != 0);
     txtSyncChar->setText(QString::number(t.SyncChar));
@@ -270,7 +270,7 @@ std::int16_t PenTableScreen::border_value(int box) const
     return round_half_even_16(units);
 }
 
-void PenTableScreen::SavePensToMem(PenTable &t) const
+void PenTableScreen::collect_table(PenTable &t) const
 {
     model_->store_pens(t);
     t.Checksum = CheckSumOff->isChecked() ? 0 : 1;
@@ -286,7 +286,7 @@ void PenTableScreen::SavePensToMem(PenTable &t) const
     t.PlotFileDPI = number_in(PlotFileDPI->currentText());
 }
 
-bool PenTableScreen::PenInfoChanged() const
+bool PenTableScreen::table_edited() const
 {
     const PenTable &t = pens_.table;
     if (model_->differs_from(t))
@@ -310,17 +310,17 @@ QString PenTableScreen::filter() const
     return LoadResString(str::PenTablesFilter) + QStringLiteral(" (*.Pen *.pen *.PEN)");
 }
 
-void PenTableScreen::cmdLoad_Click()
+void PenTableScreen::load_clicked()
 {
     const QString path = open_file ? open_file(pens_.folder(), filter()) : QString();
     if (path.isEmpty())
         return;
     BusyPointer busy;
     if (pens_.load(path, dialogs_))
-        LoadPensFromMem();
+        show_table();
 }
 
-bool PenTableScreen::cmdSave_Click()
+bool PenTableScreen::save_clicked()
 {
     const QString proposed = pens_.chosen.isEmpty() ? pens_.folder() : pens_.chosen;
     const QString answer = save_file ? save_file(proposed, filter()) : QString();
@@ -331,7 +331,7 @@ bool PenTableScreen::cmdSave_Click()
     PenTable table = pens_.table;
     {
         BusyPointer busy;
-        SavePensToMem(table);
+        collect_table(table);
     }
     const PenFileSave saved = save_pen_file(path.toStdString(), table);
     if (!saved.ok) {
@@ -343,18 +343,18 @@ bool PenTableScreen::cmdSave_Click()
     pens_.table = table;
     pens_.chosen = path;
     pens_.in_use = path;
-    LoadPensFromMem();
+    show_table();
     return true;
 }
 
-void PenTableScreen::cmdOK_Click()
+void PenTableScreen::ok_clicked()
 {
-    if (PenInfoChanged()) {
+    if (table_edited()) {
         switch (dialogs_.ask_question(LoadResString(str::PenInfoChangedText), LoadResString(str::DataChanged),
                                       Icon::None, Buttons::YesNoCancel)) {
         case Answer::Yes:
             // A save that did not happen must not close over the changes.
-            if (!cmdSave_Click())
+            if (!save_clicked())
                 return;
             break;
         case Answer::No:
@@ -366,7 +366,7 @@ void PenTableScreen::cmdOK_Click()
     accept();
 }
 
-void PenTableScreen::cmdCancel_Click()
+void PenTableScreen::cancel_clicked()
 {
     reject();
 }

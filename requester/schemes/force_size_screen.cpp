@@ -167,24 +167,24 @@ ForceSizeScreen::ForceSizeScreen(const QString &settings_folder, const QString &
         box->installEventFilter(this);
     for (QLineEdit *box : txtMargin)
         box->installEventFilter(this);
-    connect(cboSettings, &QComboBox::activated, this, &ForceSizeScreen::cboSettings_Click);
-    connect(cmdSaveAs, &QPushButton::clicked, this, &ForceSizeScreen::cmdSaveAs_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &ForceSizeScreen::cmdDelete_Click);
-    connect(cmdOK, &QPushButton::clicked, this, &ForceSizeScreen::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &ForceSizeScreen::cmdCancel_Click);
-    connect(RollSize, &QComboBox::editTextChanged, this, &ForceSizeScreen::SettingsChanged);
-    connect(EnlargeReduce, &QComboBox::editTextChanged, this, &ForceSizeScreen::SettingsChanged);
-    connect(txtLength, &QLineEdit::textEdited, this, &ForceSizeScreen::SettingsChanged);
+    connect(cboSettings, &QComboBox::activated, this, &ForceSizeScreen::scheme_chosen);
+    connect(cmdSaveAs, &QPushButton::clicked, this, &ForceSizeScreen::save_as_clicked);
+    connect(cmdDelete, &QPushButton::clicked, this, &ForceSizeScreen::delete_clicked);
+    connect(cmdOK, &QPushButton::clicked, this, &ForceSizeScreen::ok_clicked);
+    connect(cmdCancel, &QPushButton::clicked, this, &ForceSizeScreen::cancel_clicked);
+    connect(RollSize, &QComboBox::editTextChanged, this, &ForceSizeScreen::scheme_edited);
+    connect(EnlargeReduce, &QComboBox::editTextChanged, this, &ForceSizeScreen::scheme_edited);
+    connect(txtLength, &QLineEdit::textEdited, this, &ForceSizeScreen::scheme_edited);
     for (QLineEdit *box : txtMargin)
-        connect(box, &QLineEdit::textEdited, this, &ForceSizeScreen::SettingsChanged);
+        connect(box, &QLineEdit::textEdited, this, &ForceSizeScreen::scheme_edited);
     for (Placement p : {Placement::UpperLeft, Placement::UpperRight, Placement::Center, Placement::LowerLeft,
                         Placement::LowerRight})
-        connect(placement_button(p), &QRadioButton::clicked, this, [this, p] { placement_Click(p); });
+        connect(placement_button(p), &QRadioButton::clicked, this, [this, p] { placement_chosen(p); });
 
-    LoadCfgFiles();
+    list_schemes_in_box();
     if (cboSettings->count() > 0) {
         cboSettings->setCurrentIndex(0);
-        cboSettings_Click(0);
+        scheme_chosen(0);
     }
 }
 
@@ -266,7 +266,7 @@ bool ForceSizeScreen::ignore_smaller() const
     return chkIgnoreSmaller->isChecked();
 }
 
-void ForceSizeScreen::LoadCfgFiles()
+void ForceSizeScreen::list_schemes_in_box()
 {
     cboSettings->clear();
     const SchemeList list = list_schemes(utf8(settings_folder_));
@@ -278,7 +278,7 @@ void ForceSizeScreen::LoadCfgFiles()
         cboSettings->addItem(qt(name));
 }
 
-void ForceSizeScreen::LoadSettings()
+void ForceSizeScreen::load_chosen_scheme()
 {
     const QString name = cboSettings->currentText().trimmed();
     const SchemeLoad load = load_scheme(utf8(settings_folder_), utf8(name), scheme(), utf8(units_));
@@ -300,27 +300,27 @@ void ForceSizeScreen::LoadSettings()
     }
 }
 
-void ForceSizeScreen::CreateNewSettings(const QString &name)
+void ForceSizeScreen::save_scheme_as(const QString &name)
 {
     const SchemeChange saved = save_scheme(utf8(settings_folder_), utf8(name), scheme());
     if (!saved.ok)
         dialogs_.show_message(LoadResString(str::SchemeNotWritten) + u'\n' + qt(saved.error),
                               LoadResString(str::ProgramName), Icon::Critical);
-    LoadCfgFiles();
+    list_schemes_in_box();
 }
 
-void ForceSizeScreen::SettingsChanged()
+void ForceSizeScreen::scheme_edited()
 {
     if (!loading_)
         cboSettings->setCurrentIndex(-1);
 }
 
-void ForceSizeScreen::cboSettings_Click(int)
+void ForceSizeScreen::scheme_chosen(int)
 {
     if (cboSettings->currentText().isEmpty())
         return;
     loading_ = true;
-    LoadSettings();
+    load_chosen_scheme();
     loading_ = false;
     last_loaded_ = cboSettings->currentText();
 }
@@ -330,13 +330,13 @@ void ForceSizeScreen::select_first(const QString &name)
     for (int i = 0; i < cboSettings->count(); ++i) {
         if (cboSettings->itemText(i).startsWith(name, Qt::CaseInsensitive)) {
             cboSettings->setCurrentIndex(i);
-            cboSettings_Click(i);
+            scheme_chosen(i);
             return;
         }
     }
 }
 
-void ForceSizeScreen::cmdSaveAs_Click()
+void ForceSizeScreen::save_as_clicked()
 {
     SchemeNameDialog input(this);
     input.setWindowTitle(LoadResString(str::SaveSettingsCaption));
@@ -348,11 +348,11 @@ void ForceSizeScreen::cmdSaveAs_Click()
     const QString name = input.txtName->text();
     if (name.isEmpty())
         return;
-    CreateNewSettings(name);
+    save_scheme_as(name);
     select_first(name);
 }
 
-void ForceSizeScreen::cmdDelete_Click()
+void ForceSizeScreen::delete_clicked()
 {
     const QString name = cboSettings->currentText().trimmed().toUpper();
     if (name.isEmpty())
@@ -370,41 +370,41 @@ void ForceSizeScreen::cmdDelete_Click()
     if (!deleted.ok)
         dialogs_.show_message(LoadResString(str::SchemeNotDeleted) + u'\n' + qt(deleted.error),
                               LoadResString(str::ProgramName), Icon::Critical);
-    LoadCfgFiles();
+    list_schemes_in_box();
     if (cboSettings->count() > 0) {
         cboSettings->setCurrentIndex(0);
-        cboSettings_Click(0);
+        scheme_chosen(0);
     }
 }
 
-void ForceSizeScreen::cmdOK_Click()
+void ForceSizeScreen::ok_clicked()
 {
     accept();
 }
 
-void ForceSizeScreen::cmdCancel_Click()
+void ForceSizeScreen::cancel_clicked()
 {
     reject();
 }
 
-void ForceSizeScreen::placement_Click(Placement p)
+void ForceSizeScreen::placement_chosen(Placement p)
 {
-    SettingsChanged();
+    scheme_edited();
     choose_placement(p);
 }
 
-void ForceSizeScreen::txtLength_LostFocus()
+void ForceSizeScreen::length_left_box()
 {
     const double value = std::clamp(number_at_start(txtLength->text().trimmed()), min_length_inches * units_per_inch_,
                                     max_length_inches * units_per_inch_);
     const QString text = measured(value);
     if (text != txtLength->text()) {
         txtLength->setText(text);
-        SettingsChanged();
+        scheme_edited();
     }
 }
 
-void ForceSizeScreen::txtMargin_LostFocus(int m)
+void ForceSizeScreen::margin_left_box(int m)
 {
     const bool across = m == MarginRight || m == MarginLeft;
     const double limit = number_at_start((across ? RollSize->currentText() : txtLength->text()).trimmed());
@@ -412,11 +412,11 @@ void ForceSizeScreen::txtMargin_LostFocus(int m)
     const QString text = measured(value);
     if (text != txtMargin[m]->text()) {
         txtMargin[m]->setText(text);
-        SettingsChanged();
+        scheme_edited();
     }
 }
 
-void ForceSizeScreen::EnlargeReduce_LostFocus()
+void ForceSizeScreen::enlargement_left_box()
 {
     const QString current = EnlargeReduce->currentText();
     if (current == EnlargeReduce->itemText(0))
@@ -472,11 +472,11 @@ bool ForceSizeScreen::eventFilter(QObject *watched, QEvent *event)
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             break;
         if (box_index == 4)
-            txtLength_LostFocus();
+            length_left_box();
         else if (box_index >= 0)
-            txtMargin_LostFocus(box_index);
+            margin_left_box(box_index);
         else if (enlarge)
-            EnlargeReduce_LostFocus();
+            enlargement_left_box();
         break;
     }
     case QEvent::KeyPress: {
@@ -493,7 +493,7 @@ bool ForceSizeScreen::eventFilter(QObject *watched, QEvent *event)
             break;
         switch (take_measure_key(*static_cast<QLineEdit *>(watched), *key, unit_)) {
         case MeasureKey::Passes: break;
-        case MeasureKey::Changed: SettingsChanged(); return true;
+        case MeasureKey::Changed: scheme_edited(); return true;
         case MeasureKey::Dropped: return true;
         }
         break;

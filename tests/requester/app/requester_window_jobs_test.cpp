@@ -68,7 +68,7 @@ protected:
         return [row](QDialog &dialog) {
             auto &recall = static_cast<RecallDialog &>(dialog);
             recall.vaJobList->setCurrentIndex(recall.model.index(row, 0));
-            recall.cmdOK_Click();
+            recall.ok_clicked();
             return recall.result();
         };
     }
@@ -77,7 +77,7 @@ protected:
         return [name](QDialog &dialog) {
             auto &save = static_cast<SaveJobDialog &>(dialog);
             save.txtJobName->setText(name);
-            save.cmdOK_Click();
+            save.ok_clicked();
             return save.result();
         };
     }
@@ -93,7 +93,7 @@ TEST_F(MainWindowJobs, SubmitWritesAJobFolderAndStartsANewJob)
     }
     fill(*form, QStringLiteral("Anna"), 3);
     const QString first_name = form->job_panel()->collect().job_name;
-    form->job_panel()->cmdSubmitJob_Click();
+    form->job_panel()->submit_clicked();
     ASSERT_EQ(job_folders(), QStringList{first_name});
     const QDir job(path("req0/" + first_name));
     QStringList files = job.entryList(QDir::Files);
@@ -118,10 +118,10 @@ TEST_F(MainWindowJobs, SubmitDuringASubmissionIsIgnored)
     form->update_controls();
     RequesterWindow *window = form.get();
     dialogs.dialog_actions.push_back([window](QDialog &dialog) {
-        window->job_panel()->cmdSubmitJob_Click();
+        window->job_panel()->submit_clicked();
         return dialog.result();
     });
-    form->job_panel()->cmdSubmitJob_Click();
+    form->job_panel()->submit_clicked();
     ASSERT_EQ(job_folders().size(), 1);
     // The size dialog was shown once, with its defaults: 914 mm by 1219 mm.
     ASSERT_EQ(std::count_if(dialogs.shown.begin(), dialogs.shown.end(),
@@ -141,7 +141,7 @@ TEST_F(MainWindowJobs, RecallOfARecentJobFillsThePanelAndTheList)
 {
     auto form = load();
     fill(*form, QStringLiteral("Anna"), 3);
-    form->job_panel()->cmdSubmitJob_Click();
+    form->job_panel()->submit_clicked();
     JobData changed = form->job_panel()->collect();
     changed.requester = QStringLiteral("someone else");
     changed.mirror = false;
@@ -231,11 +231,11 @@ TEST_F(MainWindowJobs, RecalledJobsPenTableIsInMemoryUntilTheJobGoesOut)
             JobDataPanel *panel = form->job_panel();
             const int thin = panel->cboPenTable->findText(QStringLiteral("Thin"));
             panel->cboPenTable->setCurrentIndex(thin);
-            panel->cboPenTable_Click(thin);
+            panel->pen_table_chosen(thin);
             EXPECT_EQ(form->pen_file_in_use(), path("Pens/Thin.pen"));
             continue;
         }
-        form->job_panel()->cmdSubmitJob_Click();
+        form->job_panel()->submit_clicked();
         ASSERT_EQ(job_folders().size(), 1);
         const QString name = job_folders().front();
         QFile sent(path("req0/" + name + "/" + name + ".PEN"));
@@ -297,7 +297,7 @@ TEST_F(MainWindowJobs, ForceSizedJobReadsBackItsValuesAndTheScreenShowsThem)
         return int(QDialog::Accepted);
     });
     form->job_panel()->cboPrintScale->setCurrentIndex(0);
-    form->job_panel()->cboPrintScale_Click(0);
+    form->job_panel()->print_scale_chosen(0);
     EXPECT_TRUE(shown);
     EXPECT_EQ(form->job_state().force_size.scheme(), back);
 }
@@ -350,7 +350,7 @@ TEST_F(MainWindowJobs, ScanModeOkWritesTheScanFileAndEnds)
     context.start.ScanFile = path("scan.zor");
     auto form = load();
     ASSERT_TRUE(form->isVisible());
-    form->job_panel()->cmdSubmitJob_Click();
+    form->job_panel()->submit_clicked();
     const JobFileRead read = read_job_file(path("scan.zor").toStdString());
     ASSERT_TRUE(read.ok) << read.error;
     ASSERT_EQ(read.records.size(), 1u);

@@ -133,12 +133,12 @@ TEST(SaveDialog, KeysOutsideTheRuleSoundTheBellAndAddNothing)
     bool saved = false;
     form.save_job = [&](const QString &, const QString &) { return saved = true; };
     form.txtJobName->setText(QStringLiteral("../x"));
-    form.cmdOK_Click();
+    form.ok_clicked();
     EXPECT_FALSE(saved);
     form.txtJobName->setText(QStringLiteral("  Site Plan 2 "));
     QString job_file;
     form.save_job = [&](const QString &job, const QString &) { job_file = job; return true; };
-    form.cmdOK_Click();
+    form.ok_clicked();
     EXPECT_EQ(job_file, QStringLiteral("/srv/recall/Site Plan 2.JOB"));
     EXPECT_EQ(form.result(), QDialog::Accepted);
 }
@@ -148,7 +148,7 @@ TEST(RecallForm, TabsFollowTheMode)
     forms_application();
     RecallDialog form;
     form.bRecallMode = false;
-    form.Form_Activate();
+    form.refresh_rows();
     EXPECT_EQ(form.tabJobList->currentIndex(), 1);
     EXPECT_EQ(form.tabJobList->tabText(0), QStringLiteral("Recent Job List"));
     form.tabJobList->setCurrentIndex(0);

@@ -79,7 +79,7 @@ protected:
         const int i = s.cboSettings->findText(QString::fromLatin1(name));
         ASSERT_GE(i, 0) << name;
         s.cboSettings->setCurrentIndex(i);
-        s.cboSettings_Click(i);
+        s.scheme_chosen(i);
     }
 
     QTemporaryDir site;
@@ -220,27 +220,27 @@ TEST_F(ForceSizeScreenTest, LimitsWhenLeavingAField)
     } lengths[] = {{"1000", "600.00\""}, {"0", "0.04\""}, {"12.5", "12.50\""}};
     for (const Case &c : lengths) {
         e->txtLength->setText(QString::fromLatin1(c.typed));
-        e->txtLength_LostFocus();
+        e->length_left_box();
         EXPECT_EQ(e->txtLength->text(), QString::fromLatin1(c.shown));
     }
     auto m = screen("METRIC");
     m->txtLength->setText(QStringLiteral("99999 mm"));
-    m->txtLength_LostFocus();
+    m->length_left_box();
     EXPECT_EQ(m->txtLength->text(), QStringLiteral("15240 mm"));
 
     const Case scales[] = {{"2", "5.0%"}, {"4000%", "3600.0%"}, {"7", "7.0%"}, {"Scale to Fit", "Scale to Fit"}};
     for (const Case &c : scales) {
         e->EnlargeReduce->setEditText(QString::fromLatin1(c.typed));
-        e->EnlargeReduce_LostFocus();
+        e->enlargement_left_box();
         EXPECT_EQ(e->EnlargeReduce->currentText(), QString::fromLatin1(c.shown));
     }
     // Margins across the sheet stop at the roll width, along it at the length.
     e->IPUpperLeft->click();
     e->txtMargin[MarginLeft]->setText(QStringLiteral("50"));
-    e->txtMargin_LostFocus(MarginLeft);
+    e->margin_left_box(MarginLeft);
     EXPECT_EQ(e->txtMargin[MarginLeft]->text(), QStringLiteral("36.00\""));
     e->txtMargin[MarginTop]->setText(QStringLiteral("700"));
-    e->txtMargin_LostFocus(MarginTop);
+    e->margin_left_box(MarginTop);
     EXPECT_EQ(e->txtMargin[MarginTop]->text(), QStringLiteral("12.50\""));
 }
 
@@ -264,7 +264,7 @@ TEST_F(ForceSizeScreenTest, SaveAsProposesTheLastSchemeAndWritesTwelveLines)
     write("Plan.Set", scheme_lines("36.0\"", "48.00\"", "Scale to Fit", 3, upper_left_inch));
     auto s = screen("ENGLISH");
     s->txtLength->setText(QStringLiteral("20.00\""));
-    s->SettingsChanged();
+    s->scheme_edited();
     dialogs.dialog_actions.push_back([](QDialog &d) {
         auto *name = d.findChild<QLineEdit *>(QStringLiteral("txtName"));
         EXPECT_EQ(name->text(), QStringLiteral("Plan"));
@@ -274,7 +274,7 @@ TEST_F(ForceSizeScreenTest, SaveAsProposesTheLastSchemeAndWritesTwelveLines)
         QTest::keyClicks(name, QStringLiteral(" B/2"));
         return int(QDialog::Accepted);
     });
-    s->cmdSaveAs_Click();
+    s->save_as_clicked();
     EXPECT_EQ(dialogs.shown.back().title, QStringLiteral("Save Settings"));
     QFile saved(QDir(settings).filePath(QStringLiteral("Plan B2.Set")));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -284,7 +284,7 @@ TEST_F(ForceSizeScreenTest, SaveAsProposesTheLastSchemeAndWritesTwelveLines)
     EXPECT_EQ(s->cboSettings->currentText(), QStringLiteral("Plan B2"));
 
     // A cancelled name dialog writes nothing.
-    s->cmdSaveAs_Click();
+    s->save_as_clicked();
     EXPECT_EQ(QDir(settings).entryList(QDir::Files).size(), 2);
 }
 
@@ -293,7 +293,7 @@ TEST_F(ForceSizeScreenTest, DeleteRefusesDefaultAndAsksForOthers)
     write("DEFAULT.SET", scheme_lines("36.0\"", "48.00\"", "Scale to Fit", 3, upper_left_inch));
     write("Old.Set", scheme_lines("36.0\"", "30.00\"", "Scale to Fit", 3, upper_left_inch));
     auto s = screen("ENGLISH");
-    s->cmdDelete_Click();
+    s->delete_clicked();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("You can not delete the DEFAULT setting.\rIf you want to change "
                                                     "the DEFAULT vaules,\ruse Save As to replace the settings."));
@@ -301,12 +301,12 @@ TEST_F(ForceSizeScreenTest, DeleteRefusesDefaultAndAsksForOthers)
     EXPECT_EQ(dialogs.shown[0].icon, Icon::Exclamation);
 
     choose(*s, "Old");
-    s->cmdDelete_Click();  // No: kept
+    s->delete_clicked();  // No: kept
     EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("Are you sure you want to remove the setting: OLD?"));
     EXPECT_EQ(dialogs.shown.back().buttons, Buttons::YesNo);
     EXPECT_EQ(s->cboSettings->count(), 2);
     dialogs.answers = {Answer::Yes};
-    s->cmdDelete_Click();
+    s->delete_clicked();
     EXPECT_EQ(names(s->cboSettings), QStringList{"DEFAULT"});
     EXPECT_EQ(s->cboSettings->currentText(), QStringLiteral("DEFAULT"));
     EXPECT_FALSE(QFile::exists(QDir(settings).filePath(QStringLiteral("Old.Set"))));
