@@ -1,9 +1,11 @@
-// The converters as processes on a 14 400 x 19 200 drawing: raster2tlc
-// reading a tiled G4 TIFF, and the same pixels as one G4 strip as scanners
-// write them, against tiffcp decoding the same file to an uncompressed TIFF, and tlc2rast writing G4 tiles against tiffcp encoding
-// the raw pixels to G4 tiles, with the peak resident memory of every run. A
-// quarter-height sheet of the same width shows whether memory grows with
-// the height. The inputs are made once into the cache folder.
+// The converters as processes on 14 400 x 19 200 drawings (a plotted CAD
+// sheet and the same sheet as a scanner gives it back): raster2tlc reading
+// a tiled G4 TIFF, and the same pixels as one G4 strip as scanners write
+// them, against tiffcp decoding the same file to an uncompressed TIFF; and
+// tlc2rast writing G4 tiles and G4 strips against tiffcp encoding the raw
+// pixels to the same layout, with the peak resident memory of every run.
+// Memory against the page's height is convert_memory_bench's subject. The
+// inputs are made once into the cache folder.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -61,7 +63,9 @@ struct Inputs {
     std::string problem;  // empty when every input is there
 };
 
-Inputs prepare(const char* label, int width, int height, std::uint32_t seed)
+enum class Kind { cad, scan };
+
+Inputs prepare(const char* label, Kind kind, int width, int height, std::uint32_t seed)
 {
     Inputs in;
     in.label = label;
@@ -70,7 +74,7 @@ Inputs prepare(const char* label, int width, int height, std::uint32_t seed)
     fs::create_directories(cache_dir());
     // The same names as the other file benchmarks use: one drawing, made once.
     const std::string base =
-        cache_dir() + "/cad_" + std::to_string(width) + "x" + std::to_string(height) + "_" + std::to_string(seed);
+        cache_dir() + (kind == Kind::cad ? "/cad_" : "/scan_") + std::to_string(width) + "x" + std::to_string(height) + "_" + std::to_string(seed);
     in.g4 = base + "_g4.tif";
     in.g4_strip = base + "_g4_strip.tif";
     in.raw = base + "_raw.tif";
@@ -81,7 +85,8 @@ Inputs prepare(const char* label, int width, int height, std::uint32_t seed)
         // the process that started it, so this one must stay small.
         const pid_t child = fork();
         if (child == 0) {
-            const bench::Sheet sheet = bench::make_cad_sheet(width, height, seed);
+            const bench::Sheet sheet = kind == Kind::cad ? bench::make_cad_sheet(width, height, seed)
+                                                         : bench::make_scanned_sheet(width, height, seed);
             const bool made =
                 make_once(in.g4, [&](const std::string& p) { return bench::write_g4_tiled_tiff(sheet, 512, p); }) &&
                 make_once(in.raw, [&](const std::string& p) { return bench::write_raw_tiff(sheet, p); });
@@ -113,14 +118,27 @@ struct Result {
 std::map<std::string, Result> results;
 
 enum class Tool { ours, tiffcp };
-// Imports read the tiled or the one-strip G4 file.
-enum class Direction { import, import_strip, exporting };
+// Imports read the tiled or the one-strip G4 file; exports write G4 tiles
+// or G4 strips of 512 lines.
+enum class Direction { import, import_strip, exporting, export_strips };
+constexpr Direction directions[] = {Direction::import, Direction::import_strip, Direction::exporting,
+                                    Direction::export_strips};
 
-bool is_import(Direction d) { return d != Direction::exporting; }
+bool is_import(Direction d) { return d == Direction::import || d == Direction::import_strip; }
 
 const char* label_of(Direction d)
 {
-    return d == Direction::import ? "import" : d == Direction::import_strip ? "strip" : "export";
+    switch (d) {
+    case Direction::import:
+        return "import";
+    case Direction::import_strip:
+        return "strip";
+    case Direction::exporting:
+        return "export";
+    case Direction::export_strips:
+        return "export-strips";
+    }
+    return "";
 }
 
 std::string name_of(Direction d, const Inputs& in, Tool t)
@@ -143,22 +161,25 @@ std::vector<std::string> command(Direction d, const Inputs& in, Tool t)
         return t == Tool::ours ? std::vector<std::string>{raster2tlc_program, "-M", "512", "-o", out, source}
                                : std::vector<std::string>{tiffcp_program, "-c", "none", source, out};
     }
+    const bool tiles = d == Direction::exporting;
     if (t == Tool::ours) {
         std::ofstream(in.parameters, std::ios::binary)
-            << "-E " << cache_dir() << "/TlcPr.Err -Q " << cache_dir() << "/TlcPr.Out GT -o " << out << " " << in.tlc
-            << "\r\n";
+            << "-E " << cache_dir() << "/TlcPr.Err -Q " << cache_dir() << "/TlcPr.Out " << (tiles ? "GT" : "G4")
+            << " -o " << out << " " << in.tlc << "\r\n";
         return {tlc2rast_program, "-@", in.parameters};
     }
-    return {tiffcp_program, "-c", "g4", "-t", "-w", "512", "-l", "512", in.raw, out};
+    if (tiles)
+        return {tiffcp_program, "-c", "g4", "-t", "-w", "512", "-l", "512", in.raw, out};
+    return {tiffcp_program, "-c", "g4", "-s", "-r", "512", in.raw, out};
 }
 
 // Our G4 tiles decoded by tiffcp must give the raw TIFF's pixels.
-bool export_is_exact(const Inputs& in)
+bool export_is_exact(const Inputs& in, Direction d)
 {
     if (tiffcmp_program.empty())
         return true;
     const std::string check = cache_dir() + "/convert_check.tif";
-    const bool same = run_program({tiffcp_program, "-s", "-c", "none", output_of(Direction::exporting, Tool::ours), check}).ok &&
+    const bool same = run_program({tiffcp_program, "-s", "-c", "none", output_of(d, Tool::ours), check}).ok &&
                       run_program({tiffcmp_program, "-t", in.raw, check}).ok;
     fs::remove(check);
     return same;
@@ -181,7 +202,7 @@ void whole_file(benchmark::State& state, Direction d, const Inputs* in, Tool t)
         state.SkipWithError("the program failed");
         return;
     }
-    if (t == Tool::ours && d == Direction::exporting && !export_is_exact(*in)) {
+    if (t == Tool::ours && !is_import(d) && !export_is_exact(*in, d)) {
         state.SkipWithError("tlc2rast did not give back the pixels");
         return;
     }
@@ -210,29 +231,20 @@ void whole_file(benchmark::State& state, Direction d, const Inputs* in, Tool t)
 void print_summary(const std::vector<Inputs>& inputs)
 {
     std::printf("\nWhole files as processes, best of the runs; ratio = our time / tiffcp time\n"
-                "(goals: import and strip <= 1.3x, export <= 1.0x; import peak memory <= 32 MB):\n");
-    std::printf("%-8s %-7s | %9s %9s %7s | %9s %10s\n", "sheet", "run", "ours s", "tiffcp s", "ratio", "ours MB",
+                "(goals: import and strip <= 1.0x, export-strips <= 0.8x, export <= 1.0x):\n");
+    std::printf("%-8s %-13s | %9s %9s %7s | %9s %10s\n", "sheet", "run", "ours s", "tiffcp s", "ratio", "ours MB",
                 "tiffcp MB");
     for (const Inputs& in : inputs)
-        for (Direction d : {Direction::import, Direction::import_strip, Direction::exporting}) {
+        for (Direction d : directions) {
             auto o = results.find(name_of(d, in, Tool::ours)), p = results.find(name_of(d, in, Tool::tiffcp));
             if (o == results.end() || p == results.end())
                 continue;
-            std::printf("%-8s %-7s | %9.3f %9.3f %6.2fx | %9.1f %10.1f\n", in.label.c_str(), label_of(d),
+            std::printf("%-8s %-13s | %9.3f %9.3f %6.2fx | %9.1f %10.1f\n", in.label.c_str(), label_of(d),
                         o->second.best_seconds, p->second.best_seconds,
                         o->second.best_seconds / p->second.best_seconds, o->second.peak_rss_mb,
                         p->second.peak_rss_mb);
         }
     std::printf("peak memory of /bin/true started the same way: %.1f MB\n", run_program({"/bin/true"}).peak_rss_mb);
-    if (inputs.size() == 2)
-        for (Direction d : {Direction::import, Direction::import_strip, Direction::exporting}) {
-            auto full = results.find(name_of(d, inputs[0], Tool::ours));
-            auto quarter = results.find(name_of(d, inputs[1], Tool::ours));
-            if (full != results.end() && quarter != results.end() && quarter->second.peak_rss_mb > 0)
-                std::printf("%s (%s) peak memory, full height / quarter height: %.2f\n",
-                            is_import(d) ? "raster2tlc" : "tlc2rast", label_of(d),
-                            full->second.peak_rss_mb / quarter->second.peak_rss_mb);
-        }
 }
 
 }  // namespace
@@ -244,10 +256,10 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     static std::vector<Inputs> inputs;
-    inputs.push_back(prepare("full", 14400, 19200, 21));
-    inputs.push_back(prepare("quarter", 14400, 4800, 21));
+    inputs.push_back(prepare("cad", Kind::cad, 14400, 19200, 21));
+    inputs.push_back(prepare("scan", Kind::scan, 14400, 19200, 21));
     for (const Inputs& in : inputs)
-        for (Direction d : {Direction::import, Direction::import_strip, Direction::exporting})
+        for (Direction d : directions)
             for (Tool t : {Tool::tiffcp, Tool::ours})
                 benchmark::RegisterBenchmark(name_of(d, in, t).c_str(), whole_file, d, &in, t)
                     ->UseManualTime()

@@ -304,6 +304,20 @@ Sheet make_cad_sheet(int width, int height, std::uint32_t seed)
     return sheet;
 }
 
+Sheet make_scanned_sheet(int width, int height, std::uint32_t seed)
+{
+    Sheet sheet = make_cad_sheet(width, height, seed);
+    Pen pen(sheet);
+    std::mt19937 random(seed ^ 0x5ca17u);
+    const long long specks = static_cast<long long>(width) * height / 400;
+    for (long long i = 0; i < specks; ++i) {
+        const int x = uniform(random, 0, width - 1), y = uniform(random, 0, height - 1);
+        const int w = uniform(random, 1, 3), h = uniform(random, 1, 3);
+        pen.rect(x, y, x + w, y + h);
+    }
+    return sheet;
+}
+
 Sheet make_pcb_sheet(int width, int height, std::uint32_t seed)
 {
     Sheet sheet(width, height);

@@ -25,6 +25,11 @@ struct Sheet {
 // Lines, frames, circles, hatching, dimension lines and lettering like a
 // plotted CAD sheet at 400 dpi; about 4 % ink.
 Sheet make_cad_sheet(int width, int height, std::uint32_t seed);
+// The CAD sheet as a scanner gives it back: the same drawing with the
+// grain of paper and toner, small specks of one to three pixels over the
+// whole sheet (about 1 % more ink), so that the G4 code holds many short
+// runs as in real scans.
+Sheet make_scanned_sheet(int width, int height, std::uint32_t seed);
 // Wide traces with 45-degree bends, pads, footprints and copper pours like a
 // printed-circuit artwork film.
 Sheet make_pcb_sheet(int width, int height, std::uint32_t seed);

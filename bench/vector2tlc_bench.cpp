@@ -1,8 +1,8 @@
 // vector2tlc against hp2xx, both as processes, on HP-GL drawings made here:
-// a 36 x 48 in sheet and a 36 in x 30 ft roll of dense lines, circles and
-// text, rasterised at 400 dpi (ours to TLC, hp2xx to PBM). The roll shows
-// whether our memory grows with the plot's length. Inputs are made once
-// into the cache folder.
+// 36 in wide sheets of dense lines, circles and text, 25 in (10 000 lines),
+// 48 in and 300 in (120 000 lines) long, rasterised at 400 dpi (ours to TLC,
+// hp2xx to PBM). The shortest and the longest show whether our memory
+// grows with the page's height. Inputs are made once into the cache folder.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -138,8 +138,7 @@ void rasterise(benchmark::State& state, const Drawing* d, Tool t)
 
 void print_summary(const std::vector<Drawing>& drawings)
 {
-    std::printf("\nHP-GL at %d dpi as processes, best of the runs; ratio = our time / hp2xx time (goal <= 0.5),"
-                " our memory goal <= 64 MB:\n",
+    std::printf("\nHP-GL at %d dpi as processes, best of the runs; ratio = our time / hp2xx time (goal <= 0.3):\n",
                 dpi);
     std::printf("%-8s | %12s %9s %7s | %8s %9s\n", "plot", "vector2tlc s", "hp2xx s", "ratio", "ours MB", "hp2xx MB");
     for (const Drawing& d : drawings) {
@@ -151,6 +150,13 @@ void print_summary(const std::vector<Drawing>& drawings)
                     peer ? p->second.best_seconds : 0.0, peer ? o->second.best_seconds / p->second.best_seconds : 0.0,
                     o->second.peak_rss_mb, peer ? p->second.peak_rss_mb : 0.0);
     }
+    // Memory flat in the page's height: the longest page's peak over the
+    // shortest's.
+    const auto shortest = results.find(name_of(drawings.front(), Tool::ours));
+    const auto longest = results.find(name_of(drawings.back(), Tool::ours));
+    if (shortest != results.end() && longest != results.end() && shortest->second.peak_rss_mb > 0)
+        std::printf("our peak memory, %s over %s: %.3f (goal <= 1.10)\n", drawings.back().label.c_str(),
+                    drawings.front().label.c_str(), longest->second.peak_rss_mb / shortest->second.peak_rss_mb);
 }
 
 }  // namespace
@@ -161,8 +167,9 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     static std::vector<Drawing> drawings;
+    drawings.push_back(prepare("short", 36, 25));
     drawings.push_back(prepare("sheet", 36, 48));
-    drawings.push_back(prepare("roll", 36, 360));
+    drawings.push_back(prepare("roll", 36, 300));
     for (const Drawing& d : drawings)
         for (Tool t : {Tool::hp2xx, Tool::ours})
             benchmark::RegisterBenchmark(name_of(d, t).c_str(), rasterise, &d, t)

@@ -8,7 +8,7 @@ set(TREVALON_DATA_DIR ${CMAKE_INSTALL_DATADIR}/trevalon)
 # Lower case, as the package is named, whatever project() says.
 set(TREVALON_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/trevalon)
 
-foreach(program sendix tlc raster2tlc tlc2rast vector2tlc corvina)
+foreach(program sendix tlc raster2tlc tlc2rast vector2tlc corvina zor-spoold)
     if(TARGET ${program})
         install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     endif()

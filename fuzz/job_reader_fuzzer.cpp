@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz/fuzz_targets.h"
-#include "jobs/job_file.h"
+#include "jobfile/job_file.h"
 
 namespace {
 

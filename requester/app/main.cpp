@@ -1,8 +1,8 @@
 // sendix: the requester program.
-#include "app/frm_main.h"
+#include "app/requester_window.h"
 #include "config/cipher.h"
 #include "config/user_settings.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "platform/environment.h"
 #include "platform/paths.h"
 #include "startup/app_context.h"
@@ -52,7 +52,7 @@ int main(int argc, char *argv[])
     arguments.removeFirst();
 
     auto make_main = [](sendix::AppContext &c) -> sendix::MainForm {
-        auto form = std::make_unique<sendix::frmMain>(c);
+        auto form = std::make_unique<sendix::RequesterWindow>(c);
         if (form->session().end_program)
             return {nullptr, form->session().exit_code};
         return {std::move(form), 0};

@@ -2,6 +2,8 @@
 #include "app/session.h"
 
 #include "config/sendix_ini.h"
+#include "platform/string_table.h"
+#include "widgets/dialogs.h"
 #include "startup/app_context.h"
 
 namespace sendix {
@@ -14,7 +16,8 @@ bool Session::load(AppContext &context)
         // The splash stays on top of other windows; it must not cover the message.
         context.unload_splash();
         if (context.dialogs)
-            report_missing_config(*context.dialogs, path);
+            context.dialogs->show_message(missing_config_message(path), LoadResString(str::ProgramName),
+                                          Icon::Critical);
         end_program = true;
         exit_code = 1;
         return false;

@@ -18,6 +18,7 @@ enum class IniKind {
     PenFile,          // a bare name read is <program folder>/Pens/<name>.Pen
     Folder,           // one trailing "/" dropped when read; `flag` set
     UpperCase,        // upper-cased when read; an empty value gives the default
+    WhenRead,         // as TrimmedText, `flag` set when read, written only then
     MasterPassword,   // MP: enciphered password and four flags (no member)
 };
 

@@ -32,4 +32,11 @@ double SendixConfig::units_per_inch() const
     return metric() ? 25.4 : 1.0;
 }
 
+int SendixConfig::converter_time_limit() const
+{
+    bool ok = false;
+    const int seconds = ConverterTimeLimit.trimmed().toInt(&ok);
+    return ok && seconds >= 0 ? seconds : default_converter_time_limit_seconds;
+}
+
 } // namespace sendix

@@ -30,6 +30,9 @@ inline constexpr int pull_down_field_size = 30;
 inline constexpr int max_pull_down_entries = 500;
 inline constexpr int max_output_types = 11;
 inline constexpr int max_opaque_pens = 255;
+// ConverterTimeLimit when absent or not a number: five minutes, far beyond
+// any drawing that converts at all.
+inline constexpr int default_converter_time_limit_seconds = 300;
 
 // The defaults of the [GENERAL] keys come from their table (ini_keys.h).
 struct SendixConfig {
@@ -66,6 +69,10 @@ struct SendixConfig {
     QString ViewExe;
     QString Raster2Tlc;
     QString Vector2Tlc;
+    // Seconds a converter run may take (0: no limit); written back only
+    // when the file has the key. converter_time_limit() gives the value.
+    QString ConverterTimeLimit;
+    bool has_converter_time_limit = false;
 
     QString RecallDir;
     QString TempDir;   // raw; temp_folder() resolves it
@@ -112,6 +119,8 @@ struct SendixConfig {
     QString unit_suffix() const;
     QString number_format() const;       // "0" metric, "0.00" English
     double units_per_inch() const;       // 25.4 metric, 1.0 English
+    // ConverterTimeLimit as a whole number of seconds >= 0, else the default.
+    int converter_time_limit() const;
 };
 
 } // namespace sendix

@@ -5,11 +5,11 @@
 
 #include "cipher.h"
 #include "ini_keys.h"
-#include "platform/dialogs.h"
 #include "platform/environment.h"
 #include "platform/paths.h"
 #include "platform/string_table.h"
 #include "platform/text_file.h"
+#include "text/number_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,28 +59,6 @@ QByteArray pad_utf8(const QString &text, int size)
 QString cut_text(const QString &text, int size)
 {
     return QString::fromUtf8(cut_utf8(text.toUtf8(), size));
-}
-
-// An optional sign, digits and at most one decimal point, from the start.
-double leading_number(const QString &text)
-{
-    QString number;
-    bool point = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (i == 0 && (c == QLatin1Char('+') || c == QLatin1Char('-')))
-            number += c;
-        else if (c.isDigit() && c.unicode() < 128)
-            number += c;
-        else if (c == QLatin1Char('.') && !point) {
-            point = true;
-            number += c;
-        } else
-            break;
-    }
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
 }
 
 bool is_blank(const QString &text)
@@ -145,6 +123,10 @@ private:
         }
         case IniKind::UpperCase:
             c.*key->text = value.isEmpty() ? QString::fromLatin1(key->default_text) : value.toUpper();
+            break;
+        case IniKind::WhenRead:
+            c.*key->text = value;
+            c.*key->flag = true;
             break;
         case IniKind::MasterPassword:
             master_password(value);
@@ -266,7 +248,7 @@ private:
                 continue;
             const qsizetype equals = line.indexOf(QLatin1Char('='));
             const QString number = equals < 0 ? QString() : trim_blanks(line.mid(equals + 1));
-            config_.OpaquePens.push_back(leading_number(number));
+            config_.OpaquePens.push_back(number_at_start(number));
         }
     }
 
@@ -375,6 +357,10 @@ QByteArray format_sendix_ini(const SendixConfig &c, const IniContext &context)
         case IniKind::TrimmedText:
             entry(k.name, trim_blanks(c.*k.text));
             break;
+        case IniKind::WhenRead:
+            if (c.*k.flag)
+                entry(k.name, trim_blanks(c.*k.text));
+            break;
         case IniKind::Text:
         case IniKind::PenFile:
         case IniKind::Folder:
@@ -448,10 +434,9 @@ bool write_sendix_ini(const QString &path, const SendixConfig &config, const Ini
     return file.commit();
 }
 
-void report_missing_config(Dialogs &dialogs, const QString &path)
+QString missing_config_message(const QString &path)
 {
-    dialogs.show_message(LoadResString(str::ConfigMissing) + QLatin1Char('\n') + path,
-                         LoadResString(str::ProgramName), Icon::Critical);
+    return LoadResString(str::ConfigMissing) + QLatin1Char('\n') + path;
 }
 
 QString start_folder(const SendixConfig &config, const QString &program_folder)

@@ -10,8 +10,6 @@
 
 namespace sendix {
 
-class Dialogs;
-
 // What reading and writing need from outside the file.
 struct IniContext {
     QString program_folder;       // the site folder: Pens/ and the fallbacks are found here
@@ -37,9 +35,9 @@ QByteArray format_sendix_ini(const SendixConfig &config, const IniContext &conte
 // failure leaves the old file whole. False when the file could not be written.
 bool write_sendix_ini(const QString &path, const SendixConfig &config, const IniContext &context);
 
-// The message box for a missing file: error icon, the fixed text, a line
-// break and the path.
-void report_missing_config(Dialogs &dialogs, const QString &path);
+// The message for a missing file, shown with the error icon: the fixed text,
+// a line break and the path.
+QString missing_config_message(const QString &path);
 
 // Start folder of the browser from LastDir: absent or shorter than 2
 // characters (the root "/" aside): the program's folder; a folder that does not exist: the home

@@ -48,6 +48,8 @@ public:
     bool running() const { return running_; }
 
 private:
+    struct BatchReport;
+
     void set_busy(bool on);
     void pump();
     void finish();

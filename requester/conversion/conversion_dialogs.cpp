@@ -38,7 +38,8 @@ QPushButton *button(QWidget *parent, int text, const char *name)
 } // namespace
 
 frmConvert::frmConvert(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      escape_status_(LoadResString(str::Aborting))
 {
     setObjectName(QStringLiteral("frmConvert"));
     setWindowTitle(LoadResString(str::ProgramName));
@@ -72,7 +73,7 @@ void frmConvert::Form_KeyPress(int key_ascii)
     if (key_ascii != 27)
         return;
     Abort = true;
-    set_status(LoadResString(str::Aborting));
+    set_status(escape_status_);
 }
 
 void frmConvert::keyPressEvent(QKeyEvent *event)

@@ -17,8 +17,9 @@ class QTreeView;
 
 namespace sendix {
 
-// Shown without blocking while a batch or a viewing runs. Escape asks the
-// batch to stop; the window cannot be closed from its frame.
+// Shown without blocking while a batch or a viewing runs. Escape sets Abort
+// (the running converter is ended at once) and shows what happens next, as
+// the batch or viewing set it; the window cannot be closed from its frame.
 class frmConvert final : public QDialog {
     Q_OBJECT
 public:
@@ -31,6 +32,8 @@ public:
     // the next slice of its wait.
     void set_status(const QString &text);
     QString status() const;
+    // The status Escape shows; "Aborting - one moment please" until set.
+    void set_escape_status(const QString &text) { escape_status_ = text; }
 
     void Form_KeyPress(int key_ascii);
 
@@ -38,6 +41,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
+
+private:
+    QString escape_status_;
 };
 
 // Where converted files are saved. Created once per run and only hidden, so

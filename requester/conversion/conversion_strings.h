@@ -38,4 +38,7 @@ inline constexpr int NoViewer = 9932;
 inline constexpr int ViewerNotStarted = 9933;
 inline constexpr int ViewListFailed = 9934;
 inline constexpr int RenameFailed = 9935;
+inline constexpr int TimeLimitReached = 9936;
+inline constexpr int SkippingForViewing = 9937;  // Escape while viewing
+inline constexpr int PagesLeftOut = 9938;        // the batch report's heading
 } // namespace sendix::str

@@ -1,11 +1,13 @@
 // ConvertFiles: each file imported into T/RTlcNNNN.Tlc, exported into
 // T/ROutNNNN.<ext> when the output type asks, and copied to its target.
+// What the user must know but need not answer at once (pages left out, a
+// converter ended at its time limit) is said in one report at the end.
 #include "conversion/conversion.h"
 
 #include "conversion/conversion_dialogs.h"
 #include "conversion/conversion_strings.h"
-#include "platform/dialogs.h"
-#include "platform/file_copy.h"
+#include "widgets/dialogs.h"
+#include "widgets/copy_with_retry.h"
 #include "platform/paths.h"
 #include "platform/processes.h"
 #include "platform/string_table.h"
@@ -31,7 +33,45 @@ bool same_file(const QString &short_target, const QString &target, const QString
     return !a.isEmpty() && a == QFileInfo(source).canonicalFilePath();
 }
 
+// The further images an importer writes beside `tlc` ("RTlc0001.Tlc",
+// "RTlc00011.Tlc", "RTlc00012.Tlc" ...): index 0 is `tlc` itself.
+QString further_page(const QString &tlc, int index)
+{
+    const qsizetype dot = tlc.lastIndexOf(u'.');
+    return tlc.left(dot) + QString::number(index) + tlc.mid(dot);
+}
+
+// Further pages left by an earlier batch must not be counted for this one.
+void remove_further_pages(const QString &tlc)
+{
+    for (int m = 1; QFile::remove(further_page(tlc, m)) || QFileInfo::exists(further_page(tlc, m + 1)); ++m) {
+    }
+}
+
+int count_further_pages(const QString &tlc)
+{
+    int m = 0;
+    while (QFileInfo::exists(further_page(tlc, m + 1)))
+        ++m;
+    return m;
+}
+
 } // namespace
+
+struct Conversion::BatchReport {
+    QStringList timed_out;        // sources whose converter was ended at the limit
+    QStringList pages_left_out;   // "source: count"
+
+    QString text() const
+    {
+        QStringList parts;
+        if (!timed_out.isEmpty())
+            parts << LoadResString(str::TimeLimitReached) + u'\n' + timed_out.join(u'\n');
+        if (!pages_left_out.isEmpty())
+            parts << LoadResString(str::PagesLeftOut) + u'\n' + pages_left_out.join(u'\n');
+        return parts.join(QStringLiteral("\n\n"));
+    }
+};
 
 QString batch_number(int n)
 {
@@ -46,6 +86,7 @@ QString image_number(int n)
 Conversion::Conversion(Dialogs &dialogs, frmConvert &progress)
     : converters(dialogs), start_viewer(&start_detached), dialogs_(dialogs), progress_(progress)
 {
+    converters.stop_requested = [this] { return progress_.Abort; };
 }
 
 void Conversion::set_busy(bool on)
@@ -83,7 +124,9 @@ void Conversion::ConvertFiles(const QStringList &sources, const OutputType &type
     set_busy(true);
     progress_.show();
     progress_.Abort = false;
+    progress_.set_escape_status(LoadResString(str::Aborting));
     converters.start_batch();
+    BatchReport report;
     const QString temp = converters.setup.temp_folder;
     const QString &x = type.extension;
     const QString count = QString::number(sources.size());
@@ -119,9 +162,17 @@ void Conversion::ConvertFiles(const QStringList &sources, const OutputType &type
             const QString kind = converters.GetConvertKind(s);
             if (progress_.Abort)
                 break;
+            remove_further_pages(work_tlc);
+            const RunOutcome imported = converters.import(kind, s, work_tlc);
             // A program that never started was reported; there is nothing to copy.
-            if (converters.import(kind, s, work_tlc) == RunOutcome::NotStarted)
+            if (imported == RunOutcome::NotStarted || imported == RunOutcome::Stopped)
                 continue;
+            if (imported == RunOutcome::TimedOut) {
+                report.timed_out << s;
+                continue;
+            }
+            if (const int left_out = count_further_pages(work_tlc); left_out > 0)
+                report.pages_left_out << s + QStringLiteral(": ") + QString::number(left_out);
         }
 
         if (progress_.Abort)
@@ -130,8 +181,13 @@ void Conversion::ConvertFiles(const QStringList &sources, const OutputType &type
         if (type.exports()) {
             result = temp + QStringLiteral("/ROut") + batch_number(n) + u'.' + x;
             QFile::remove(result);
-            if (converters.ConvertTlc2Rast(tlc, result, type.code) == RunOutcome::NotStarted)
+            const RunOutcome exported = converters.ConvertTlc2Rast(tlc, result, type.code);
+            if (exported == RunOutcome::NotStarted || exported == RunOutcome::Stopped)
                 continue;
+            if (exported == RunOutcome::TimedOut) {
+                report.timed_out << s;
+                continue;
+            }
         }
 
         if (progress_.Abort)
@@ -158,6 +214,8 @@ void Conversion::ConvertFiles(const QStringList &sources, const OutputType &type
     }
     replace.reset();
     finish();
+    if (const QString text = report.text(); !text.isEmpty())
+        dialogs_.show_message(text, LoadResString(str::ProgramName), Icon::Information);
 }
 
 } // namespace sendix

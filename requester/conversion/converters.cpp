@@ -3,11 +3,12 @@
 #include "conversion/converters.h"
 
 #include "conversion/conversion_strings.h"
-#include "jobs/job_record_rules.h"
+#include "conversion/converter_run.h"
+#include "jobfile/job_record_rules.h"
 #include "pens/pen_file.h"
 #include "platform/byte_file.h"
-#include "platform/dialogs.h"
 #include "platform/processes.h"
+#include "widgets/dialogs.h"
 #include "platform/string_table.h"
 #include "platform/text_file.h"
 
@@ -58,9 +59,17 @@ RunOutcome Converters::run(const QString &program, const QStringList &arguments)
         report_once(str::ConverterNotStarted, path);
         return RunOutcome::NotStarted;
     }
-    if (!RunAndWait(path, arguments, between_slices).started) {
+    const std::chrono::seconds limit(setup.time_limit_seconds);
+    switch (run_converter(path, arguments, limit, {between_slices, stop_requested})) {
+    case RunEnd::NotStarted:
         report_once(str::ConverterNotStarted, path);
         return RunOutcome::NotStarted;
+    case RunEnd::Stopped:
+        return RunOutcome::Stopped;
+    case RunEnd::TimedOut:
+        return RunOutcome::TimedOut;
+    case RunEnd::Exited:
+        break;
     }
     return RunOutcome::Ran;
 }

@@ -3,6 +3,7 @@
 // what kept a program from running (each said once per batch).
 #pragma once
 
+#include "config/sendix_config.h"
 #include "pens/pen_items.h"
 
 #include <QString>
@@ -25,20 +26,27 @@ struct ConversionSetup {
     QString export_exe;
     QStringList convert_types;  // [ConvertTypes] values, in order
     QString pen_file;      // the pen file chosen in the job data panel
+    // Every converter run ends after this long (Sendix.ini's
+    // ConverterTimeLimit); zero or less: no limit.
+    int time_limit_seconds = default_converter_time_limit_seconds;
 };
 
 // A converter ran (whatever it wrote), or never started: its program is
-// missing or not executable, or its parameter file could not be written.
-enum class RunOutcome { Ran, NotStarted };
+// missing or not executable, or its parameter file could not be written;
+// or it was ended before it was done: at the caller's request (Escape) or
+// at the time limit. An ended converter leaves no output to rely on.
+enum class RunOutcome { Ran, NotStarted, Stopped, TimedOut };
 
 class Converters {
 public:
     explicit Converters(Dialogs &dialogs);
 
     ConversionSetup setup;
-    // Runs between the 500 ms slices of a wait; by default the pending
+    // Runs between the slices of a wait; by default the pending
     // user-interface events are processed.
     std::function<void()> between_slices;
+    // Asked between the slices: true ends the running converter at once.
+    std::function<bool()> stop_requested;
 
     // A batch or a viewing starts: every report may be shown once again.
     void start_batch() { reported_.clear(); }

@@ -1,12 +1,13 @@
 // ViewSelected: TLC files are named as they are, every other file is
 // imported into numbered TLC files beside ViewList.Dat, and the viewer is
-// started on the list without waiting for it.
+// started on the list without waiting for it. Escape skips the file being
+// imported (its converter is ended) and viewing goes on with the others.
 #include "conversion/conversion.h"
 
 #include "conversion/conversion_dialogs.h"
 #include "conversion/conversion_strings.h"
 #include "platform/byte_file.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "platform/paths.h"
 #include "platform/string_table.h"
 
@@ -53,6 +54,7 @@ void Conversion::ViewSelected(const QStringList &paths)
     running_ = true;
     set_busy(true);
     progress_.show();
+    progress_.set_escape_status(LoadResString(str::SkippingForViewing));
     converters.start_batch();
     const QString temp = converters.setup.temp_folder;
     const QString count = QString::number(paths.size());
@@ -78,8 +80,17 @@ void Conversion::ViewSelected(const QStringList &paths)
         ++d;
         QString numbered = temp + u'/' + SplitPath(fk).base + u'.' + image_number(d);
         remove_temp_pages(temp);
+        progress_.Abort = false;
         const RunOutcome outcome = converters.import(kind, s, temp_page(temp, 0));
         pump();
+        if (outcome == RunOutcome::Stopped || outcome == RunOutcome::TimedOut) {
+            // An ended converter's pages are not to be shown, complete or not.
+            remove_temp_pages(temp);
+            progress_.Abort = false;
+            if (outcome == RunOutcome::TimedOut)
+                say(LoadResString(str::TimeLimitReached) + u'\n' + s, LoadResString(str::ProgramName));
+            continue;
+        }
 
         if (QFileInfo::exists(temp_page(temp, 0))) {
             int m = 0;

@@ -3,7 +3,7 @@
 
 #include "jobs/submission_strings.h"
 #include "platform/string_table.h"
-#include "platform/centre_window.h"
+#include "widgets/centre_window.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -2,7 +2,7 @@
 #include "jobs/frm_save_job.h"
 
 #include "jobs/submission_strings.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "platform/paths.h"
 #include "platform/string_table.h"
 

@@ -2,7 +2,7 @@
 #include "jobs/frm_select_paper_size.h"
 
 #include "jobs/submission_strings.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "platform/string_table.h"
 #include "text/number_text.h"
 
@@ -107,8 +107,8 @@ void frmSelectPaperSize::prepare(const QString &file_name, bool use_size_in_imag
 SizeAnswer frmSelectPaperSize::answer() const
 {
     SizeAnswer a;
-    a.width = leading_number(cboWidth->currentText().trimmed());
-    a.length = leading_number(cboLength->currentText().trimmed());
+    a.width = number_at_start(cboWidth->currentText().trimmed());
+    a.length = number_at_start(cboLength->currentText().trimmed());
     a.option = chkOption->isChecked();
     a.given = true;
     return a;

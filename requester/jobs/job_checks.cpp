@@ -11,7 +11,7 @@ QString checked_scale(const QString &text)
     const qsizetype percent = text.indexOf(u'%');
     const QStringView number = percent < 0 ? QStringView(text) : QStringView(text).left(percent);
     // The job file holds the enlargement as a 4-byte real, so round through one.
-    float p = static_cast<float>(leading_number(number));
+    float p = static_cast<float>(number_at_start(number));
     if (!(p >= 5.0f))
         p = 5.0f;
     else if (p > 3600.0f)

@@ -11,7 +11,8 @@ struct JobData {
     QString requester;       // as typed or chosen; the prompts may require it
     QString distribution;
     QString description;
-    // As typed: any characters may be; copies_for_job reads the number.
+    // As typed: any characters may be; the job record's rules read the number
+    // (copies_value in jobfile/job_record_rules.h).
     QString copies = QStringLiteral("1");
     bool collate = false;
     QString media_type;      // the shown entry of the media list
@@ -19,9 +20,6 @@ struct JobData {
     QString scale = QStringLiteral("100.0%");
     // "Force Size" is chosen: the force-size screen's values apply.
     bool force_size = false;
-    // Set while a loaded job put "Force Size" there, so that choosing it
-    // again does not open the force-size screen; the next choice clears it.
-    bool force_size_suppressed = false;
     bool invert = false;
     bool mirror = false;
     bool fold_set = false;

@@ -1,7 +1,7 @@
 // The force-size screen's texts from a job read back.
 #include "jobs/job_state.h"
 
-#include "jobs/job_file.h"
+#include "jobfile/job_file.h"
 
 namespace sendix {
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "jobs/job_data.h"
-#include "jobs/job_file.h"
-#include "jobs/job_record_rules.h"
+#include "jobfile/job_file.h"
+#include "jobfile/job_record_rules.h"
 #include "schemes/force_size_scheme.h"
 
 #include <QStringList>

@@ -6,7 +6,7 @@
 
 #include "config/cipher.h"
 #include "jobs/submission_strings.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "platform/paths.h"
 #include "platform/string_table.h"
 #include "text/date_time_text.h"

@@ -6,10 +6,10 @@
 #include "pens/pen_table_model.h"
 #include "pens/pen_tables.h"
 #include "pens/pens_strings.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "platform/string_table.h"
-#include "platform/centre_window.h"
-#include "platform/measure_box.h"
+#include "widgets/centre_window.h"
+#include "widgets/measure_box.h"
 #include "text/number_text.h"
 
 #include <QApplication>
@@ -93,7 +93,7 @@ QLineEdit *number_box(const char *name, QWidget *parent)
 
 std::int16_t number_in(const QString &text)
 {
-    return std::int16_t(std::clamp<long long>(round_half_even(leading_number(text.trimmed())), -32768, 32767));
+    return round_half_even_16(number_at_start(text.trimmed()));
 }
 
 
@@ -266,8 +266,8 @@ void frmPenTableScreen::LoadPensFromMem()
 
 std::int16_t frmPenTableScreen::border_value(int box) const
 {
-    const double units = leading_number(txtBorder[box]->text().trimmed()) * border_units_per_inch / units_per_inch_;
-    return std::int16_t(std::clamp<long long>(round_half_even(units), -32768, 32767));
+    const double units = number_at_start(txtBorder[box]->text().trimmed()) * border_units_per_inch / units_per_inch_;
+    return round_half_even_16(units);
 }
 
 void frmPenTableScreen::SavePensToMem(PenTable &t) const
@@ -323,9 +323,11 @@ void frmPenTableScreen::cmdLoad_Click()
 bool frmPenTableScreen::cmdSave_Click()
 {
     const QString proposed = pens_.chosen.isEmpty() ? pens_.folder() : pens_.chosen;
-    const QString path = save_file ? save_file(proposed, filter()) : QString();
-    if (path.isEmpty())
+    const QString answer = save_file ? save_file(proposed, filter()) : QString();
+    if (answer.isEmpty())
         return false;
+    // Only a "*.Pen" file shows in the Pen Table box and goes out with jobs.
+    const QString path = pen_file_save_path(answer);
     PenTable table = pens_.table;
     {
         BusyPointer busy;
@@ -399,7 +401,7 @@ bool frmPenTableScreen::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::FocusOut:
         if (border >= 0)
-            box->setText(measure_text(leading_number(box->text().trimmed()), unit_));
+            box->setText(measure_text(number_at_start(box->text().trimmed()), unit_));
         break;
     case QEvent::KeyPress:
         if (border >= 0 && take_measure_key(*box, *static_cast<QKeyEvent *>(event), unit_) != MeasureKey::Passes)

@@ -3,6 +3,7 @@
 
 #include "platform/byte_file.h"
 #include "text/byte_text.h"
+#include "text/number_text.h"
 
 #include <vector>
 

@@ -2,6 +2,7 @@
 #include "pens/pen_items.h"
 
 #include "text/byte_text.h"
+#include "text/number_text.h"
 
 #include <span>
 

@@ -157,7 +157,7 @@ void PenTableModel::store_pens(PenTable &table) const
 {
     for (std::size_t i = 0; i < widths_.size(); ++i) {
         // What the width cell's text begins with, as the screen reads it back.
-        table.Widths[i] = std::int16_t(round_half_even(leading_number(width_items().at(item_of_width(widths_[i])).trimmed())));
+        table.Widths[i] = round_half_even_16(number_at_start(width_items().at(item_of_width(widths_[i])).trimmed()));
         table.Patterns[i] = patterns_[i];
     }
 }

@@ -1,9 +1,7 @@
-// Copying with the Abort, Retry or Ignore box of file_copy.h.
+// Copying a file whole through a temporary file and a rename.
 #include "platform/file_copy.h"
 
 #include "platform/descriptor.h"
-#include "platform/dialogs.h"
-#include "platform/string_table.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -16,11 +14,6 @@
 
 namespace sendix {
 namespace {
-
-constexpr int CopyErrorTitle = 9705;  // "File Copy Error"
-constexpr int CopyErrorText = 9706;   // "Error Copying File"
-constexpr int CopyFrom = 9707;        // "From:"
-constexpr int CopyTo = 9708;          // "To:"
 
 CopyOutcome failure(const std::string &path, int error_number)
 {
@@ -87,28 +80,6 @@ CopyOutcome copy_file_replacing(const QString &source_path, const QString &targe
         return failure(target, error);
     }
     return {true, {}};
-}
-
-int CopyFileWithRetry(Dialogs &dialogs, const QString &source, const QString &target)
-{
-    for (;;) {
-        const CopyOutcome copied = copy_file_replacing(source, target);
-        if (copied.ok)
-            return copy_done;
-        const QString message = LoadResString(CopyErrorText) + QStringLiteral(" \n") + LoadResString(CopyFrom) +
-                                QStringLiteral(" '") + source + QStringLiteral("' \n") + LoadResString(CopyTo) +
-                                QStringLiteral("   '") + target + QStringLiteral("'\n\n") +
-                                QString::fromStdString(copied.error);
-        switch (dialogs.ask_question(message, LoadResString(CopyErrorTitle), Icon::Critical,
-                                     Buttons::AbortRetryIgnore)) {
-        case Answer::Retry:
-            continue;
-        case Answer::Ignore:
-            return copy_ignore;
-        default:
-            return copy_abort;
-        }
-    }
 }
 
 } // namespace sendix

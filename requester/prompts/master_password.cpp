@@ -1,7 +1,7 @@
 // Checking and setting the master password.
 #include "prompts/master_password.h"
 
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "platform/string_table.h"
 #include "prompts/prompts_strings.h"
 #include "prompts/pull_down_list.h"

@@ -2,7 +2,7 @@
 #include "prompts/prompt_dialogs.h"
 
 #include "config/sendix_config.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "platform/string_table.h"
 #include "prompts/prompts_strings.h"
 

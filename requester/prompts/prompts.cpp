@@ -1,7 +1,7 @@
 // The prompt rules between Sendix.ini and the run, and the prompt set-up.
 #include "prompts/prompts.h"
 
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 
 namespace sendix {
 

@@ -3,7 +3,7 @@
 
 #include "app_context.h"
 #include "frm_splash.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 #include "platform/string_table.h"
 
 #include <QApplication>

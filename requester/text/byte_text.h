@@ -1,5 +1,6 @@
 // Texts as the byte-level files hold them (job records, pen and scheme files):
-// UTF-8 widths in bytes, lines, and the number reading and writing those files use.
+// UTF-8 widths in bytes, lines, and the number writing those files use (the
+// number reading and rounding are in number_text.h).
 #pragma once
 
 #include <cstddef>
@@ -29,16 +30,6 @@ std::vector<std::string_view> split_lines(std::string_view text);
 std::string_view trim_blanks(std::string_view text);
 std::string_view trim_trailing_blanks(std::string_view text);
 std::string to_upper_ascii(std::string_view text);
-
-// The number a text starts with: an optional sign, digits and at most one
-// decimal point, stopped at the first other character; 0 when there is none.
-// Always finite.
-double number_at_start(std::string_view text);
-
-// Nearest whole number, halves going to the even neighbour; values beyond
-// the 16-bit range are held at its ends, NaN gives 0.
-std::int16_t round_half_even_16(double value);
-double round_to_even(double value);
 
 // A real for a single-precision field: held within the float range (a cast
 // of a larger double is undefined), NaN gives 0.

@@ -11,7 +11,7 @@ QString measure_text(double value, const MeasureUnit &unit)
 {
     QString number = QString::number(value, 'f', unit.decimals);
     // A rounded negative zero is a plain zero.
-    if (number.startsWith(u'-') && leading_number(number) == 0.0)
+    if (number.startsWith(u'-') && number_at_start(number) == 0.0)
         number.remove(0, 1);
     return number + unit.suffix;
 }
@@ -63,7 +63,7 @@ MeasureEdit measure_key(const QString &text, int cursor, int selection_start, in
 
     // The rebuilt number may gain or lose digits (a leading zero, the
     // decimals): the cursor keeps its place relative to the point.
-    const QString rebuilt = measure_text(leading_number(number), unit);
+    const QString rebuilt = measure_text(number_at_start(number), unit);
     const int rebuilt_end = int(measure_number_length(rebuilt));
     const qsizetype new_point = rebuilt.left(rebuilt_end).indexOf(u'.');
     const qsizetype point_now = number.indexOf(u'.');

@@ -96,6 +96,26 @@ for app in $apps; do
     done
 done
 
+# The print server as a service: program, page, unit, user, sample, and the
+# maintainer scripts that make the user; the unit as systemd reads it.
+[ -x "$root/usr/bin/zor-spoold" ] || fail "missing /usr/bin/zor-spoold"
+expect "$share/man/man8/zor-spoold.8.gz" /usr/lib/systemd/system/zor-spoold.service \
+    /usr/lib/sysusers.d/zor-spoold.conf "$share/doc/trevalon/examples/zor-spoold.conf"
+unit=$root/usr/lib/systemd/system/zor-spoold.service
+for line in Type=notify User=zor-spoold ProtectSystem=strict ProtectHome=yes PrivateTmp=yes NoNewPrivileges=yes \
+    Restart=on-failure 'ExecReload=/bin/kill -HUP $MAINPID'; do
+    grep -qxF "$line" "$unit" || fail "zor-spoold.service lacks $line"
+done
+grep -q '^u zor-spoold ' "$root/usr/lib/sysusers.d/zor-spoold.conf" || fail "no zor-spoold user in sysusers.d"
+dpkg-deb -e "$deb" "$tmp/control"
+grep -q 'systemd-sysusers zor-spoold.conf' "$tmp/control/postinst" || fail "postinst does not make the user"
+if command -v systemd-analyze >/dev/null 2>&1; then
+    # Outside the installed system the program and its page are not in place.
+    systemd-analyze verify "$unit" 2>&1 | grep -v -e 'zor-spoold is not executable' -e 'man zor-spoold(8)' \
+        >"$tmp/verify.log" || true
+    [ -s "$tmp/verify.log" ] && { cat "$tmp/verify.log"; fail "systemd-analyze finds faults in zor-spoold.service"; }
+fi
+
 # One definition of the TLC type, and the viewer offered for it with several
 # files at once: a second type for *.tlc would split the desktop's choice.
 types=$(ls "$root$share/mime/packages")

@@ -1,15 +1,27 @@
 // TIFF input through libtiff: every page of the file, each compression the
-// library decodes (CCITT G3 and G4, LZW, Deflate, PackBits, none, ...),
-// strips or tiles, any fill order (libtiff undoes it). Bilevel pages are
-// read one scanline or one row of tiles at a time; grey, palette and RGB
-// strips one scanline at a time; every other layout (YCbCr, CMYK, Lab,
-// separate planes, colour tiles) through libtiff's RGBA reader in bands.
+// library decodes (CCITT G3 and G4, LZW, Deflate, PackBits, JPEG, none,
+// ...), strips or tiles, any fill order (libtiff undoes it). Bilevel pages
+// are read one scanline or one row of tiles at a time; grey, palette, RGB,
+// CMYK and JPEG-coded YCbCr strips one scanline at a time; every other
+// layout (other YCbCr, Lab, separate planes, colour tiles) through
+// libtiff's RGBA reader in bands.
 // The page's Orientation tag is not applied: drawings are stored top-left.
+//
+// Memory stays flat in the page's height whatever the strip layout: libtiff
+// reads a strip's whole code before decoding it (a scanner's one-strip page:
+// all of it), so the file is mapped and libtiff decodes straight from the
+// mapping, and after every band the mapping's pages are given back (they
+// stay in the page cache): what is resident is what one band touched.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -49,6 +61,80 @@ struct Tiff_Closer {
     void operator()(TIFF* tiff) const { TIFFClose(tiff); }
 };
 
+// The source file as libtiff's client: read through the descriptor, and
+// mapped whole for the strips' and tiles' code.
+class Mapped_Source {
+public:
+    explicit Mapped_Source(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC))
+    {
+        struct stat info{};
+        if (fd_ < 0 || ::fstat(fd_, &info) != 0 || info.st_size <= 0)
+            return;
+        size_ = static_cast<std::size_t>(info.st_size);
+        void* base = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
+        if (base != MAP_FAILED)
+            base_ = base;
+    }
+    ~Mapped_Source()
+    {
+        if (base_)
+            ::munmap(base_, size_);
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Mapped_Source(const Mapped_Source&) = delete;
+    Mapped_Source& operator=(const Mapped_Source&) = delete;
+
+    bool opened() const { return fd_ >= 0; }
+
+    // Gives the mapping's resident pages back; the next access reads them
+    // again from the page cache.
+    void let_go() const
+    {
+        if (base_)
+            ::madvise(base_, size_, MADV_DONTNEED);
+    }
+
+    TIFF* open_tiff(const char* path)
+    {
+        return TIFFClientOpen(path, "r", this, read, write, seek, close, size, map, unmap);
+    }
+
+private:
+    static Mapped_Source& of(thandle_t handle) { return *static_cast<Mapped_Source*>(handle); }
+    static tmsize_t read(thandle_t h, void* buffer, tmsize_t count)
+    {
+        std::size_t done = 0;
+        while (done < static_cast<std::size_t>(count)) {
+            const ssize_t got = ::read(of(h).fd_, static_cast<char*>(buffer) + done, static_cast<std::size_t>(count) - done);
+            if (got <= 0)
+                break;
+            done += static_cast<std::size_t>(got);
+        }
+        return static_cast<tmsize_t>(done);
+    }
+    static tmsize_t write(thandle_t, void*, tmsize_t) { return 0; }
+    static toff_t seek(thandle_t h, toff_t offset, int whence)
+    {
+        return static_cast<toff_t>(::lseek(of(h).fd_, static_cast<off_t>(offset), whence));
+    }
+    static int close(thandle_t) { return 0; }
+    static toff_t size(thandle_t h) { return of(h).size_; }
+    static int map(thandle_t h, void** base, toff_t* bytes)
+    {
+        if (!of(h).base_)
+            return 0;
+        *base = of(h).base_;
+        *bytes = of(h).size_;
+        return 1;
+    }
+    static void unmap(thandle_t, void*, toff_t) {}
+
+    int fd_;
+    void* base_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 [[noreturn]] void fail_reading(const char* path, int page)
 {
     fail("%s: page %d: %s", path, page + 1, tiff_problem());
@@ -74,6 +160,7 @@ std::int32_t density_of(TIFF* tiff)
 struct Page {
     const char* path;
     int index;
+    const Mapped_Source* source;
     TIFF* tiff;
     std::uint32_t width, height;
     std::uint16_t bits, samples, photometric, planar;
@@ -101,6 +188,7 @@ void read_bilevel_strips(const Page& page, convert::Tlc_Band_Writer& writer, boo
         if (white_is_one)
             invert(space, static_cast<std::size_t>(count) * line_bytes);
         writer.put_band_lines(count);
+        page.source->let_go();
     }
 }
 
@@ -127,6 +215,7 @@ void read_bilevel_tiles(const Page& page, convert::Tlc_Band_Writer& writer, bool
         if (white_is_one)
             invert(band.data(), rows * line_bytes);
         writer.put_lines(band.data(), static_cast<std::int32_t>(rows), line_bytes);
+        page.source->let_go();
     }
 }
 
@@ -198,6 +287,11 @@ private:
             r = colour[0], g = colour[1], b = colour[2];
         } else if (page_.photometric == PHOTOMETRIC_RGB) {
             r = sample(first), g = sample(first + 1), b = sample(first + 2);
+        } else if (page_.photometric == PHOTOMETRIC_SEPARATED) {
+            // CMYK as libtiff's RGBA reader gives it.
+            const std::uint32_t k = 255 - sample(first + 3);
+            r = k * (255 - sample(first)) / 255, g = k * (255 - sample(first + 1)) / 255,
+            b = k * (255 - sample(first + 2)) / 255;
         } else {
             r = g = b = page_.photometric == PHOTOMETRIC_MINISWHITE ? 255 - sample(first) : sample(first);
         }
@@ -232,9 +326,30 @@ bool sample_lines_fit(const Page& page)
         return page.samples >= 3;
     case PHOTOMETRIC_PALETTE:
         return b <= 8 && page.samples >= 1;
+    case PHOTOMETRIC_SEPARATED: {
+        std::uint16_t inks = INKSET_CMYK;
+        TIFFGetFieldDefaulted(page.tiff, TIFFTAG_INKSET, &inks);
+        return inks == INKSET_CMYK && b == 8 && page.samples >= 4;
+    }
     default:
         return false;
     }
+}
+
+// JPEG-coded YCbCr strips: libjpeg's scanline decoder undoes the
+// subsampling and the colour space, a line at a time, where the RGBA
+// reader would decode a whole strip (a scanner's one strip: the page).
+bool jpeg_as_rgb_lines(Page& page)
+{
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(page.tiff, TIFFTAG_COMPRESSION, &compression);
+    if (compression != COMPRESSION_JPEG || page.photometric != PHOTOMETRIC_YCBCR || page.bits != 8 ||
+        page.samples != 3 || page.planar != PLANARCONFIG_CONTIG || TIFFIsTiled(page.tiff))
+        return false;
+    if (TIFFSetField(page.tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB) != 1)
+        return false;
+    page.photometric = PHOTOMETRIC_RGB;
+    return true;
 }
 
 void read_sample_lines(const Page& page, convert::Tlc_Band_Writer& writer)
@@ -249,6 +364,7 @@ void read_sample_lines(const Page& page, convert::Tlc_Band_Writer& writer)
         for (std::int32_t i = 0; i < count; ++i, ++row)
             samples.read(row, space + static_cast<std::size_t>(i) * line_bytes);
         writer.put_band_lines(count);
+        page.source->let_go();
     }
 }
 
@@ -296,11 +412,12 @@ void read_rgba(const Page& page, convert::Tlc_Band_Writer& writer)
             }
         }
         writer.put_lines(band.data(), static_cast<std::int32_t>(rows), line_bytes);
+        page.source->let_go();
     }
     TIFFRGBAImageEnd(&image);
 }
 
-void read_page(const Page& page, Page_Outputs& pages)
+void read_page(Page& page, Page_Outputs& pages)
 {
     convert::Tlc_Band_Writer& writer = pages.begin_page(page.path, page.width, page.height, density_of(page.tiff));
     const bool bilevel = page.bits == 1 && page.samples == 1 &&
@@ -320,7 +437,7 @@ void read_page(const Page& page, Page_Outputs& pages)
         read_bilevel_strips(page, writer, white_is_one);
     else if (bilevel && tile_width % 8 == 0)
         read_bilevel_tiles(page, writer, white_is_one, tile_width, tile_height);
-    else if (sample_lines_fit(page))
+    else if (jpeg_as_rgb_lines(page) || sample_lines_fit(page))
         read_sample_lines(page, writer);
     else
         read_rgba(page, writer);
@@ -333,14 +450,15 @@ void read_tiff(const char* path, Page_Outputs& pages)
 {
     TIFFSetErrorHandler(on_tiff_error);
     TIFFSetWarningHandler(nullptr);
-    // Without memory mapping ("m"): mapped pages of a large uncompressed file
-    // would count as the program's memory, growing with the image's height.
-    std::unique_ptr<TIFF, Tiff_Closer> tiff(TIFFOpen(path, "rm"));
+    Mapped_Source source(path);
+    if (!source.opened())
+        fail("%s: %s", path, std::strerror(errno));
+    std::unique_ptr<TIFF, Tiff_Closer> tiff(source.open_tiff(path));
     if (!tiff)
         fail("%s: %s", path, tiff_problem());
     int index = 0;
     do {
-        Page page{path, index, tiff.get(), 0, 0, 1, 1, PHOTOMETRIC_MINISWHITE, PLANARCONFIG_CONTIG};
+        Page page{path, index, &source, tiff.get(), 0, 0, 1, 1, PHOTOMETRIC_MINISWHITE, PLANARCONFIG_CONTIG};
         if (!TIFFGetField(page.tiff, TIFFTAG_IMAGEWIDTH, &page.width) ||
             !TIFFGetField(page.tiff, TIFFTAG_IMAGELENGTH, &page.height))
             fail("%s: page %d has no size", path, index + 1);

@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::uint32_t tile_size = 512;
 constexpr std::uint32_t g4_rows_per_strip = 512;
+constexpr tmsize_t code_buffer_bytes = tmsize_t{64} << 10;
 
 char tiff_message[512];
 
@@ -64,6 +65,11 @@ public:
                                        : std::min<std::uint32_t>(g4_rows_per_strip, page.height));
             }
         }
+        // libtiff would gather a whole strip's code before writing it: for
+        // the PDF writer's one strip, the compressed page. A bounded buffer
+        // is written out to the strip each time it fills.
+        if (one_strip && TIFFWriteBufferSetup(tiff_, nullptr, code_buffer_bytes) != 1)
+            fail();
         if (tiled_) {
             band_.resize(line_bytes_ * tile_size);
             tile_.resize(static_cast<std::size_t>(TIFFTileSize64(tiff_)));
@@ -159,7 +165,7 @@ std::unique_ptr<Raster_Writer> make_g4_one_strip_writer(const std::string& path,
 
 bool find_one_strip(const std::string& path, std::uint64_t& offset, std::uint64_t& bytes)
 {
-    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    TIFF* tiff = TIFFOpen(path.c_str(), "rm");
     if (!tiff)
         return false;
     std::uint64_t* offsets = nullptr;

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "tools/convert/limits.h"
@@ -51,14 +56,118 @@ private:
     bool overflowed_ = false;
 };
 
+// Hands lines to the page output, as much at a time as it takes.
+void put_lines(Page_Output& out, const std::uint8_t* lines, std::int32_t count, std::size_t stride)
+{
+    while (count > 0) {
+        const std::int32_t n = std::min(out.lines(), count);
+        for (std::int32_t i = 0; i < n; ++i)
+            std::memcpy(out.band() + static_cast<std::size_t>(i) * out.stride(),
+                        lines + static_cast<std::size_t>(i) * stride, std::min(stride, out.stride()));
+        out.put_band(n);
+        lines += static_cast<std::size_t>(n) * stride;
+        count -= n;
+    }
+}
+
+// Rasterises a group band by band into the page output, top to bottom.
+// With several threads each draws every threads-th band into a ring of
+// band buffers, and this thread hands them on in order as they complete;
+// a band is drawn the same by any thread, so the page does not depend on
+// how many there are.
+// The band buffers come from the caller, so that every group reuses the
+// same memory.
+void rasterise_group(const Display_List& list, const Plot_Tables& tables, Page_Output& out, int threads,
+                     std::vector<std::uint8_t>& ring)
+{
+    // Bands of a few dozen rows keep the lines a steep line steps through
+    // in the processor's cache.
+    const Band_Schedule schedule(list, raster_band_rows);
+    const std::int32_t bands = schedule.bands();
+    const std::size_t stride = out.stride();
+    const std::size_t band_bytes = stride * raster_band_rows;
+    threads = std::clamp(threads, 1, std::max(1, bands));
+    const std::int32_t window = threads == 1 ? 1 : 2 * threads;
+    ring.resize(std::max(ring.size(), band_bytes * static_cast<std::size_t>(window)));
+    if (threads == 1) {
+        Band_Rasterizer rasterizer(list, tables, schedule);
+        for (std::int32_t band = 0; band < bands; ++band) {
+            rasterizer.render(band, ring.data(), stride);
+            put_lines(out, ring.data(), schedule.rows(band), stride);
+        }
+        return;
+    }
+    std::vector<std::int32_t> ready(static_cast<std::size_t>(window), -1);
+    std::int32_t written = 0;
+    bool failed = false;
+    std::exception_ptr failure;
+    std::mutex mutex;
+    std::condition_variable changed;
+    const auto work = [&](std::int32_t first_band) {
+        try {
+            Band_Rasterizer rasterizer(list, tables, schedule);
+            for (std::int32_t band = first_band; band < bands; band += threads) {
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [&] { return failed || band < written + window; });
+                    if (failed)
+                        return;
+                }
+                const std::size_t slot = static_cast<std::size_t>(band % window);
+                rasterizer.render(band, ring.data() + slot * band_bytes, stride);
+                std::lock_guard lock(mutex);
+                ready[slot] = band;
+                changed.notify_all();
+            }
+        } catch (...) {
+            std::lock_guard lock(mutex);
+            failed = true;
+            failure = std::current_exception();
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    try {
+        for (std::int32_t t = 0; t < threads; ++t)
+            workers.emplace_back(work, t);
+        for (std::int32_t band = 0; band < bands; ++band) {
+            const std::size_t slot = static_cast<std::size_t>(band % window);
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return failed || ready[slot] == band; });
+                if (failed)
+                    break;
+            }
+            put_lines(out, ring.data() + slot * band_bytes, schedule.rows(band), stride);
+            std::lock_guard lock(mutex);
+            written = band + 1;
+            changed.notify_all();
+        }
+    } catch (...) {
+        // A thread that cannot start, or a page output that fails, stops
+        // the others.
+        std::lock_guard lock(mutex);
+        failed = true;
+        if (!failure)
+            failure = std::current_exception();
+        changed.notify_all();
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 // One run of the interpreter over the extra commands and the input.
-bool run_plot(const Hpgl_Job& job, const Input_Opener& open, Plot_Tables& tables, Primitive_Sink& sink,
-              Plot_Counts& counts, Point* size_low = nullptr, Point* size_high = nullptr, bool* sized = nullptr)
+bool run_plot(const Hpgl_Job& job, const Input_Opener& open, Outline_Fonts& fonts, Plot_Tables& tables,
+              Primitive_Sink& sink, Plot_Counts& counts, Point* size_low = nullptr, Point* size_high = nullptr,
+              bool* sized = nullptr)
 {
     std::unique_ptr<Byte_Source> input = open();
     if (!input)
         return false;
     Plot_Settings settings = job.plot;
+    settings.fonts = &fonts;
     settings.max_shapes = std::min<std::uint64_t>(settings.max_shapes, job.max_primitives);
     Plotter plotter(settings, tables, sink);
     if (!job.extra_commands.empty()) {
@@ -80,16 +189,24 @@ bool run_plot(const Hpgl_Job& job, const Input_Opener& open, Plot_Tables& tables
 
 }  // namespace
 
+int default_threads()
+{
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
 Hpgl_Outcome convert_hpgl(const Hpgl_Job& job, const Input_Opener& open, Page_Output& out)
 {
     Hpgl_Outcome outcome;
     Plot_Tables tables;
-    Survey survey(tables, job.memory_budget * 2 / 3);
+    Outline_Fonts fonts;
+    Survey survey(tables, job.memory_budget / 3);
     Point size_low, size_high;
     bool sized = false;
     // A stated plot size is only known once read; the survey keeps the
     // full extent and is cut to it below.
-    if (!run_plot(job, open, tables, survey, outcome.counts, &size_low, &size_high, &sized)) {
+    const bool read = run_plot(job, open, fonts, tables, survey, outcome.counts, &size_low, &size_high, &sized);
+    outcome.missing_fonts = fonts.missing();
+    if (!read) {
         outcome.problem = "cannot be read";
         return outcome;
     }
@@ -110,8 +227,17 @@ Hpgl_Outcome convert_hpgl(const Hpgl_Job& job, const Input_Opener& open, Page_Ou
     }
     Point low = survey.low(), high = survey.high();
     if (sized) {
-        low = size_low;
-        high = size_high;
+        // The stated size, and never less than the ink P1-P2 frame: a file
+        // whose PS is smaller than its own frame loses nothing it framed.
+        const Point framed_low = survey.framed_low(), framed_high = survey.framed_high();
+        low = {std::min(size_low.x, framed_low.x), std::min(size_low.y, framed_low.y)};
+        high = {std::max(size_high.x, framed_high.x), std::max(size_high.y, framed_high.y)};
+        // A stroke is cut when the pen's path leaves the page, not when
+        // only the edge of a line drawn along it does.
+        const double slack = 0.5;
+        outcome.cuts_ink = !survey.empty() &&
+                           (survey.centre_low().x < low.x - slack || survey.centre_low().y < low.y - slack ||
+                            survey.centre_high().x > high.x + slack || survey.centre_high().y > high.y + slack);
     } else if (survey.empty()) {
         outcome.problem = "draws nothing";
         return outcome;
@@ -197,6 +323,7 @@ Hpgl_Outcome convert_hpgl(const Hpgl_Job& job, const Input_Opener& open, Page_Ou
     }
 
     out.begin_page(outcome.width, outcome.height, job.plot.dpi);
+    std::vector<std::uint8_t> band_buffers;
     for (const Group& group : groups) {
         const std::int32_t from = group.from, to = group.to;
         Bounded_List list(left, top, outcome.width, from, to - from, tables, job.memory_budget + job.memory_budget / 2);
@@ -205,7 +332,7 @@ Hpgl_Outcome convert_hpgl(const Hpgl_Job& job, const Input_Opener& open, Page_Ou
             survey.replay(list);
         } else {
             Plot_Counts ignored;
-            if (!run_plot(job, open, tables, list, ignored)) {
+            if (!run_plot(job, open, fonts, tables, list, ignored)) {
                 outcome.problem = "cannot be read again";
                 return outcome;
             }
@@ -217,15 +344,7 @@ Hpgl_Outcome convert_hpgl(const Hpgl_Job& job, const Input_Opener& open, Page_Ou
         }
         list.take_clips(tables);
         outcome.peak_list_bytes = std::max(outcome.peak_list_bytes, list.bytes());
-        Band_Rasterizer rasterizer(list, tables);
-        for (std::int32_t row = from; row < to;) {
-            // Bands of a few dozen rows keep the lines a steep line steps
-            // through in the processor's cache.
-            const std::int32_t count = std::min({out.lines(), to - row, raster_band_rows});
-            rasterizer.render(row, count, out.band(), out.stride());
-            out.put_band(count);
-            row += count;
-        }
+        rasterise_group(list, tables, out, job.threads, band_buffers);
     }
     outcome.ok = true;
     return outcome;

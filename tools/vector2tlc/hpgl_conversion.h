@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/vector2tlc/hpgl_reader.h"
 #include "tools/vector2tlc/plotter.h"
@@ -28,13 +29,20 @@ public:
     virtual void put_band(std::int32_t count) = 0;
 };
 
+// Rasterising threads by default: the processors there are, at most four
+// (beyond that the interpreter and the band writer, which run on one,
+// decide the time).
+int default_threads();
+
 struct Hpgl_Job {
     Plot_Settings plot;
     std::string extra_commands;        // read before the plot
     std::array<double, 4> borders{};   // inches: left, top, right, bottom
-    std::size_t memory_budget = 24u << 20;  // display list bytes at once
+    std::size_t memory_budget = 12u << 20;  // display list bytes at once
     std::uint64_t max_primitives = 64'000'000;
     std::int64_t max_page_pixels = 0;  // 0: the converters' own limit
+    // Threads that rasterise bands at once.
+    int threads = default_threads();
 };
 
 struct Hpgl_Outcome {
@@ -44,6 +52,12 @@ struct Hpgl_Outcome {
     int passes = 0;  // runs over the input after the survey
     std::size_t peak_list_bytes = 0;  // the largest group's display list
     std::int32_t width = 0, height = 0;
+    // The page (the plot size PS states, with what P1-P2 frame) leaves out
+    // ink the plot draws beyond it.
+    bool cuts_ink = false;
+    // Outline faces the labels asked for that are not installed (their
+    // labels were set in the stroke font).
+    std::vector<std::string> missing_fonts;
 };
 
 // Opens the input afresh for each run over it; null when it cannot be.

@@ -85,6 +85,8 @@ void Hpgl_Reader::escape()
         return;
     if (c == 'E') {  // PCL reset: PCL mode follows
         in_pcl_ = true;
+        if (listener_)
+            listener_->pcl_reset();
         return;
     }
     if (c == '.') {  // HP-GL/1 device control: ESC . letter [params] [:]
@@ -103,11 +105,11 @@ void Hpgl_Reader::escape()
         return;
     }
     if (c == '%') {  // ESC % [-]n A (PCL), B (HP-GL/2), X (end of job)
-        int digits = 0;
+        int digits = 0, value = 0;
         if (in_.peek() == '-' || in_.peek() == '+')
             in_.get();
         while (is_digit(in_.peek()) && digits < max_escape_digits) {
-            in_.get();
+            value = std::min(value * 10 + (in_.get() - '0'), 1 << 20);
             ++digits;
         }
         const int final = in_.get();
@@ -115,29 +117,52 @@ void Hpgl_Reader::escape()
             in_pcl_ = false;
         else if (final == 'A' || final == 'X')
             in_pcl_ = true;
+        if (listener_ && (final == 'A' || final == 'B'))
+            listener_->pcl_mode(final == 'A', value);
         return;
     }
     if (c >= 0x21 && c <= 0x2F) {
         // Parameterised PCL: ESC c group {value letter}, lower case letters
         // chaining, upper case ending; W carries that many data bytes.
-        if (in_.get() < 0)
+        const int group = in_.get();
+        if (group < 0)
             return;
         for (int parts = 0; parts < 64; ++parts) {
-            std::uint64_t value = 0;
+            Pcl_Command command;
+            command.parameterised = static_cast<char>(c);
+            command.group = static_cast<char>(group);
+            bool negative = false;
+            if (in_.peek() == '-' || in_.peek() == '+') {
+                negative = in_.get() == '-';
+                command.has_sign = true;
+            }
+            double value = 0, scale = 0;
             int digits = 0;
-            if (in_.peek() == '-' || in_.peek() == '+')
-                in_.get();
             while ((is_digit(in_.peek()) || in_.peek() == '.') && digits < max_escape_digits) {
                 const int d = in_.get();
-                if (d != '.' && value < (std::uint64_t{1} << 40))
-                    value = value * 10 + static_cast<std::uint64_t>(d - '0');
+                if (d == '.')
+                    scale = scale == 0 ? 0.1 : scale;
+                else if (scale > 0)
+                    value += (d - '0') * scale, scale /= 10;
+                else if (value < 1e12)
+                    value = value * 10 + (d - '0');
                 ++digits;
             }
+            command.has_value = digits > 0;
+            command.value = negative ? -value : value;
             const int letter = in_.get();
             if (letter < 0)
                 return;
-            if (letter == 'W' || letter == 'w')
-                in_.skip(value);
+            command.letter = static_cast<char>(std::toupper(letter));
+            const bool data = command.letter == 'W' || command.letter == 'V';
+            // Only *b…V carries data among the V commands (plane data).
+            const bool carries = command.letter == 'W' || (c == '*' && group == 'b' && command.letter == 'V');
+            const std::uint64_t count = carries && value > 0 ? static_cast<std::uint64_t>(value) : 0;
+            std::uint64_t used = 0;
+            if (listener_)
+                used = std::min(count, listener_->pcl_command(command, in_));
+            if (data && carries)
+                in_.skip(count - used);
             if (!(letter >= 0x60 && letter <= 0x7E))
                 return;
         }

@@ -43,6 +43,33 @@ private:
     std::string buffer_;
 };
 
+// One parameterised PCL command: ESC, the parameterised character (such as
+// '*'), the group character (such as 'b'), a value and the command letter
+// (upper case). Values with a sign are relative in the cursor commands.
+struct Pcl_Command {
+    char parameterised = 0;
+    char group = 0;
+    char letter = 0;
+    double value = 0;
+    bool has_sign = false;
+    bool has_value = false;
+};
+
+// Hears the PCL met between HP-GL/2 commands (RTL raster graphics): the
+// reader passes every escape sequence on before it goes past it.
+class Pcl_Listener {
+public:
+    virtual ~Pcl_Listener() = default;
+    // ESC % n A (entering, into PCL) and ESC % n B (leaving it).
+    virtual void pcl_mode(bool entering, int value) = 0;
+    // ESC E.
+    virtual void pcl_reset() = 0;
+    // A command; for the data commands (letter W or V) the listener may read
+    // up to value bytes from in and says how many it read (the reader
+    // passes over the rest).
+    virtual std::uint64_t pcl_command(const Pcl_Command& command, Byte_Source& in) = 0;
+};
+
 // HP-GL coordinates lie within +-2^30 plotter units; larger numbers are
 // taken as that bound, so that no later arithmetic overflows.
 inline constexpr double max_hpgl_number = 1073741823.0;
@@ -66,6 +93,7 @@ public:
     // One raw character parameter (DT, SM): -1 when there is none.
     int raw_char();
     Byte_Source& bytes() { return in_; }
+    void set_listener(Pcl_Listener* listener) { listener_ = listener; }
 
     std::uint64_t garbage() const { return garbage_; }
     std::uint64_t damaged() const { return damaged_; }
@@ -79,6 +107,7 @@ private:
     std::uint64_t garbage_ = 0;
     std::uint64_t damaged_ = 0;
     bool in_pcl_ = false;
+    Pcl_Listener* listener_ = nullptr;
 };
 
 }  // namespace vector2tlc

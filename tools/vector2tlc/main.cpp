@@ -135,6 +135,12 @@ void convert_plot(const vector2tlc::Options& options, vector2tlc::Page_Set& page
         std::fprintf(stderr, "%s: %s: passed over %llu unknown and %llu damaged commands and %llu stray bytes\n",
                      convert::program_name(), source.c_str(), static_cast<unsigned long long>(counts.unknown),
                      static_cast<unsigned long long>(counts.damaged), static_cast<unsigned long long>(counts.garbage));
+    for (const std::string& font : outcome.missing_fonts)
+        std::fprintf(stderr, "%s: %s: the outline font %s is not installed; its labels are set in the stroke font\n",
+                     convert::program_name(), source.c_str(), font.c_str());
+    if (outcome.ok && outcome.cuts_ink)
+        std::fprintf(stderr, "%s: %s: part of the drawing lies beyond the plot size it states (PS) and is cut\n",
+                     convert::program_name(), source.c_str());
     if (!outcome.ok) {
         if (options.calcomp.given && outcome.problem == "is not an HP-GL plot")
             convert::fail("%s %s (Calcomp plot files are not supported)", source.c_str(), outcome.problem.c_str());
@@ -150,12 +156,13 @@ int main(int argc, char** argv)
     convert::set_program_name("vector2tlc");
     convert::install_failure_handlers();
 #ifdef M_MMAP_THRESHOLD
-    // Each group of rows frees its display list before the next one takes
-    // its own. With a fixed threshold these large blocks always come from
-    // and go back to the system; the allocator's sliding threshold would
-    // otherwise keep them in the heap, where the pages of one group's list
-    // stay resident beside the next one's.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // Each group of rows frees its display list, schedule and band buffers
+    // before the next one takes its own. With a fixed, low threshold every
+    // such block comes from and goes back to the system; left in the heap,
+    // the blocks of one group stay resident beside the next one's, and the
+    // peak would grow with the number of groups, that is with the page's
+    // height.
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
 #endif
     vector2tlc::Options options;
     std::string command_line;

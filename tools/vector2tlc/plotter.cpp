@@ -19,9 +19,23 @@ double clamp_unit(double v) { return std::clamp(v, -max_hpgl_number, max_hpgl_nu
 }  // namespace
 
 Plotter::Plotter(const Plot_Settings& settings, Plot_Tables& tables, Primitive_Sink& sink)
-    : settings_(settings), tables_(tables), sink_(sink), pixel_scale_(settings.dpi / units_per_inch)
+    : settings_(settings), tables_(tables), sink_(sink), pixel_scale_(settings.dpi / units_per_inch),
+      raster_(settings.dpi, [this](double x0, double y0, double x1, double y1) { raster_rectangle(x0, y0, x1, y1); },
+              [this] { return to_device(to_plotter(position_)); },
+              // PCL's origin: the top left corner of the plot's page.
+              [this] { return to_device({0, hard_clip().y}); })
 {
     reset(true);
+}
+
+// Raster ink is black whatever the pen, and no window clips it.
+void Plotter::raster_rectangle(double x0, double y0, double x1, double y1)
+{
+    if (counts_.drawn > settings_.max_shapes)
+        return;
+    const Point corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    sink_.polygon(corners, false, true, ink_index(Ink{}), 0);
+    ++counts_.drawn;
 }
 
 void Plotter::default_settings()
@@ -33,6 +47,9 @@ void Plotter::default_settings()
     width_relative_ = false;
     line_type_ = 0;
     line_type_set_ = false;
+    for (auto& pattern : user_patterns_)
+        pattern.clear();
+    symbol_ = 0;
     adaptive_ = false;
     pattern_length_ = 4;
     pattern_mode_ = 0;
@@ -55,6 +72,12 @@ void Plotter::default_settings()
     slant_ = 0;
     terminator_ = 3;
     label_origin_ = 1;
+    standard_font_ = alternate_font_ = Font_Selection{};
+    alternate_ = false;
+    size_given_ = false;
+    text_path_ = 0;
+    line_reversed_ = false;
+    extra_space_ = extra_line_ = 0;
     pen_white_.fill(false);
     update_scaling();
 }
@@ -64,7 +87,7 @@ void Plotter::reset(bool full)
     flush_line();
     if (full) {
         p1_ = {0, 0};
-        p2_ = plot_size_given_ ? Point{plot_length_, plot_width_} : Point{default_p2_x, default_p2_y};
+        p2_ = hard_clip();
         rotation_ = 0;
         position_ = {0, 0};
         pen_down_ = false;
@@ -75,6 +98,7 @@ void Plotter::reset(bool full)
 void Plotter::run(Hpgl_Reader& reader)
 {
     reader_ = &reader;
+    reader.set_listener(&raster_);
     char name[3];
     while (reader.next_command(name)) {
         command(name);
@@ -84,7 +108,8 @@ void Plotter::run(Hpgl_Reader& reader)
             break;
         }
     }
-    counts_.damaged = reader.damaged();
+    reader.set_listener(nullptr);
+    counts_.damaged = reader.damaged() + raster_.damaged();
     counts_.garbage = reader.garbage();
     counts_.read_failed = reader.bytes().read_failed();
     reader_ = nullptr;
@@ -92,6 +117,7 @@ void Plotter::run(Hpgl_Reader& reader)
 
 void Plotter::finish()
 {
+    raster_.finish();
     lift_pen();
     if (polygon_mode_)
         polygon_mode_ = false;
@@ -101,7 +127,7 @@ bool Plotter::plot_size(Point& low, Point& high) const
 {
     if (!plot_size_given_)
         return false;
-    const Point corners[4] = {{0, 0}, {plot_length_, 0}, {0, plot_width_}, {plot_length_, plot_width_}};
+    const Point corners[4] = {{0, 0}, {plot_x_, 0}, {0, plot_y_}, {plot_x_, plot_y_}};
     low = {1e300, 1e300};
     high = {-1e300, -1e300};
     for (const Point& corner : corners) {
@@ -114,8 +140,17 @@ bool Plotter::plot_size(Point& low, Point& high) const
 
 // --- coordinates --------------------------------------------------------
 
+// The P1-P2 frame in device pixels, for the survey: ink it frames is never
+// cut from the page.
+void Plotter::publish_frame()
+{
+    const Point a = to_device(p1_), b = to_device(p2_);
+    tables_.frame = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
 void Plotter::update_scaling()
 {
+    publish_frame();
     scale_x_ = scale_y_ = 1;
     offset_x_ = offset_y_ = 0;
     if (!scaled_)
@@ -338,7 +373,8 @@ void Plotter::line_device(Point a, Point b)
         emit_dot(b);
         return;
     }
-    const std::vector<double>& shares = patterns[std::clamp(line_type_, 1, 8)];
+    const int type = std::clamp(line_type_, 1, 8);
+    const std::vector<double>& shares = user_patterns_[type].empty() ? patterns[type] : user_patterns_[type];
     const double length = std::hypot(b.x - a.x, b.y - a.y);
     if (length == 0)
         return;
@@ -353,7 +389,7 @@ void Plotter::line_device(Point a, Point b)
         pos = 0;
     }
     const int n = static_cast<int>(shares.size());
-    double bounds[9] = {};
+    double bounds[max_user_pattern + 1] = {};
     for (int k = 0; k < n; ++k)
         bounds[k + 1] = bounds[k] + shares[k] / 100 * period;
     bounds[n] = period;
@@ -428,6 +464,8 @@ void Plotter::plot_coordinates(bool down_given, bool down)
             break;
         }
         move_to_user(relative_ ? Point{position_.x + x, position_.y + y} : Point{x, y});
+        if (symbol_ && !polygon_mode_)
+            draw_symbol();
     }
 }
 

@@ -11,7 +11,9 @@
 
 #include "tools/vector2tlc/hpgl_reader.h"
 #include "tools/vector2tlc/options.h"
+#include "tools/vector2tlc/outline_font.h"
 #include "tools/vector2tlc/primitives.h"
+#include "tools/vector2tlc/rtl_raster.h"
 
 namespace vector2tlc {
 
@@ -25,6 +27,8 @@ inline constexpr double default_p2_y = 7620;
 // dropped and the command counted as damaged.
 inline constexpr std::size_t max_polygon_points = 1 << 20;
 inline constexpr std::size_t max_label_bytes = 4096;
+// The most pen-down and pen-up elements a UL line pattern has.
+inline constexpr int max_user_pattern = 20;
 
 struct Plot_Settings {
     std::array<Pen_Setting, pen_count> pens{};
@@ -34,6 +38,22 @@ struct Plot_Settings {
     // Shapes one run may draw; the run stops past it (and says so), so that
     // no file can ask for endless work.
     std::uint64_t max_shapes = 64'000'000;
+    // Faces for labels in outline typefaces; without them every label is
+    // set in the stroke font.
+    Outline_Fonts* fonts = nullptr;
+};
+
+// A font as SD and AD select it: symbol set; spacing 0 fixed, 1 proportional; pitch in
+// characters per inch; height in points; posture 0 upright; stroke weight
+// 0 medium, 3 bold; typeface 48 the stick font.
+struct Font_Selection {
+    int symbol_set = 277;  // Roman-8; 14 is ISO 8859-1
+    int spacing = 0;
+    double pitch = 9;
+    double height = 11.5;
+    int posture = 0;
+    int weight = 0;
+    int typeface = 48;
 };
 
 struct Plot_Counts {
@@ -103,8 +123,26 @@ private:
     void fill_polygon_buffer();
     void edge_polygon_buffer();
     void polygon_add(Point user, bool pen_down);
+    void polygon_close(bool pen_down);
     void encoded_polyline();
     void label();
+    void draw_label_text();
+    void draw_symbol();
+    void raster_rectangle(double x0, double y0, double x1, double y1);
+    void select_font(Font_Selection& font);
+    // What a label is set with, in plotter units: the stroke font in cells
+    // of 1.5 w by 2 h, or an outline face of body height em.
+    struct Label_Font {
+        bool outline = false;
+        Face_Request face;
+        double em = 0;
+        double x_scale = 1;   // the face's widths over their own
+        double w = 0, h = 0;  // character width and cap height
+        int symbol_set = 277;
+    };
+    Label_Font label_font(bool alternate) const;
+    // Advance of byte c along a horizontal path.
+    double advance(const Label_Font& font, unsigned char c);
 
     const Plot_Settings& settings_;
     Plot_Tables& tables_;
@@ -124,7 +162,14 @@ private:
     bool window_ = false;
     Point window_low_, window_high_;  // plotter units
     bool plot_size_given_ = false;
-    double plot_length_ = 0, plot_width_ = 0;
+    // The hard-clip size PS states: X along the longer of its two sides,
+    // as plotters set it whichever side the file names first.
+    double plot_x_ = 0, plot_y_ = 0;
+    Point hard_clip() const
+    {
+        return plot_size_given_ ? Point{plot_x_, plot_y_} : Point{default_p2_x, default_p2_y};
+    }
+    void publish_frame();
 
     // Pen.
     Point position_;  // user units
@@ -138,6 +183,10 @@ private:
 
     // Lines.
     int line_type_ = 0;  // 0 solid; LT0 is line_type_dots_
+    // Line patterns UL defines in place of the built-in ones (1 to 8):
+    // shares of the pattern in percent, pen down first; empty: built in.
+    std::array<std::vector<double>, 9> user_patterns_{};
+    int symbol_ = 0;  // SM: the character drawn at each point, 0 none
     bool line_type_set_ = false;
     bool adaptive_ = false;
     double pattern_length_ = 4;
@@ -154,7 +203,17 @@ private:
     int fill_type_ = 1;
     double fill_spacing_ = 0, fill_angle_ = 0, fill_level_ = 100;
     bool polygon_mode_ = false;
-    std::vector<std::vector<Point>> polygon_;  // user units, one per contour
+    // The polygon buffer, one entry per subpolygon. Points are in user
+    // units; down[i] says whether the pen was down when point i was given,
+    // which decides whether EP draws the edge into it (FP fills between
+    // all points). After PM1 the next point given starts the next
+    // subpolygon, whatever the pen.
+    struct Subpolygon {
+        std::vector<Point> points;
+        std::vector<bool> down;
+        bool awaiting_start = false;
+    };
+    std::vector<Subpolygon> polygon_;
     std::size_t polygon_points_ = 0;
 
     // Labels.
@@ -166,8 +225,15 @@ private:
     int terminator_ = 3;
     int label_origin_ = 1;
     std::string label_text_;
+    Font_Selection standard_font_, alternate_font_;
+    bool alternate_ = false;     // SA, or shift-out in a label
+    bool size_given_ = false;    // SI or SR with sizes, over the font's own
+    int text_path_ = 0;          // DV: 0 right, 1 down, 2 left, 3 up
+    bool line_reversed_ = false;
+    double extra_space_ = 0, extra_line_ = 0;  // ES, in cells and lines
 
     std::vector<Point> scratch_;
+    Rtl_Raster raster_;
 };
 
 }  // namespace vector2tlc

@@ -12,9 +12,9 @@ namespace {
 // Commands that set something we have no use for (output, media, speed,
 // fonts beyond the stroke font); known, so they do not count as damage.
 constexpr const char* ignored_commands[] = {
-    "BP", "PG", "NR", "QL", "RP", "MC", "PP", "TR", "CR", "NP", "CF", "SB", "TD", "DL", "DV", "LM", "EC", "FR",
-    "RF", "UL", "VS", "FS", "AS", "OI", "OW", "OE", "OH", "OL", "OC", "OF", "OD", "OA", "OO", "OP", "OS", "OT",
-    "DC", "DP", "IV", "GM", "KY", "CA", "CS", "SA", "SS", "UC", "AD", "SD", "ES", "CT", "MT", "ST", "PB", "EX",
+    "BP", "PG", "NR", "QL", "RP", "MC", "PP", "TR", "CR", "NP", "CF", "SB", "TD", "DL", "LM", "EC", "FR",
+    "RF", "VS", "FS", "AS", "OI", "OW", "OE", "OH", "OL", "OC", "OF", "OD", "OA", "OO", "OP", "OS", "OT",
+    "DC", "DP", "IV", "GM", "KY", "CA", "CS", "UC", "CT", "MT", "ST", "PB", "EX",
     "FI", "FN", "SV", "TL", "XT", "YT", "AC", "PF", "BF", "NS", "DS", "CM", "IM", "OK", "GC", "CC", "VA", "VN",
 };
 
@@ -112,7 +112,7 @@ void Plotter::command(const char name[3])
         const int n = numbers(4);
         if (n == 0) {
             p1_ = {0, 0};
-            p2_ = plot_size_given_ ? Point{plot_length_, plot_width_} : Point{default_p2_x, default_p2_y};
+            p2_ = hard_clip();
         } else if (n >= 2) {
             const Point size{p2_.x - p1_.x, p2_.y - p1_.y};
             p1_ = {v[0], v[1]};
@@ -122,7 +122,7 @@ void Plotter::command(const char name[3])
     } else if (is("IR")) {
         flush_line();
         const int n = numbers(4);
-        const Point page = plot_size_given_ ? Point{plot_length_, plot_width_} : Point{default_p2_x, default_p2_y};
+        const Point page = hard_clip();
         if (n == 0) {
             p1_ = {0, 0};
             p2_ = page;
@@ -157,8 +157,10 @@ void Plotter::command(const char name[3])
         flush_line();
         const int n = numbers(1);
         const int angle = n ? static_cast<int>(v[0]) : 0;
-        if (angle == 0 || angle == 90 || angle == 180 || angle == 270)
+        if (angle == 0 || angle == 90 || angle == 180 || angle == 270) {
             rotation_ = angle;
+            publish_frame();
+        }
         else
             reader_->count_damaged();
     } else if (is("PS")) {
@@ -166,10 +168,15 @@ void Plotter::command(const char name[3])
         const int n = numbers(2);
         if (n >= 1 && v[0] > 0) {
             plot_size_given_ = true;
-            plot_length_ = std::min(v[0], max_hpgl_number);
-            plot_width_ = n >= 2 && v[1] > 0 ? std::min(v[1], max_hpgl_number) : plot_length_;
+            // PS length,width: the X axis lies along the longer side, so a
+            // landscape sheet stated as 7910,10830 is 10830 wide, as the
+            // IP and SC that follow expect.
+            const double length = std::min(v[0], max_hpgl_number);
+            const double width = n >= 2 && v[1] > 0 ? std::min(v[1], max_hpgl_number) : length;
+            plot_x_ = std::max(length, width);
+            plot_y_ = std::min(length, width);
             p1_ = {0, 0};
-            p2_ = {plot_length_, plot_width_};
+            p2_ = {plot_x_, plot_y_};
             update_scaling();
         }
     } else if (is("CI")) {
@@ -204,9 +211,24 @@ void Plotter::command(const char name[3])
     } else if (is("DT")) {
         const int c = reader_->raw_char();
         terminator_ = c < 0 ? 3 : c;
+    } else if (is("SD") || is("AD")) {
+        select_font(name[0] == 'S' ? standard_font_ : alternate_font_);
+    } else if (is("SS") || is("SA")) {
+        alternate_ = name[1] == 'A';
+    } else if (is("DV")) {
+        const int n = numbers(2);
+        text_path_ = n >= 1 && v[0] >= 0 && v[0] <= 3 ? static_cast<int>(v[0]) : 0;
+        line_reversed_ = n >= 2 && v[1] == 1;
+    } else if (is("ES")) {
+        const int n = numbers(2);
+        extra_space_ = n >= 1 ? std::clamp(v[0], -10.0, 10.0) : 0;
+        extra_line_ = n >= 2 ? std::clamp(v[1], -10.0, 10.0) : 0;
     } else if (is("SI") || is("SR")) {
         const int n = numbers(2);
         size_relative_ = name[1] == 'R';
+        // SI; gives the size back to the font; SR; is 0.75 % by 1.5 % of
+        // P1-P2.
+        size_given_ = n >= 2 || size_relative_;
         if (n >= 2) {
             char_width_ = size_relative_ ? v[0] : v[0] * 400;
             char_height_ = size_relative_ ? v[1] : v[1] * 400;
@@ -231,8 +253,8 @@ void Plotter::command(const char name[3])
     } else if (is("CP")) {
         label_text_.clear();
         const int n = numbers(2);
-        const double w = size_relative_ ? char_width_ / 100 * (p2_.x - p1_.x) : char_width_;
-        const double h = size_relative_ ? char_height_ / 100 * (p2_.y - p1_.y) : char_height_;
+        const Label_Font font = label_font(alternate_);
+        const double w = font.w, h = font.h;
         const double length = std::hypot(run_, rise_);
         const Point u{run_ / length, rise_ / length};
         const Point origin = to_plotter(position_);
@@ -254,7 +276,36 @@ void Plotter::command(const char name[3])
             reader_->label_text(terminator_, ignored, 0);
         }
     } else if (is("SM")) {
-        reader_->raw_char();
+        const int c = reader_->raw_char();
+        symbol_ = c > 32 && c < 127 ? c : c >= 0xA0 && c <= 0xFF ? c : 0;
+    } else if (is("UL")) {
+        // UL index, shares...: a line pattern of up to 20 pen-down and
+        // pen-up elements in place of LT index; UL index alone, or UL,
+        // gives the built-in ones back.
+        double index = 0, share = 0;
+        if (!reader_->number(index)) {
+            for (auto& pattern : user_patterns_)
+                pattern.clear();
+        } else {
+            const int slot = static_cast<int>(std::fabs(index));
+            std::vector<double> shares;
+            double total = 0;
+            while (reader_->number(share)) {
+                if (shares.size() < static_cast<std::size_t>(max_user_pattern) && share >= 0) {
+                    shares.push_back(share);
+                    total += share;
+                } else {
+                    reader_->count_damaged();
+                }
+            }
+            if (slot < 1 || slot > 8 || (!shares.empty() && total <= 0)) {
+                reader_->count_damaged();
+            } else {
+                for (double& s : shares)
+                    s = s * 100 / total;
+                user_patterns_[static_cast<std::size_t>(slot)] = std::move(shares);
+            }
+        }
     } else {
         for (const char* ignored : ignored_commands)
             if (is(ignored))

@@ -110,11 +110,13 @@ void Plotter::circle()
     const Point start{centre.x + std::fabs(v[0]), centre.y};
     arc_points(centre, start, 360, n >= 2 ? v[1] : 0, scratch_);
     if (polygon_mode_) {
-        // A circle is a contour of its own in the buffer.
+        // A circle is a subpolygon of its own, edged whatever the pen; the
+        // points after it start another one at the centre.
         polygon_.emplace_back();
         polygon_add(start, false);
         for (const Point& p : scratch_)
             polygon_add(p, true);
+        polygon_close(true);
         polygon_.emplace_back();
         polygon_add(centre, false);
         return;
@@ -231,9 +233,12 @@ void Plotter::edge_or_fill_rectangle(bool relative, bool fill)
     flush_line();
     if (polygon_mode_) {
         polygon_.emplace_back();
-        for (const Point& p : corners)
-            polygon_add(p, true);
-        polygon_add(a, true);
+        polygon_add(a, false);
+        for (std::size_t i = 1; i < corners.size(); ++i)
+            polygon_add(corners[i], true);
+        polygon_close(true);
+        polygon_.emplace_back();
+        polygon_add(a, false);
         return;
     }
     if (fill)
@@ -271,15 +276,39 @@ void Plotter::polygon_add(Point user, bool pen_down)
         reader_ ? reader_->count_damaged() : void();
         return;
     }
-    if (polygon_.empty() || (!pen_down && polygon_.back().size() > 1)) {
+    if (polygon_.empty())
         polygon_.emplace_back();
-    }
-    if (!pen_down && !polygon_.back().empty()) {
-        polygon_.back().back() = user;  // a move replaces the contour's start
+    Subpolygon& sub = polygon_.back();
+    // The point after PM1 starts the next subpolygon, and so does a pen-up
+    // move before the first point drawn with the pen down: a move is never
+    // an edge of what is filled before anything has been drawn.
+    if (sub.awaiting_start || (!pen_down && sub.points.size() == 1)) {
+        sub.points.assign(1, user);
+        sub.down.assign(1, false);
+        sub.awaiting_start = false;
         return;
     }
-    polygon_.back().push_back(user);
+    sub.points.push_back(user);
+    sub.down.push_back(pen_down);
     ++polygon_points_;
+}
+
+// PM1 and PM2 close the subpolygon with a point at its start, given with
+// the pen as it is: a pen lifted before the polygon was closed leaves the
+// closing edge undrawn.
+void Plotter::polygon_close(bool pen_down)
+{
+    if (polygon_.empty())
+        return;
+    Subpolygon& sub = polygon_.back();
+    if (sub.awaiting_start || sub.points.size() < 2)
+        return;
+    const Point first = sub.points.front(), last = sub.points.back();
+    if (first.x != last.x || first.y != last.y) {
+        sub.points.push_back(first);
+        sub.down.push_back(pen_down);
+        ++polygon_points_;
+    }
 }
 
 void Plotter::polygon_mode()
@@ -293,9 +322,14 @@ void Plotter::polygon_mode()
         polygon_mode_ = true;
         polygon_add(position_, false);
     } else if (mode == 1 && polygon_mode_) {
+        polygon_close(pen_down_);
         polygon_.emplace_back();
-        polygon_add(position_, false);
+        polygon_.back().points.assign(1, position_);
+        polygon_.back().down.assign(1, false);
+        polygon_.back().awaiting_start = true;
     } else if (mode == 2) {
+        if (polygon_mode_)
+            polygon_close(pen_down_);
         polygon_mode_ = false;
     } else {
         reader_->count_damaged();
@@ -307,21 +341,36 @@ void Plotter::fill_polygon_buffer()
     double v = 0;
     const bool even_odd = !(reader_->number(v) && v == 1);
     flush_line();
-    fill_user_contours(polygon_, even_odd);
+    std::vector<std::vector<Point>> contours;
+    contours.reserve(polygon_.size());
+    for (const Subpolygon& sub : polygon_)
+        if (!sub.awaiting_start)
+            contours.push_back(sub.points);
+    fill_user_contours(contours, even_odd);
 }
 
+// Only the edges into points given with the pen down are drawn; each run of
+// them is one path, so that its corners are joined.
 void Plotter::edge_polygon_buffer()
 {
     if (pen_ == 0)
         return;
     flush_line();
-    for (std::size_t c = 0; c < polygon_.size(); ++c) {
-        const std::vector<Point>& contour = polygon_[c];
-        if (contour.size() < 2)
+    std::vector<Point> path;
+    for (const Subpolygon& sub : polygon_) {
+        if (sub.awaiting_start)
             continue;
-        std::vector<Point> path(contour);
-        path.push_back(contour.front());
-        draw_user_path(path, false);
+        for (std::size_t i = 1; i <= sub.points.size(); ++i) {
+            if (i < sub.points.size() && sub.down[i]) {
+                if (path.empty())
+                    path.push_back(sub.points[i - 1]);
+                path.push_back(sub.points[i]);
+                continue;
+            }
+            if (!path.empty())
+                draw_user_path(path, false);
+            path.clear();
+        }
     }
 }
 

@@ -58,6 +58,9 @@ public:
 struct Plot_Tables {
     std::vector<Ink> inks;
     std::vector<Clip> clips{Clip{}};
+    // The P1-P2 frame in force as the plot is read (device pixels): changes
+    // during a run, read by the survey as each shape arrives.
+    Clip frame;
 };
 
 }  // namespace vector2tlc

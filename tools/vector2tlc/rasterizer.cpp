@@ -84,39 +84,49 @@ bool disc_span(double cx, double cy, double r, double y, double& left, double& r
 
 }  // namespace
 
-Band_Rasterizer::Band_Rasterizer(const Display_List& list, const Plot_Tables& tables)
-    : list_(list), tables_(tables)
+Band_Schedule::Band_Schedule(const Display_List& list, std::int32_t band_rows)
+    : first_row_(list.first_row()), end_row_(list.first_row() + list.rows()), band_rows_(std::max(1, band_rows))
 {
     const auto& primitives = list.primitives();
+    const std::int32_t bands = (list.rows() + band_rows_ - 1) / band_rows_;
+    const auto band_of = [this, bands](const Stored_Primitive& p) {
+        return static_cast<std::size_t>(std::clamp((p.top - first_row_) / band_rows_, 0, std::max(0, bands - 1)));
+    };
+    // A counting sort by band keeps drawing order within each band.
+    offsets_.assign(static_cast<std::size_t>(bands) + 1, 0);
+    for (const Stored_Primitive& p : primitives)
+        ++offsets_[band_of(p) + 1];
+    for (std::size_t b = 1; b < offsets_.size(); ++b)
+        offsets_[b] += offsets_[b - 1];
     order_.resize(primitives.size());
-    for (std::uint32_t i = 0; i < order_.size(); ++i)
-        order_[i] = i;
-    // By first row; equal rows keep drawing order.
-    std::stable_sort(order_.begin(), order_.end(),
-                     [&primitives](std::uint32_t a, std::uint32_t b) { return primitives[a].top < primitives[b].top; });
+    std::vector<std::uint32_t> next(offsets_.begin(), offsets_.end() - 1);
+    for (std::uint32_t i = 0; i < primitives.size(); ++i)
+        order_[next[band_of(primitives[i])]++] = i;
 }
 
-void Band_Rasterizer::render(std::int32_t first, std::int32_t count, std::uint8_t* lines, std::size_t stride)
+void Band_Rasterizer::render(std::int32_t band, std::uint8_t* lines, std::size_t stride)
 {
     const auto& primitives = list_.primitives();
-    const std::int32_t end = first + count;
-    std::memset(lines, 0, stride * static_cast<std::size_t>(count));
-    // Drop what ended above this band, take in what starts within it, and
-    // keep the whole in drawing order.
+    const std::int32_t first = schedule_.first_row(band), end = first + schedule_.rows(band);
+    std::memset(lines, 0, stride * static_cast<std::size_t>(end - first));
+    // Drop what ended above this band, take in what started since the last
+    // band drawn, and keep the whole in drawing order.
     std::size_t kept = 0;
     for (std::uint32_t index : active_)
         if (primitives[index].bottom > first)
             active_[kept++] = index;
     active_.resize(kept);
-    const std::size_t new_from = next_;
-    while (next_ < order_.size() && primitives[order_[next_]].top < end)
-        ++next_;
-    if (next_ > new_from) {
-        std::sort(order_.begin() + static_cast<std::ptrdiff_t>(new_from),
-                  order_.begin() + static_cast<std::ptrdiff_t>(next_));
-        merged_.resize(active_.size() + (next_ - new_from));
-        std::merge(active_.begin(), active_.end(), order_.begin() + static_cast<std::ptrdiff_t>(new_from),
-                   order_.begin() + static_cast<std::ptrdiff_t>(next_), merged_.begin());
+    incoming_.clear();
+    for (std::int32_t b = last_band_ + 1; b <= band; ++b) {
+        const std::span<const std::uint32_t> starting = schedule_.starting(b);
+        incoming_.insert(incoming_.end(), starting.begin(), starting.end());
+    }
+    last_band_ = band;
+    if (!incoming_.empty()) {
+        if (schedule_.starting(band).size() != incoming_.size())
+            std::sort(incoming_.begin(), incoming_.end());
+        merged_.resize(active_.size() + incoming_.size());
+        std::merge(active_.begin(), active_.end(), incoming_.begin(), incoming_.end(), merged_.begin());
         active_.swap(merged_);
     }
     for (std::uint32_t index : active_)
@@ -269,7 +279,8 @@ void Band_Rasterizer::draw_polygon(const Stored_Primitive& p, std::int32_t from,
         start = stop + 1;
     }
     std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-    std::vector<std::uint32_t> active;
+    std::vector<std::uint32_t>& active = polygon_edges_;
+    active.clear();
     std::size_t next = 0;
     const bool even_odd = p.shape == Shape::polygon_even_odd;
     for (std::int32_t row = from; row < to; ++row, line += stride) {

@@ -16,18 +16,32 @@ Survey::Survey(const Plot_Tables& tables, std::size_t record_budget)
     records_.reserve(record_budget / sizeof(Record));
 }
 
-void Survey::account(double x0, double y0, double x1, double y1, std::uint16_t clip, std::uint64_t points)
+void Survey::account(double x0, double y0, double x1, double y1, double reach, std::uint16_t clip,
+                     std::uint64_t points)
 {
     const Clip& c = tables_.clips[clip < tables_.clips.size() ? clip : 0];
-    x0 = std::max({x0, c.x0, limit_low_.x});
-    y0 = std::max({y0, c.y0, limit_low_.y});
-    x1 = std::min({x1, c.x1, limit_high_.x});
-    y1 = std::min({y1, c.y1, limit_high_.y});
+    x0 = std::max(x0, c.x0);
+    y0 = std::max(y0, c.y0);
+    x1 = std::min(x1, c.x1);
+    y1 = std::min(y1, c.y1);
     if (x0 >= x1 || y0 >= y1)
         return;
     ++count_;
     low_ = {std::min(low_.x, x0), std::min(low_.y, y0)};
     high_ = {std::max(high_.x, x1), std::max(high_.y, y1)};
+    const Clip& f = tables_.frame;
+    const double fx0 = std::max(x0, f.x0), fy0 = std::max(y0, f.y0);
+    const double fx1 = std::min(x1, f.x1), fy1 = std::min(y1, f.y1);
+    if (fx0 < fx1 && fy0 < fy1) {
+        framed_low_ = {std::min(framed_low_.x, fx0), std::min(framed_low_.y, fy0)};
+        framed_high_ = {std::max(framed_high_.x, fx1), std::max(framed_high_.y, fy1)};
+    }
+    // Where the pen's centre went: the half width beyond it is no stroke.
+    const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    const double rx = std::min(reach, (x1 - x0) / 2), ry = std::min(reach, (y1 - y0) / 2);
+    centre_low_ = {std::min(centre_low_.x, cx - ((x1 - x0) / 2 - rx)), std::min(centre_low_.y, cy - ((y1 - y0) / 2 - ry))};
+    centre_high_ = {std::max(centre_high_.x, cx + ((x1 - x0) / 2 - rx)),
+                    std::max(centre_high_.y, cy + ((y1 - y0) / 2 - ry))};
     // Rows as the display list will count them, a row more each way.
     const auto chunk = [](double row) {
         return static_cast<std::int64_t>(std::floor(std::clamp(row, -1e15, 1e15) / survey_chunk_rows));
@@ -65,7 +79,7 @@ void Survey::stroke(Point a, Point b, double hw, Cap start, Cap end, std::uint16
         x0 = std::min(x0, ends[k].x - hw), y0 = std::min(y0, ends[k].y - hw);
         x1 = std::max(x1, ends[k].x + hw), y1 = std::max(y1, ends[k].y + hw);
     }
-    account(x0, y0, x1, y1, clip, 0);
+    account(x0, y0, x1, y1, hw, clip, 0);
     if (recording_) {
         records_.push_back({a, b, hw, 0, 0, ink, clip, 0, start, end, false, false});
         record_budget_check();
@@ -74,7 +88,7 @@ void Survey::stroke(Point a, Point b, double hw, Cap start, Cap end, std::uint16
 
 void Survey::disc(Point centre, double radius, std::uint16_t ink, std::uint16_t clip)
 {
-    account(centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius, clip, 0);
+    account(centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius, radius, clip, 0);
     if (recording_) {
         records_.push_back({centre, centre, radius, 0, 0, ink, clip, 1, Cap::round, Cap::round, false, false});
         record_budget_check();
@@ -95,7 +109,7 @@ void Survey::polygon(std::span<const Point> points, bool even_odd, bool convex, 
     }
     if (x0 > x1)
         return;
-    account(x0, y0, x1, y1, clip, points.size());
+    account(x0, y0, x1, y1, 0, clip, points.size());
     if (recording_) {
         records_.push_back({{}, {}, 0, static_cast<std::uint32_t>(record_points_.size()),
                             static_cast<std::uint32_t>(points.size()), ink, clip, 2, Cap::butt, Cap::butt, even_odd,

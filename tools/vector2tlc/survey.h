@@ -47,14 +47,17 @@ public:
     void polygon(std::span<const Point> points, bool even_odd, bool convex, std::uint16_t ink,
                  std::uint16_t clip) override;
 
-    // Only what lies within this box counts (a stated plot size); by
-    // default everything.
-    void limit_to(Point low, Point high) { limit_low_ = low, limit_high_ = high; }
-
     bool empty() const { return count_ == 0; }
     std::uint64_t count() const { return count_; }
     Point low() const { return low_; }
     Point high() const { return high_; }
+    // The extent of the ink that lies within the P1-P2 frame in force as
+    // it was drawn; low > high when there is none.
+    Point framed_low() const { return framed_low_; }
+    Point framed_high() const { return framed_high_; }
+    // The extent of the pen's path: the ink's without the pen's half width.
+    Point centre_low() const { return centre_low_; }
+    Point centre_high() const { return centre_high_; }
     // What starts, and what ends, in each chunk (absolute rows / chunk).
     const std::map<std::int64_t, Survey_Load>& starts() const { return starts_; }
     const std::map<std::int64_t, Survey_Load>& ends() const { return ends_; }
@@ -65,7 +68,7 @@ public:
     void replay(Primitive_Sink& sink) const;
 
 private:
-    void account(double x0, double y0, double x1, double y1, std::uint16_t clip, std::uint64_t points);
+    void account(double x0, double y0, double x1, double y1, double reach, std::uint16_t clip, std::uint64_t points);
     void record_budget_check();
 
     struct Record {
@@ -85,7 +88,8 @@ private:
     std::vector<Point> record_points_;
     std::uint64_t count_ = 0;
     Point low_{1e300, 1e300}, high_{-1e300, -1e300};
-    Point limit_low_{-1e300, -1e300}, limit_high_{1e300, 1e300};
+    Point framed_low_{1e300, 1e300}, framed_high_{-1e300, -1e300};
+    Point centre_low_{1e300, 1e300}, centre_high_{-1e300, -1e300};
     std::map<std::int64_t, Survey_Load> starts_, ends_;
 };
 

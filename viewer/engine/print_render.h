@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "viewer/engine/print_plan.h"
 
@@ -41,6 +42,29 @@ inline std::uint32_t sink_line_bytes(const Line_Sink& sink)
 // 1 when a tile could not be read: the page is still printed whole, that
 // tile blank, and the store has reported why.
 std::int32_t render_print(const char* path, Line_Sink* sink, const Print_Part* part, bool no_enlargement);
+// Renders the whole image turned a quarter clockwise or not, as the caller
+// decided, scaled to exactly the sink's page (its proportions are the
+// caller's business). Turning needs 512 x 512 tiles: with others it is
+// "Input file invalid". Returns as render_print.
+std::int32_t render_print_exact(const char* path, Line_Sink* sink, bool turned);
+
+class Tlc_Store;
+
+// What printing from an image already open came to.
+struct Print_Result {
+    // 0, or 1 as render_print returns it.
+    std::int32_t status = 0;
+    // The first problem reported during the call, as the user reads it (the
+    // message, then the code's text in parentheses); "" when none was.
+    std::string message;
+    bool ok() const { return status == 0 && message.empty(); }
+};
+
+// Renders from an image whose header is read and tile geometry set (a
+// viewer's document), as render_print does; every report of the call comes
+// back in the result instead of going to the error handler, so the caller
+// goes on whatever the file holds.
+Print_Result render_print_image(Tlc_Store& image, Line_Sink* sink, const Print_Part* part, bool no_enlargement);
 
 // The program's band pool: one tile buffer per tile column of the printed
 // part. Too few buffers end the program with "No enough tile buffers".

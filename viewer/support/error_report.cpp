@@ -13,6 +13,7 @@ namespace support {
 namespace {
 
 Error_Handler current_handler = default_error_handler;
+thread_local Report_Capture* innermost_capture = nullptr;
 
 // Our own codes start where the C library's stop. The texts are printed by
 // every handler, and scripts and tests compare them: keep them as they are,
@@ -45,8 +46,32 @@ const char* error_text(int code)
 
 int error_report(const char* message, int code, Error_Handler handler)
 {
-    (handler ? handler : current_handler)(message, code);
+    if (!handler && innermost_capture)
+        innermost_capture->keep(message, code);
+    else
+        (handler ? handler : current_handler)(message, code);
     return code;
+}
+
+Report_Capture::Report_Capture() : outer_(innermost_capture) { innermost_capture = this; }
+
+Report_Capture::~Report_Capture() { innermost_capture = outer_; }
+
+void Report_Capture::keep(const char* message, int code)
+{
+    if (reported_)
+        return;
+    reported_ = true;
+    message_ = message ? message : "";
+    code_ = code;
+}
+
+std::string Report_Capture::text() const
+{
+    std::string text = message_;
+    if (const char* reason = code_ > 1 ? error_text(code_) : nullptr)
+        text += (text.empty() ? "" : " ") + std::string("(") + reason + ")";
+    return text;
 }
 
 Error_Handler set_error_handler(Error_Handler handler)

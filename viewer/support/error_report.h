@@ -1,6 +1,8 @@
 // Error reporting for the image engine: every failure is a message and a code
 // handed to the current error handler, and every handler of this system ends
-// the program with the code as its exit status.
+// the program with the code as its exit status. A library call that must come
+// back to its caller instead (a page printed in the viewer) runs under a
+// Report_Capture: the caller gets a status and the first message.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +30,36 @@ const char* error_text(int code);
 
 // Calls handler (the current one when null); returns code if it returns.
 int error_report(const char* message, int code, Error_Handler handler = nullptr);
+
+// While one is alive, a report on its thread that names no handler is kept
+// here (the first message and code) and error_report returns the code to the
+// engine, which then fails its call cleanly; no handler is called and the
+// process-wide handler is never touched. Captures nest: the innermost keeps
+// the report. A report with a handler of its own still goes to that handler.
+class Report_Capture {
+public:
+    Report_Capture();
+    ~Report_Capture();
+    Report_Capture(const Report_Capture&) = delete;
+    Report_Capture& operator=(const Report_Capture&) = delete;
+
+    bool reported() const { return reported_; }
+    // The first report's message ("" when it had none) and code.
+    const std::string& message() const { return message_; }
+    int code() const { return code_; }
+    // The first report as the user reads it: the message, then the code's
+    // text in parentheses for codes above 1.
+    std::string text() const;
+
+private:
+    friend int error_report(const char*, int, Error_Handler);
+    void keep(const char* message, int code);
+
+    Report_Capture* outer_;
+    bool reported_ = false;
+    std::string message_;
+    int code_ = 0;
+};
 
 // Makes handler current and returns the previous one.
 Error_Handler set_error_handler(Error_Handler handler);

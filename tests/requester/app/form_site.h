@@ -4,7 +4,7 @@
 
 #include "config/sendix_ini.h"
 #include "pens/pen_file.h"
-#include "platform/scripted_dialogs.h"
+#include "widgets/scripted_dialogs.h"
 #include "startup/app_context.h"
 
 #include <QApplication>

@@ -1,7 +1,6 @@
 #include "config/cipher.h"
 #include "config/sendix_ini.h"
 #include "platform/paths.h"
-#include "platform/scripted_dialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -327,6 +326,31 @@ SendixConfig full_config(const QString &program_folder)
     return c;
 }
 
+TEST(IniConverterTimeLimit, SecondsOrTheDefaultAndWrittenBackOnlyWhenRead)
+{
+    const IniContext context = context_for(QStringLiteral("/prog"));
+    struct Case {
+        const char *line;
+        int seconds;
+    } cases[] = {
+        {"", default_converter_time_limit_seconds},
+        {"ConverterTimeLimit=90\r\n", 90},
+        {"ConverterTimeLimit= 600 \r\n", 600},
+        {"ConverterTimeLimit=0\r\n", 0},
+        {"ConverterTimeLimit=-5\r\n", default_converter_time_limit_seconds},
+        {"ConverterTimeLimit=five\r\n", default_converter_time_limit_seconds},
+        {"ConverterTimeLimit=\r\n", default_converter_time_limit_seconds},
+    };
+    for (const Case &c : cases) {
+        const SendixConfig config = parse_sendix_ini(QByteArray("Vector2Tlc=/opt/v\r\n") + c.line, context);
+        EXPECT_EQ(config.converter_time_limit(), c.seconds) << c.line;
+        const QByteArray written = format_sendix_ini(config, context);
+        EXPECT_EQ(written.contains("ConverterTimeLimit="), *c.line != 0) << c.line;
+    }
+    const QByteArray written = format_sendix_ini(parse("ConverterTimeLimit= 90\r\n", context), context);
+    EXPECT_TRUE(written.contains("Vector2Tlc=\r\nConverterTimeLimit=90\r\n\r\nRecallDir=")) << written.toStdString();
+}
+
 TEST(IniWriter, ExactOrderOfTheFile)
 {
     const IniContext context = context_for(QStringLiteral("/prog"));
@@ -466,12 +490,8 @@ TEST(IniFile, WriteReplacesWholeAndFailureKeepsTheOld)
 
 TEST(IniFile, MissingFileMessage)
 {
-    ScriptedDialogs dialogs;
-    report_missing_config(dialogs, QStringLiteral("/opt/sendix/Sendix.ini"));
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text,
+    EXPECT_EQ(missing_config_message(QStringLiteral("/opt/sendix/Sendix.ini")),
               QStringLiteral("Configuration file does not exist.  Program will exit.\n/opt/sendix/Sendix.ini"));
-    EXPECT_EQ(dialogs.shown[0].icon, Icon::Critical);
 }
 
 } // namespace

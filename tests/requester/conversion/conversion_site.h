@@ -6,10 +6,13 @@
 #include "../app/form_site.h"
 #include "conversion/conversion.h"
 #include "conversion/conversion_dialogs.h"
-#include "platform/scripted_dialogs.h"
+#include "widgets/scripted_dialogs.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,7 +31,7 @@ protected:
         ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("plots")));
         ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("out")));
         qputenv("STANDIN_LOG", path("calls.log").toUtf8());
-        for (const char *name : {"STANDIN_PAGES", "STANDIN_FAIL", "STANDIN_SLEEP_MS"})
+        for (const char *name : {"STANDIN_PAGES", "STANDIN_FAIL", "STANDIN_SLEEP_MS", "STANDIN_HANG_ON", "STANDIN_CHILD_PID"})
             qunsetenv(name);
         progress = std::make_unique<frmConvert>();
         conversion = std::make_unique<Conversion>(dialogs, *progress);
@@ -44,7 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char *name : {"STANDIN_LOG", "STANDIN_PAGES", "STANDIN_FAIL", "STANDIN_SLEEP_MS"})
+        for (const char *name : {"STANDIN_LOG", "STANDIN_PAGES", "STANDIN_FAIL", "STANDIN_SLEEP_MS", "STANDIN_HANG_ON", "STANDIN_CHILD_PID"})
             qunsetenv(name);
     }
 
@@ -59,6 +62,23 @@ protected:
         file.write(contents);
     }
     void write(const char *relative, const QByteArray &contents) { write(QString::fromLatin1(relative), contents); }
+
+    // Presses Escape in the progress window once the stand-in hangs (it has
+    // written $STANDIN_CHILD_PID); `status` receives the window's text then.
+    void escape_when_hanging(QString &status)
+    {
+        qputenv("STANDIN_CHILD_PID", path("child.pid").toUtf8());
+        auto *poll = new QTimer(progress.get());
+        QObject::connect(poll, &QTimer::timeout, progress.get(), [this, poll, &status] {
+            if (!QFileInfo::exists(path("child.pid")))
+                return;
+            poll->stop();
+            poll->deleteLater();
+            QTest::keyClick(progress.get(), Qt::Key_Escape);
+            status = progress->status();
+        });
+        poll->start(20);
+    }
 
     QByteArray read(const QString &full_path) const
     {

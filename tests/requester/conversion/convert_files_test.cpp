@@ -143,24 +143,68 @@ TEST_F(Batch, ReplaceAnswersHoldAsTheDialogSays)
     }
 }
 
-TEST_F(Batch, EscapeEndsTheBatchAtTheNextCheckAndTheNextBatchStartsAfresh)
+// A process that has ended, reaped or not.
+bool process_gone(const QByteArray &pid_line)
+{
+    QFile stat(QStringLiteral("/proc/") + QString::fromLatin1(pid_line.trimmed()) + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray fields = stat.readAll();
+    const qsizetype after_name = fields.lastIndexOf(')');
+    return after_name > 0 && fields.mid(after_name + 2, 1) == "Z";
+}
+
+TEST_F(Batch, EscapeEndsTheRunningConverterWithItsChildrenAndTheBatch)
 {
     const QStringList sources = drawings(2, "tif");
-    qputenv("STANDIN_SLEEP_MS", "1200");
+    qputenv("STANDIN_HANG_ON", "f1.tif");  // without Escape the batch would never end
     QString status_after_escape;
-    QTimer::singleShot(100, progress.get(), [&] {
-        QTest::keyClick(progress.get(), Qt::Key_Escape);
-        status_after_escape = progress->status();
-    });
+    escape_when_hanging(status_after_escape);
     conversion->ConvertFiles(sources, to_tif, path("out"));
     EXPECT_EQ(status_after_escape, QStringLiteral("Aborting - one moment please"));
-    EXPECT_EQ(calls().size(), 1u);  // the import ran to its end; no export, no copy
-    EXPECT_FALSE(QFileInfo::exists(path("out/f1.TIF")));
+    EXPECT_EQ(calls().size(), 1u);  // the import was ended; no export, no copy, no next file
+    EXPECT_TRUE(QDir(path("out")).isEmpty());
+    EXPECT_TRUE(process_gone(read(path("child.pid")))) << "the converter's own child is ended too";
+    EXPECT_TRUE(messages().empty());
     EXPECT_FALSE(progress->isVisible());
 
-    qunsetenv("STANDIN_SLEEP_MS");
+    qunsetenv("STANDIN_HANG_ON");
+    qunsetenv("STANDIN_CHILD_PID");
     conversion->ConvertFiles(sources, to_tif, path("out"));
     EXPECT_TRUE(QFileInfo::exists(path("out/f2.TIF")));
+}
+
+TEST_F(Batch, ConverterPastItsTimeLimitIsEndedAndTheBatchGoesOn)
+{
+    const QStringList sources = drawings(3, "tif");
+    conversion->converters.setup.time_limit_seconds = 2;
+    qputenv("STANDIN_HANG_ON", "f2.tif");
+    conversion->ConvertFiles(sources, to_tif, path("out"));
+    EXPECT_TRUE(QFileInfo::exists(path("out/f1.TIF")));
+    EXPECT_FALSE(QFileInfo::exists(path("out/f2.TIF")));
+    EXPECT_TRUE(QFileInfo::exists(path("out/f3.TIF")));
+    ASSERT_EQ(messages().size(), 1u) << "one report at the end, no copy error for the ended file";
+    EXPECT_EQ(messages()[0].text,
+              QStringLiteral("The converter ran past its time limit and was stopped:\n") + sources[1]);
+    EXPECT_EQ(messages()[0].icon, Icon::Information);
+}
+
+TEST_F(Batch, PagesLeftOutAreReportedPerFile)
+{
+    const QStringList sources = drawings(3, "tif");
+    write("plots/f4.tlc", "tlc bytes");
+    qputenv("STANDIN_PAGES", "3");
+    conversion->ConvertFiles({sources[0], path("plots/f4.tlc"), sources[2]}, to_tlc, path("out"));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, QStringLiteral("Only the first page of a file is converted to TLC. Pages left out:\n") +
+                                      sources[0] + QStringLiteral(": 2\n") + sources[2] + QStringLiteral(": 2"));
+    EXPECT_EQ(read(path("out/f1.TLC")), "converted " + sources[0].toUtf8() + " page 0\n");
+
+    // The further pages of the earlier batch are not counted again.
+    dialogs.shown.clear();
+    qunsetenv("STANDIN_PAGES");
+    conversion->ConvertFiles({sources[0]}, to_tif, path("out"));
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(Batch, CommandsStartedWhileABatchRunsDoNothing)

@@ -3,7 +3,12 @@
 // "|") and writes the file named after -o, found in the arguments or in the
 // parameter file named after -@. $STANDIN_PAGES > 1 writes the further
 // pages beside it (plan.Tlc, plan1.Tlc, ...), $STANDIN_FAIL makes it write
-// nothing, $STANDIN_SLEEP_MS makes it take that long.
+// nothing, $STANDIN_SLEEP_MS makes it take that long, and a source whose
+// path holds $STANDIN_HANG_ON makes it wait for ever; before it does, it
+// starts a child that waits for ever too (as vector2tlc's Ghostscript
+// would) and writes the child's process id to the file $STANDIN_CHILD_PID.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -43,6 +48,25 @@ int main(int argc, char **argv)
         for (std::size_t i = 0; i < args.size(); ++i)
             out << (i ? "|" : "") << args[i];
         out << "\n";
+    }
+    if (const std::string hang = env("STANDIN_HANG_ON"); !hang.empty()) {
+        for (const std::string &arg : args) {
+            std::string line = arg;
+            if (arg.size() > 4 && arg.ends_with(".Dat"))
+                std::getline(std::ifstream(arg, std::ios::binary), line);
+            if (line.find(hang) == std::string::npos)
+                continue;
+            if (const std::string pid_file = env("STANDIN_CHILD_PID"); !pid_file.empty()) {
+                const pid_t child = fork();
+                if (child == 0) {
+                    for (;;)
+                        pause();
+                }
+                std::ofstream(pid_file) << child << "\n";
+            }
+            for (;;)
+                pause();
+        }
     }
     if (const std::string sleep = env("STANDIN_SLEEP_MS"); !sleep.empty())
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(sleep.c_str())));

@@ -122,5 +122,30 @@ TEST_F(Viewing, EscapeDoesNotStopAViewing)
     EXPECT_EQ(view_list(), lines({imported("b.001"), imported("a.002")}));
 }
 
+TEST_F(Viewing, EscapeSkipsTheFileBeingImportedAndViewingGoesOn)
+{
+    write("plots/a.tif", "a");
+    write("plots/b.tif", "b");
+    write("plots/c.tif", "c");
+    qputenv("STANDIN_HANG_ON", "b.tif");
+    QString status_after_escape;
+    escape_when_hanging(status_after_escape);
+    conversion->ViewSelected({path("plots/a.tif"), path("plots/b.tif"), path("plots/c.tif")});
+    EXPECT_EQ(status_after_escape, QStringLiteral("Skipping this file - viewing goes on with the others"));
+    EXPECT_EQ(view_list(), lines({imported("c.001"), imported("a.003")}));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(viewer_calls.size(), 1u);
+
+    // At the time limit the file is skipped too, and said so.
+    qunsetenv("STANDIN_CHILD_PID");
+    viewer_calls.clear();
+    conversion->converters.setup.time_limit_seconds = 2;
+    conversion->ViewSelected({path("plots/a.tif"), path("plots/b.tif")});
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, QStringLiteral("The converter ran past its time limit and was stopped:\n") +
+                                      path("plots/b.tif"));
+    EXPECT_EQ(view_list(), lines({imported("a.002")}));
+}
+
 } // namespace
 } // namespace sendix

@@ -4,7 +4,7 @@
 #include "jobs/frm_recall_jb.h"
 #include "jobs/frm_save_job.h"
 #include "jobs/frm_select_paper_size.h"
-#include "platform/scripted_dialogs.h"
+#include "widgets/scripted_dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>

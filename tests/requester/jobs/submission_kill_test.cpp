@@ -1,7 +1,7 @@
 // A submission killed (SIGKILL) at many moments during its copies: no folder
 // of the request folder may carry a Done.Zor unless it holds every file of
 // its job, each complete.
-#include "jobs/job_file.h"
+#include "jobfile/job_file.h"
 
 #include <QDir>
 #include <QFile>

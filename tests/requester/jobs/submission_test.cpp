@@ -3,8 +3,8 @@
 // and failures that must never leave a Done.Zor on an incomplete job.
 #include "jobs/submission.h"
 
-#include "jobs/job_file.h"
-#include "platform/scripted_dialogs.h"
+#include "jobfile/job_file.h"
+#include "widgets/scripted_dialogs.h"
 
 #include <QDir>
 #include <QFile>

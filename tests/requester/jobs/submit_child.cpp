@@ -2,7 +2,7 @@
 //   sendix_submit_child <request folder> <recall folder> <pen file> <job name> <file>...
 // Exit status 0 when the job was submitted, 1 when not.
 #include "jobs/submission.h"
-#include "platform/scripted_dialogs.h"
+#include "widgets/scripted_dialogs.h"
 
 #include <cstdio>
 

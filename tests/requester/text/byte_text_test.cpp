@@ -1,5 +1,6 @@
 // UTF-8 cutting, line splitting and the number reading and writing of byte-level files.
 #include "text/byte_text.h"
+#include "text/number_text.h"
 
 #include <gtest/gtest.h>
 

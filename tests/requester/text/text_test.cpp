@@ -8,7 +8,7 @@
 namespace sendix {
 namespace {
 
-TEST(LeadingNumber, ReadsSignDigitsAndOnePointOnly)
+TEST(NumberAtStart, ReadsAWindowTextAsTheByteTextIsRead)
 {
     const struct {
         const char16_t *text;
@@ -16,20 +16,10 @@ TEST(LeadingNumber, ReadsSignDigitsAndOnePointOnly)
     } cases[] = {
         {u"66.66", 66.66}, {u"-12abc", -12.0}, {u"+3", 3.0}, {u"1.2.3", 1.2},
         {u"abc", 0.0},     {u"", 0.0},         {u"-", 0.0},  {u".5%", 0.5},
-        {u" 7", 0.0},      {u"1000", 1000.0},
+        {u" 7", 0.0},      {u"1000", 1000.0}, {u"4\u00b2", 4.0}, {u"\u0663", 0.0},
     };
     for (const auto &c : cases)
-        EXPECT_DOUBLE_EQ(leading_number(QStringView(c.text)), c.value) << QString::fromUtf16(c.text).toStdString();
-}
-
-TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour)
-{
-    EXPECT_EQ(round_half_even(2.5), 2);
-    EXPECT_EQ(round_half_even(3.5), 4);
-    EXPECT_EQ(round_half_even(2.4), 2);
-    EXPECT_EQ(round_half_even(2.6), 3);
-    EXPECT_EQ(round_half_even(-2.5), -2);
-    EXPECT_EQ(round_half_even(0.5), 0);
+        EXPECT_DOUBLE_EQ(number_at_start(QStringView(c.text)), c.value) << QString::fromUtf16(c.text).toStdString();
 }
 
 TEST(DateTimeText, ParserReadsBackWhatTheFormsWrite)

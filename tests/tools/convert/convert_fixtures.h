@@ -325,6 +325,7 @@ struct Sample_Layout {
     bool tiled = false;
     std::uint16_t extra_alpha = 0;  // EXTRASAMPLE_* for the last sample, 0 for none
     std::vector<std::uint16_t> colormap{};  // 3 x 2^bits entries for palettes
+    std::uint32_t rows_per_strip = 16;      // 0: the page is one strip
 };
 
 inline bool write_sample_tiff(const fs::path& path, std::int32_t width, std::int32_t height, const Sample_Layout& l,
@@ -340,6 +341,9 @@ inline bool write_sample_tiff(const fs::path& path, std::int32_t width, std::int
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, l.photometric);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, l.planar);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, l.compression);
+    // JPEG-coded YCbCr as scanners write it: the encoder is given RGB.
+    if (l.compression == COMPRESSION_JPEG && l.photometric == PHOTOMETRIC_YCBCR)
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
     if (l.extra_alpha) {
         const std::uint16_t kind = l.extra_alpha;
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &kind);
@@ -385,7 +389,8 @@ inline bool write_sample_tiff(const fs::path& path, std::int32_t width, std::int
                                        0, static_cast<std::uint16_t>(plane)) >= 0;
                 }
     } else {
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 16u);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP,
+                     l.rows_per_strip ? l.rows_per_strip : static_cast<std::uint32_t>(height));
         std::vector<std::uint8_t> line(static_cast<std::size_t>(TIFFScanlineSize(tiff)));
         for (int plane = 0; plane < planes && ok; ++plane)
             for (std::int32_t y = 0; y < height && ok; ++y) {

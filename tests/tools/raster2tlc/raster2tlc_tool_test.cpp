@@ -120,6 +120,18 @@ TEST_F(Raster2Tlc, GreyAndColourPagesAreThresholdedAtHalfLuminance)
          [&](auto x, auto y, int) { return dark(x, y) ? 0u : 1u; }},
         {"CMYK", {.bits = 8, .samples = 4, .photometric = PHOTOMETRIC_SEPARATED},
          [&](auto x, auto y, int c) { return c == 3 ? (dark(x, y) ? 230u : 10u) : 0u; }},
+        {"CMYK in one strip, ink in cyan and magenta",
+         {.bits = 8, .samples = 4, .photometric = PHOTOMETRIC_SEPARATED, .rows_per_strip = 0},
+         [&](auto x, auto y, int c) { return c <= 1 ? (dark(x, y) ? 250u : 0u) : 0u; }},
+        {"RGB in one strip", {.bits = 8, .samples = 3, .photometric = PHOTOMETRIC_RGB, .rows_per_strip = 0},
+         [&](auto x, auto y, int) { return level(x, y, 255); }},
+        // Scanners' colour pages: JPEG-coded YCbCr, often one strip.
+        {"JPEG YCbCr in one strip",
+         {.bits = 8, .samples = 3, .photometric = PHOTOMETRIC_YCBCR, .compression = COMPRESSION_JPEG, .rows_per_strip = 0},
+         [&](auto x, auto y, int) { return level(x, y, 255); }},
+        {"JPEG YCbCr in strips of 16",
+         {.bits = 8, .samples = 3, .photometric = PHOTOMETRIC_YCBCR, .compression = COMPRESSION_JPEG},
+         [&](auto x, auto y, int) { return level(x, y, 255); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

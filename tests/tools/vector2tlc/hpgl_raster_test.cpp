@@ -14,13 +14,14 @@ namespace {
 
 using vector2tlc::Hpgl_Job;
 using vector2tlc_test::render;
+using vector2tlc_test::Memory_Page;
 using vector2tlc_test::Rendered;
 
 constexpr int exact_dpi = 254;
 
-Hpgl_Job pens_of_width(double width)
+Hpgl_Job pens_of_width(double width, int dpi = exact_dpi)
 {
-    Hpgl_Job job = vector2tlc_test::job_at(exact_dpi);
+    Hpgl_Job job = vector2tlc_test::job_at(dpi);
     for (auto& pen : job.plot.pens)
         pen.width = width;
     return job;
@@ -73,6 +74,40 @@ TEST(HpglRaster, PageIsThePlotsExtentPlusBorders)
     EXPECT_EQ(sized.page.height, 508);
 }
 
+TEST(HpglRaster, StatedPlotSizeKeepsWhatTheFrameHolds)
+{
+    // 127 dpi: 8 plotter units a pixel; every pen is one pixel wide.
+    struct Case {
+        const char* name;
+        std::string plot;
+        std::int32_t width, height;
+        bool cuts_ink;
+        std::int32_t corner_x, corner_y;  // a pixel the drawing inks (page coordinates, y down)
+    };
+    const Case cases[] = {
+        // A landscape sheet with its length shorter than its width: the X
+        // axis lies along the longer side, where IP and SC put the drawing.
+        {"landscape sheet stated length first", "PS7920,10840;IN;IP0,0,10840,7920;SC0,100,0,100;PA100,0;PD100,100;",
+         1355, 990, false, 1354, 0},
+        {"the same sheet stated the other way", "PS10840,7920;IN;IP0,0,10840,7920;SC0,100,0,100;PA100,0;PD100,100;",
+         1355, 990, false, 1354, 0},
+        // P1-P2 framing more than PS states: what they frame stays.
+        {"frame beyond the stated size", "PS4000,2000;IN;IP0,0,8000,4000;SC0,10,0,10;PA0,0;PD10,10;", 1000, 500,
+         false, 999, 0},
+        // Ink beyond both is cut, and the outcome says so.
+        {"ink beyond the page", "PS4000,2000;IN;PA0,0;PD12000,0;", 500, 250, true, 499, 249},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rendered r = render(c.plot, pens_of_width(1, 127));
+        ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
+        EXPECT_EQ(r.page.width, c.width);
+        EXPECT_EQ(r.page.height, c.height);
+        EXPECT_EQ(r.outcome.cuts_ink, c.cuts_ink);
+        EXPECT_TRUE(r.page.pixel(c.corner_x, c.corner_y)) << r.page.picture();
+    }
+}
+
 TEST(HpglRaster, FillsInkTheirAreaWithShadesPatternsAndOpaquePens)
 {
     struct Case {
@@ -115,6 +150,53 @@ TEST(HpglRaster, PolygonBufferFillsByEitherRule)
     const Rendered edged = render(square_in_square + "EP;", pens_of_width(4));
     EXPECT_LT(edged.page.ink(), 700);
     EXPECT_GT(edged.page.ink(), 550);
+}
+
+TEST(HpglRaster, EdgedPolygonDrawsOnlyWhatThePenDrewDown)
+{
+    // A 100-pixel square's sides: bottom (y = 0), right, top, left, and its
+    // diagonal from the start to the far corner.
+    struct Case {
+        const char* name;
+        std::string plot;
+        bool bottom, right, top, left, diagonal;
+    };
+    const Case cases[] = {
+        {"pen lifted before PM2: no closing edge", "IN;SP1;PA0,0;PM0;PD;PA400,0,400,400;PU;PM2;EP;", true, true,
+         false, false, false},
+        {"pen down at PM2: the closing edge", "IN;SP1;PA0,0;PM0;PD;PA400,0,400,400;PM2;EP;", true, true, false,
+         false, true},
+        {"pen lifted before PM1", "IN;SP1;PA0,0;PM0;PD400,0,400,400;PU;PM1;PM2;EP;", true, true, false, false, false},
+        {"a pen-up move inside is no edge", "IN;SP1;PA0,0;PM0;PD400,0;PU400,400;PD0,400;PM2;EP;", true, false, true,
+         true, false},
+        {"closed by hand", "IN;SP1;PA0,0;PM0;PD400,0,400,400,0,400,0,0;PU;PM2;EP;", true, true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rendered r = render(c.plot, pens_of_width(4));
+        ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
+        const Memory_Page& page = r.page;
+        const std::int32_t w = page.width, h = page.height, mid_x = w / 2, mid_y = h / 2;
+        ASSERT_GE(w, 100);
+        ASSERT_GE(h, 100) << page.picture();
+        const auto any_near = [&page](std::int32_t x, std::int32_t y) {
+            for (std::int32_t dy = -1; dy <= 1; ++dy)
+                for (std::int32_t dx = -1; dx <= 1; ++dx)
+                    if (x + dx >= 0 && y + dy >= 0 && x + dx < page.width && y + dy < page.height &&
+                        page.pixel(x + dx, y + dy))
+                        return true;
+            return false;
+        };
+        EXPECT_EQ(any_near(mid_x, h - 1), c.bottom) << page.picture();
+        EXPECT_EQ(any_near(w - 1, mid_y), c.right);
+        EXPECT_EQ(any_near(mid_x, 0), c.top);
+        EXPECT_EQ(any_near(0, mid_y), c.left);
+        EXPECT_EQ(any_near(mid_x, mid_y), c.diagonal);
+    }
+    // Filling takes every point, up or down: the square is whole.
+    const Rendered filled = render("IN;SP1;PA0,0;PM0;PD400,0;PU400,400;PD0,400;PU;PM2;FP;", pens_of_width(4));
+    ASSERT_TRUE(filled.outcome.ok) << filled.outcome.problem;
+    EXPECT_EQ(filled.page.ink(), 100 * 100);
 }
 
 TEST(HpglRaster, InputWindowClipsInk)
@@ -179,6 +261,16 @@ TEST(HpglRaster, LineTypesLeaveGapsAndLineEndsShape)
     const Rendered dashed = render("IN;LA1,1;LT2,10,1;PA0,0;PD1600,0;", pens_of_width(4));
     ASSERT_TRUE(dashed.outcome.ok) << dashed.outcome.problem;
     EXPECT_EQ(dashed.page.ink(), 200);
+    // UL replaces a pattern, its shares made to add up to the whole.
+    const Rendered user = render("IN;LA1,1;UL2,1,3;LT2,10,1;PA0,0;PD1600,0;", pens_of_width(4));
+    EXPECT_EQ(user.page.ink(), 100);
+    const Rendered reset = render("IN;LA1,1;UL2,1,3;UL2;LT2,10,1;PA0,0;PD1600,0;", pens_of_width(4));
+    EXPECT_EQ(reset.page.ink(), 200);
+    // SM marks every point with its symbol, centred, even with the pen up.
+    const Rendered marked = render("IN;SP1;SI0.2,0.3;SM*;PU0,0,800,0;", pens_of_width(4));
+    ASSERT_TRUE(marked.outcome.ok) << marked.outcome.problem;
+    EXPECT_EQ(marked.page.column_ink(marked.page.width / 2), 0) << marked.page.picture();
+    EXPECT_NEAR(marked.page.width, 200 + 20, 4);  // 200 pixels apart, symbols 2 mm wide
     // A mitred corner fills the outer square that a bevel cuts off.
     const std::string corner = "PA0,0;PD400,0,400,400;";
     const Rendered mitre = render("IN;LA1,1,2,1;" + corner, pens_of_width(40));
@@ -216,17 +308,176 @@ TEST(HpglRaster, LabelsDrawWithinTheirCellsAndAreBounded)
     EXPECT_LT(endless.page.width, 4097 * 30);
 }
 
+TEST(HpglRaster, LabelsAdvanceByTheSelectedFontsMetrics)
+{
+    // At 100 dpi a 72-point body is 100 pixels. A dot below the pen before
+    // and after the label shows how far the label moved it: ten characters
+    // of the face's advance (Helvetica's and Times' widths, which the
+    // outline faces share), of the pitch, or of the stroke font's cell.
+    struct Case {
+        const char* name;
+        const char* font;
+        const char* text;
+        double advance;  // pixels for the ten characters
+    };
+    const Case cases[] = {
+        {"proportional sans, wide letters", "SD2,1,4,72,7,4148;", "HHHHHHHHHH", 722},
+        {"proportional sans, narrow letters", "SD2,1,4,72,7,4148;", "iiiiiiiiii", 222},
+        {"proportional sans, bold italic", "SD2,1,4,72,5,1,6,3,7,4148;", "aaaaaaaaaa", 556},
+        {"proportional serif", "SD2,1,4,72,7,4101;", "aaaaaaaaaa", 444},
+        {"fixed pitch, wide letters", "SD2,0,3,10,7,4099;", "HHHHHHHHHH", 100},
+        {"fixed pitch, narrow letters", "SD2,0,3,10,7,4099;", "iiiiiiiiii", 100},
+        {"size from SI: 1 in body", "SD2,1,7,4148;SI1.27,1.778;", "aaaaaaaaaa", 556},
+        {"alternate font by shift-out", "SD2,1,4,72,7,4148;AD2,0,3,10,7,4099;", "\x0eHHHHH\x0fHHHHH", 50 + 361},
+        {"degree signs in Roman-8", "SD1,277,2,1,4,72,7,4148;", "\xb3\xb3\xb3\xb3\xb3\xb3\xb3\xb3\xb3\xb3", 400},
+        {"degree signs in ISO 8859-1", "SD1,14,2,1,4,72,7,4148;", "\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0", 400},
+        {"stick font, the default", "", "HHHHHHHHHH", 10 * 1.5 * 0.19 / 2.54 * 100},
+        {"stick font selected", "SD2,1,3,10,4,12,7,48;", "iiiiiiiiii", 10 * 0.1 * 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string plot = std::string("IN;SP1;") + c.font + "PA0,-50;PD;PU;PA0,0;LB" + c.text +
+                                 "\x03PR0,-50;PD;PU;";
+        const Rendered r = render(plot, pens_of_width(40, 100));
+        ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
+        EXPECT_TRUE(r.outcome.missing_fonts.empty());
+        const std::int32_t row = r.page.height - 1;
+        std::int32_t first = -1, last = -1;
+        for (std::int32_t x = 0; x < r.page.width; ++x)
+            if (r.page.pixel(x, row))
+                last = x, first = first < 0 ? x : first;
+        // Both dots are discs of the same width: their left columns.
+        std::int32_t second = last;
+        while (second > 0 && r.page.pixel(second - 1, row))
+            --second;
+        EXPECT_NEAR(second - first, c.advance, 1.5) << r.page.picture();
+    }
+}
+
+TEST(HpglRaster, TextPathRunsLabelsAcrossOrDown)
+{
+    for (const int path : {0, 1, 2, 3}) {
+        for (const char* font : {"", "SD2,1,4,24,7,4148;"}) {
+            SCOPED_TRACE("DV" + std::to_string(path) + " " + font);
+            const Rendered r = render(std::string("IN;SP1;") + font + "DV" + std::to_string(path) +
+                                          ";PA0,0;LBHHHHHH\x03",
+                                      100);
+            ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
+            if (path % 2)
+                EXPECT_GT(r.page.height, 3 * r.page.width) << r.page.picture();
+            else
+                EXPECT_GT(r.page.width, 3 * r.page.height) << r.page.picture();
+        }
+    }
+}
+
 TEST(HpglRaster, EscapeSequencesAndPclWrappersArePassedOver)
 {
     const Rendered plain = render("IN;PA0,0;PD400,0;", pens_of_width(8));
     const std::string wrapped = std::string("\x1b%-12345X@PJL JOB\n@PJL ENTER LANGUAGE=PCL\n\x1b" "E") +
-                                "\x1b*b6WPD;PD\xff\x01" + "\x1b%0B" + "\x1b.(\x1b.I81;;17:" + "IN;PA0,0;PD400,0;" +
-                                "\x1b%0A\x1b*b4WPD99" + "\x1b%-12345X";
+                                "\x1b(s6WPD;PD\xff\x01" + "\x1b%0B" + "\x1b.(\x1b.I81;;17:" + "IN;PA0,0;PD400,0;" +
+                                "\x1b%0A\x1b)s4WPD99" + "\x1b%-12345X";
     const Rendered r = render(wrapped, pens_of_width(8));
     ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
     EXPECT_EQ(r.page.bits, plain.page.bits);
     const Rendered by_pjl = render("\x1b%-12345X@PJL ENTER LANGUAGE=HPGL2\nIN;PA0,0;PD400,0;", pens_of_width(8));
     EXPECT_EQ(by_pjl.page.bits, plain.page.bits);
+}
+
+// RTL raster transfers inside a plot: the same 16 x 4 picture sent in each
+// compression and pixel layout, at the page's own resolution.
+constexpr std::uint8_t raster_rows[4][2] = {{0xFF, 0x00}, {0xF0, 0x0F}, {0xF0, 0x0F}, {0x81, 0x81}};
+
+bool raster_bit(int x, int y) { return raster_rows[y][x / 8] & (0x80 >> (x % 8)); }
+
+std::string pcl(const std::string& command, const std::string& data = "")
+{
+    return "\x1b" + command + data;
+}
+
+std::string bytes(std::initializer_list<int> values)
+{
+    std::string out;
+    for (const int v : values)
+        out += static_cast<char>(v);
+    return out;
+}
+
+std::string transfer(const std::string& data, char letter = 'W')
+{
+    return pcl("*b" + std::to_string(data.size()) + letter, data);
+}
+
+// One picture entered at the pen: resolution, width, the rows as given.
+std::string raster_plot(const std::string& setup, const std::string& rows)
+{
+    return "IN;SP1;PA0,0;" + pcl("%1A") + pcl("*t100R") + pcl("*r16S") + setup + pcl("*r1A") + rows + pcl("*rC") +
+           pcl("%0B") + "PU;";
+}
+
+TEST(HpglRaster, RasterTransfersDrawTheirPictureInEveryCompression)
+{
+    std::string unencoded, run_length, packbits, delta, rgb, cmy;
+    const auto dark = bytes({90, 20, 20});
+    for (int y = 0; y < 4; ++y) {
+        const int a = raster_rows[y][0], b = raster_rows[y][1];
+        unencoded += transfer(bytes({a, b}));
+        run_length += y == 3 ? transfer(bytes({1, a})) : transfer(bytes({0, a, 0, b}));
+        packbits += y == 3 ? transfer(bytes({0xFF, a})) : transfer(bytes({1, a, b}));
+        delta += y == 2 ? transfer("") : transfer(bytes({0x20, a, b}));
+        // Colour made 1-bit: dark red is ink; white and a light tone just
+        // above half of full luminance are not.
+        std::string pixels;
+        for (int x = 0; x < 16; ++x)
+            pixels += raster_bit(x, y) ? dark : x % 2 ? bytes({255, 255, 255}) : bytes({200, 120, 100});
+        rgb += transfer(pixels);
+        // CMY planes: cyan and magenta make blue (ink), yellow alone is not.
+        cmy += transfer(bytes({a, b}), 'V') + transfer(bytes({a, b}), 'V') + transfer(bytes({~a & 0xFF, ~b & 0xFF}));
+    }
+    const struct {
+        const char* name;
+        std::string plot;
+    } cases[] = {
+        {"unencoded", raster_plot(pcl("*b0M"), unencoded)},
+        {"run-length", raster_plot(pcl("*b1M"), run_length)},
+        {"TIFF PackBits", raster_plot(pcl("*b2M"), packbits)},
+        {"delta row", raster_plot(pcl("*b3M"), delta)},
+        {"RGB by pixel", raster_plot(pcl("*v6W", bytes({0, 3, 8, 8, 8, 8})), rgb)},
+        {"CMY planes", raster_plot(pcl("*r-3U"), cmy)},
+        {"entered with 0A at the cursor", "IN;SP1;" + pcl("%0A") + pcl("*p300X") + pcl("*t100R") + pcl("*r16S") +
+                                              pcl("*r1A") + unencoded + pcl("*rC") + pcl("%0B")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rendered r = render(c.plot, 100);
+        ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
+        EXPECT_EQ(r.outcome.counts.damaged, 0u);
+        ASSERT_EQ(r.page.width, 16) << r.page.picture();
+        ASSERT_EQ(r.page.height, 4) << r.page.picture();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 16; ++x)
+                EXPECT_EQ(r.page.pixel(x, y), raster_bit(x, y)) << x << "," << y << "\n" << r.page.picture();
+    }
+}
+
+TEST(HpglRaster, RasterSitsAtThePenAndScalesToTheDevice)
+{
+    Hpgl_Job job = pens_of_width(40, 200);  // a 8-pixel dot marks x = 0
+    const std::string rows = transfer(bytes({0x80}));
+    const std::string plot = "IN;SP1;PA0,0;PD;PU;PA1016,0;" + pcl("%1A") + pcl("*t100R") + pcl("*r1A") + rows +
+                             rows + pcl("*rC") + pcl("%0B");
+    const Rendered r = render(plot, job);
+    ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
+    // One raster pixel at 100 dpi is 2 x 2 device pixels at 200 dpi, an
+    // inch (200 pixels) right of the dot's centre, its rows down from the pen.
+    const std::int32_t dot_centre = 4;
+    std::int32_t left = -1;
+    for (std::int32_t x = 8; x < r.page.width && left < 0; ++x)
+        if (r.page.column_ink(x) > 0)
+            left = x;
+    EXPECT_EQ(left - dot_centre, 200) << r.page.picture();
+    EXPECT_EQ(r.page.column_ink(left), 4);
+    EXPECT_EQ(r.page.width - left, 2);
 }
 
 TEST(HpglRaster, UnknownAndDamagedCommandsAreCountedAndPassedOver)
@@ -311,6 +562,13 @@ TEST(HpglRaster, ManyGroupsGiveTheSamePageAsOne)
     EXPECT_GT(whole.outcome.peak_list_bytes, job.memory_budget);
     EXPECT_EQ(grouped.page.written(), whole.page.height);
     EXPECT_EQ(grouped.page.bits, whole.page.bits);
+    // Bands drawn by one thread or by several make the same page.
+    for (const int threads : {1, 3}) {
+        job.threads = threads;
+        const Rendered banded = render(plot, job);
+        ASSERT_TRUE(banded.outcome.ok) << banded.outcome.problem;
+        EXPECT_EQ(banded.page.bits, whole.page.bits) << threads;
+    }
 }
 
 TEST(HpglRaster, TooDenseForTheBudgetIsRefused)

@@ -313,6 +313,59 @@ TEST_F(PrintTest, FailuresAreReportedAndNothingIsPrinted)
     EXPECT_TRUE(page.lines.empty());
 }
 
+// A TLC image whose second tile column cannot be read: it reports that, as
+// a store does when its file fails under it.
+class Column_Unreadable : public Tlc_Store {
+public:
+    explicit Column_Unreadable(File_Ref ref) : Tlc_Store(ref) {}
+    std::int32_t read_tile(std::uint8_t* buffer, std::int32_t column, std::int32_t row) override
+    {
+        if (column != 1)
+            return Tlc_Store::read_tile(buffer, column, row);
+        std::memset(buffer, 0, static_cast<std::size_t>(tile_bytes));
+        support::error_report("Failed to read \"cut.tlc\"\nTile file read", 5);
+        return 1;
+    }
+};
+
+// Printing from an image already open comes back to its caller: the problems
+// of the call are in the result, and the error handler hears nothing.
+TEST_F(PrintTest, AnOpenImageReportsToItsCallerNotToTheHandler)
+{
+    write_tlc(marked_drawing(1200, 700), path.path);
+    support::Error_Handler previous = support::set_error_handler(record_report);
+    reported.clear();
+    const Open_File file(path.path.c_str(), "rb", "print test");
+    Column_Unreadable image(File_Ref{file.get(), 0});
+    ASSERT_EQ(image.read_header(), 0);
+    image.set_tile_geometry();
+
+    Page_Recorder none(100, 100);
+    const Print_Part outside{1200, 0, 10, 10};
+    const Print_Result refused = render_print_image(image, &none, &outside, true);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.message, "Image subsection not inside image");
+    EXPECT_EQ(none.begun, 0);
+
+    const Print_Part left{0, 0, 500, 700};
+    Page_Recorder part(500, 700);
+    const Print_Result printed = render_print_image(image, &part, &left, true);
+    EXPECT_TRUE(printed.ok()) << printed.message;
+    EXPECT_EQ(part.ink_in(0, 0, 500, 1), 500);
+
+    Page_Recorder whole(1200, 700);
+    const Print_Result damaged = render_print_image(image, &whole, nullptr, true);
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_EQ(damaged.message, std::string("Failed to read \"cut.tlc\"\nTile file read (") + std::strerror(5) + ")");
+    // The page is still finished, the unreadable tiles blank.
+    EXPECT_EQ(whole.ended, 1);
+    EXPECT_EQ(whole.lines.size(), 700u);
+    EXPECT_EQ(whole.ink_in(512, 0, 1024, 1), 0);
+    EXPECT_EQ(whole.ink_in(1024, 0, 1200, 1), 1200 - 1024);
+    support::set_error_handler(previous);
+    EXPECT_EQ(reported, "");
+}
+
 TEST(BandPoolDeathTest, TooFewBuffersForTheTileColumnsEndTheProgram)
 {
     EXPECT_EXIT(

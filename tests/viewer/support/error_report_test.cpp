@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -183,4 +184,38 @@ TEST(OneLineReport, JoinsTheLinesAndNamesTheCode)
     };
     for (const Case& c : cases)
         EXPECT_EQ(support::one_line_report(c.message, c.code), c.expected) << (c.message ? c.message : "null");
+}
+
+// A capture keeps the first report of its own thread for the caller and never
+// calls the process-wide handler, which is left as it was; a report that names
+// its own handler still goes there, and an inner capture hides its reports
+// from the outer one.
+TEST(ReportCapture, KeepsTheFirstReportForTheCallerAndLeavesTheHandlerAlone)
+{
+    static int handler_calls = 0;
+    static int own_handler_calls = 0;
+    handler_calls = own_handler_calls = 0;
+    const support::Error_Handler previous = support::set_error_handler([](const char*, int) { ++handler_calls; });
+    {
+        support::Report_Capture outer;
+        EXPECT_FALSE(outer.reported());
+        EXPECT_EQ(error_report("Tile file read\n", EIO), EIO);
+        EXPECT_EQ(error_report("second", 1), 1);
+        error_report("own", 1, [](const char*, int) { ++own_handler_calls; });
+        {
+            support::Report_Capture inner;
+            error_report("inner", 1);
+            EXPECT_EQ(inner.message(), "inner");
+        }
+        // Another thread has no capture: its reports go to the handler.
+        std::thread([] { error_report("elsewhere", 1); }).join();
+        EXPECT_TRUE(outer.reported());
+        EXPECT_EQ(outer.message(), "Tile file read\n");
+        EXPECT_EQ(outer.code(), EIO);
+        EXPECT_EQ(outer.text(), std::string("Tile file read\n (") + std::strerror(EIO) + ")");
+    }
+    error_report("after", 1);
+    EXPECT_EQ(own_handler_calls, 1);
+    EXPECT_EQ(handler_calls, 2);
+    support::set_error_handler(previous);
 }

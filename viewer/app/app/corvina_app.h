@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "viewer/app/app/command_line.h"
+#include "viewer/app/settings/command_line.h"
 
 namespace corvina {
 

@@ -1,7 +1,7 @@
 // Opening, activating and linking bird windows, and their idle order.
 #include "viewer/app/bird/bird_window.h"
 
-#include "viewer/app/app/viewer_options.h"
+#include "viewer/app/settings/viewer_options.h"
 #include "viewer/app/bird/bird_frame.h"
 #include "viewer/app/bird/bird_view.h"
 #include "viewer/app/views/corvina_view.h"

@@ -1,4 +1,4 @@
-// "Configure" (dialog 131): the eleven options, edited on a copy that
+// "Configure": the eleven options, edited on a copy that
 // reaches the options only when the dialog ends with OK.
 #pragma once
 
@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "viewer/app/app/viewer_options.h"
+#include "viewer/app/settings/viewer_options.h"
 
 class QAbstractButton;
 class QButtonGroup;

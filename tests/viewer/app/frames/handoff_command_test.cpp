@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 
 #include "tests/viewer/app/views/drawing_fixture.h"
-#include "viewer/app/app/viewer_options.h"
+#include "viewer/app/settings/viewer_options.h"
 #include "viewer/app/dialogs/dialogs.h"
 #include "viewer/app/frames/command_table.h"
 #include "viewer/app/frames/main_frame.h"
@@ -60,7 +60,7 @@ protected:
         bytes << in.rdbuf();
         return bytes.str();
     }
-    // The File menu of menu 129, as the user opens it.
+    // The File menu while an image window is active, as the user opens it.
     static void open_file_menu(CMainFrame& frame) { emit frame.menuBar()->actions().first()->menu()->aboutToShow(); }
 
     QTemporaryDir config;

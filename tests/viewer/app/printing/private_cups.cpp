@@ -74,6 +74,18 @@ out="${DEVICE_URI#capture:}"
 if [ $# -ge 6 ]; then cat "$6" > "$out.part"; else cat > "$out.part"; fi && mv "$out.part" "$out"
 )sh";
 
+const char* collect_backend = R"sh(#!/bin/sh
+# Keeps every document: <folder>/<job>-<n>.pdf, its arguments first in <job>-<n>.args.
+if [ $# -eq 0 ]; then echo 'file collect "Collect" "Keep every document"'; exit 0; fi
+dir="${DEVICE_URI#collect:}"
+while [ -e "$dir/hold" ]; do sleep 0.1; done
+if [ -e "$dir/cancel" ]; then echo "ERROR: cancelled by the test" >&2; exit 5; fi
+n=1
+while [ -e "$dir/$1-$n.args" ]; do n=$((n + 1)); done
+printf 'title=%s\ncopies=%s\noptions=%s\n' "$3" "$4" "$5" > "$dir/$1-$n.args"
+if [ $# -ge 6 ]; then cat "$6" > "$dir/$1-$n.part"; else cat > "$dir/$1-$n.part"; fi && mv "$dir/$1-$n.part" "$dir/$1-$n.pdf"
+)sh";
+
 }  // namespace
 
 int run_shell(const std::string& command)
@@ -105,6 +117,7 @@ Private_Cups::Private_Cups()
     std::error_code ignored;
     fs::create_symlink("/usr/lib/cups/daemon", folder_ + "/bin/daemon", ignored);
     write_file(folder_ + "/bin/backend/capture", capture_backend, 0755);
+    write_file(folder_ + "/bin/backend/collect", collect_backend, 0755);
     write_file(folder_ + "/card.ppd", card_ppd);
     socket_ = folder_ + "/cups.sock";
     write_file(folder_ + "/conf/cupsd.conf", "Listen " + socket_ +
@@ -172,6 +185,13 @@ bool Private_Cups::add_queue(const std::string& name, bool make_default)
     if (!run_tool("lpadmin -p " + name + " -E -v capture:" + output_of(name) + " -P " + folder_ + "/card.ppd"))
         return false;
     return !make_default || run_tool("lpadmin -d " + name);
+}
+
+bool Private_Cups::add_collecting_queue(const std::string& name)
+{
+    fs::create_directories(collected(name));
+    ::chmod(collected(name).c_str(), 0777);
+    return run_tool("lpadmin -p " + name + " -E -v collect:" + collected(name) + " -P " + folder_ + "/card.ppd");
 }
 
 bool Private_Cups::remove_queue(const std::string& name) { return run_tool("lpadmin -x " + name); }

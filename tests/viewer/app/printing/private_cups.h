@@ -39,6 +39,17 @@ public:
     // of its log: what a failed wait shows.
     std::string diagnosis() const;
 
+    // A queue that keeps every document of every job, as it comes, in
+    // collected(name)/<job>-<n>.pdf beside <job>-<n>.args, which holds the
+    // backend's "title=", "copies=" and "options=" lines. While a file
+    // named "hold" lies in that folder the backend waits; with one named
+    // "cancel" it cancels the job instead.
+    bool add_collecting_queue(const std::string& name);
+    std::string collected(const std::string& name) const { return folder_ + "/out/" + name; }
+    // cupsdisable and cupsenable.
+    bool stop_queue(const std::string& name) { return run_tool("cupsdisable " + name); }
+    bool start_queue(const std::string& name) { return run_tool("cupsenable " + name); }
+
 private:
     bool run_tool(const std::string& command) const;
 

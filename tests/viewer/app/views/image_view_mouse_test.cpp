@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "tests/viewer/app/views/drawing_fixture.h"
-#include "viewer/app/app/viewer_options.h"
+#include "viewer/app/settings/viewer_options.h"
 #include "viewer/app/views/corvina_view.h"
 
 namespace corvina {
@@ -32,7 +32,7 @@ protected:
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QApplication>(argc, argv);
         viewer_options() = Viewer_Options{};
-        view = std::make_unique<CCorvinaView>(QString::fromStdString(files.make("plan.tlc", {2000, 1500})));
+        view = std::make_unique<CCorvinaView>(document::Tlc_Document::opened(files.make("plan.tlc", {2000, 1500})));
         view->resize(400, 300);
         view->show();
         view->activateWindow();
