@@ -114,7 +114,8 @@ Serve_Result serve(const fs::path& site, const std::vector<int>& quick, int slow
     if (server == 0) {
         const std::string path = std::string(VECTOR2TLC_FOLDER) + ":/usr/bin:/bin";
         ::setenv("PATH", path.c_str(), 1);
-        std::freopen("/dev/null", "w", stderr);
+        if (!std::freopen("/dev/null", "w", stderr))
+            ::_exit(127);
         const std::string config = (site / "Sendix.ini").string();
         ::execl(ZOR_SPOOLD_PROGRAM, ZOR_SPOOLD_PROGRAM, "--config", config.c_str(), "--rescan", "60",
                 static_cast<char*>(nullptr));

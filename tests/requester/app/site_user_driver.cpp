@@ -5,11 +5,11 @@
 // home and submits it. Ends 0 when every step worked and no message but the
 // submission's success was shown; otherwise prints what went wrong, 1.
 // Usage: site_user_driver PLOT ROUNDS
-#include "app/frm_main.h"
+#include "app/requester_window.h"
 #include "config/cipher.h"
 #include "jobs/job_data_panel.h"
 #include "platform/environment.h"
-#include "platform/scripted_dialogs.h"
+#include "widgets/scripted_dialogs.h"
 #include "startup/app_context.h"
 
 #include <QApplication>
@@ -50,10 +50,10 @@ int main(int argc, char *argv[])
 
     QStringList viewed;
     {
-        sendix::frmMain form(context);
+        sendix::RequesterWindow form(context);
         if (form.session().end_program)
             return fail(QStringLiteral("the site could not be loaded"));
-        form.Form_Activate();
+        form.activate();
         form.conversion().start_viewer = [&](const QString &, const QStringList &arguments) {
             // What the viewer would open must be there when it starts.
             QFile list(arguments.value(1));
@@ -70,10 +70,10 @@ int main(int argc, char *argv[])
         const QString converted = out.filePath(QFileInfo(plot).completeBaseName() + QStringLiteral(".TLC"));
         for (int round = 0; round < rounds; ++round) {
             form.append_selected(plot);
-            form.UpdateControls();
-            form.mnuViewAllImages_Click();
+            form.update_controls();
+            form.view_tagged_images();
             QFile::remove(converted);
-            form.mnuConvertAllToTypePWD_Click(0);
+            form.convert_tagged_here_to(0);
             if (!QFileInfo(converted).size()) {
                 QStringList said;
                 for (const auto &shown : dialogs.shown)
