@@ -126,7 +126,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QWidget main_window;
     main_window.resize(1920, 1080);
-    corvina::CCorvinaView view(QString::fromStdString(tlc), &main_window);
+    corvina::CCorvinaView view(document::Tlc_Document::opened(tlc), &main_window);
     view.setGeometry(0, 0, 1920, 1080);
     main_window.show();
     view.ensure_initial_update();

@@ -4,7 +4,11 @@
 // the picture panned with the left button held), each followed by the paint
 // it causes. Time per move, median and 99th percentile (goal <= 8 ms), beside
 // the peer: a decoded 1920 x 1080 image blitted (what a full repaint costs
-// at least). A plain program: it prints its measurements.
+// at least). Then pan steps at 1:1 by the arrow keys, from the key to the
+// painted frame (goal <= 1 ms), beside the copy of the shown area that a
+// scroll costs the window system at least, and beside a whole repaint.
+// Offscreen unless QT_QPA_PLATFORM says otherwise (xcb under Xvfb measures
+// the X server's part too). A plain program: it prints its measurements.
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
@@ -16,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -129,6 +134,24 @@ double blit_frame()
     return ms_since(start) / frames;
 }
 
+// The window system's least cost of a scroll: the shown area moved by ten
+// lines within a 1920 x 1080 32-bit image.
+double copy_shown_area()
+{
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(view_width) * view_height, 0xffffffffu);
+    constexpr int frames = 200;
+    const std::size_t shift = static_cast<std::size_t>(view_width) * 10;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        if (i % 2)
+            std::memmove(pixels.data(), pixels.data() + shift, (pixels.size() - shift) * sizeof pixels[0]);
+        else
+            std::memmove(pixels.data() + shift, pixels.data(), (pixels.size() - shift) * sizeof pixels[0]);
+    }
+    const double ms = ms_since(start) / frames;
+    return pixels[view_width] == 0 ? ms + 1 : ms;  // keeps the copies
+}
+
 void report(const char* what, const Timing& t, double blit)
 {
     std::printf("%-34s: %4zu moves, median %5.2f ms (%.2f x the blit), 99th percentile %5.2f ms, worst %5.2f ms, "
@@ -157,7 +180,7 @@ int main(int argc, char** argv)
     }
 
     corvina::viewer_options() = corvina::Viewer_Options{};
-    corvina::CCorvinaView view(QString::fromStdString(tlc));
+    corvina::CCorvinaView view(document::Tlc_Document::opened(tlc));
     view.setFrameStyle(QFrame::NoFrame);
     view.resize(view_width, view_height);
     view.show();
@@ -236,6 +259,47 @@ int main(int argc, char** argv)
         report("picture panned, left button held", replay(client, moves, client), blit);
         const display::Point after = view.display()->centre();
         std::printf("%-34s  the centre went from %d,%d to %d,%d\n", "", before.x, before.y, after.x, after.y);
+        send_mouse(client, QEvent::MouseButtonRelease, middle, Qt::LeftButton);
+    }
+
+    // Pan steps at 1:1 by the arrow keys (10 pixels), round a square so that
+    // no step meets the drawing's edge: each from the key to its painted
+    // frame; only the uncovered strip is painted.
+    {
+        view.display()->set_centre_point({20000, 15000});
+        client->repaint();
+        QApplication::processEvents();
+        const int keys[4] = {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up};
+        Paint_Meter meter;
+        client->installEventFilter(&meter);
+        Timing t;
+        for (int i = 0; i < 400; ++i) {
+            const int key = keys[(i / 25) % 4];
+            const Clock::time_point start = Clock::now();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(&view, &press);
+            QApplication::processEvents();
+            t.ms.push_back(ms_since(start));
+        }
+        client->removeEventFilter(&meter);
+        t.pixels = meter.pixels;
+        std::sort(t.ms.begin(), t.ms.end());
+        const double copy = copy_shown_area();
+        std::printf("\npeer: the shown %dx%d area copied ten lines on, %.3f ms\n", view_width, view_height, copy);
+        std::printf("%-34s: %4zu steps, median %5.3f ms (%.2f x the copy), 99th percentile %5.3f ms, worst %5.2f ms, "
+                    "%lld pixels painted a step  (goal <= 1 ms)\n",
+                    "pan step at 1:1, arrow keys", t.ms.size(), t.median(), t.median() / copy, t.p99(), t.worst(),
+                    t.pixels / static_cast<long long>(t.ms.size()));
+        Timing whole;
+        for (int i = 0; i < 50; ++i) {
+            const Clock::time_point start = Clock::now();
+            client->repaint();
+            QApplication::processEvents();
+            whole.ms.push_back(ms_since(start));
+        }
+        std::sort(whole.ms.begin(), whole.ms.end());
+        std::printf("%-34s: %4zu paints, median %5.3f ms\n", "the whole view painted again", whole.ms.size(),
+                    whole.median());
     }
     return 0;
 }

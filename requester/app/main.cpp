@@ -1,11 +1,12 @@
 // sendix: the requester program.
-#include "app/frm_main.h"
+#include "app/requester_window.h"
 #include "config/cipher.h"
 #include "config/user_settings.h"
 #include "widgets/dialogs.h"
 #include "platform/environment.h"
 #include "platform/paths.h"
 #include "startup/app_context.h"
+#include "startup/make_site.h"
 #include "startup/start_up.h"
 
 #include <QApplication>
@@ -23,8 +24,11 @@ int main(int argc, char *argv[])
         std::printf("%s\n", sendix::version_line().toLocal8Bit().constData());
         return 0;
     case sendix::InfoRequest::Help:
-        std::printf("%s", sendix::usage_text().toLocal8Bit().constData());
+        std::printf("%s", sendix::help_text().toLocal8Bit().constData());
         return 0;
+    case sendix::InfoRequest::MakeSite:
+        return sendix::make_site(given.mid(given.indexOf(QStringLiteral("--make-site")) + 1),
+                                 sendix::environment_entries(), QString::fromLatin1(sendix::default_cipher_key));
     case sendix::InfoRequest::None:
         break;
     }
@@ -48,7 +52,7 @@ int main(int argc, char *argv[])
     arguments.removeFirst();
 
     auto make_main = [](sendix::AppContext &c) -> sendix::MainForm {
-        auto form = std::make_unique<sendix::frmMain>(c);
+        auto form = std::make_unique<sendix::RequesterWindow>(c);
         if (form->session().end_program)
             return {nullptr, form->session().exit_code};
         return {std::move(form), 0};

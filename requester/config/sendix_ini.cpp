@@ -460,7 +460,15 @@ QString temp_folder(const SendixConfig &config, const QStringList &environment)
     QString folder = resolved ? trim_blanks(*resolved) : QString();
     if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
-    return folder.isEmpty() ? system_temp_folder() : folder;
+    return folder.isEmpty() ? user_temp_folder(environment) : folder;
+}
+
+QString recall_folder(const SendixConfig &config)
+{
+    const QString shared = trim_blanks(config.RecallDir);
+    if (shared.isEmpty() || !is_sticky_folder(shared))
+        return config.RecallDir;
+    return own_folder(join_path(shared, login_name()));
 }
 
 std::optional<QString> default_text(const QString &raw, const QStringList &environment)

@@ -44,9 +44,17 @@ QString missing_config_message(const QString &path);
 // folder, and if that is missing too, the program's folder.
 QString start_folder(const SendixConfig &config, const QString &program_folder);
 
-// TempDir resolved (environment reference, one trailing "/" dropped); the
-// system temporary folder when absent, empty or unresolved.
+// TempDir resolved (environment reference, one trailing "/" dropped, the
+// value's case kept); the user's own temporary folder (user_temp_folder)
+// when absent, empty or unresolved.
 QString temp_folder(const SendixConfig &config, const QStringList &environment);
+
+// The folder of the user's recent and saved jobs. RecallDir as it is; but a
+// RecallDir with the sticky bit (a folder that many users share, as an
+// installed site's is) holds one folder per user, named by the login name
+// and made on first use, readable by that user alone. Empty when that
+// folder belongs to someone else.
+QString recall_folder(const SendixConfig &config);
 
 // Initial text of a box from a Default... value: no value when it is an
 // environment reference that finds nothing (the box keeps its text).

@@ -7,6 +7,7 @@
 #include "jobfile/job_record_rules.h"
 #include "pens/pen_file.h"
 #include "platform/byte_file.h"
+#include "platform/processes.h"
 #include "widgets/dialogs.h"
 #include "platform/string_table.h"
 #include "platform/text_file.h"

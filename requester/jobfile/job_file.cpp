@@ -211,11 +211,11 @@ std::size_t first_entry_containing(std::span<const std::string> entries, std::st
     return entries.size();
 }
 
-PointerFileResult write_pointer_file(const std::string &folder, std::string_view source_name,
+PointerFileResult write_pointer_file(const std::string &folder, std::string_view file_name,
                                      std::string_view short_path)
 {
     PointerFileResult result;
-    result.file_name = pointer_file_name(source_name);
+    result.file_name = std::string(file_name);
     const std::string text = pointer_file_text(short_path);
     const ByteFileWrite written = write_byte_file(
         folder + "/" + result.file_name, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));

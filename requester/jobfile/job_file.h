@@ -102,15 +102,16 @@ JobReadBack read_back_job(std::span<const JobRecord> records, double unit_factor
 std::size_t first_entry_containing(std::span<const std::string> entries, std::string_view text,
                                    std::size_t from = 0);
 
-// Writes the pointer file that stands for `source_name` in `folder` when
-// files are not copied: <name up to its first dot>.PTR holding the source's
-// short path. `file_name` is the pointer file's name, for the record.
+// Writes the pointer file `file_name` (pointer_file_name of the source's
+// name, or the short name job_folder_names gave it) in `folder` when files
+// are not copied: one line, the source's short path. `file_name` comes back
+// in the result, for the record.
 struct PointerFileResult {
     bool ok = false;
     std::string error;
     std::string file_name;
 };
-PointerFileResult write_pointer_file(const std::string &folder, std::string_view source_name,
+PointerFileResult write_pointer_file(const std::string &folder, std::string_view file_name,
                                      std::string_view short_path);
 
 // The job's pen file: the job file's path with its last three characters

@@ -4,6 +4,9 @@
 #include "text/byte_text.h"
 #include "text/number_text.h"
 
+#include <map>
+#include <set>
+
 namespace sendix {
 namespace {
 
@@ -98,6 +101,66 @@ std::string pointer_file_name(std::string_view file_name)
 std::string pointer_file_text(std::string_view short_path)
 {
     return std::string(short_path) + "\r\n";
+}
+
+namespace {
+
+// Letters and digits of `text`, upper-cased, at most `limit` of them.
+std::string short_name_part(std::string_view text, std::size_t limit)
+{
+    std::string out;
+    for (const char c : text) {
+        if (out.size() >= limit)
+            break;
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            out.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+    }
+    return out;
+}
+
+std::string short_name(std::string_view name, unsigned number)
+{
+    const std::size_t dot = name.find_last_of('.');
+    const std::string_view stem = dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
+    const std::string_view extension = stem.size() == name.size() ? std::string_view() : name.substr(dot + 1);
+    const std::string tail = "~" + std::to_string(number);
+    // Eight characters before the point, as short names have.
+    const std::size_t room = tail.size() < 8 ? 8 - tail.size() : 1;
+    std::string letters = short_name_part(stem, room);
+    if (letters.empty())
+        letters = "F";
+    const std::string ending = short_name_part(extension, 3);
+    return letters + tail + (ending.empty() ? std::string() : "." + ending);
+}
+
+} // namespace
+
+std::vector<std::string> job_folder_names(std::span<const std::string> wanted)
+{
+    const auto fits = [](const std::string &name) { return !name.empty() && name.size() <= job_record_layout::FileName.width; };
+    std::set<std::string> taken;  // upper-cased
+    for (const std::string &name : wanted)
+        if (fits(name))
+            taken.insert(to_upper_ascii(name));
+    std::map<std::string, std::string> given;
+    std::vector<std::string> names;
+    names.reserve(wanted.size());
+    for (const std::string &name : wanted) {
+        if (fits(name)) {
+            names.push_back(name);
+            continue;
+        }
+        auto [at, fresh] = given.emplace(name, std::string());
+        if (fresh) {
+            for (unsigned number = 1;; ++number) {
+                at->second = short_name(name, number);
+                if (taken.insert(to_upper_ascii(at->second)).second)
+                    break;
+            }
+        }
+        names.push_back(at->second);
+    }
+    return names;
 }
 
 std::string converter_kind(std::string_view path, std::span<const std::string> input_types)

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sendix {
 
@@ -64,6 +65,17 @@ float paper_inches(double value, std::string_view units);
 // its first dot, then ".PTR") and its one line, the source's short path.
 std::string pointer_file_name(std::string_view file_name);
 std::string pointer_file_text(std::string_view short_path);
+
+// The names the files of one job take in its job folder, for the names they
+// would take there (`wanted`, in list order: the file's own name, or its
+// pointer file's). A name that fits the record's FileName (12 bytes) is kept;
+// a longer one gets a short name the way short file names are formed: up to
+// six letters and digits of the name, "~" and a number, and up to three of
+// the extension, upper-cased ("Long name plot.PTR" gives "LONGNA~1.PTR"),
+// unique within the job, case ignored, and taken by no other file of it. The
+// same wanted name twice gets the same name. So a record always names its
+// file in the job folder.
+std::vector<std::string> job_folder_names(std::span<const std::string> wanted);
 
 // The converter kind of a file: "R", "V" or " " (not in the input type
 // table). `input_types` are the values of the table, in order.

@@ -20,9 +20,6 @@ struct JobData {
     QString scale = QStringLiteral("100.0%");
     // "Force Size" is chosen: the force-size screen's values apply.
     bool force_size = false;
-    // Set while a loaded job put "Force Size" there, so that choosing it
-    // again does not open the force-size screen; the next choice clears it.
-    bool force_size_suppressed = false;
     bool invert = false;
     bool mirror = false;
     bool fold_set = false;

@@ -75,8 +75,8 @@ JobDataPanel::JobDataPanel(Dialogs &dialogs, QWidget *parent)
     cboRequester = drop_down("cboRequester", this);
     txtDistribution = text_box("txtDistribution", this);
     cboDistribution = drop_down("cboDistribution", this);
-    requester_choice_.set_controls(cboRequester, txtRequester);
-    distribution_choice_.set_controls(cboDistribution, txtDistribution);
+    requester_choice_.set_list(cboRequester);
+    distribution_choice_.set_list(cboDistribution);
     txtDescription = text_box("txtDescription", this);
     txtNumCopies = text_box("txtNumCopies", this);
     txtNumCopies->setMaxLength(4);
@@ -266,14 +266,47 @@ void JobDataPanel::apply_prompts(const SendixConfig &config, Prompts &prompts)
 
 void JobDataPanel::show_prompt_boxes()
 {
+    // The texts move to the control that shows them from now on.
+    const QString requester = requester_text();
+    const QString distribution = distribution_text();
     const bool requester_list = prompts_ && prompts_->flags.RequesterPullDown;
     const bool distribution_list = prompts_ && prompts_->flags.DistributionPullDown;
+    requester_list_ = requester_list;
+    distribution_list_ = distribution_list;
+    show_requester(requester);
+    show_distribution(distribution);
     txtRequester->setVisible(!requester_list);
     cboRequester->setVisible(requester_list);
     lblRequester->setBuddy(requester_list ? static_cast<QWidget *>(cboRequester) : txtRequester);
     txtDistribution->setVisible(!distribution_list);
     cboDistribution->setVisible(distribution_list);
     lblPrompt->setBuddy(distribution_list ? static_cast<QWidget *>(cboDistribution) : txtDistribution);
+}
+
+QString JobDataPanel::requester_text() const
+{
+    return requester_list_ ? requester_choice_.chosen() : txtRequester->text();
+}
+
+QString JobDataPanel::distribution_text() const
+{
+    return distribution_list_ ? distribution_choice_.chosen() : txtDistribution->text();
+}
+
+void JobDataPanel::show_requester(const QString &text)
+{
+    if (requester_list_)
+        requester_choice_.show(text);
+    else
+        txtRequester->setText(text);
+}
+
+void JobDataPanel::show_distribution(const QString &text)
+{
+    if (distribution_list_)
+        distribution_choice_.show(text);
+    else
+        txtDistribution->setText(text);
 }
 
 void JobDataPanel::set_media_types(const QStringList &types)
@@ -320,8 +353,8 @@ void JobDataPanel::fill_date_and_time()
 void JobDataPanel::show(const JobData &job)
 {
     lblJobName->setText(job.job_name);
-    txtRequester->setText(job.requester);
-    txtDistribution->setText(job.distribution);
+    show_requester(job.requester);
+    show_distribution(job.distribution);
     txtDescription->setText(job.description);
     txtNumCopies->setText(job.copies);
     chkCollate->setChecked(job.collate);
@@ -337,7 +370,6 @@ void JobDataPanel::show(const JobData &job)
         else
             cboPrintScale->setEditText(job.scale);
     }
-    force_size_suppressed_ = job.force_size_suppressed;
     chkInvert->setChecked(job.invert);
     chkMirror->setChecked(job.mirror);
     chkFoldSet->setChecked(job.fold_set);
@@ -357,8 +389,8 @@ JobData JobDataPanel::collect() const
 {
     JobData job;
     job.job_name = lblJobName->text();
-    job.requester = txtRequester->text();
-    job.distribution = txtDistribution->text();
+    job.requester = requester_text();
+    job.distribution = distribution_text();
     job.description = txtDescription->text();
     job.copies = txtNumCopies->text();
     job.collate = chkCollate->isChecked();
@@ -367,7 +399,6 @@ JobData JobDataPanel::collect() const
     // The box's text decides, not its list index: a typed text leaves the
     // index where the last choice put it.
     job.force_size = job.scale == cboPrintScale->itemText(0);
-    job.force_size_suppressed = force_size_suppressed_;
     job.invert = chkInvert->isChecked();
     job.mirror = chkMirror->isChecked();
     job.fold_set = chkFoldSet->isChecked();
@@ -478,12 +509,13 @@ void JobDataPanel::txtRequestTime_LostFocus()
 
 void JobDataPanel::cboPrintScale_Click(int index)
 {
-    if (index == 0 && !force_size_suppressed_) {
+    // Only a choice of the user comes here (a job shown puts "Force Size"
+    // in without one): it opens the screen with the values that apply.
+    if (index == 0) {
         if (show_force_size)
             show_force_size();
         return;
     }
-    force_size_suppressed_ = false;
     if (index > 0)
         print_scale_previous_ = index;
 }
@@ -524,8 +556,8 @@ void JobDataPanel::cmdSubmitJob_Click()
     state.requester_required = prompts_ && prompts_->flags.RequesterRequired;
     state.distribution_required = prompts_ && prompts_->flags.DistributionRequired;
     state.scan_mode = scan_mode_;
-    state.requester = txtRequester->text();
-    state.distribution = txtDistribution->text();
+    state.requester = requester_text();
+    state.distribution = distribution_text();
     state.selected_count = selected_count ? selected_count() : 0;
     const QString attention = LoadResString(str::Attention);
     switch (submit_check(state)) {

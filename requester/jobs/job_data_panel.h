@@ -132,10 +132,17 @@ private:
     Dialogs &dialogs_;
     bool scan_mode_ = false;
     Prompts *prompts_ = nullptr;
+    // The requester and distribution: the text box's, or the pull-down
+    // list's choice, kept in the choice, when the prompts make it a list.
+    QString requester_text() const;
+    QString distribution_text() const;
+    void show_requester(const QString &text);
+    void show_distribution(const QString &text);
     PullDownChoice requester_choice_;
     PullDownChoice distribution_choice_;
+    bool requester_list_ = false;
+    bool distribution_list_ = false;
     bool checking_ = false;  // a check's message box must not start another check
-    bool force_size_suppressed_ = false;
     int print_scale_previous_ = -1;  // the last entry chosen after "Force Size"
     // The user typed in the date or time box: the refresh leaves it alone.
     bool date_typed_ = false;

@@ -88,4 +88,14 @@ QString MakeJobName(const QString &folder)
     return LoadResString(str::JobNameError);
 }
 
+QString job_name_for_folder(const QString &current, const QString &folder)
+{
+    if (!current.isEmpty() && current != LoadResString(str::JobNameError)) {
+        const auto found = job_name_exists(trim_trailing_blanks(folder), current);
+        if (found && !*found)
+            return current;
+    }
+    return MakeJobName(folder);
+}
+
 } // namespace sendix

@@ -30,4 +30,10 @@ std::optional<bool> job_name_exists(const QString &folder, const QString &name);
 // when the folder cannot be tested.
 QString MakeJobName(const QString &folder);
 
+// The job name after the printer changed to one with request folder
+// `folder`: `current` while nothing of that name is in the folder, else
+// (or when the folder cannot be tested, or `current` is the error text) a
+// fresh name, as at start.
+QString job_name_for_folder(const QString &current, const QString &folder);
+
 } // namespace sendix

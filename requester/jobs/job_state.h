@@ -4,7 +4,7 @@
 #pragma once
 
 #include "jobs/job_writer.h"
-#include "schemes/force_size_scheme.h"
+#include "schemes/force_size_settings.h"
 
 #include <QString>
 
@@ -12,9 +12,9 @@ namespace sendix {
 
 struct JobState {
     JobWriterMemory writer;
-    // The force-size screen's values, as its texts show them.
-    ForceSizeScheme force_size;
-    bool ignore_smaller = false;
+    // The force-size values: the screen shows and collects them, a job read
+    // back puts its own in.
+    ForceSizeSettings force_size;
 };
 
 // The force-size screen's values as a job read back gives them: texts in the

@@ -73,9 +73,19 @@ JobWriteResult WriteJobFile(const std::string &path, const std::optional<std::st
     JobWriteResult result;
     memory.sizes.start_job_write();
     JobFileWriter file(path);
+    // What each file is called in the job folder: a name the record's
+    // FileName holds whole, so that the record always names its copy.
+    std::vector<std::string> wanted;
+    wanted.reserve(static_cast<std::size_t>(input.entries.size()));
     for (const QString &entry : input.entries) {
-        const std::string source = job_entry_path(utf8(entry));
+        const std::string name = job_entry_name(job_entry_path(utf8(entry)));
+        wanted.push_back(input.settings.local_request ? pointer_file_name(name) : name);
+    }
+    const std::vector<std::string> placed_names = job_folder_names(wanted);
+    for (qsizetype index = 0; index < input.entries.size(); ++index) {
+        const std::string source = job_entry_path(utf8(input.entries[index]));
         const std::string name = job_entry_name(source);
+        const std::string &placed_name = placed_names[static_cast<std::size_t>(index)];
 
         const SizeGroup group = size_group(name);
         SizeAnswer paper;
@@ -94,7 +104,7 @@ JobWriteResult WriteJobFile(const std::string &path, const std::optional<std::st
                 PointerFileResult pointer;
                 int answer = 4;
                 while (answer == 4) {
-                    pointer = write_pointer_file(*destination, name, short_path.empty() ? source : short_path);
+                    pointer = write_pointer_file(*destination, placed_name, short_path.empty() ? source : short_path);
                     answer = pointer.ok ? 1 : services.pointer_failed(pointer.error);
                 }
                 if (answer == 3) {
@@ -105,7 +115,8 @@ JobWriteResult WriteJobFile(const std::string &path, const std::optional<std::st
                     continue;
                 file_name = pointer.file_name;
             } else {
-                const int copied = services.copy_file(source, *destination + "/" + name);
+                file_name = placed_name;
+                const int copied = services.copy_file(source, *destination + "/" + placed_name);
                 if (copied == 3) {
                     result.aborted = true;
                     return result;

@@ -22,8 +22,10 @@ std::vector<RecallRow> DisplayJobs(const QString &recall_dir, bool recent)
     const QDir dir(recall_dir.trimmed());
     if (recall_dir.trimmed().isEmpty() || !dir.exists())
         return rows;
+    // By name, case ignored: recent jobs newest first (Recall01, Recall02, ...),
+    // saved jobs alphabetically. The folder's own listing order is arbitrary.
     const QStringList names =
-        dir.entryList({QStringLiteral("*.Job")}, QDir::Files, QDir::Unsorted);
+        dir.entryList({QStringLiteral("*.Job")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString &name : names) {
         if (!name.endsWith(QLatin1String(".job"), Qt::CaseInsensitive) || is_recent_job_file(name) != recent)
             continue;

@@ -21,8 +21,9 @@ struct RecallRow {
 // Recent jobs are the job files whose names begin with "RECALL" (case ignored).
 bool is_recent_job_file(const QString &file_name);
 
-// The rows of one list (recent when `recent`), in the order the folder lists
-// its "*.Job" files (case ignored). Files that are not job files are left
+// The rows of one list (recent when `recent`) from the folder's "*.Job" files
+// (case ignored), ordered by file name ignoring case: recent jobs newest
+// first, as their names number them (Recall01 first). Files that are not job files are left
 // out; a missing folder gives no rows.
 std::vector<RecallRow> DisplayJobs(const QString &recall_dir, bool recent);
 

@@ -323,9 +323,11 @@ void frmPenTableScreen::cmdLoad_Click()
 bool frmPenTableScreen::cmdSave_Click()
 {
     const QString proposed = pens_.chosen.isEmpty() ? pens_.folder() : pens_.chosen;
-    const QString path = save_file ? save_file(proposed, filter()) : QString();
-    if (path.isEmpty())
+    const QString answer = save_file ? save_file(proposed, filter()) : QString();
+    if (answer.isEmpty())
         return false;
+    // Only a "*.Pen" file shows in the Pen Table box and goes out with jobs.
+    const QString path = pen_file_save_path(answer);
     PenTable table = pens_.table;
     {
         BusyPointer busy;

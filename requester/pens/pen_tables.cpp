@@ -50,6 +50,15 @@ void PenTables::back_to_chosen(Dialogs &dialogs)
         read(chosen, dialogs);
 }
 
+void PenTables::keep_to_shown(const QStringList &shown)
+{
+    if (chosen.isEmpty() || shown.contains(chosen, Qt::CaseInsensitive))
+        return;
+    if (!job_pens_in_use())
+        in_use.clear();
+    chosen.clear();
+}
+
 bool PenTables::read(const QString &path, Dialogs &dialogs)
 {
     const PenFileLoad read = load_pen_file(path.toStdString(), table, opaque_pens);
@@ -87,6 +96,14 @@ std::vector<int> opaque_pen_numbers(const std::vector<double> &values)
         pens.push_back(int(round_to_even(v)));
     }
     return pens;
+}
+
+QString pen_file_save_path(const QString &path)
+{
+    if (path.endsWith(QLatin1String(".pen"), Qt::CaseInsensitive) && !path.endsWith(u'/') &&
+        path.mid(path.lastIndexOf(u'/') + 1).size() > 4)
+        return path;
+    return path + QStringLiteral(".Pen");
 }
 
 QStringList pen_files(const QString &folder)

@@ -1,8 +1,8 @@
 // Byte-level file access for byte_file.h: reading through the one safe
-// reader of text_file.h, writing through a temporary file and a rename.
+// reader of text_file.h, writing through the one atomic writer.
 #include "platform/byte_file.h"
 
-#include "platform/descriptor.h"
+#include "common/files/atomic_file.h"
 #include "platform/text_file.h"
 
 #include <QString>
@@ -11,9 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace sendix {
 namespace {
@@ -21,14 +18,6 @@ namespace {
 std::string failure(const std::string &what, const std::string &path, int error_number)
 {
     return what + " " + path + ": " + std::strerror(error_number);
-}
-
-std::string folder_of(const std::string &path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 } // namespace
@@ -63,37 +52,15 @@ ByteFileRead read_byte_file(const std::string &path, std::size_t max_bytes)
 
 ByteFileWrite write_byte_file(const std::string &path, std::span<const std::uint8_t> bytes)
 {
+    // Job and pen files are read by others (the print server): the mode a
+    // newly created file of the user gets.
+    const files::Write_Result written = files::write_file_atomically(
+        path, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()),
+        0666 & ~files::current_umask());
     ByteFileWrite result;
-    const std::string folder = folder_of(path);
-    std::string temp = folder + "/.sendix-XXXXXX";
-    Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0) {
-        result.error = failure("Cannot write", path, errno);
-        return result;
-    }
-    auto fail = [&](int error_number) {
-        ::unlink(temp.c_str());
-        result.error = failure("Cannot write", path, error_number);
-        return result;
-    };
-    if (!write_all(fd.get(), reinterpret_cast<const char *>(bytes.data()), bytes.size()))
-        return fail(errno);
-    // mkostemp makes the file 0600; a job or pen file is read by others (the print server).
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd.get(), 0666 & ~mask) != 0)
-        return fail(errno);
-    if (::fsync(fd.get()) != 0)
-        return fail(errno);
-    if (fd.close() != 0)
-        return fail(errno);
-    if (::rename(temp.c_str(), path.c_str()) != 0)
-        return fail(errno);
-    // The rename itself must reach the disk before a later marker (Done.Zor) does.
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        ::fsync(dir.get());
-    result.ok = true;
+    result.ok = written.ok;
+    if (!written.ok)
+        result.error = failure("Cannot write", path, written.error);
     return result;
 }
 

@@ -25,9 +25,9 @@ struct ByteFileWrite {
     std::string error;  // names the path and the system's reason when !ok
 };
 
-// Writes into a temporary file beside `path`, flushes it to the disk and
-// renames it over `path`: readers see the old file or the whole new one.
-// On failure the temporary file is removed and an existing file is untouched.
+// Writes through the one atomic writer (common/files/atomic_file.h): readers
+// see the old file or the whole new one, and on failure an existing file is
+// untouched and nothing else is left. The file's mode is 0666 less the umask.
 ByteFileWrite write_byte_file(const std::string &path, std::span<const std::uint8_t> bytes);
 
 } // namespace sendix

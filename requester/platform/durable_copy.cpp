@@ -2,6 +2,7 @@
 // falling back to large reads and writes where the file systems refuse it.
 #include "platform/durable_copy.h"
 
+#include "common/files/atomic_file.h"
 #include "platform/descriptor.h"
 
 #include <cerrno>
@@ -156,30 +157,18 @@ DurableResult copy_file_durably(const std::string &source, const std::string &ta
 
 DurableResult write_file_durably(const std::string &path, std::string_view bytes, FileWriting &writing)
 {
-    // Written under a temporary name beside the target and renamed only once
-    // it is whole on the disk: a reader (a print server waiting for a marker)
-    // or a kill at any moment sees no file or the complete one, never an
-    // empty or cut one.
-    const auto slash = path.find_last_of('/');
-    std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".sendix-XXXXXX";
-    Descriptor out(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!out.valid())
-        return failure(path, errno);
-    const auto fail = [&](int error) {
-        out.close();
-        ::unlink(temp.c_str());
-        return failure(path, error);
-    };
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(out.get(), 0644 & ~mask) != 0)
-        return fail(errno);
-    if (!write_all(writing, out.get(), bytes.data(), bytes.size()) || writing.sync(out.get()) != 0)
-        return fail(errno);
-    if (out.close() != 0)
-        return fail(errno);
-    if (::rename(temp.c_str(), path.c_str()) != 0)
-        return fail(errno);
+    // A reader (a print server waiting for a marker) or a kill at any moment
+    // sees no file or the complete one, never an empty or cut one.
+    struct Through final : files::Write_Calls {
+        explicit Through(FileWriting &writing) : writing(writing) {}
+        long long write(int fd, const void *data, std::size_t length) override { return writing.write(fd, data, length); }
+        int sync(int fd) override { return writing.sync(fd); }
+        FileWriting &writing;
+    } calls(writing);
+    const files::Write_Result written =
+        files::write_file_atomically(path, bytes, 0644 & ~files::current_umask(), calls);
+    if (!written.ok)
+        return failure(path, written.error);
     return {true, false, {}};
 }
 

@@ -53,9 +53,9 @@ DurableResult copy_file_durably(const std::string &source, const std::string &ta
 // Waits until a file's data and stamps are on the disk.
 DurableResult flush_file(const std::string &path, FileWriting &writing = system_file_writing());
 
-// Writes `bytes` as the whole file at `path` and flushes it to the disk,
-// through a temporary name and a rename, so that `path` never exists cut
-// short; on failure nothing is left. The caller flushes the folder.
+// Writes `bytes` as the whole file at `path` and flushes it and its folder
+// to the disk, through the one atomic writer (common/files/atomic_file.h),
+// so that `path` never exists cut short; on failure nothing is left.
 DurableResult write_file_durably(const std::string &path, std::string_view bytes,
                                  FileWriting &writing = system_file_writing());
 

@@ -1,9 +1,17 @@
 // Paths and names on Linux.
 #include "paths.h"
 
+#include "platform/environment.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <cerrno>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sendix {
 
@@ -81,6 +89,61 @@ QString system_temp_folder()
     while (tmp.size() > 1 && tmp.endsWith(QLatin1Char('/')))
         tmp.chop(1);
     return tmp;
+}
+
+QString own_folder(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return {};
+    return path;
+}
+
+QString user_temp_folder(const QStringList &environment)
+{
+    auto variable = [&](const char *name) {
+        return resolve_environment_reference(u'%' + QLatin1String(name), environment, false).value_or(QString());
+    };
+    auto trimmed = [](QString folder) {
+        while (folder.size() > 1 && folder.endsWith(u'/'))
+            folder.chop(1);
+        return folder;
+    };
+    const QString tmp = variable("TMPDIR");
+    if (!tmp.isEmpty() && QFileInfo(tmp).isDir())
+        return trimmed(tmp);
+    const QString runtime = variable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) {
+        const QString folder = own_folder(trimmed(runtime) + QStringLiteral("/sendix"));
+        if (!folder.isEmpty())
+            return folder;
+    }
+    QString cache = variable("XDG_CACHE_HOME");
+    if (cache.isEmpty()) {
+        const QString home = variable("HOME");
+        if (home.isEmpty())
+            return system_temp_folder();
+        cache = home + QStringLiteral("/.cache");
+    }
+    QDir().mkpath(cache);
+    const QString folder = own_folder(trimmed(cache) + QStringLiteral("/sendix"));
+    return folder.isEmpty() ? system_temp_folder() : folder;
+}
+
+bool is_sticky_folder(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX);
+}
+
+QString login_name()
+{
+    if (const passwd *entry = ::getpwuid(::getuid()))
+        return QString::fromLocal8Bit(entry->pw_name);
+    return QString::number(::getuid());
 }
 
 } // namespace sendix

@@ -37,4 +37,24 @@ QString find_ignoring_case(const QString &folder, const QString &name);
 // The system temporary folder: $TMPDIR, else /tmp.
 QString system_temp_folder();
 
+// A temporary folder of the user's own, for a site whose TempDir names none
+// (or an environment variable that is not set): $TMPDIR when it names a
+// folder, else "sendix" in the user's runtime folder ($XDG_RUNTIME_DIR),
+// else in the user's cache folder ($XDG_CACHE_HOME, else ~/.cache). The
+// "sendix" folder is made, readable by the user alone, when missing.
+// `environment` holds "NAME=value" entries.
+QString user_temp_folder(const QStringList &environment);
+
+// `path` as a folder of the user's own: made with mode 0700 when missing.
+// Empty when it cannot be made or is not a folder (a link is not) that the
+// user owns: another user's folder of that name must not receive our files.
+QString own_folder(const QString &path);
+
+// A folder with the sticky bit: many users share it, each keeping to
+// entries of their own.
+bool is_sticky_folder(const QString &path);
+
+// The user's login name, for folders kept per user.
+QString login_name();
+
 } // namespace sendix

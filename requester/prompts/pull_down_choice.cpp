@@ -20,10 +20,22 @@ PullDownChoice::PullDownChoice(Dialogs &dialogs, QString removal_dialog)
 {
 }
 
-void PullDownChoice::set_controls(QComboBox *list, QLineEdit *box)
+void PullDownChoice::set_list(QComboBox *list)
 {
     list_ = list;
-    box_ = box;
+}
+
+void PullDownChoice::show(const QString &text)
+{
+    chosen_ = text;
+    if (!list_)
+        return;
+    int index = -1;
+    for (int i = 0; entries_ && i < entries_->size(); ++i)
+        if (list_->itemText(i) == text)
+            index = i;
+    list_->setCurrentIndex(index);
+    previous_ = index;
 }
 
 void PullDownChoice::attach(PullDownList &entries, MasterPassword &master)
@@ -55,7 +67,7 @@ void PullDownChoice::click(int index)
     else if (index >= 0 && index < entries_->size())
         choose_entry(index);
     previous_ = list_->currentIndex();
-    box_->setText(previous_ >= 0 ? list_->currentText() : QString());
+    chosen_ = previous_ >= 0 ? list_->currentText() : QString();
     running_ = false;
 }
 

@@ -1,12 +1,11 @@
 // What a click in a pull-down list does: "Add Entry" and "Remove Entry"
-// behind the master password, an entry behind its own password, and the
-// chosen entry's text copied into the hidden text box the job is read from.
+// behind the master password, an entry behind its own password; and the
+// chosen text, kept here (the job is read from chosen(), not from a widget).
 #pragma once
 
 #include <QString>
 
 class QComboBox;
-class QLineEdit;
 
 namespace sendix {
 
@@ -20,8 +19,8 @@ public:
     // frmDeleteDistributionEntry).
     PullDownChoice(Dialogs &dialogs, QString removal_dialog);
 
-    // The list control and the hidden text box it fills.
-    void set_controls(QComboBox *list, QLineEdit *box);
+    // The list control the choice is made in.
+    void set_list(QComboBox *list);
     // The entries and master password to work on; both outlive this object's use.
     void attach(PullDownList &entries, MasterPassword &master);
     // Refills the list from the entries, with nothing chosen.
@@ -31,6 +30,13 @@ public:
 
     int previous() const { return previous_; }
 
+    // The chosen text: the chosen entry's (as the list shows it), empty when
+    // the choice was left, or the text show() put in.
+    const QString &chosen() const { return chosen_; }
+    // Puts `text` in as the choice (a job shown or read back): the list shows
+    // the entry of that text when there is one, else nothing.
+    void show(const QString &text);
+
 private:
     void add_entry();
     void remove_entry();
@@ -38,7 +44,7 @@ private:
     void back_to_previous();
 
     QComboBox *list_ = nullptr;
-    QLineEdit *box_ = nullptr;
+    QString chosen_;
     Dialogs &dialogs_;
     QString removal_dialog_;
     PullDownList *entries_ = nullptr;

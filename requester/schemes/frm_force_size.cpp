@@ -6,6 +6,7 @@
 #include "platform/string_table.h"
 #include "widgets/centre_window.h"
 #include "widgets/measure_box.h"
+#include "schemes/force_size_settings.h"
 #include "schemes/force_size_strings.h"
 #include "schemes/frm_input_box.h"
 #include "text/number_text.h"
@@ -31,11 +32,8 @@
 namespace sendix {
 namespace {
 
-const char *const metric_rolls[] = {"914", "841", "728", "594", "515", "420", "364", "297", "257", "210"};
-const char *const english_rolls[] = {"36.0", "34.0", "30.0", "24.0", "22.0", "18.0", "17.0", "12.0", "11.0", "8.5"};
 const char *const enlargements[] = {"400.0%", "200.0%", "100.0%", "66.7%", "50.0%", "25.0%"};
 constexpr int measure_max_length = 10;
-constexpr double default_length_inches = 48;
 constexpr double min_length_inches = 0.04;
 constexpr double max_length_inches = 600;
 constexpr double min_enlargement = 5;
@@ -74,10 +72,8 @@ frmForceSize::frmForceSize(const QString &settings_folder, const QString &units,
     RollSize->setObjectName(QStringLiteral("RollSize"));
     RollSize->setEditable(true);
     RollSize->setInsertPolicy(QComboBox::NoInsert);
-    // The roll list follows "ENGLISH" exactly, as the scheme files do.
-    const bool english_rolls_list = units_ == QStringLiteral("ENGLISH");
-    for (int i = 0; i < int(std::size(metric_rolls)); ++i)
-        RollSize->addItem(QString::fromLatin1(english_rolls_list ? english_rolls[i] : metric_rolls[i]) + unit_.suffix);
+    for (const char *roll : force_size_roll_widths(units_))
+        RollSize->addItem(QString::fromLatin1(roll) + unit_.suffix);
     txtLength = new_measure_box(QStringLiteral("txtLength"), this);
     EnlargeReduce = new QComboBox(this);
     EnlargeReduce->setObjectName(QStringLiteral("EnlargeReduce"));
@@ -162,7 +158,7 @@ frmForceSize::frmForceSize(const QString &settings_folder, const QString &units,
     // Defaults, then the first scheme over them.
     loading_ = true;
     RollSize->setCurrentIndex(0);
-    txtLength->setText(measured(default_length_inches * units_per_inch_));
+    txtLength->setText(measured(default_force_length_inches * units_per_inch_));
     EnlargeReduce->setCurrentIndex(0);
     choose_placement(Placement::Center);
     loading_ = false;
@@ -259,9 +255,15 @@ void frmForceSize::show_scheme(const ForceSizeScheme &s)
     loading_ = was_loading;
 }
 
-ForceSizeValues frmForceSize::values() const
+void frmForceSize::show_settings(const ForceSizeScheme &scheme, bool ignore_smaller)
 {
-    return force_size_values(scheme(), chkIgnoreSmaller->isChecked(), units_per_inch_);
+    show_scheme(scheme);
+    chkIgnoreSmaller->setChecked(ignore_smaller);
+}
+
+bool frmForceSize::ignore_smaller() const
+{
+    return chkIgnoreSmaller->isChecked();
 }
 
 void frmForceSize::LoadCfgFiles()

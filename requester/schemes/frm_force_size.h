@@ -1,7 +1,8 @@
 // The "Force Size Screen": roll width, length, enlargement, placement and
 // margins of a force-sized job, with named schemes kept as Settings/*.Set.
-// It is made once and then only shown and hidden, so its values last the
-// run; the job writer takes them through values().
+// It shows and collects the run's values (ForceSizeSettings, which the job
+// writer reads); it is made at its first use and kept, so that its scheme
+// list stays.
 #pragma once
 
 #include "schemes/force_size_scheme.h"
@@ -33,8 +34,9 @@ public:
     ForceSizeScheme scheme() const;
     // Puts a scheme's texts into the controls (a job read back does so).
     void show_scheme(const ForceSizeScheme &scheme);
-    // The values a force-sized job is written with, in inches and percent.
-    ForceSizeValues values() const;
+    // The run's values into the controls, and the ignore-smaller box.
+    void show_settings(const ForceSizeScheme &scheme, bool ignore_smaller);
+    bool ignore_smaller() const;
 
     void LoadCfgFiles();
     void LoadSettings();

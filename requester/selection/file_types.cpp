@@ -2,6 +2,15 @@
 
 namespace sendix {
 
+QString extension_word(const QString &convert_type)
+{
+    const qsizetype first = convert_type.indexOf(u' ');
+    if (first < 0)
+        return {};
+    const qsizetype second = convert_type.indexOf(u' ', first + 1);
+    return convert_type.mid(first + 1, second < 0 ? -1 : second - first - 1).trimmed();
+}
+
 std::vector<FileTypeEntry> file_type_entries(const QStringList &convert_types, const QString &all_label)
 {
     std::vector<FileTypeEntry> entries;
@@ -9,8 +18,7 @@ std::vector<FileTypeEntry> file_type_entries(const QStringList &convert_types, c
     for (const QString &value : convert_types) {
         const qsizetype blank = value.indexOf(u' ');
         const QString label = blank < 0 ? value : value.left(blank);
-        const QString extension = blank < 0 ? QString() : value.mid(blank + 1, 3);
-        const QString pattern = QStringLiteral("*.") + extension;
+        const QString pattern = QStringLiteral("*.") + extension_word(value);
         entries.push_back({label + QStringLiteral("  (") + pattern + u')', pattern});
         patterns << pattern;
     }
@@ -22,6 +30,25 @@ std::vector<FileTypeEntry> file_type_entries(const QStringList &convert_types, c
 QStringList pattern_list(const QString &pattern)
 {
     return pattern.split(u';', Qt::SkipEmptyParts);
+}
+
+void FileTypeFilter::set_types(const QStringList &convert_types, const QString &all_label)
+{
+    entries_ = file_type_entries(convert_types, all_label);
+    chosen_ = static_cast<int>(entries_.size()) - 1;
+}
+
+bool FileTypeFilter::choose(int index)
+{
+    if (index < 0 || index >= static_cast<int>(entries_.size()))
+        return false;
+    chosen_ = index;
+    return true;
+}
+
+QStringList FileTypeFilter::patterns() const
+{
+    return pattern_list(entries_[static_cast<std::size_t>(chosen_)].pattern);
 }
 
 namespace {
@@ -50,12 +77,9 @@ QString convert_kind(const QStringList &convert_types, const QString &name)
     const qsizetype dot = file.lastIndexOf(u'.');
     const QString extension = dot < 0 ? QString() : file.mid(dot + 1).trimmed().toUpper();
     for (const QString &value : convert_types) {
-        const qsizetype first = value.indexOf(u' ');
-        if (first < 0 || value.isEmpty())
+        if (!value.contains(u' '))
             continue;
-        const qsizetype second = value.indexOf(u' ', first + 1);
-        const QString word = value.mid(first + 1, second < 0 ? -1 : second - first - 1).toUpper();
-        if (extension_matches(word, extension))
+        if (extension_matches(extension_word(value).toUpper(), extension))
             return value.right(1).toUpper();
     }
     return {};

@@ -48,14 +48,17 @@ ListFileContents parse_list_file(const QByteArray &contents)
     ListFileContents result;
     for (const TextLine &text_line : split_text_lines(contents)) {
         const QString &line = text_line.text;
+        // Only the two keys are settings; any other line is a name, "=" and
+        // all (the viewer's hand-off writes whatever the drawing's path holds).
         const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals >= 0) {
-            const QString key = line.left(equals);
-            const QString value = trim_blanks(line.mid(equals + 1));
-            if (key.compare(QLatin1String("NUMOFCOPIES"), Qt::CaseInsensitive) == 0)
-                result.num_copies = value;
-            else if (key.compare(QLatin1String("DESCRIPTION"), Qt::CaseInsensitive) == 0)
-                result.description = value;
+        const QString key = equals >= 0 ? line.left(equals) : QString();
+        const QString value = equals >= 0 ? trim_blanks(line.mid(equals + 1)) : QString();
+        if (key.compare(QLatin1String("NUMOFCOPIES"), Qt::CaseInsensitive) == 0) {
+            result.num_copies = value;
+            continue;
+        }
+        if (key.compare(QLatin1String("DESCRIPTION"), Qt::CaseInsensitive) == 0) {
+            result.description = value;
             continue;
         }
         const QString path = trim_blanks(line);

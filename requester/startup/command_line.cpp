@@ -82,6 +82,8 @@ InfoRequest info_request(const QStringList &arguments)
             return InfoRequest::Version;
         if (arg == QLatin1String("--help"))
             return InfoRequest::Help;
+        if (arg == QLatin1String("--make-site"))
+            return InfoRequest::MakeSite;
     }
     return InfoRequest::None;
 }
@@ -97,6 +99,17 @@ QString usage_text()
     for (int id = str::UsageFirstLine; id <= str::UsageLastLine; ++id)
         text += LoadResString(id) + QLatin1Char('\n');
     return text;
+}
+
+QString help_text()
+{
+    QString text = usage_text();
+    text.replace(LoadResString(str::UsageFirstLine + 2), QStringLiteral("  sendix [Options] [<file>]"));
+    return text + QStringLiteral("\n"
+                                 "  sendix --make-site SITE-FOLDER GROUP\n"
+                                 "            makes the shared folders the site's Sendix.ini names,\n"
+                                 "            for the users of GROUP\n"
+                                 "  sendix --help | --version\n");
 }
 
 QString usage_message(const QString &error)

@@ -28,13 +28,17 @@ QStringList SplitCommandLine(const QString &text);
 StartState parse_arguments(const QStringList &arguments);
 
 // "--version" and "--help" anywhere on the command line ask for an answer
-// on standard output instead of a window; the first one found counts.
-enum class InfoRequest { None, Version, Help };
+// on standard output instead of a window, and "--make-site" first makes a
+// site's folders (startup/make_site.h); the first one found counts.
+enum class InfoRequest { None, Version, Help, MakeSite };
 InfoRequest info_request(const QStringList &arguments);
-// "sendix 0.1.0": the program's name and the build's version.
+// "sendix 2.1.7": the program's name and the build's version.
 QString version_line();
 // The usage lines, as the usage message shows them after its error line.
 QString usage_text();
+// What `sendix --help` prints: the usage lines with the program's installed
+// name, and the options answered without a window.
+QString help_text();
 
 // The usage message's text for `error` ("Command line error: ..." and the
 // usage lines), and its title.

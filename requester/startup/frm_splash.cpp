@@ -14,7 +14,7 @@ namespace sendix {
 
 QString version_text()
 {
-    return QStringLiteral("%1.%2.%3").arg(version_major).arg(version_minor).arg(version_revision);
+    return QStringLiteral(TREVALON_VERSION);
 }
 
 frmSplash::frmSplash(QWidget *parent)

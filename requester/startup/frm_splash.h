@@ -7,11 +7,7 @@ class QLabel;
 
 namespace sendix {
 
-inline constexpr int version_major = 2;
-inline constexpr int version_minor = 1;
-inline constexpr int version_revision = 7;
-
-// "2.1.7"
+// The project's version, "2.1.7": the one --version and the package report.
 QString version_text();
 
 class frmSplash : public QDialog {

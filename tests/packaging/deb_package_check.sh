@@ -36,6 +36,10 @@ dpkg-deb -x "$deb" "$root"
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = trevalon ] || fail "Package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
+case "$(field Maintainer)" in
+    *@localhost* | "") fail "Maintainer is '$(field Maintainer)'" ;;
+esac
+field Recommends | grep -q '\bxdg-utils\b' || fail "Recommends lacks xdg-utils: $(field Recommends)"
 depends=$(field Depends)
 for library in libc6 libstdc++6 libqt6widgets6 libpng16-16 libtiff6; do
     echo "$depends" | grep -q "\b$library\b" || fail "Depends lacks $library: $depends"
@@ -61,6 +65,28 @@ done
 expect "$share/applications/sendix.desktop" "$share/mime/packages/trevalon-tlc.xml" \
     "$share/thumbnailers/trevalon-tlc.thumbnailer" "$share/doc/trevalon/examples/site/Sendix.ini" \
     "$share/doc/trevalon/examples/site/Pens/Default.Pen" "$share/doc/trevalon/examples/site/Settings/DEFAULT.SET"
+# What Debian asks of every package: a machine-readable copyright file and
+# a changelog whose top entry is this version.
+doc=$share/doc/trevalon
+expect "$doc/copyright" "$doc/changelog.gz"
+head -n 1 "$root$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not machine-readable"
+gzip -dc "$root$doc/changelog.gz" | head -n 1 | grep -q "^trevalon ($version) " ||
+    fail "the changelog's top entry is not $version"
+# The sample site runs the programs where the package puts them, and gives
+# each user a temporary folder of their own.
+for key in ViewExe=/usr/bin/corvina Raster2Tlc=/usr/bin/raster2tlc ExportExe=/usr/bin/tlc2rast 'TempDir=%TMPDIR'; do
+    tr -d '\r' <"$root$doc/examples/site/Sendix.ini" | grep -qx "$key" || fail "the sample Sendix.ini lacks $key"
+done
+# Built with the hardening flags (HARDENED=1 says the build used them):
+# bound at start, fortified calls.
+if [ "${HARDENED:-0}" = 1 ]; then
+    for program in "$@"; do
+        readelf -d "$root/usr/bin/$program" | grep -q 'FLAGS.*BIND_NOW\|BIND_NOW' || fail "$program is not bound at start"
+        readelf -r "$root/usr/bin/$program" | grep -q '__[a-z]*_chk' || fail "$program calls no fortified functions"
+    done
+fi
+
 apps=sendix
 case " $* " in *" corvina "*) apps="sendix corvina" ;; esac
 for app in $apps; do
@@ -69,6 +95,26 @@ for app in $apps; do
         expect "$share/icons/hicolor/${size}x$size/apps/$app.png"
     done
 done
+
+# The print server as a service: program, page, unit, user, sample, and the
+# maintainer scripts that make the user; the unit as systemd reads it.
+[ -x "$root/usr/bin/zor-spoold" ] || fail "missing /usr/bin/zor-spoold"
+expect "$share/man/man8/zor-spoold.8.gz" /usr/lib/systemd/system/zor-spoold.service \
+    /usr/lib/sysusers.d/zor-spoold.conf "$share/doc/trevalon/examples/zor-spoold.conf"
+unit=$root/usr/lib/systemd/system/zor-spoold.service
+for line in Type=notify User=zor-spoold ProtectSystem=strict ProtectHome=yes PrivateTmp=yes NoNewPrivileges=yes \
+    Restart=on-failure 'ExecReload=/bin/kill -HUP $MAINPID'; do
+    grep -qxF "$line" "$unit" || fail "zor-spoold.service lacks $line"
+done
+grep -q '^u zor-spoold ' "$root/usr/lib/sysusers.d/zor-spoold.conf" || fail "no zor-spoold user in sysusers.d"
+dpkg-deb -e "$deb" "$tmp/control"
+grep -q 'systemd-sysusers zor-spoold.conf' "$tmp/control/postinst" || fail "postinst does not make the user"
+if command -v systemd-analyze >/dev/null 2>&1; then
+    # Outside the installed system the program and its page are not in place.
+    systemd-analyze verify "$unit" 2>&1 | grep -v -e 'zor-spoold is not executable' -e 'man zor-spoold(8)' \
+        >"$tmp/verify.log" || true
+    [ -s "$tmp/verify.log" ] && { cat "$tmp/verify.log"; fail "systemd-analyze finds faults in zor-spoold.service"; }
+fi
 
 # One definition of the TLC type, and the viewer offered for it with several
 # files at once: a second type for *.tlc would split the desktop's choice.

@@ -5,6 +5,7 @@
 #include "tools/print-server/fs_ops.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -12,7 +13,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,25 +34,41 @@ bool is_executable_file(const std::string& path)
 }  // namespace
 
 Child_Result run_child(const std::string& program, const std::vector<std::string>& arguments, int input_fd,
-                       int time_limit_seconds)
+                       int time_limit_seconds, const std::vector<std::string>& environment)
 {
     Child_Result result;
-    char capture_name[] = "/tmp/zor-spoold-child-XXXXXX";
-    const int capture = ::mkostemp(capture_name, O_CLOEXEC);
-    if (capture < 0)
+    // Output through a pipe, only its end kept: a child that writes without
+    // end fills no disk.
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0)
         return result;
-    ::unlink(capture_name);
 
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // The server's environment, with `environment`'s variables replacing theirs.
+    std::vector<std::string> variables(environment);
+    for (char** e = environ; *e; ++e) {
+        const std::string v = *e;
+        const std::string key = v.substr(0, v.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& mine : environment)
+            replaced = replaced || mine.compare(0, key.size(), key) == 0;
+        if (!replaced)
+            variables.push_back(v);
+    }
+    std::vector<char*> envp;
+    for (std::string& v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
 
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0) {
-        ::close(capture);
+        ::close(output[0]);
+        ::close(output[1]);
         return result;
     }
     if (pid == 0) {
@@ -59,11 +79,13 @@ Child_Result run_child(const std::string& program, const std::vector<std::string
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(127);
+        // No more rights than the server: no set-user-id program gains any.
+        ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
         const int null = ::open("/dev/null", O_RDONLY);
         if (null >= 0)
             ::dup2(null, 0);
-        ::dup2(capture, 1);
-        ::dup2(capture, 2);
+        ::dup2(output[1], 1);
+        ::dup2(output[1], 2);
         if (input_fd >= 0) {
             if (input_fd == 3)
                 ::fcntl(3, F_SETFD, 0);
@@ -72,41 +94,76 @@ Child_Result run_child(const std::string& program, const std::vector<std::string
         } else {
             ::close(3);
         }
-        ::execv(program.c_str(), argv.data());
+        // Nothing else of the server's (other printers' files) goes along.
+        ::close_range(4, ~0u, 0);
+        ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
+    ::close(output[1]);
     result.started = true;
-    const time_t deadline = ::time(nullptr) + time_limit_seconds;
-    int status = 0;
-    for (;;) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            break;
-        if (done < 0 && errno != EINTR)
-            break;
-        if (::time(nullptr) > deadline) {
-            ::kill(-pid, SIGKILL);  // its own helpers (Ghostscript) too
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            result.timed_out = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(0, time_limit_seconds));
+    const auto ms_left = [&] {
+        return static_cast<int>(std::max<std::int64_t>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                   .count()));
+    };
+    const auto kill_all = [&] {
+        ::kill(-pid, SIGKILL);  // its own helpers (Ghostscript) too
+        ::kill(pid, SIGKILL);
+        result.timed_out = true;
+    };
+    // Keep the end: that is where a program says why it failed.
+    constexpr std::size_t keep = 4096;
+    std::string tail;
+    char buffer[16384];
+    for (bool open = true; open;) {
+        const int wait_ms = ms_left();
+        if (wait_ms == 0) {
+            kill_all();
             break;
         }
-        const struct timespec pause{0, 20 * 1000 * 1000};
-        ::nanosleep(&pause, nullptr);
+        pollfd ready{output[0], POLLIN, 0};
+        const int n = ::poll(&ready, 1, std::min(wait_ms, 60000));
+        if (n < 0 && errno != EINTR)
+            break;
+        if (n <= 0)
+            continue;
+        const ssize_t got = ::read(output[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            open = false;
+            continue;
+        }
+        tail.append(buffer, static_cast<std::size_t>(got));
+        if (tail.size() > 2 * keep)
+            tail.erase(0, tail.size() - keep);
+    }
+    ::close(output[0]);
+    // The output is closed; the child ends now, or at the deadline.
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, result.timed_out ? 0 : WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR))
+            break;
+        if (done == 0 && ms_left() == 0) {
+            kill_all();
+            continue;
+        }
+        if (done == 0) {
+            const struct timespec pause{0, 10 * 1000 * 1000};
+            ::nanosleep(&pause, nullptr);
+        }
     }
     if (!result.timed_out && WIFEXITED(status))
         result.exit_status = WEXITSTATUS(status);
     if (result.exit_status == 127)
         result.started = false;
-    // Keep the end: that is where a program says why it failed.
-    const off_t size = ::lseek(capture, 0, SEEK_END);
-    const off_t keep = size > 4096 ? 4096 : (size > 0 ? size : 0);
-    result.output.resize(static_cast<std::size_t>(keep));
-    const ssize_t got = ::pread(capture, result.output.data(), result.output.size(), size - keep);
-    result.output.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    while (!result.output.empty() && (result.output.back() == '\n' || result.output.back() == '\r'))
-        result.output.pop_back();
-    ::close(capture);
+    if (tail.size() > keep)
+        tail.erase(0, tail.size() - keep);
+    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r'))
+        tail.pop_back();
+    result.output = std::move(tail);
     return result;
 }
 

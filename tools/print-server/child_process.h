@@ -1,8 +1,10 @@
 // Running a converter or the page renderer as a child process: argument list,
 // no shell; the file to read handed over as descriptor 3 (/dev/fd/3), so the
-// child reads exactly the file that was checked; output captured; a time
-// limit; and the child dies with the server, so a killed server leaves no
-// writer behind in its work folder.
+// child reads exactly the file that was checked, and no other descriptor of
+// the server's; output read through a pipe with only its end kept; a
+// wall-clock limit for the child and all it starts; no new privileges; and
+// the child dies with the server, so a killed server leaves no writer behind
+// in its work folder.
 #pragma once
 
 #include <string>
@@ -19,9 +21,10 @@ struct Child_Result {
 
 inline constexpr const char* child_input_path = "/dev/fd/3";
 
-// `input_fd` (or -1) becomes descriptor 3 in the child.
+// `input_fd` (or -1) becomes descriptor 3 in the child; `environment`'s
+// "NAME=value" entries replace or add to the server's variables.
 Child_Result run_child(const std::string& program, const std::vector<std::string>& arguments, int input_fd,
-                       int time_limit_seconds);
+                       int time_limit_seconds, const std::vector<std::string>& environment = {});
 
 // The program's own executable, for running itself in render mode.
 std::string own_executable();

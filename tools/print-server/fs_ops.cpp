@@ -1,14 +1,19 @@
 // Moves, whole writes, durable appends and folder walks for the print server.
 #include "tools/print-server/fs_ops.h"
 
+#include "common/files/atomic_file.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,21 +27,6 @@ void set_error(std::string* error, const std::string& what)
 {
     if (error)
         *error = what + ": " + std::strerror(errno);
-}
-
-bool write_all(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -58,42 +48,13 @@ Move_Result move_no_replace(const std::string& from, const std::string& to, std:
     return Move_Result::failed;
 }
 
-bool write_file_atomically(const std::string& path, const std::string& bytes, std::string* error)
+bool write_file_atomically(const std::string& path, const std::string& bytes, mode_t mode, std::string* error)
 {
-    const std::string temporary = join(parent_folder(path), "." + base_name(path) + ".new");
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) {
-        set_error(error, "cannot create " + temporary);
-        return false;
-    }
-    const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
-    if (!written)
-        set_error(error, "cannot write " + temporary);
-    if (::close(fd) != 0 || !written) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        set_error(error, "cannot rename " + temporary + " to " + path);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    sync_folder(parent_folder(path));
-    return true;
-}
-
-bool append_durably(const std::string& path, const std::string& bytes, std::string* error)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        set_error(error, "cannot open " + path);
-        return false;
-    }
-    const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
-    if (!written)
-        set_error(error, "cannot append to " + path);
-    ::close(fd);
-    return written;
+    const files::Write_Result written = files::write_file_atomically(path, bytes, mode);
+    if (!written.ok && error)
+        *error = "cannot write " + written.message;
+    errno = written.error;
+    return written.ok;
 }
 
 void sync_folder(const std::string& folder)
@@ -103,6 +64,21 @@ void sync_folder(const std::string& folder)
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+bool folder_lacks_space(const std::string& folder, const std::string& message)
+{
+    if (message.find(std::strerror(ENOSPC)) != std::string::npos ||
+        message.find(std::strerror(EDQUOT)) != std::string::npos)
+        return true;
+    struct statvfs disk;
+    std::string probe = folder;
+    while (::statvfs(probe.c_str(), &disk) != 0) {
+        if (probe == "/" || probe == ".")
+            return false;
+        probe = parent_folder(probe);
+    }
+    return static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < (1u << 20);
 }
 
 bool remove_tree(const std::string& path)
@@ -117,9 +93,10 @@ bool remove_tree(const std::string& path)
     return entry_kind(path) == Entry_Kind::missing;
 }
 
-bool ensure_folder(const std::string& path, std::string* error)
+bool ensure_folder(const std::string& path, std::string* error, mode_t mode)
 {
-    if (::mkdir(path.c_str(), 0755) == 0) {
+    if (::mkdir(path.c_str(), mode) == 0) {
+        ::chmod(path.c_str(), mode);  // the mode asked for, whatever the umask
         sync_folder(parent_folder(path));
         return true;
     }
@@ -159,25 +136,18 @@ std::vector<std::string> folder_names(const std::string& folder)
     return names;
 }
 
-std::string last_line(const std::string& path)
+std::string job_file_name(const std::string& prefix, const std::string& job)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return {};
-    struct stat info;
-    std::string tail;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        // A log line is far shorter than this; a longer one is not ours.
-        const off_t want = std::min<off_t>(info.st_size, 1 << 20);
-        tail.resize(static_cast<std::size_t>(want));
-        const ssize_t got = ::pread(fd, tail.data(), tail.size(), info.st_size - want);
-        tail.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    }
-    ::close(fd);
-    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r'))
-        tail.pop_back();
-    const std::size_t end = tail.rfind('\n');
-    return end == std::string::npos ? tail : tail.substr(end + 1);
+    if (prefix.size() + job.size() <= max_name_bytes)
+        return prefix + job;
+    // FNV-1a, 64 bits: the record itself names its job, so a clash only
+    // makes a job wait for the other's record to go.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : job)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char digest[24];
+    std::snprintf(digest, sizeof digest, "#%016llx", static_cast<unsigned long long>(hash));
+    return prefix + digest;
 }
 
 std::string join(const std::string& folder, const std::string& name)

@@ -3,6 +3,8 @@
 // done across a power cut or a kill.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -14,22 +16,29 @@ enum class Move_Result { moved, target_exists, source_missing, failed };
 // both must lie on one file system. `error` gets the reason on failure.
 Move_Result move_no_replace(const std::string& from, const std::string& to, std::string* error = nullptr);
 
-// Writes `bytes` to a temporary name beside `path`, flushes it, renames it
-// over `path` and flushes the folder: readers see the old or the new file.
-bool write_file_atomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
-
-// Appends `bytes` and flushes them to the disk.
-bool append_durably(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+// Writes `bytes` as the whole file `path` with permissions `mode` through
+// the one atomic writer (common/files/atomic_file.h): readers see the old or
+// the new file, nothing is written through a name a user planted, and the
+// file and its folder are flushed. errno is left set on failure.
+bool write_file_atomically(const std::string& path, const std::string& bytes, mode_t mode,
+                           std::string* error = nullptr);
 
 // Flushes a folder's entries (after a rename or a create inside it).
 void sync_folder(const std::string& folder);
+
+// Whether a step that failed with `message` while writing into `folder`
+// failed for want of space: the message says so, or the folder's file system
+// has less than a megabyte left.
+bool folder_lacks_space(const std::string& folder, const std::string& message);
 
 // Removes a file or a whole folder without following symbolic links; true
 // when nothing is left.
 bool remove_tree(const std::string& path);
 
-// Creates the folder (one level) unless it exists as a real folder.
-bool ensure_folder(const std::string& path, std::string* error = nullptr);
+// Creates the folder (one level, with exactly `mode`) unless it exists as a
+// real folder. The default is the server's own (its outputs are not for
+// every user).
+bool ensure_folder(const std::string& path, std::string* error = nullptr, mode_t mode = 0750);
 
 enum class Entry_Kind { missing, folder, regular, symlink, other };
 // What lies at `path`, links not followed.
@@ -39,9 +48,13 @@ Entry_Kind entry_kind(const std::string& path);
 // cannot be read.
 std::vector<std::string> folder_names(const std::string& folder);
 
-// The last line of a file (without its line end), read from its end so a
-// long log costs nothing; empty when the file is missing or empty.
-std::string last_line(const std::string& path);
+// The most bytes a file name may have.
+inline constexpr std::size_t max_name_bytes = 255;
+
+// A name for a file or folder of the server's that is `prefix` + `job`, or,
+// when that would not fit in a name, `prefix` + "#" + a digest of the job's
+// name (a job's name may use all of a name's 255 bytes).
+std::string job_file_name(const std::string& prefix, const std::string& job);
 
 std::string join(const std::string& folder, const std::string& name);
 // The text after the last "/".

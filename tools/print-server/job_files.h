@@ -46,8 +46,13 @@ struct Job_Contents {
 };
 
 // Reads <job folder>/<name>.ZOR (case ignored) with the requester's job
-// reader and resolves every record. `job_name` is the folder's name.
-Job_Contents read_job_contents(const std::string& job_folder, const std::string& job_name);
+// reader and resolves every record. `job_name` is the folder's name. A
+// pointer file's target must be readable by the job's submitter, the owner
+// of the job folder (checked as that user when the server runs as root, by
+// the permission bits otherwise), and lie in one of `pointer_folders` when
+// any are given.
+Job_Contents read_job_contents(const std::string& job_folder, const std::string& job_name,
+                               const std::vector<std::string>& pointer_folders = {});
 
 // Whether `name` is a plain name inside a folder: not empty, no "/", not "."
 // or "..", no NUL.

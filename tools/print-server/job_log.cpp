@@ -2,30 +2,23 @@
 #include "tools/print-server/job_log.h"
 
 #include "tools/print-server/fs_ops.h"
+#include "tools/print-server/safe_text.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <mutex>
 
 namespace spoold {
 
 namespace {
-
-// Length of the valid UTF-8 sequence at text[i], 0 when there is none.
-std::size_t utf8_length(const std::string& text, std::size_t i)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char c = byte(i);
-    std::size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-    if (n == 0 || c > 0xF4 || i + n > text.size())
-        return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-    if ((c == 0xE0 && byte(i + 1) < 0xA0) || (c == 0xED && byte(i + 1) >= 0xA0) ||
-        (c == 0xF0 && byte(i + 1) < 0x90) || (c == 0xF4 && byte(i + 1) >= 0x90))
-        return 0;
-    return n;
-}
 
 std::string number(double value)
 {
@@ -93,11 +86,64 @@ std::string format_log_line(const Log_Entry& e)
     return line + "}";
 }
 
-bool append_log_line_once(const std::string& log_path, const std::string& line, std::string* error)
+bool append_log_line_once(const std::string& log_path, const std::string& id, const std::string& line,
+                          std::size_t look_back, std::string* error)
 {
-    if (last_line(log_path) == line)
-        return true;
-    return append_durably(log_path, line + "\n", error);
+    // One writer at a time: the workers of this server through the mutex,
+    // other servers sharing the log through the lock on the file.
+    static std::mutex in_process;
+    const std::lock_guard<std::mutex> hold(in_process);
+    const int fd = ::open(log_path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0640);
+    if (fd < 0) {
+        const int saved = errno;
+        if (error)
+            *error = "cannot open the log " + log_path + ": " + std::strerror(saved);
+        errno = saved;
+        return false;
+    }
+    const auto done = [fd](bool ok, int saved) {
+        ::close(fd);  // also lets go of the lock
+        errno = saved;
+        return ok;
+    };
+    struct stat info {};
+    errno = 0;
+    if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int saved = errno ? errno : EINVAL;
+        if (error)
+            *error = "cannot lock the log " + log_path + ": " + std::strerror(saved);
+        return done(false, saved);
+    }
+    // Already there: written before a kill, maybe with other lines after it.
+    if (look_back > 0) {
+        const std::string start = "{\"id\":" + json_string(id) + ",";
+        const off_t want = std::min<off_t>(info.st_size, static_cast<off_t>(look_back));
+        std::string tail(static_cast<std::size_t>(want), '\0');
+        const ssize_t got = ::pread(fd, tail.data(), tail.size(), info.st_size - want);
+        tail.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        const std::size_t at = tail.find(start);
+        if (at != std::string::npos && (at == 0 || tail[at - 1] == '\n'))
+            return done(true, 0);
+    }
+    const std::string bytes = line + "\n";
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += static_cast<std::size_t>(n);
+    }
+    if (written == bytes.size() && ::fsync(fd) == 0)
+        return done(true, 0);
+    // A line cut short (a full disk) is taken back, so every line stays whole JSON.
+    const int saved = written == bytes.size() ? errno : (errno ? errno : EIO);
+    if (::ftruncate(fd, info.st_size) == 0)
+        ::fsync(fd);
+    if (error)
+        *error = "cannot append to the log " + log_path + ": " + std::strerror(saved);
+    return done(false, saved);
 }
 
 std::string utc_now()

@@ -1,6 +1,8 @@
 // The job log: one JSON object per line, one line per finished job, appended
 // durably. A line is written at most once: after a kill between appending it
-// and finishing the job, the commit finds it as the log's last line.
+// and finishing the job, the commit finds its id in the log's tail, even
+// when other workers or another server sharing the log wrote after it. An
+// append that fails (a full disk) is taken back, so every line is whole.
 #pragma once
 
 #include "tools/print-server/job_printer.h"
@@ -31,8 +33,14 @@ std::string format_log_line(const Log_Entry& entry);
 // written as \u00XX of their Latin-1 reading, so the line stays valid JSON.
 std::string json_string(const std::string& text);
 
-// Appends `line` unless it is already the log's last line.
-bool append_log_line_once(const std::string& log_path, const std::string& line, std::string* error);
+// Appends `line` (whose id is `id`) unless a line of that id is within the
+// log's last `look_back` bytes (0: no look). Holds the log's lock meanwhile.
+// errno is left set on failure.
+bool append_log_line_once(const std::string& log_path, const std::string& id, const std::string& line,
+                          std::size_t look_back, std::string* error);
+
+// How far back a commit run again after a kill looks for its line.
+inline constexpr std::size_t log_look_back_bytes = 16u << 20;
 
 // The present moment, UTC, ISO 8601 with seconds.
 std::string utc_now();

@@ -16,10 +16,15 @@ struct Options {
     bool help = false;
     bool version = false;
     std::string config;
+    std::string server_config;  // zor-spoold's own configuration file
     std::string output;     // default: Output/ beside the configuration
     std::string log;        // default: zor-spoold.log in the output folder
     bool once = false;
     int rescan_seconds = 5;
+    int stale_hours = 24;   // 0: never move unmarked job folders aside
+    bool stale_hours_given = false;
+    std::vector<std::string> pointer_folders;  // empty: pointer files may lead anywhere the submitter may read
+    bool rescan_given = false;
     // Internal: the child that renders one page.
     bool render_page = false;
     std::vector<std::string> render_arguments;

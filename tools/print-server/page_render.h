@@ -4,27 +4,18 @@
 // on a damaged file and the server must outlive any file it is given.
 #pragma once
 
+#include "tools/print-server/job_layout.h"
+
 #include <cstdint>
 #include <string>
 
 namespace spoold {
 
-struct Roll_Page {
-    std::int32_t width = 0;   // pixels: the roll's width at the density
-    std::int32_t height = 0;  // pixels of paper used
-    bool turned = false;
-    bool reduced = false;     // the drawing was scaled down to fit the roll
-};
-
-// How a drawing of width x height pixels goes onto a roll `roll_pixels`
-// wide: 1:1 when it fits across, turned a quarter when its height fits
-// across instead (only 512 x 512 tiles turn), else reduced to the roll's
-// width keeping its proportions.
-Roll_Page plan_roll_page(std::int32_t width, std::int32_t height, std::int32_t roll_pixels, bool can_turn);
-
-// The child's work: writes `pdf` and prints "page WIDTH HEIGHT DENSITY" on
-// standard output. Exit status 0, or 1 with the reason on standard error.
-int render_page_main(const std::string& tlc, const std::string& pdf, double roll_width_inches);
+// The child's work: lays the drawing out by `settings` (plan_job_page),
+// writes `pdf` and prints "page WIDTH HEIGHT DENSITY" on standard output.
+// Exit status 0, or 1 with the reason on standard error.
+int render_page_main(const std::string& tlc, const std::string& pdf, double roll_width_inches,
+                     const std::string& settings);
 
 struct Rendered_Page {
     bool ok = false;
@@ -36,7 +27,14 @@ struct Rendered_Page {
 };
 
 // Runs render_page_main in a child (this program in render mode) on the
-// open file `tlc_fd`.
-Rendered_Page render_page(int tlc_fd, const std::string& pdf, double roll_width_inches);
+// open file `tlc_fd`, for at most `time_limit_seconds`.
+Rendered_Page render_page(int tlc_fd, const std::string& pdf, double roll_width_inches,
+                          const Page_Settings& settings, int time_limit_seconds = 600);
+
+// Copies `count` bits from `from` (starting at bit `from_bit`, most
+// significant bit first) to `to` at bit `to_bit`, leaving the other bits of
+// `to` as they are.
+void copy_bits(const std::uint8_t* from, std::int64_t from_bit, std::uint8_t* to, std::int64_t to_bit,
+               std::int64_t count);
 
 }  // namespace spoold

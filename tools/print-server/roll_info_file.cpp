@@ -33,7 +33,7 @@ bool parse_number(const std::string& text, double& value)
 
 }  // namespace
 
-std::optional<Roll_Info> parse_roll_info(const std::string& text)
+std::optional<Roll_Info> parse_roll_info(const std::string& text, std::string* problem)
 {
     Roll_Info roll;
     bool has_width = false, has_length = false;
@@ -70,8 +70,22 @@ std::optional<Roll_Info> parse_roll_info(const std::string& text)
         else if (key == "last-job")
             roll.last_job = value;
     }
-    if (!has_width || !has_length || roll.width <= 0 || roll.width > 1000 || roll.length < 0)
+    const auto refuse = [&](const std::string& why) -> std::optional<Roll_Info> {
+        if (problem)
+            *problem = why;
         return std::nullopt;
+    };
+    if (!has_width || !has_length)
+        return refuse("names no roll width and length");
+    char value[64];
+    if (roll.width <= 0 || roll.width > max_roll_width_inches) {
+        std::snprintf(value, sizeof value, "%.6g", roll.width);
+        return refuse(std::string("names a roll width of ") + value + " inches, which no printer takes");
+    }
+    if (roll.length < 0 || roll.length > max_roll_length_inches) {
+        std::snprintf(value, sizeof value, "%.6g", roll.length);
+        return refuse(std::string("names a roll length of ") + value + " inches, which no roll has");
+    }
     return roll;
 }
 
@@ -108,9 +122,10 @@ std::optional<Roll_Info> read_roll_info_file(const std::string& status_folder, s
             *error = read.error;
         return std::nullopt;
     }
-    auto roll = parse_roll_info(std::string(read.bytes.begin(), read.bytes.end()));
+    std::string problem;
+    auto roll = parse_roll_info(std::string(read.bytes.begin(), read.bytes.end()), &problem);
     if (!roll && error)
-        *error = path + " names no roll width and length";
+        *error = path + " " + problem;
     return roll;
 }
 

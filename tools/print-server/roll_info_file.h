@@ -23,8 +23,14 @@ struct Roll_Info {
 
 // Parses the file's text. The first line alone is enough
 // (`36" Bond roll, 212 ft left - Ready`, as a site writes it by hand); the
-// key lines, when present, win. No value without a usable width and length.
-std::optional<Roll_Info> parse_roll_info(const std::string& text);
+// key lines, when present, win. No value without a plausible width and
+// length (`problem` then says what is wrong).
+std::optional<Roll_Info> parse_roll_info(const std::string& text, std::string* problem = nullptr);
+
+// The largest roll taken: 1000 inches wide, 100 000 ft long. Beyond that a
+// RollInfo.Dat is damaged, and its length would print as nonsense.
+inline constexpr double max_roll_width_inches = 1000;
+inline constexpr double max_roll_length_inches = 100000.0 * 12;
 
 // The whole file, CR LF line ends. The status shows whole feet rounded down,
 // so it never promises paper that is not there.

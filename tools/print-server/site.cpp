@@ -74,6 +74,7 @@ bool load_site(const std::string& config_path, const std::string& output_folder,
         printer.printing = join(parent, "Printing");
         printer.printed = join(parent, "Printed");
         printer.rejected = join(parent, "Rejected");
+        printer.stale = join(parent, "Stale");
         std::string name = safe_printer_name(printer.machine_type, i);
         for (int n = 2; !names.insert(name).second; ++n)
             name = safe_printer_name(printer.machine_type, i) + "-" + std::to_string(n);
@@ -95,8 +96,9 @@ bool prepare_printer(const Spool_Printer& printer, std::string& error)
         error = "the request folder " + printer.request + " does not exist (or is a link)";
         return false;
     }
+    // The job folders in them are the users' own: they may look in.
     for (const std::string* folder : {&printer.printing, &printer.printed, &printer.rejected}) {
-        if (!ensure_folder(*folder, &error))
+        if (!ensure_folder(*folder, &error, 0755))
             return false;
         if (::stat(folder->c_str(), &other) != 0 || other.st_dev != request.st_dev) {
             error = *folder + " is not on the request folder's file system: jobs could not be moved atomically";

@@ -4,6 +4,7 @@
 //   <parent>/Printing   the job taken and not yet finished, with its commit record
 //   <parent>/Printed    finished jobs
 //   <parent>/Rejected   refused jobs, each with a Reason.txt
+//   <parent>/Stale      job folders left without Done.Zor for too long (made when first needed)
 // Beside, not inside: the requester's job names never meet them, and a move
 // between siblings stays on one file system.
 #pragma once
@@ -22,6 +23,7 @@ struct Spool_Printer {
     std::string printing;
     std::string printed;
     std::string rejected;
+    std::string stale;          // job folders whose submission never ended
     std::string output;         // <output folder>/<name>: the PDFs of its jobs
 };
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 namespace spoold {
 
@@ -22,16 +23,30 @@ bool job_is_complete(const std::string& job_folder)
     return !done.empty() && entry_kind(join(job_folder, done)) == Entry_Kind::regular;
 }
 
-Spooler::Spooler(Site site, Spool_Settings settings) : site_(std::move(site)), settings_(std::move(settings)) {}
+Spooler::Spooler(Site site, Spool_Settings settings)
+    : site_(std::move(site)), settings_(std::move(settings)), noted_(site_.printers.size()), held_(site_.printers.size())
+{
+}
 
 Pass_Result Spooler::run_pass()
 {
     Pass_Result result;
-    for (const Spool_Printer& printer : site_.printers) {
-        recover(printer, result);
-        if (!settings_.stop())
-            take_new_jobs(printer, result);
+    for (std::size_t i = 0; i < site_.printers.size(); ++i) {
+        const Pass_Result one = run_printer_pass(i);
+        result.printed += one.printed;
+        result.rejected += one.rejected;
+        result.failed += one.failed;
     }
+    return result;
+}
+
+Pass_Result Spooler::run_printer_pass(std::size_t index)
+{
+    Pass_Result result;
+    const Spool_Printer& printer = site_.printers.at(index);
+    recover(printer, result);
+    if (!settings_.stop())
+        take_new_jobs(printer, result);
     return result;
 }
 
@@ -46,22 +61,35 @@ std::vector<std::string> Spooler::waiting_folders(const Spool_Printer& printer) 
     return folders;
 }
 
-void Spooler::note_once(const std::string& key, const std::string& message)
+void Spooler::note_once(const Spool_Printer& printer, const std::string& key, const std::string& message)
 {
-    if (noted_.insert(key).second)
+    if (noted_.at(index_of(printer)).insert(key).second)
         settings_.note(message);
+}
+
+bool Spooler::printer_held(const Spool_Printer& printer, Pass_Result& result)
+{
+    const std::string why = settings_.delivery ? settings_.delivery->held(printer) : std::string();
+    if (why.empty()) {
+        noted_.at(index_of(printer)).erase("held:" + printer.name);
+        return false;
+    }
+    if (noted_.at(index_of(printer)).insert("held:" + printer.name).second)
+        settings_.note(printer.name + ": jobs wait: " + why);
+    ++result.held;
+    return true;
 }
 
 void Spooler::recover(const Spool_Printer& printer, Pass_Result& result)
 {
     // Records first: their jobs have an outcome and only need finishing.
     for (const std::string& name : folder_names(printer.printing)) {
-        const std::string job = job_of_commit_record(name);
-        if (job.empty())
+        if (job_of_commit_record(name).empty())
             continue;
         const std::string path = join(printer.printing, name);
         if (auto record = read_commit_record(path)) {
-            finish(printer, *record, result);
+            if (!finish(printer, *record, true, result))
+                return;  // held: the jobs after it wait too
         } else {
             // Written whole through a rename, so this is no record of ours;
             // the job, if there, is printed again.
@@ -75,10 +103,31 @@ void Spooler::recover(const Spool_Printer& printer, Pass_Result& result)
         if (name[0] == '.' || entry_kind(join(printer.printing, name)) != Entry_Kind::folder)
             continue;
         if (entry_kind(commit_record_path(printer, name)) != Entry_Kind::missing)
-            continue;  // its commit failed this pass; retried next pass
-        settings_.note(printer.name + ": " + name + " was taken but not finished; printing it again");
-        print_claimed(printer, name, result);
+            continue;  // its commit is held or stuck
+        if (printer_held(printer, result))
+            return;
+        if (!held_jobs(printer).count(name))
+            settings_.note(printer.name + ": " + name + " was taken but not finished; printing it again");
+        if (!print_claimed(printer, name, result))
+            return;
     }
+}
+
+std::set<std::string>& Spooler::held_jobs(const Spool_Printer& printer)
+{
+    return held_.at(index_of(printer));
+}
+
+void Spooler::hold(const Spool_Printer& printer, const std::string& job, const std::string& why)
+{
+    if (held_jobs(printer).insert(job).second)
+        settings_.note(printer.name + ": " + job + " is held and tried again at every pass: " + why);
+}
+
+void Spooler::release(const Spool_Printer& printer, const std::string& job)
+{
+    if (held_jobs(printer).erase(job))
+        settings_.note(printer.name + ": " + job + " is no longer held");
 }
 
 void Spooler::take_new_jobs(const Spool_Printer& printer, Pass_Result& result)
@@ -86,17 +135,23 @@ void Spooler::take_new_jobs(const Spool_Printer& printer, Pass_Result& result)
     // Jobs in the order they were completed: by their Done.Zor's time, the
     // name deciding between equal times.
     std::vector<std::pair<std::int64_t, std::string>> complete;
+    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
     for (const std::string& name : folder_names(printer.request)) {
         if (name[0] == '.')
             continue;
         const std::string path = join(printer.request, name);
         const Entry_Kind kind = entry_kind(path);
         if (kind == Entry_Kind::symlink) {
-            note_once("link:" + path, printer.name + ": " + path + " is a symbolic link, not a job folder; left alone");
+            note_once(printer, "link:" + path, printer.name + ": " + path + " is a symbolic link, not a job folder; left alone");
             continue;
         }
-        if (kind != Entry_Kind::folder || !job_is_complete(path))
+        if (kind != Entry_Kind::folder)
             continue;
+        if (!job_is_complete(path)) {
+            if (settings_.stale_after_seconds > 0 && now - newest_change(path) > settings_.stale_after_seconds)
+                move_stale(printer, name);
+            continue;
+        }
         struct stat done;
         const std::string marker = join(path, find_name_ignoring_case(path, "Done.Zor"));
         const std::int64_t stamp = ::lstat(marker.c_str(), &done) == 0
@@ -105,6 +160,8 @@ void Spooler::take_new_jobs(const Spool_Printer& printer, Pass_Result& result)
         complete.emplace_back(stamp, name);
     }
     std::sort(complete.begin(), complete.end());
+    if (!complete.empty() && printer_held(printer, result))
+        return;
     for (const auto& [stamp, name] : complete) {
         if (settings_.stop())
             return;
@@ -113,20 +170,67 @@ void Spooler::take_new_jobs(const Spool_Printer& printer, Pass_Result& result)
         std::string error;
         const Move_Result moved = move_no_replace(path, claimed, &error);
         if (moved == Move_Result::target_exists) {
-            note_once("busy:" + claimed, printer.name + ": " + name + " waits: a job of that name is still in Printing/");
+            note_once(printer, "busy:" + claimed, printer.name + ": " + name + " waits: a job of that name is still in Printing/");
             continue;
         }
         if (moved != Move_Result::moved) {
             if (moved == Move_Result::failed)
-                note_once("claim:" + path, printer.name + ": " + error);
+                note_once(printer, "claim:" + path, printer.name + ": " + error);
             continue;
         }
         kill_point("claimed");
-        print_claimed(printer, name, result);
+        if (!print_claimed(printer, name, result))
+            return;  // held: the jobs after it wait, in their order
     }
 }
 
-void Spooler::print_claimed(const Spool_Printer& printer, const std::string& job, Pass_Result& result)
+std::int64_t Spooler::newest_change(const std::string& folder) const
+{
+    struct stat info;
+    std::int64_t newest = ::lstat(folder.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_mtime) : 0;
+    for (const std::string& name : folder_names(folder))
+        if (::lstat(join(folder, name).c_str(), &info) == 0)
+            newest = std::max(newest, static_cast<std::int64_t>(info.st_mtime));
+    return newest;
+}
+
+void Spooler::move_stale(const Spool_Printer& printer, const std::string& name)
+{
+    // Never deleted: a submission that was killed, moved aside with its files.
+    std::string error;
+    if (!ensure_folder(printer.stale, &error, 0755)) {
+        note_once(printer, "stale:" + printer.stale, printer.name + ": " + error);
+        return;
+    }
+    std::string destination;
+    for (int n = 1; destination.empty(); ++n) {
+        const std::string suffix = n == 1 ? std::string() : "-" + std::to_string(n);
+        const std::string candidate = name.substr(0, std::min(name.size(), max_name_bytes - suffix.size())) + suffix;
+        if (entry_kind(join(printer.stale, candidate)) == Entry_Kind::missing)
+            destination = candidate;
+    }
+    const std::string target = join(printer.stale, destination);
+    if (move_no_replace(join(printer.request, name), target, &error) != Move_Result::moved) {
+        note_once(printer, "stale-move:" + name, printer.name + ": " + error);
+        return;
+    }
+    Log_Entry entry;
+    entry.time = utc_now();
+    entry.id = printer.name + "/stale/" + destination + "@" + entry.time + "#" + std::to_string(::getpid());
+    entry.printer = printer.name;
+    entry.job = name;
+    entry.outcome = "stale";
+    entry.folder = target;
+    entry.reason = "no Done.Zor after " + std::to_string(settings_.stale_after_seconds / 3600) +
+                   " hours: the submission never ended";
+    std::string log_error;
+    if (!settings_.log_path.empty() &&
+        !append_log_line_once(settings_.log_path, entry.id, format_log_line(entry), 0, &log_error))
+        settings_.note(printer.name + ": " + log_error);
+    settings_.note(printer.name + ": " + name + " had no Done.Zor for too long; moved to " + target);
+}
+
+bool Spooler::print_claimed(const Spool_Printer& printer, const std::string& job, Pass_Result& result)
 {
     const std::string folder = join(printer.printing, job);
     std::string roll_error;
@@ -136,7 +240,29 @@ void Spooler::print_claimed(const Spool_Printer& printer, const std::string& job
         outcome.reason = "the printer's roll is unknown: " + roll_error;
         remove_tree(partial_output(printer, job));
     } else {
-        outcome = print_job(printer, folder, job, *roll, settings_.converters);
+        outcome = print_job(printer, folder, job, *roll, settings_.converters, settings_.pointer_folders);
+    }
+    if (outcome.held) {
+        hold(printer, job, "the output disk (" + printer.output + ") is full; " + outcome.reason);
+        ++result.held;
+        return false;
+    }
+    if (outcome.printed && settings_.delivery) {
+        const Delivery delivery = settings_.delivery->deliver(printer, folder, job, partial_output(printer, job),
+                                                              outcome, settings_.stop);
+        if (delivery.state == Delivery::State::held) {
+            // Not committed: the job stays in Printing/ and is printed again.
+            hold(printer, job, delivery.message);
+            ++result.held;
+            return false;
+        }
+        if (delivery.state == Delivery::State::failed) {
+            outcome.printed = false;
+            outcome.reason = delivery.message;
+            outcome.pages.clear();
+            outcome.paper_inches = 0;
+            remove_tree(partial_output(printer, job));
+        }
     }
 
     kill_point("printed");
@@ -166,25 +292,36 @@ void Spooler::print_claimed(const Spool_Printer& printer, const std::string& job
     if (!write_commit_record(printer, record, error)) {
         // Without a record nothing has happened yet: the job stays in
         // Printing/ and is printed again on the next pass.
-        settings_.note(printer.name + ": " + job + ": " + error);
+        hold(printer, job, error);
         ++result.failed;
-        return;
+        return false;
     }
     kill_point("recorded");
-    finish(printer, record, result);
+    return finish(printer, record, false, result);
 }
 
-void Spooler::finish(const Spool_Printer& printer, const Commit_Record& record, Pass_Result& result)
+bool Spooler::finish(const Spool_Printer& printer, const Commit_Record& record, bool recovering, Pass_Result& result)
 {
-    std::string error;
-    if (!run_commit(printer, record, settings_.log_path, error)) {
-        note_once("commit:" + record.id + error,
-                  printer.name + ": " + record.job + " could not be finished (retried at every pass): " + error);
+    const Commit_Result commit = run_commit(printer, record, settings_.log_path, recovering);
+    if (commit.status == Commit_Status::held) {
+        hold(printer, record.job, commit.error);
         ++result.failed;
-        return;
+        return false;
     }
+    if (commit.status == Commit_Status::stuck) {
+        note_once(printer, "stuck:" + record.id,
+                  printer.name + ": " + record.job + " is finished but cannot leave Printing/ (" + commit.error +
+                      "); it is not printed again");
+        if (settings_.delivery)
+            settings_.delivery->committed(printer, record.job);
+        return true;
+    }
+    if (settings_.delivery)
+        settings_.delivery->committed(printer, record.job);
+    release(printer, record.job);
     settings_.note(printer.name + ": " + record.job + (record.printed ? " printed" : " rejected: " + record.reason));
     ++(record.printed ? result.printed : result.rejected);
+    return true;
 }
 
 }  // namespace spoold

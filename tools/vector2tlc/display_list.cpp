@@ -142,15 +142,18 @@ void Display_List::stroke(Point a, Point b, double hw, Cap start, Cap end, std::
 {
     a = relative(a);
     b = relative(b);
+    // Most of what a pass over the plot draws lies in other groups.
+    const double e = hw * 1.5;
+    if (std::max(a.y, b.y) + e < first_row_ - 1 || std::min(a.y, b.y) - e > first_row_ + rows_ + 1)
+        return;
     bool cut_a = false, cut_b = false;
-    const double reach = hw * 1.5 + margin;
+    const double reach = e + margin;
     if (!clip_segment(a, b, -reach, first_row_ - reach, width_ + reach, first_row_ + rows_ + reach, cut_a, cut_b))
         return;
     if (cut_a)
         start = Cap::butt;
     if (cut_b)
         end = Cap::butt;
-    const double e = hw * 1.5;
     std::int32_t top = 0, bottom = 0;
     if (!place(std::min(a.x, b.x) - e, std::min(a.y, b.y) - e, std::max(a.x, b.x) + e, std::max(a.y, b.y) + e, top,
                bottom))

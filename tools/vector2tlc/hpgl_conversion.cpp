@@ -127,9 +127,9 @@ void rasterise_group(const Display_List& list, const Plot_Tables& tables, Page_O
         }
     };
     std::vector<std::thread> workers;
-    for (std::int32_t t = 0; t < threads; ++t)
-        workers.emplace_back(work, t);
     try {
+        for (std::int32_t t = 0; t < threads; ++t)
+            workers.emplace_back(work, t);
         for (std::int32_t band = 0; band < bands; ++band) {
             const std::size_t slot = static_cast<std::size_t>(band % window);
             {
@@ -144,6 +144,8 @@ void rasterise_group(const Display_List& list, const Plot_Tables& tables, Page_O
             changed.notify_all();
         }
     } catch (...) {
+        // A thread that cannot start, or a page output that fails, stops
+        // the others.
         std::lock_guard lock(mutex);
         failed = true;
         if (!failure)

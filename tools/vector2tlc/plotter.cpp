@@ -47,6 +47,9 @@ void Plotter::default_settings()
     width_relative_ = false;
     line_type_ = 0;
     line_type_set_ = false;
+    for (auto& pattern : user_patterns_)
+        pattern.clear();
+    symbol_ = 0;
     adaptive_ = false;
     pattern_length_ = 4;
     pattern_mode_ = 0;
@@ -370,7 +373,8 @@ void Plotter::line_device(Point a, Point b)
         emit_dot(b);
         return;
     }
-    const std::vector<double>& shares = patterns[std::clamp(line_type_, 1, 8)];
+    const int type = std::clamp(line_type_, 1, 8);
+    const std::vector<double>& shares = user_patterns_[type].empty() ? patterns[type] : user_patterns_[type];
     const double length = std::hypot(b.x - a.x, b.y - a.y);
     if (length == 0)
         return;
@@ -385,7 +389,7 @@ void Plotter::line_device(Point a, Point b)
         pos = 0;
     }
     const int n = static_cast<int>(shares.size());
-    double bounds[9] = {};
+    double bounds[max_user_pattern + 1] = {};
     for (int k = 0; k < n; ++k)
         bounds[k + 1] = bounds[k] + shares[k] / 100 * period;
     bounds[n] = period;
@@ -460,6 +464,8 @@ void Plotter::plot_coordinates(bool down_given, bool down)
             break;
         }
         move_to_user(relative_ ? Point{position_.x + x, position_.y + y} : Point{x, y});
+        if (symbol_ && !polygon_mode_)
+            draw_symbol();
     }
 }
 

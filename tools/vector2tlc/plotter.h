@@ -27,6 +27,8 @@ inline constexpr double default_p2_y = 7620;
 // dropped and the command counted as damaged.
 inline constexpr std::size_t max_polygon_points = 1 << 20;
 inline constexpr std::size_t max_label_bytes = 4096;
+// The most pen-down and pen-up elements a UL line pattern has.
+inline constexpr int max_user_pattern = 20;
 
 struct Plot_Settings {
     std::array<Pen_Setting, pen_count> pens{};
@@ -41,10 +43,11 @@ struct Plot_Settings {
     Outline_Fonts* fonts = nullptr;
 };
 
-// A font as SD and AD select it: spacing 0 fixed, 1 proportional; pitch in
+// A font as SD and AD select it: symbol set; spacing 0 fixed, 1 proportional; pitch in
 // characters per inch; height in points; posture 0 upright; stroke weight
 // 0 medium, 3 bold; typeface 48 the stick font.
 struct Font_Selection {
+    int symbol_set = 277;  // Roman-8; 14 is ISO 8859-1
     int spacing = 0;
     double pitch = 9;
     double height = 11.5;
@@ -123,6 +126,8 @@ private:
     void polygon_close(bool pen_down);
     void encoded_polyline();
     void label();
+    void draw_label_text();
+    void draw_symbol();
     void raster_rectangle(double x0, double y0, double x1, double y1);
     void select_font(Font_Selection& font);
     // What a label is set with, in plotter units: the stroke font in cells
@@ -133,6 +138,7 @@ private:
         double em = 0;
         double x_scale = 1;   // the face's widths over their own
         double w = 0, h = 0;  // character width and cap height
+        int symbol_set = 277;
     };
     Label_Font label_font(bool alternate) const;
     // Advance of byte c along a horizontal path.
@@ -177,6 +183,10 @@ private:
 
     // Lines.
     int line_type_ = 0;  // 0 solid; LT0 is line_type_dots_
+    // Line patterns UL defines in place of the built-in ones (1 to 8):
+    // shares of the pattern in percent, pen down first; empty: built in.
+    std::array<std::vector<double>, 9> user_patterns_{};
+    int symbol_ = 0;  // SM: the character drawn at each point, 0 none
     bool line_type_set_ = false;
     bool adaptive_ = false;
     double pattern_length_ = 4;

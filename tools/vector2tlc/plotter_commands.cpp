@@ -13,7 +13,7 @@ namespace {
 // fonts beyond the stroke font); known, so they do not count as damage.
 constexpr const char* ignored_commands[] = {
     "BP", "PG", "NR", "QL", "RP", "MC", "PP", "TR", "CR", "NP", "CF", "SB", "TD", "DL", "LM", "EC", "FR",
-    "RF", "UL", "VS", "FS", "AS", "OI", "OW", "OE", "OH", "OL", "OC", "OF", "OD", "OA", "OO", "OP", "OS", "OT",
+    "RF", "VS", "FS", "AS", "OI", "OW", "OE", "OH", "OL", "OC", "OF", "OD", "OA", "OO", "OP", "OS", "OT",
     "DC", "DP", "IV", "GM", "KY", "CA", "CS", "UC", "CT", "MT", "ST", "PB", "EX",
     "FI", "FN", "SV", "TL", "XT", "YT", "AC", "PF", "BF", "NS", "DS", "CM", "IM", "OK", "GC", "CC", "VA", "VN",
 };
@@ -226,7 +226,9 @@ void Plotter::command(const char name[3])
     } else if (is("SI") || is("SR")) {
         const int n = numbers(2);
         size_relative_ = name[1] == 'R';
-        size_given_ = n >= 2;
+        // SI; gives the size back to the font; SR; is 0.75 % by 1.5 % of
+        // P1-P2.
+        size_given_ = n >= 2 || size_relative_;
         if (n >= 2) {
             char_width_ = size_relative_ ? v[0] : v[0] * 400;
             char_height_ = size_relative_ ? v[1] : v[1] * 400;
@@ -274,7 +276,36 @@ void Plotter::command(const char name[3])
             reader_->label_text(terminator_, ignored, 0);
         }
     } else if (is("SM")) {
-        reader_->raw_char();
+        const int c = reader_->raw_char();
+        symbol_ = c > 32 && c < 127 ? c : c >= 0xA0 && c <= 0xFF ? c : 0;
+    } else if (is("UL")) {
+        // UL index, shares...: a line pattern of up to 20 pen-down and
+        // pen-up elements in place of LT index; UL index alone, or UL,
+        // gives the built-in ones back.
+        double index = 0, share = 0;
+        if (!reader_->number(index)) {
+            for (auto& pattern : user_patterns_)
+                pattern.clear();
+        } else {
+            const int slot = static_cast<int>(std::fabs(index));
+            std::vector<double> shares;
+            double total = 0;
+            while (reader_->number(share)) {
+                if (shares.size() < static_cast<std::size_t>(max_user_pattern) && share >= 0) {
+                    shares.push_back(share);
+                    total += share;
+                } else {
+                    reader_->count_damaged();
+                }
+            }
+            if (slot < 1 || slot > 8 || (!shares.empty() && total <= 0)) {
+                reader_->count_damaged();
+            } else {
+                for (double& s : shares)
+                    s = s * 100 / total;
+                user_patterns_[static_cast<std::size_t>(slot)] = std::move(shares);
+            }
+        }
     } else {
         for (const char* ignored : ignored_commands)
             if (is(ignored))

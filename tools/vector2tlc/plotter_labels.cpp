@@ -34,8 +34,27 @@ bool is_serif(int typeface)
     return base == 5 || base == 101 || base == 517;
 }
 
-// Label bytes as Unicode: ASCII, and the upper half as ISO 8859-1.
-char32_t code_of(unsigned char c) { return c >= 0xA0 ? c : c < 0x80 ? c : 0; }
+// HP Roman-8 (symbol set 277, the default), bytes 0xA0 to 0xFF.
+constexpr char32_t roman8_upper[96] = {
+    0x00A0, 0x00C0, 0x00C2, 0x00C8, 0x00CA, 0x00CB, 0x00CE, 0x00CF, 0x00B4, 0x02CB, 0x02C6, 0x00A8, 0x02DC, 0x00D9,
+    0x00DB, 0x20A4, 0x00AF, 0x00DD, 0x00FD, 0x00B0, 0x00C7, 0x00E7, 0x00D1, 0x00F1, 0x00A1, 0x00BF, 0x00A4, 0x00A3,
+    0x00A5, 0x00A7, 0x0192, 0x00A2, 0x00E2, 0x00EA, 0x00F4, 0x00FB, 0x00E1, 0x00E9, 0x00F3, 0x00FA, 0x00E0, 0x00E8,
+    0x00F2, 0x00F9, 0x00E4, 0x00EB, 0x00F6, 0x00FC, 0x00C5, 0x00EE, 0x00D8, 0x00C6, 0x00E5, 0x00ED, 0x00F8, 0x00E6,
+    0x00C4, 0x00EC, 0x00D6, 0x00DC, 0x00C9, 0x00EF, 0x00DF, 0x00D4, 0x00C1, 0x00C3, 0x00E3, 0x00D0, 0x00F0, 0x00CD,
+    0x00CC, 0x00D3, 0x00D2, 0x00D5, 0x00F5, 0x0160, 0x0161, 0x00DA, 0x0178, 0x00FF, 0x00DE, 0x00FE, 0x00B7, 0x00B5,
+    0x00B6, 0x00BE, 0x2014, 0x00BC, 0x00BD, 0x00AA, 0x00BA, 0x00AB, 0x25A0, 0x00BB, 0x00B1, 0,
+};
+
+// Label bytes as Unicode: ASCII, and the upper half as Roman-8 or, for any
+// other symbol set, ISO 8859-1.
+char32_t code_of(unsigned char c, int symbol_set)
+{
+    if (c < 0x80)
+        return c;
+    if (c < 0xA0)
+        return 0;
+    return symbol_set == 277 ? roman8_upper[c - 0xA0] : c;
+}
 
 }  // namespace
 
@@ -49,7 +68,7 @@ void Plotter::select_font(Font_Selection& font)
             return;
         }
         switch (static_cast<int>(kind)) {
-        case 1: break;  // symbol set: labels are read as ISO 8859-1
+        case 1: font.symbol_set = static_cast<int>(value); break;
         case 2: font.spacing = value == 1 ? 1 : 0; break;
         case 3: if (value > 0) font.pitch = std::min(value, 1000.0); break;
         case 4: if (value > 0) font.height = std::min(value, 10000.0); break;
@@ -75,6 +94,7 @@ Plotter::Label_Font Plotter::label_font(bool alternate) const
     if (is_stick(font.typeface) || !settings_.fonts)
         return f;
     f.outline = true;
+    f.symbol_set = font.symbol_set;
     f.face.family = font.spacing == 0 ? Face_Request::mono : is_serif(font.typeface) ? Face_Request::serif
                                                                                       : Face_Request::sans;
     f.face.bold = font.weight > 0 && font.weight < 9999;
@@ -96,7 +116,7 @@ double Plotter::advance(const Label_Font& font, unsigned char c)
     const double extra = extra_space_ * 1.5 * font.w;
     if (!font.outline)
         return 1.5 * font.w + extra;
-    const Glyph_Outline* glyph = settings_.fonts->glyph(font.face, code_of(c));
+    const Glyph_Outline* glyph = settings_.fonts->glyph(font.face, code_of(c, font.symbol_set));
     if (!glyph)  // the face is not installed: the stroke font's cell
         return 1.5 * font.w + extra;
     return glyph->advance * font.em * font.x_scale + extra;
@@ -110,6 +130,25 @@ void Plotter::label()
         label_text_.resize(max_label_bytes);
         reader_->count_damaged();
     }
+    draw_label_text();
+}
+
+// SM: the symbol centred on the point just reached, the pen left there.
+void Plotter::draw_symbol()
+{
+    const Point at = position_;
+    const int origin = label_origin_;
+    std::string text(1, static_cast<char>(symbol_));
+    label_text_.swap(text);
+    label_origin_ = 5;
+    draw_label_text();
+    label_text_.swap(text);
+    label_origin_ = origin;
+    position_ = at;
+}
+
+void Plotter::draw_label_text()
+{
     flush_line();
     double run = run_, rise = rise_;
     if (direction_relative_) {
@@ -189,7 +228,7 @@ void Plotter::label()
         if (text_path_ == 1 || text_path_ == 2)
             pen = {pen.x + p.x * distance, pen.y + p.y * distance};
         const Label_Font& f = font();
-        const Glyph_Outline* glyph = f.outline ? settings_.fonts->glyph(f.face, code_of(c)) : nullptr;
+        const Glyph_Outline* glyph = f.outline ? settings_.fonts->glyph(f.face, code_of(c, f.symbol_set)) : nullptr;
         if (pen_ != 0 && glyph) {
             // An outline glyph, filled with the pen.
             outline.clear();

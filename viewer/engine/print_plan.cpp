@@ -60,9 +60,18 @@ Page_Plan plan_page(const Tile_Store& store, const Print_Part& part, std::int32_
                     std::int32_t page_height, bool no_enlargement)
 {
     const bool can_turn = store.tile_width == rotation_tile_side && store.tile_height == rotation_tile_side;
+    return plan_page_as_laid_out(store, part,
+                                 plan_print(part.width, part.height, page_width, page_height, no_enlargement, can_turn));
+}
+
+Page_Plan plan_page_as_laid_out(const Tile_Store& store, const Print_Part& part, const Print_Layout& decided)
+{
     Page_Plan plan{};
-    plan.layout = plan_print(part.width, part.height, page_width, page_height, no_enlargement, can_turn);
+    plan.layout = decided;
     Print_Layout& layout = plan.layout;
+    const bool swap = orientation_flags(layout.orientation).swap;
+    layout.part_width = swap ? part.height : part.width;
+    layout.part_height = swap ? part.width : part.height;
 
     // The part's place in the oriented picture: flips mirror it inside the
     // tile grid, a swap exchanges the axes.

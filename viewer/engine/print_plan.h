@@ -47,6 +47,9 @@ struct Page_Plan {
 };
 Page_Plan plan_page(const Tile_Store& store, const Print_Part& part, std::int32_t page_width,
                     std::int32_t page_height, bool no_enlargement);
+// The plan for a layout the caller has decided: its orientation (0, or a
+// quarter turn clockwise with 512 x 512 tiles) and output size are kept.
+Page_Plan plan_page_as_laid_out(const Tile_Store& store, const Print_Part& part, const Print_Layout& decided);
 // The tiles the planned part covers in the oriented grid.
 Band_Grid band_grid(const Tile_Store& store, const Print_Layout& layout);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "viewer/engine/bitmap.h"
 #include "viewer/engine/file_list.h"
 #include "viewer/engine/mup_pipeline.h"
 #include "viewer/engine/print_band.h"
@@ -89,7 +90,9 @@ std::int32_t render_scaled(Band_Reader& reader, std::uint32_t band_line_bytes, s
 
 // Everything after the header: the checks that need the page, then the page.
 // The caller owns the file and the store, so every return here is clean.
-std::int32_t print_page(Tlc_Store& store, Line_Sink& sink, const Print_Part* part, bool no_enlargement)
+// exact: 0 lays out by the engine's rule, 1 unturned and 2 turned onto
+// exactly the sink's page.
+std::int32_t print_page(Tlc_Store& store, Line_Sink& sink, const Print_Part* part, bool no_enlargement, int exact)
 {
     Print_Part cut = part ? *part : Print_Part{0, 0, store.width, store.height};
     if (!fit_part_to_image(cut, store.width, store.height)) {
@@ -100,7 +103,12 @@ std::int32_t print_page(Tlc_Store& store, Line_Sink& sink, const Print_Part* par
         support::error_report(no_printable_area, 1);
         return 1;
     }
-    const Page_Plan plan = plan_page(store, cut, sink.page_width, sink.page_height, no_enlargement);
+    Print_Layout decided{};
+    decided.orientation = exact == 2 ? orientation_turn_clockwise : 0;
+    decided.output_width = sink.page_width;
+    decided.output_height = sink.page_height;
+    const Page_Plan plan = exact != 0 ? plan_page_as_laid_out(store, cut, decided)
+                                      : plan_page(store, cut, sink.page_width, sink.page_height, no_enlargement);
     const Print_Layout& layout = plan.layout;
     const Band_Grid grid = band_grid(store, layout);
 
@@ -152,7 +160,9 @@ std::int32_t print_page(Tlc_Store& store, Line_Sink& sink, const Print_Part* par
 
 }  // namespace
 
-std::int32_t render_print(const char* path, Line_Sink* sink, const Print_Part* part, bool no_enlargement)
+namespace {
+
+std::int32_t render_file(const char* path, Line_Sink* sink, const Print_Part* part, bool no_enlargement, int exact)
 {
     sink->reserved = nullptr;
     const Open_File file(path, "rb", open_context);
@@ -165,9 +175,25 @@ std::int32_t render_print(const char* path, Line_Sink* sink, const Print_Part* p
         support::error_report(invalid_input, 1);
     } else {
         store.set_tile_geometry();
-        status = print_page(store, *sink, part, no_enlargement);
+        const bool turnable = store.tile_width == rotation_tile_side && store.tile_height == rotation_tile_side;
+        if (exact == 2 && !turnable)
+            support::error_report(invalid_input, 1);
+        else
+            status = print_page(store, *sink, part, no_enlargement, exact);
     }
     return status;
+}
+
+}  // namespace
+
+std::int32_t render_print(const char* path, Line_Sink* sink, const Print_Part* part, bool no_enlargement)
+{
+    return render_file(path, sink, part, no_enlargement, 0);
+}
+
+std::int32_t render_print_exact(const char* path, Line_Sink* sink, bool turned)
+{
+    return render_file(path, sink, nullptr, false, turned ? 2 : 1);
 }
 
 Print_Result render_print_image(Tlc_Store& image, Line_Sink* sink, const Print_Part* part, bool no_enlargement)
@@ -175,7 +201,7 @@ Print_Result render_print_image(Tlc_Store& image, Line_Sink* sink, const Print_P
     sink->reserved = nullptr;
     const support::Report_Capture reports;
     Print_Result result;
-    result.status = print_page(image, *sink, part, no_enlargement);
+    result.status = print_page(image, *sink, part, no_enlargement, 0);
     if (reports.reported())
         result.message = reports.text();
     return result;

@@ -42,6 +42,11 @@ inline std::uint32_t sink_line_bytes(const Line_Sink& sink)
 // 1 when a tile could not be read: the page is still printed whole, that
 // tile blank, and the store has reported why.
 std::int32_t render_print(const char* path, Line_Sink* sink, const Print_Part* part, bool no_enlargement);
+// Renders the whole image turned a quarter clockwise or not, as the caller
+// decided, scaled to exactly the sink's page (its proportions are the
+// caller's business). Turning needs 512 x 512 tiles: with others it is
+// "Input file invalid". Returns as render_print.
+std::int32_t render_print_exact(const char* path, Line_Sink* sink, bool turned);
 
 class Tlc_Store;
 

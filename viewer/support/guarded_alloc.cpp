@@ -407,11 +407,42 @@ std::string diagnostics_file_path()
     return (state / "corvina" / "diagnostics.log").string();
 }
 
+void keep_diagnostics_tail(const std::string& path, std::uintmax_t cap)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size <= cap)
+        return;
+    // The newest half of the cap, from the first whole line on, replaces the
+    // file through a rename, so a cut never leaves half a file.
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in)
+        return;
+    const long keep = static_cast<long>(cap / 2);
+    std::string tail(static_cast<std::size_t>(keep), '\0');
+    const bool read = std::fseek(in, -keep, SEEK_END) == 0 && std::fread(tail.data(), 1, tail.size(), in) == tail.size();
+    std::fclose(in);
+    if (!read)
+        return;
+    const std::size_t start = tail.find('\n');
+    tail.erase(0, start == std::string::npos ? 0 : start + 1);
+    const std::string part = path + ".part";
+    std::FILE* out = std::fopen(part.c_str(), "wb");
+    if (!out)
+        return;
+    const bool written = std::fwrite(tail.data(), 1, tail.size(), out) == tail.size();
+    if (std::fclose(out) == 0 && written)
+        std::filesystem::rename(part, path, error);
+    else
+        std::filesystem::remove(part, error);
+}
+
 void dump_used_blocks_at_exit()
 {
     std::string path = diagnostics_file_path();
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    keep_diagnostics_tail(path, diagnostics_file_cap);
     std::fflush(stdout);
     if (std::freopen(path.c_str(), "a", stdout))
         dump_used_blocks();

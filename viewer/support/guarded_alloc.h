@@ -37,8 +37,14 @@ struct Release_Ticket {
 
 // Lists the used slots on standard output.
 void dump_used_blocks();
-// Reopens standard output for appending on the diagnostics file and dumps.
+// Reopens standard output for appending on the diagnostics file and dumps;
+// a file grown beyond diagnostics_file_cap bytes first keeps only its newest
+// lines (about half the cap), so that it cannot grow without bound.
 void dump_used_blocks_at_exit();
+inline constexpr std::uintmax_t diagnostics_file_cap = 64 * 1024;
+// The file cut to its newest whole lines, about cap / 2 bytes, when it is
+// larger than cap; left alone otherwise or when it cannot be read.
+void keep_diagnostics_tail(const std::string& path, std::uintmax_t cap);
 // $CORVINA_DIAGNOSTICS_FILE, else $XDG_STATE_HOME/corvina/diagnostics.log,
 // else ~/.local/state/corvina/diagnostics.log.
 std::string diagnostics_file_path();

@@ -1,6 +1,6 @@
 // An installed requester's site: a site folder named by SENDIX_SITE away
 // from the program, and a site file the run may not write.
-#include "app/frm_main.h"
+#include "app/requester_window.h"
 
 #include "form_site.h"
 #include "jobs/job_data_panel.h"
@@ -47,17 +47,17 @@ TEST_F(InstalledSite, SiteVariableNamesTheFolderOfConfigurationAndPens)
     EXPECT_EQ(context.ini_path(), path("Sendix.ini"));
     EXPECT_EQ(context.settings_folder(), path("Settings"));
 
-    auto form = std::make_unique<frmMain>(context);
+    auto form = std::make_unique<RequesterWindow>(context);
     ASSERT_TRUE(form->loaded());
     EXPECT_EQ(form->job_panel()->cboPenTable->count(), 2) << "the pens of the site, not of the program folder";
     EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("pnlRollInfo"))->text(), QStringLiteral("36in Bond: 140 ft"));
-    form->mnuExitRequest_Click();
+    form->exit_request();
     EXPECT_TRUE(site_file().startsWith("[GENERAL]\r\n"));
     EXPECT_TRUE(QDir(program.path()).isEmpty()) << "nothing is written beside the program";
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST_F(InstalledSite, ReadOnlySiteFileIsLeftWholeAndSaidOnceInTheStatusLine)
+TEST_F(InstalledSite, ReadOnlySiteFileIsLeftWholeAndSaidForTheWholeRun)
 {
     write_ini("SaveRequest=yes\r\n");
     const QByteArray before = site_file();
@@ -68,14 +68,23 @@ TEST_F(InstalledSite, ReadOnlySiteFileIsLeftWholeAndSaidOnceInTheStatusLine)
         context.can_write_site_file = [](const QString &) { return false; };
     const QStringList entries_before = QDir(site.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
-    auto form = std::make_unique<frmMain>(context);
+    auto form = std::make_unique<RequesterWindow>(context);
     ASSERT_TRUE(form->loaded());
-    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("pnlRollInfo"))->text(),
-              LoadResString(str::ConfigReadOnly) + u' ' + path("Sendix.ini"));
-    form->Form_Activate();
+    const QString notice = LoadResString(str::ConfigReadOnly) + u' ' + path("Sendix.ini");
+    auto *field = form->findChild<QLabel *>(QStringLiteral("pnlSiteFileNotice"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), notice);
+    EXPECT_FALSE(field->isHidden());
+    // The roll line's refresh, every 5 s, leaves the notice where it is.
+    form->roll_timer_fired();
+    form->title_clicked();
+    EXPECT_EQ(field->text(), notice);
+    EXPECT_FALSE(field->isHidden());
+    EXPECT_NE(form->findChild<QLabel *>(QStringLiteral("pnlRollInfo"))->text(), notice);
+    form->activate();
     QString folder = path("plots/sub");
-    form->NewLoadList(folder);
-    form->mnuExitRequest_Click();
+    form->load_folder(folder);
+    form->exit_request();
 
     EXPECT_TRUE(dialogs.shown.empty()) << "no message box, at load or at exit";
     EXPECT_EQ(site_file(), before) << "the site file is unchanged byte for byte";

@@ -29,7 +29,7 @@ LayoutInput roomy()
     return in;
 }
 
-TEST(SizeControls, SplitsTheFilesPanelAroundTheSplitter)
+TEST(lay_out_controls, SplitsTheFilesPanelAroundTheSplitter)
 {
     const LayoutResult out = size_controls(roomy(), 3000);
     EXPECT_FALSE(out.resize_window);
@@ -47,7 +47,7 @@ TEST(SizeControls, SplitsTheFilesPanelAroundTheSplitter)
     EXPECT_EQ(out.title2.top, out.contents.top + out.contents.height + 100);
 }
 
-TEST(SizeControls, KeepsAtLeast1500TwipsEachSideOfTheSplitter)
+TEST(lay_out_controls, KeepsAtLeast1500TwipsEachSideOfTheSplitter)
 {
     EXPECT_EQ(size_controls(roomy(), 200).splitter, 1500);
     EXPECT_EQ(size_controls(roomy(), 7000).splitter, 7500 - 1500);
@@ -58,7 +58,7 @@ TEST(SizeControls, KeepsAtLeast1500TwipsEachSideOfTheSplitter)
     EXPECT_EQ(size_controls(narrow, 1600).splitter, 2000 - 1500);
 }
 
-TEST(SizeControls, ShrunkWindowGrowsBackToTheJobFrame)
+TEST(lay_out_controls, ShrunkWindowGrowsBackToTheJobFrame)
 {
     LayoutInput small = roomy();
     small.inner_width = 6000;
@@ -74,7 +74,7 @@ TEST(SizeControls, ShrunkWindowGrowsBackToTheJobFrame)
 
 // The frame keeps its margin from the window's right edge, the banner and
 // the roll line, also when the window is shrunk to its minimum.
-TEST(SizeControls, JobFrameKeepsItsMarginsAtTheMinimumSize)
+TEST(lay_out_controls, JobFrameKeepsItsMarginsAtTheMinimumSize)
 {
     LayoutInput small = roomy();
     small.job_margin = 150;
@@ -105,7 +105,7 @@ TEST(SizeControls, JobFrameKeepsItsMarginsAtTheMinimumSize)
     EXPECT_EQ(wide.job.left, 12000 - 150 - 4500);
 }
 
-TEST(SizeControls, ScanModeCentresTheJobFrame)
+TEST(lay_out_controls, ScanModeCentresTheJobFrame)
 {
     LayoutInput scan = roomy();
     scan.scan_mode = true;

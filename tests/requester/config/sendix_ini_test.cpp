@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace sendix {
@@ -122,9 +124,68 @@ TEST(IniEnvironment, DefaultsAndTempFolder)
     EXPECT_EQ(temp_folder(c, env), QStringLiteral("/scratch/Work"));
 
     c = parse("TempDir=%NOSUCH\r\n", context);
-    EXPECT_EQ(temp_folder(c, env), system_temp_folder());
+    EXPECT_EQ(temp_folder(c, env), user_temp_folder(env));
     c = parse("TempDir=/var/tmp/\r\n", context);
     EXPECT_EQ(temp_folder(c, env), QStringLiteral("/var/tmp"));
+}
+
+// TempDir=%TMPDIR, as an installed site has it: the variable's folder with
+// its case, else a folder of the user's own in the runtime or cache folder.
+TEST(IniEnvironment, TempDirOfTheUsersOwn)
+{
+    QTemporaryDir scratch;
+    const QString s = scratch.path();
+    ASSERT_TRUE(QDir(s).mkpath(QStringLiteral("Tmp/Mixed")));
+    ASSERT_TRUE(QDir(s).mkpath(QStringLiteral("Run")));
+    ASSERT_TRUE(QDir(s).mkpath(QStringLiteral("Linked")));
+    ASSERT_TRUE(QFile::link(s + QStringLiteral("/Linked"), s + QStringLiteral("/Run/sendix")) ||
+                QFileInfo(s + QStringLiteral("/Run/sendix")).isSymLink());
+    ASSERT_TRUE(QDir(s).mkpath(QStringLiteral("Run2")));
+    const struct {
+        QStringList env;
+        QString folder;
+    } cases[] = {
+        {{QStringLiteral("TMPDIR=") + s + QLatin1String("/Tmp/Mixed/")}, s + QLatin1String("/Tmp/Mixed")},
+        {{QStringLiteral("TMPDIR="), QStringLiteral("XDG_RUNTIME_DIR=") + s + QLatin1String("/Run2")}, s + QLatin1String("/Run2/sendix")},
+        // A link where the folder should be is not the user's own folder.
+        {{QStringLiteral("XDG_RUNTIME_DIR=") + s + QLatin1String("/Run"), QStringLiteral("XDG_CACHE_HOME=") + s + QLatin1String("/Cache")}, s + QLatin1String("/Cache/sendix")},
+        {{QStringLiteral("HOME=") + s + QLatin1String("/Home")}, s + QLatin1String("/Home/.cache/sendix")},
+    };
+    const IniContext context = context_for(QStringLiteral("/prog"));
+    const SendixConfig c = parse("TempDir=%tmpdir\r\n", context);
+    for (const auto &one : cases) {
+        EXPECT_EQ(temp_folder(c, one.env), one.folder) << one.env.join(u' ').toStdString();
+        const QFileInfo made(one.folder);
+        EXPECT_TRUE(made.isDir() && !made.isSymLink()) << one.folder.toStdString();
+        if (one.folder.endsWith(QLatin1String("/sendix")))
+            EXPECT_EQ(made.permissions() & 0x0077, 0) << "only the user reaches " << one.folder.toStdString();
+    }
+}
+
+// A shared recent-job folder (sticky, as an installed site's) keeps one
+// folder per user; any other is used as it is.
+TEST(IniRecall, SharedFolderKeepsUsersApart)
+{
+    QTemporaryDir scratch;
+    const QString s = scratch.path();
+    const IniContext context = context_for(QStringLiteral("/prog"));
+    ASSERT_TRUE(QDir(s).mkpath(QStringLiteral("Plain")));
+    SendixConfig c = parse(("RecallDir=" + s + "/Plain\r\n").toUtf8().constData(), context);
+    EXPECT_EQ(recall_folder(c), s + QLatin1String("/Plain"));
+
+    ASSERT_TRUE(QDir(s).mkpath(QStringLiteral("Shared")));
+    ASSERT_EQ(::chmod(QFile::encodeName(s + QLatin1String("/Shared")).constData(), 01777), 0);
+    c = parse(("RecallDir=" + s + "/Shared\r\n").toUtf8().constData(), context);
+    const QString own = s + QLatin1String("/Shared/") + login_name();
+    EXPECT_EQ(recall_folder(c), own);
+    EXPECT_TRUE(QFileInfo(own).isDir());
+    EXPECT_EQ(QFileInfo(own).permissions() & 0x0077, 0);
+    EXPECT_EQ(recall_folder(c), own) << "and found again";
+
+    // Someone else's entry of that name (here a link) receives nothing.
+    ASSERT_TRUE(QDir(own).removeRecursively());
+    ASSERT_TRUE(QFile::link(s + QLatin1String("/Plain"), own));
+    EXPECT_TRUE(recall_folder(c).isEmpty());
 }
 
 TEST(IniMasterPassword, PasswordAndFourFlags)

@@ -1,5 +1,6 @@
 // Job files: written whole, read whole or refused, and what reading a job back restores.
 #include "jobfile/job_file.h"
+#include "jobfile/job_record_rules.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -261,15 +262,15 @@ TEST(JobReadBack, ListEntriesAreChosenByTheFirstContainingTheValue)
 
 TEST_F(JobFolder, PointerFileHoldsTheShortPathAndOneLineEnd)
 {
-    const PointerFileResult written = write_pointer_file(dir.path().toStdString(), "Long name plot.plt",
-                                                         "/plots/Long name plot.plt");
+    const PointerFileResult written = write_pointer_file(dir.path().toStdString(), pointer_file_name("plan.plt"),
+                                                         "/plots/plan.plt");
     ASSERT_TRUE(written.ok) << written.error;
-    EXPECT_EQ(written.file_name, "Long name plot.PTR");
-    EXPECT_EQ(contents("Long name plot.PTR"), "/plots/Long name plot.plt\r\n");
+    EXPECT_EQ(written.file_name, "plan.PTR");
+    EXPECT_EQ(contents("plan.PTR"), "/plots/plan.plt\r\n");
     // Two files of one base: the later wins.
-    ASSERT_TRUE(write_pointer_file(dir.path().toStdString(), "Long name plot.cgm", "/b").ok);
-    EXPECT_EQ(contents("Long name plot.PTR"), "/b\r\n");
-    EXPECT_FALSE(write_pointer_file(path("missing"), "a.plt", "/a").ok);
+    ASSERT_TRUE(write_pointer_file(dir.path().toStdString(), pointer_file_name("plan.cgm"), "/b").ok);
+    EXPECT_EQ(contents("plan.PTR"), "/b\r\n");
+    EXPECT_FALSE(write_pointer_file(path("missing"), "a.PTR", "/a").ok);
 }
 
 TEST(JobFile, PenFileLiesBesideTheJob)

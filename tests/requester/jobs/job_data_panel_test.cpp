@@ -73,7 +73,7 @@ TEST_F(JobPanel, StartValuesAndCaptions)
     EXPECT_EQ(panel->txtRequestDate->maxLength(), 40);
     EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2026-12-31"));
     EXPECT_EQ(panel->txtRequestTime->text(), QStringLiteral("23:59"));
-    EXPECT_EQ(panel->lblCopies->text(), QStringLiteral("# of &Copies:"));
+    EXPECT_EQ(panel->lblCopies->text(), QStringLiteral("# of Copie&s:"));
     EXPECT_EQ(panel->lblTime->text(), QStringLiteral("Requested &Time:"));
     EXPECT_EQ(panel->chkFoldSet->text(), QStringLiteral("Fold Set"));
     EXPECT_FALSE(panel->chkCollate->isChecked());
@@ -144,11 +144,9 @@ TEST_F(JobPanel, ShowsAndCollectsEveryValue)
     EXPECT_EQ(panel->collect().scale, QStringLiteral("12.5%"));
     EXPECT_FALSE(panel->collect().force_size);
     job.force_size = true;
-    job.force_size_suppressed = true;
     panel->show(job);
     EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("Force Size"));
     EXPECT_TRUE(panel->collect().force_size);
-    EXPECT_TRUE(panel->collect().force_size_suppressed);
 }
 
 TEST_F(JobPanel, TabFollowsTheRowsAsLaidOut)
@@ -269,7 +267,7 @@ TEST_F(JobPanel, ScaleBoxTakesOnlyDigitsPercentAndPoint)
     EXPECT_FALSE(JobDataPanel::scale_key_accepted(QChar(u'-')));
 }
 
-TEST_F(JobPanel, ForceSizeOpensTheScreenUnlessALoadedJobPutItThere)
+TEST_F(JobPanel, ForceSizeOpensTheScreenEvenWhenALoadedJobPutItThere)
 {
     panel->cboPrintScale->setCurrentIndex(0);
     panel->cboPrintScale_Click(0);
@@ -277,15 +275,16 @@ TEST_F(JobPanel, ForceSizeOpensTheScreenUnlessALoadedJobPutItThere)
     // Leaving the box keeps "Force Size" as chosen.
     panel->cboPrintScale_LostFocus();
     EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("Force Size"));
-    // A loaded job's "Force Size" survives leaving the box too.
+    // A loaded job's "Force Size" is shown without opening the screen and
+    // survives leaving the box; the user's first choice of it opens it.
     JobData loaded = panel->collect();
-    loaded.force_size_suppressed = true;
+    loaded.force_size = true;
     panel->show(loaded);
+    EXPECT_EQ(force_size_shown, 1);
     panel->cboPrintScale_LostFocus();
     EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("Force Size"));
     panel->cboPrintScale_Click(0);
-    EXPECT_EQ(force_size_shown, 1);
-    EXPECT_FALSE(panel->collect().force_size_suppressed);
+    EXPECT_EQ(force_size_shown, 2);
 }
 
 TEST_F(JobPanel, SubmitChecksRequiredFieldsThenFiles)
@@ -351,19 +350,36 @@ TEST_F(JobPanel, PullDownTakesFreeEntriesAndAsksForAGuardedOnesPassword)
     EXPECT_TRUE(panel->txtRequester->isHidden());
     panel->cboRequester->setCurrentIndex(0);
     panel->cboRequester_Click(0);
-    EXPECT_EQ(panel->txtRequester->text().trimmed(), QStringLiteral("Ann"));
-    EXPECT_EQ(panel->txtRequester->text().size(), 30);
+    EXPECT_EQ(panel->collect().requester.trimmed(), QStringLiteral("Ann"));
+    EXPECT_EQ(panel->collect().requester.size(), 30);
     // A cancelled password keeps the previous entry.
     panel->cboRequester->setCurrentIndex(1);
     panel->cboRequester_Click(1);
     EXPECT_EQ(panel->cboRequester->currentIndex(), 0);
-    EXPECT_EQ(panel->txtRequester->text().trimmed(), QStringLiteral("Ann"));
+    EXPECT_EQ(panel->collect().requester.trimmed(), QStringLiteral("Ann"));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Kind::Password);
     dialogs.passwords.push_back(QStringLiteral(" PW "));
     panel->cboRequester->setCurrentIndex(1);
     panel->cboRequester_Click(1);
-    EXPECT_EQ(panel->txtRequester->text().trimmed(), QStringLiteral("Bob"));
+    EXPECT_EQ(panel->collect().requester.trimmed(), QStringLiteral("Bob"));
+    // The choice is the panel's own, not a hidden box's: whatever that box
+    // holds, the job goes out with the entry chosen.
+    panel->txtRequester->setText(QStringLiteral("Mallory"));
+    EXPECT_EQ(panel->collect().requester.trimmed(), QStringLiteral("Bob"));
+
+    // A job shown puts its requester in and the list shows its entry; back
+    // to a text box, the text goes there.
+    JobData job = panel->collect();
+    job.requester = panel->cboRequester->itemText(0);
+    panel->show(job);
+    EXPECT_EQ(panel->cboRequester->currentIndex(), 0);
+    EXPECT_EQ(panel->collect(), job);
+    config.RequesterPullDown = false;
+    apply(config);
+    EXPECT_FALSE(panel->txtRequester->isHidden());
+    EXPECT_EQ(panel->txtRequester->text(), job.requester);
+    EXPECT_EQ(panel->collect().requester, job.requester);
 }
 
 } // namespace

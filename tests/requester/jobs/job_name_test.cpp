@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,29 @@ TEST(MakeJobName, MissingRequestFolderStillGivesAName)
     const QString name = MakeJobName(QStringLiteral("/nonexistent-request-folder"));
     EXPECT_EQ(name.size(), 8);
     EXPECT_NE(name, QStringLiteral("Error!!!"));
+}
+
+TEST(JobNameForFolder, KeptWhileFreeInTheNewRequestFolderElseFresh)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir folder(dir.path());
+    EXPECT_EQ(job_name_for_folder(QStringLiteral("KOBEDAMI"), dir.path()), QStringLiteral("KOBEDAMI"));
+    // Taken by a job folder or a file there: a fresh name that is free.
+    for (const bool as_folder : {true, false}) {
+        const QString taken = as_folder ? QStringLiteral("BUFEGAHO") : QStringLiteral("ZIPOLATU");
+        if (as_folder) {
+            ASSERT_TRUE(folder.mkdir(taken));
+        } else {
+            QFile file(folder.filePath(taken));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        const QString name = job_name_for_folder(taken, dir.path());
+        EXPECT_NE(name, taken);
+        EXPECT_EQ(name.size(), 8);
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath(name)));
+    }
+    EXPECT_EQ(job_name_for_folder(QStringLiteral("Error!!!"), dir.path()).size(), 8);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <deque>
 #include <fstream>
+#include <set>
 
 namespace sendix {
 namespace {
@@ -215,18 +216,54 @@ TEST_F(JobWriter, EnglishSizesAreStoredAsTyped)
 TEST_F(JobWriter, LocalRequestWritesPointerFilesNamedByTheFirstDot)
 {
     input.settings.local_request = true;
-    const QString source = plot("Long name plot.plt");
-    input.entries = {source, plot("Long name plot.v2.tif")};
+    const QString source = plot("plan.plt");
+    input.entries = {source, plot("plan.v2.tif")};
     ASSERT_TRUE(write(job_folder()).ok);
-    const QString pointer = QDir(QString::fromStdString(job_folder())).filePath(QStringLiteral("Long name plot.PTR"));
+    const QString pointer = QDir(QString::fromStdString(job_folder())).filePath(QStringLiteral("plan.PTR"));
     QFile file(pointer);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     // Two files with one base yield one pointer file; the later one wins.
-    EXPECT_EQ(file.readAll(), plot("Long name plot.v2.tif").toUtf8() + "\r\n");
-    EXPECT_FALSE(QFile::exists(QDir(QString::fromStdString(job_folder())).filePath(QStringLiteral("Long name plot.plt"))));
+    EXPECT_EQ(file.readAll(), plot("plan.v2.tif").toUtf8() + "\r\n");
+    EXPECT_FALSE(QFile::exists(QDir(QString::fromStdString(job_folder())).filePath(QStringLiteral("plan.plt"))));
     const auto bytes = read_all(job_file());
-    EXPECT_EQ(text(bytes, 0, 8, 12), "Long name pl");
+    EXPECT_EQ(text(bytes, 0, 8, 12), "plan.PTR");
     EXPECT_EQ(text(bytes, 0, 20, 128), source.toStdString());
+}
+
+TEST_F(JobWriter, EveryRecordNamesAFileOfTheJobFolderEvenForLongNames)
+{
+    // Long names, one that would take the short name another file already
+    // has, and a source whose path is longer than the record's Path field.
+    const QString deep = QStringLiteral("plots/") + QString(70, u'd') + u'/' + QString(70, u'e');
+    ASSERT_TRUE(QDir(dir.path()).mkpath(deep));
+    const QString deep_file = QDir(dir.path()).filePath(deep + QStringLiteral("/Ground floor plan.plt"));
+    QFile f(deep_file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("deep");
+    f.close();
+    for (const bool pointers : {false, true}) {
+        SCOPED_TRACE(pointers ? "pointer files" : "copies");
+        input.settings.local_request = pointers;
+        QDir(QString::fromStdString(job_folder())).removeRecursively();
+        QDir().mkpath(QString::fromStdString(job_folder()));
+        input.entries = {plot("Long name plot.plt"), plot("LONGNA~1.PLT"), plot("Long name plot two.tiff"),
+                         plot("a.plt"), deep_file};
+        ASSERT_TRUE(write(job_folder()).ok);
+        const auto bytes = read_all(job_file());
+        ASSERT_EQ(bytes.size(), 5 * job_record_size);
+        std::set<std::string> names;
+        for (std::size_t i = 0; i < 5; ++i) {
+            const std::string name = text(bytes, i, 8, 12);
+            EXPECT_TRUE(QFile::exists(QString::fromStdString(job_folder() + "/" + name))) << name;
+            EXPECT_TRUE(names.insert(name).second) << name << " twice";
+        }
+        // A name that fits keeps it, and a long one does not take it.
+        const std::vector<std::string> expected =
+            pointers ? std::vector<std::string>{"LONGNA~2.PTR", "LONGNA~1.PTR", "LONGNA~3.PTR", "a.PTR", "GROUND~1.PTR"}
+                     : std::vector<std::string>{"LONGNA~2.PLT", "LONGNA~1.PLT", "LONGNA~1.TIF", "a.plt", "GROUND~1.PLT"};
+        for (std::size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(text(bytes, i, 8, 12), expected[i]);
+    }
 }
 
 TEST_F(JobWriter, IgnoredFileIsLeftOutOfTheJob)

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace sendix {
 namespace {
 
@@ -32,7 +30,6 @@ std::vector<QString> names(const std::vector<RecallRow> &rows)
     std::vector<QString> out;
     for (const RecallRow &row : rows)
         out.push_back(row.job_name);
-    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -41,25 +38,29 @@ TEST(RecallList, RecentAndSavedJobsByTheirNames)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QDir d(dir.path());
-    write_job(d.filePath(QStringLiteral("Recall01.Job")), "KOBEDAMI", "Anna");
-    write_job(d.filePath(QStringLiteral("RECALL02.JOB")), "BUFEGAHO", "Ben");
+    // Written oldest first and in an order the folder need not keep.
     write_job(d.filePath(QStringLiteral("Recall test.JOB")), "SAVEDJOB", "Carl");
     write_job(d.filePath(QStringLiteral("Site Plan 2.JOB")), "PLANJOB1", "Dora");
+    write_job(d.filePath(QStringLiteral("Recall03.Job")), "ZULUJOBS", "Eva");
+    write_job(d.filePath(QStringLiteral("RECALL02.JOB")), "BUFEGAHO", "Ben");
+    write_job(d.filePath(QStringLiteral("Recall01.Job")), "KOBEDAMI", "Anna");
+    write_job(d.filePath(QStringLiteral("arch Plan.Job")), "ARCHJOB1", "Fay");
     QFile junk(d.filePath(QStringLiteral("Broken.JOB")));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a job file");
     junk.close();
 
     const auto recent = DisplayJobs(dir.path(), true);
-    // A saved job named "Recall test" is recent, by the job name stored in it.
-    EXPECT_EQ(names(recent), (std::vector<QString>{"BUFEGAHO", "KOBEDAMI", "SAVEDJOB"}));
+    // By name: newest first, as the names number them. A saved job named
+    // "Recall test" is recent, shown by the job name stored in it.
+    EXPECT_EQ(names(recent), (std::vector<QString>{"SAVEDJOB", "KOBEDAMI", "BUFEGAHO", "ZULUJOBS"}));
     const auto saved = DisplayJobs(dir.path(), false);
-    ASSERT_EQ(names(saved), (std::vector<QString>{"Site Plan 2"}));
-    EXPECT_EQ(saved[0].requester, QStringLiteral("Dora"));
-    EXPECT_EQ(saved[0].distribution, QStringLiteral("Office"));
-    EXPECT_EQ(saved[0].path, d.filePath(QStringLiteral("Site Plan 2.JOB")));
-    EXPECT_FALSE(saved[0].date.isEmpty());
-    EXPECT_FALSE(saved[0].time.isEmpty());
+    ASSERT_EQ(names(saved), (std::vector<QString>{"arch Plan", "Site Plan 2"}));
+    EXPECT_EQ(saved[1].requester, QStringLiteral("Dora"));
+    EXPECT_EQ(saved[1].distribution, QStringLiteral("Office"));
+    EXPECT_EQ(saved[1].path, d.filePath(QStringLiteral("Site Plan 2.JOB")));
+    EXPECT_FALSE(saved[1].date.isEmpty());
+    EXPECT_FALSE(saved[1].time.isEmpty());
 
     EXPECT_TRUE(DisplayJobs(d.filePath(QStringLiteral("missing")), true).empty());
 }

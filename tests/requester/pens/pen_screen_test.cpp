@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -152,6 +153,22 @@ TEST_F(PenScreen, ResolutionSavedBecomesTheChosenTableAndItsFile)
     EXPECT_EQ(pens.in_use, answer);
     EXPECT_FALSE(s->PenInfoChanged());
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(PenScreen, TableSavedWithoutThePenExtensionGetsItAndIsAPenFileOfItsFolder)
+{
+    auto s = screen();
+    for (const char *name : {"Thick", "Thick.txt", "Wide.pen"}) {
+        answer = file(name);
+        ASSERT_TRUE(s->cmdSave_Click()) << name;
+        const QString saved = pen_file_save_path(answer);
+        EXPECT_EQ(pens.chosen, saved);
+        EXPECT_EQ(pens.in_use, saved);
+        EXPECT_TRUE(pen_files(folder.path()).contains(saved)) << name;
+        EXPECT_FALSE(QFileInfo::exists(answer) && answer != saved) << "nothing is written under the bare name";
+    }
+    EXPECT_EQ(pens.chosen, file("Wide.pen"));
+    EXPECT_EQ(pen_file_save_path(file("Thick")), file("Thick.Pen"));
 }
 
 TEST_F(PenScreen, ChoosingInOneSelectedRowGivesAllSelectedRowsTheItem)

@@ -115,8 +115,7 @@ protected:
     void SetUp() override
     {
         list = new QComboBox(&window);
-        box = new QLineEdit(&window);
-        choice.set_controls(list, box);
+        choice.set_list(list);
         choice.attach(entries, master);
         choice.fill();
     }
@@ -138,7 +137,7 @@ protected:
         });
     }
 
-    QString chosen() const { return box->text().trimmed(); }
+    QString chosen() const { return choice.chosen().trimmed(); }
 
     // The application before any widget.
     struct ApplicationFirst {
@@ -150,14 +149,13 @@ protected:
     MasterPassword master;
     PullDownChoice choice{dialogs, QStringLiteral("frmDeleteEntry")};
     QComboBox *list = nullptr;
-    QLineEdit *box = nullptr;
 };
 
 TEST_F(PullDown, EntryPasswordRightWrongCancelledAndInOtherCase)
 {
     click(0);
     EXPECT_EQ(chosen(), QStringLiteral("Ann"));
-    EXPECT_EQ(box->text().size(), 30);
+    EXPECT_EQ(choice.chosen().size(), 30);
     EXPECT_TRUE(dialogs.shown.empty());
 
     click(1);  // cancelled: Ann stays, nothing said
@@ -252,7 +250,7 @@ TEST_F(PullDown, RemovingTheSecondEntryLeavesNothingChosen)
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(list->count(), 4);
     EXPECT_EQ(list->currentIndex(), -1);
-    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_TRUE(choice.chosen().isEmpty());
     // Cy moved up and kept its own password.
     dialogs.passwords = {QStringLiteral("c3")};
     click(1);

@@ -1,6 +1,7 @@
 // The force-size screen with scripted dialogs: defaults, schemes in the
 // Settings folder, units, placement and margins, limits, key rules, Save As
 // and Delete, and scheme files that must not change anything.
+#include "schemes/force_size_settings.h"
 #include "schemes/frm_force_size.h"
 
 #include "widgets/scripted_dialogs.h"
@@ -135,7 +136,7 @@ TEST_F(ForceSizeScreen, DefaultIsListedFirstAndLoadedWithItsPlacementAndMargins)
     EXPECT_EQ(s->txtMargin[MarginLeft]->text(), QStringLiteral("2.50\""));
     EXPECT_TRUE(s->txtMargin[MarginTop]->isEnabled());
     EXPECT_FALSE(s->txtMargin[MarginRight]->isEnabled());
-    const ForceSizeValues v = s->values();
+    const ForceSizeValues v = force_size_values(s->scheme(), s->ignore_smaller(), 1.0);
     EXPECT_EQ(v.placement, 1);
     EXPECT_DOUBLE_EQ(v.length, 60);
     EXPECT_DOUBLE_EQ(v.force_scale, 50);
@@ -155,7 +156,26 @@ TEST_F(ForceSizeScreen, DefaultIsListedFirstAndLoadedWithItsPlacementAndMargins)
               QStringLiteral("Can not load DEFAULT because the program is currently configured for Metric"));
     choose(*m, "A0 Sheet");
     EXPECT_EQ(m->RollSize->currentText(), QStringLiteral("841 mm"));
-    EXPECT_DOUBLE_EQ(m->values().roll_width, 841 / 25.4);
+    EXPECT_DOUBLE_EQ(force_size_values(m->scheme(), false, 25.4).roll_width, 841 / 25.4);
+}
+
+// The run's values start without a window exactly where the screen starts,
+// so that a force-sized job written before the screen ever opened goes out
+// with what the screen would have shown.
+TEST_F(ForceSizeScreen, RunValuesStartWhereTheScreenStarts)
+{
+    for (const char *units : {"ENGLISH", "METRIC", "Metric", "other"}) {
+        ForceSizeSettings values(settings, QString::fromLatin1(units));
+        EXPECT_EQ(values.scheme(), screen(units)->scheme()) << units << ", no scheme";
+    }
+    write("default.set", scheme_lines("36.0\"", "60.00\"", "50.0%", 1, upper_left_inch));
+    ForceSizeSettings values(settings, QStringLiteral("ENGLISH"));
+    EXPECT_EQ(values.scheme(), screen("ENGLISH")->scheme());
+    EXPECT_EQ(values.values().placement, 1);
+    EXPECT_DOUBLE_EQ(values.values().margins[MarginLeft], 2.5);
+    // A scheme of the other units is not taken: the defaults stay.
+    ForceSizeSettings metric(settings, QStringLiteral("METRIC"));
+    EXPECT_EQ(metric.scheme(), metric.defaults());
 }
 
 TEST_F(ForceSizeScreen, BrokenSchemeFilesAreToldAndChangeNothing)

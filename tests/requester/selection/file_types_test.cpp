@@ -25,6 +25,37 @@ TEST(FileTypeEntries, LabelPatternAndTheJoinedAllEntry)
     EXPECT_EQ(pattern_list(entries[4].pattern).size(), 4);
 }
 
+TEST(FileTypeEntries, PatternIsTheWholeExtensionWordTheKindAlsoReads)
+{
+    // Two- and four-letter words: a pattern cut to three characters showed
+    // "*.PS " (with a blank) and "*.TIF", hiding .ps and .tiff files even under "All".
+    const QStringList words = {QStringLiteral("PS PS V"), QStringLiteral("TIFF TIFF R"),
+                               QStringLiteral("CALS CALS  R")};
+    const auto entries = file_type_entries(words);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].pattern, QStringLiteral("*.PS"));
+    EXPECT_EQ(entries[1].pattern, QStringLiteral("*.TIFF"));
+    EXPECT_EQ(entries[2].pattern, QStringLiteral("*.CALS"));
+    EXPECT_EQ(entries[3].pattern, QStringLiteral("*.PS;*.TIFF;*.CALS"));
+    EXPECT_EQ(convert_kind(words, QStringLiteral("/d/a.ps")), QStringLiteral("V"));
+    EXPECT_EQ(convert_kind(words, QStringLiteral("/d/b.tiff")), QStringLiteral("R"));
+    EXPECT_EQ(convert_kind(words, QStringLiteral("/d/b.tif")), QString());
+}
+
+TEST(FileTypeFilter, StartsAtAllAndTakesOnlyItsOwnEntries)
+{
+    FileTypeFilter filter;
+    EXPECT_EQ(filter.patterns(), QStringList{QStringLiteral("*")});
+    filter.set_types(types, QStringLiteral("All"));
+    EXPECT_EQ(filter.chosen(), 4);
+    EXPECT_EQ(filter.patterns().size(), 4);
+    EXPECT_TRUE(filter.choose(2));
+    EXPECT_EQ(filter.patterns(), QStringList{QStringLiteral("*.TIF")});
+    EXPECT_FALSE(filter.choose(5));
+    EXPECT_FALSE(filter.choose(-1));
+    EXPECT_EQ(filter.chosen(), 2);
+}
+
 TEST(FileTypeEntries, NoTypesStillGiveAnAllEntryThatShowsFiles)
 {
     const auto entries = file_type_entries({});

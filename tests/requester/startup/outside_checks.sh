@@ -86,6 +86,29 @@ out=$(env -u DISPLAY QT_QPA_PLATFORM=xcb "$sendix" --help 2>/dev/null)
 code=$?
 [ "$code" -eq 0 ] || fail "--help: exit status $code"
 echo "$out" | grep -q '/S <scan.zor>' || fail "--help: no usage lines"
+echo "$out" | grep -q '^  sendix \[Options\] \[<file>\]$' || fail "--help: does not name the installed program"
+echo "$out" | grep -q 'Sendix.exe' && fail "--help: names Sendix.exe"
+
+# --make-site's statuses, as the README and the man page give them: 2 for a
+# wrong command line, 1 for a missing group or Sendix.ini, 0 when made.
+made=$work/made
+mkdir -p "$made"
+printf '[GENERAL]\r\nRecallDir=%s/srv/Recall\r\nTempDir=%%TMPDIR\r\n\r\n[MultiplePrinters]\r\nRequestDir0=%s/srv/P/Request\r\nStatusDir0=%s/srv/P/Status\r\nMachineType0=4650\r\n' \
+    "$made" "$made" "$made" >"$made/Sendix.ini"
+group=$(id -gn)
+while read -r expected args; do
+    # shellcheck disable=SC2086 # the table's arguments split at blanks
+    env -u DISPLAY "$sendix" --make-site $args >/dev/null 2>&1
+    code=$?
+    [ "$code" -eq "$expected" ] || fail "--make-site $args: exit status $code, not $expected"
+done <<TABLE
+2
+2 $made
+1 $made no-such-group-here
+1 $work/nowhere $group
+0 $made $group
+TABLE
+[ "$(stat -c %a "$made/srv/P/Request")" = 2770 ] || fail "--make-site: request folder mode $(stat -c %a "$made/srv/P/Request")"
 
 # 1. /S alone: the usage box, then the end.
 "$sendix" /S >/dev/null 2>&1 &
@@ -94,7 +117,7 @@ win=$(window "ZOR Trevalon Usage Error")
 [ -n "$win" ] || fail "/S: no usage box"
 [ -n "$win" ] && press "$win" Return
 finish "/S"
-[ "$code" -ne 0 ] || fail "/S: exit status 0"
+[ "$code" -eq 2 ] || fail "/S: exit status $code, not 2"
 
 # 2. No Sendix.ini beside the program: its message, then the end.
 mkdir -p "$work/empty"
@@ -105,7 +128,7 @@ win=$(window Sendix)
 [ -n "$win" ] || fail "missing Sendix.ini: no message box"
 [ -n "$win" ] && press "$win" Return
 finish "missing Sendix.ini"
-[ "$code" -ne 0 ] || fail "missing Sendix.ini: exit status 0"
+[ "$code" -eq 1 ] || fail "missing Sendix.ini: exit status $code, not 1"
 
 # 3. SaveRequest=no: the file is left byte for byte.
 site "$work/off" no

@@ -41,7 +41,7 @@ protected:
         context.cipher_key = QString::fromLatin1(default_cipher_key);
     }
 
-    // Stands in for frmMain: a window, or none when its load ends the
+    // Stands in for RequesterWindow: a window, or none when its load ends the
     // program with `end_code`.
     MainFormFactory loading_form(std::optional<int> end_code = std::nullopt)
     {

@@ -124,9 +124,11 @@ TEST(RollPage, FitsTurnsOrReducesOntoTheRoll)
         {100000, 5, 7200, false, 1, false, true},       // never less than one line
     };
     for (const auto& c : cases) {
-        const Roll_Page page = plan_roll_page(c.width, c.height, c.roll, c.can_turn);
-        EXPECT_EQ(page.width, c.roll);
-        EXPECT_EQ(page.height, c.page_height) << c.width << "x" << c.height;
+        // A roll of c.roll pixels at 100 dpi, the record's defaults.
+        const Page_Layout page = plan_job_page(Page_Settings{}, c.width, c.height, 100, c.roll / 100.0, c.can_turn);
+        EXPECT_TRUE(page.problem.empty()) << page.problem;
+        EXPECT_EQ(page.page_width, c.roll);
+        EXPECT_EQ(page.page_height, c.page_height) << c.width << "x" << c.height;
         EXPECT_EQ(page.turned, c.turned) << c.width << "x" << c.height;
         EXPECT_EQ(page.reduced, c.reduced) << c.width << "x" << c.height;
     }

@@ -1,5 +1,5 @@
 // A throw-away demo site for the print server's tests: a Sendix.ini with one
-// printer, its request and status folders, job folders made with the
+// printer (or several), their request and status folders, job folders made with the
 // requester's job writer, TLC files made in the test, and zor-spoold run as
 // a process.
 #pragma once
@@ -31,25 +31,34 @@ struct Job_Entry {
 
 class Spool_Site {
 public:
-    explicit Spool_Site(const std::string& name) : scratch(name)
+    explicit Spool_Site(const std::string& name, int printers = 1) : scratch(name)
     {
-        fs::create_directories(request());
-        fs::create_directories(status());
-        write_bytes(scratch / "Sendix.ini", "[GENERAL]\r\nMultipleRequests=True\r\n\r\n[MultiplePrinters]\r\n"
-                                            "RequestDir0=" + request().string() + "\r\nStatusDir0=" + status().string() +
-                                            "\r\nMachineType0=4650\r\n\r\n[ConvertTypes]\r\nType0=HPGL PLT V\r\n"
-                                            "Type1=TIFF TIF R\r\n\r\n");
-        set_roll("36\" Bond roll, 212 ft left - Ready\r\n");
+        std::string table;
+        for (in_use = 0; in_use < printers; ++in_use) {
+            fs::create_directories(request());
+            fs::create_directories(status());
+            const std::string n = std::to_string(in_use);
+            table += "RequestDir" + n + "=" + request().string() + "\r\nStatusDir" + n + "=" + status().string() +
+                     "\r\nMachineType" + n + "=" + machine_type() + "\r\n";
+            set_roll("36\" Bond roll, 212 ft left - Ready\r\n");
+        }
+        in_use = 0;
+        write_bytes(scratch / "Sendix.ini", "[GENERAL]\r\nMultipleRequests=True\r\n\r\n[MultiplePrinters]\r\n" + table +
+                                            "\r\n[ConvertTypes]\r\nType0=HPGL PLT V\r\nType1=TIFF TIF R\r\n\r\n");
     }
 
     Scratch scratch;
-    fs::path printer() const { return scratch / "Printers"; }
+    // The printer the folders below and make_job are about (0 unless set).
+    int in_use = 0;
+    std::string machine_type() const { return in_use == 0 ? "4650" : "4650-" + std::to_string(in_use); }
+    fs::path printer() const { return scratch / (in_use == 0 ? "Printers" : "Printers" + std::to_string(in_use)); }
     fs::path request() const { return printer() / "Request"; }
     fs::path status() const { return printer() / "Status"; }
     fs::path printed() const { return printer() / "Printed"; }
     fs::path rejected() const { return printer() / "Rejected"; }
     fs::path printing() const { return printer() / "Printing"; }
-    fs::path output() const { return scratch / "Output" / "4650"; }
+    fs::path stale() const { return printer() / "Stale"; }
+    fs::path output() const { return scratch / "Output" / machine_type(); }
     fs::path log() const { return scratch / "Output" / "zor-spoold.log"; }
     fs::path job(const std::string& name) const { return request() / name; }
 
@@ -70,7 +79,8 @@ public:
     // Writes <job>/<job>.ZOR with one record per entry, through the
     // requester's job writer, and Done.Zor last when `done`.
     void make_job(const std::string& name, const std::vector<Job_Entry>& entries, bool done = true,
-                  std::int16_t copies = 1, const std::string& record_job_name = "")
+                  std::int16_t copies = 1, const std::string& record_job_name = "",
+                  const std::function<void(sendix::JobRecord&)>& edit = {})
     {
         fs::create_directories(job(name));
         std::vector<sendix::JobRecord> records;
@@ -82,6 +92,8 @@ public:
             r.Kind = e.kind;
             r.Scale = 100;
             r.Copies = copies;
+            if (edit)
+                edit(r);
             records.push_back(r);
         }
         const sendix::JobFileResult written = sendix::write_job_file((job(name) / (name + ".ZOR")).string(), records);

@@ -308,7 +308,7 @@ TEST_F(Raster2Tlc, CommandLine)
     const std::string in = (scratch / "a plan.pbm").string();
     const Case cases[] = {
         {{"--help"}, 0, "SYNOPSIS"},
-        {{"--version"}, 0, "raster2tlc 0.1.0"},
+        {{"--version"}, 0, "raster2tlc " TREVALON_VERSION},
         {{"-M", "0", in}, 2, "no output"},
         {{"-o", out}, 2, "no source"},
         {{"-M", "big", "-o", out, in}, 2, "miniview size"},

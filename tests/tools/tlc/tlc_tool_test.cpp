@@ -1,5 +1,6 @@
 // Runs the built tlc program as users do and checks its files, its output
 // and how it fails.
+#include "tests/file_safe_test_name.h"
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -79,7 +80,7 @@ protected:
     {
         folder_ = fs::path(::testing::TempDir()) /
                   ("tlc_tool_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                   test_support::file_safe_test_name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }

@@ -2,6 +2,7 @@
 // writes the PBM pictures they exchange.
 #pragma once
 
+#include "tests/file_safe_test_name.h"
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -97,7 +98,7 @@ protected:
     {
         folder = fs::path(::testing::TempDir()) /
                  ("tlc_view_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                  test_support::file_safe_test_name());
         fs::remove_all(folder);
         fs::create_directories(folder);
     }

@@ -199,7 +199,7 @@ TEST_F(Tlc2Rast, FailuresAreReportedAndLeaveNoOutput)
     const Run_Result missing = run(program, {"-@", (scratch / "no such file").string()}, scratch.folder);
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(run(program, {"-@"}, scratch.folder).status, 2);
-    EXPECT_EQ(run(program, {"--version"}, scratch.folder).out, "tlc2rast 0.1.0\n");
+    EXPECT_EQ(run(program, {"--version"}, scratch.folder).out, std::string("tlc2rast ") + TREVALON_VERSION + "\n");
     EXPECT_NE(run(program, {"--help"}, scratch.folder).out.find("FORMAT CODES"), std::string::npos);
 }
 

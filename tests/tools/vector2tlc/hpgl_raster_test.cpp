@@ -261,6 +261,16 @@ TEST(HpglRaster, LineTypesLeaveGapsAndLineEndsShape)
     const Rendered dashed = render("IN;LA1,1;LT2,10,1;PA0,0;PD1600,0;", pens_of_width(4));
     ASSERT_TRUE(dashed.outcome.ok) << dashed.outcome.problem;
     EXPECT_EQ(dashed.page.ink(), 200);
+    // UL replaces a pattern, its shares made to add up to the whole.
+    const Rendered user = render("IN;LA1,1;UL2,1,3;LT2,10,1;PA0,0;PD1600,0;", pens_of_width(4));
+    EXPECT_EQ(user.page.ink(), 100);
+    const Rendered reset = render("IN;LA1,1;UL2,1,3;UL2;LT2,10,1;PA0,0;PD1600,0;", pens_of_width(4));
+    EXPECT_EQ(reset.page.ink(), 200);
+    // SM marks every point with its symbol, centred, even with the pen up.
+    const Rendered marked = render("IN;SP1;SI0.2,0.3;SM*;PU0,0,800,0;", pens_of_width(4));
+    ASSERT_TRUE(marked.outcome.ok) << marked.outcome.problem;
+    EXPECT_EQ(marked.page.column_ink(marked.page.width / 2), 0) << marked.page.picture();
+    EXPECT_NEAR(marked.page.width, 200 + 20, 4);  // 200 pixels apart, symbols 2 mm wide
     // A mitred corner fills the outer square that a bevel cuts off.
     const std::string corner = "PA0,0;PD400,0,400,400;";
     const Rendered mitre = render("IN;LA1,1,2,1;" + corner, pens_of_width(40));
@@ -319,6 +329,8 @@ TEST(HpglRaster, LabelsAdvanceByTheSelectedFontsMetrics)
         {"fixed pitch, narrow letters", "SD2,0,3,10,7,4099;", "iiiiiiiiii", 100},
         {"size from SI: 1 in body", "SD2,1,7,4148;SI1.27,1.778;", "aaaaaaaaaa", 556},
         {"alternate font by shift-out", "SD2,1,4,72,7,4148;AD2,0,3,10,7,4099;", "\x0eHHHHH\x0fHHHHH", 50 + 361},
+        {"degree signs in Roman-8", "SD1,277,2,1,4,72,7,4148;", "\xb3\xb3\xb3\xb3\xb3\xb3\xb3\xb3\xb3\xb3", 400},
+        {"degree signs in ISO 8859-1", "SD1,14,2,1,4,72,7,4148;", "\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0\xb0", 400},
         {"stick font, the default", "", "HHHHHHHHHH", 10 * 1.5 * 0.19 / 2.54 * 100},
         {"stick font selected", "SD2,1,3,10,4,12,7,48;", "iiiiiiiiii", 10 * 0.1 * 100},
     };

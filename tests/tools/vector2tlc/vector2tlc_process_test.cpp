@@ -1,6 +1,7 @@
 // vector2tlc run as the requester runs it: a parameter file, the TLC files
 // it leaves (and those it must not), its exit statuses and messages;
 // PostScript, EPS and PDF through Ghostscript when it is installed.
+#include "tests/file_safe_test_name.h"
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -53,7 +54,7 @@ protected:
     void SetUp() override
     {
         folder_ = fs::temp_directory_path() / ("vector2tlc-test-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                               test_support::file_safe_test_name());
         fs::remove_all(folder_);
         fs::create_directories(folder_ / "with blank");
     }
@@ -61,11 +62,13 @@ protected:
 
     // The program as the requester starts it; gs, when given, is the
     // Ghostscript it is told to use.
-    Run_Result run(std::vector<std::string> arguments, const char* gs = nullptr)
+    Run_Result run(std::vector<std::string> arguments, const char* gs = nullptr, const fs::path& temporary = {})
     {
         convert_test::Environment environment;
         if (gs)
             environment.emplace_back("VECTOR2TLC_GS", gs);
+        if (!temporary.empty())
+            environment.emplace_back("TMPDIR", temporary.string());
         return convert_test::run(VECTOR2TLC_TOOL, std::move(arguments), folder_, {}, environment);
     }
 
@@ -211,6 +214,52 @@ TEST_F(Vector2TlcProgram, PostScriptPagesBecomeNumberedFiles)
     EXPECT_EQ(first.height, 100);
     EXPECT_EQ(first.density, 100);
     EXPECT_EQ(header_of(folder_ / "plan1.tlc").width, 300);
+}
+
+// A document is a program: through links planted in the shared temporary
+// folder (which safe mode lets Ghostscript use) it reads and writes nothing,
+// and output without end fills no disk.
+TEST_F(Vector2TlcProgram, HostilePostScriptReachesNoFileAndFillsNoDisk)
+{
+    if (!have_ghostscript())
+        GTEST_SKIP() << "Ghostscript is not installed";
+    const fs::path shared = folder_ / "shared tmp";
+    fs::create_directories(shared);
+    write_bytes(folder_ / "secret", "the-secret-line\n");
+    fs::permissions(folder_ / "secret", fs::perms::owner_read | fs::perms::owner_write);
+    write_bytes(folder_ / "victim", "untouched\n");
+    fs::create_symlink(folder_ / "secret", shared / "read-me");
+    fs::create_symlink(folder_ / "victim", shared / "write-me");
+    const std::string tmp = shared.string();
+    const struct {
+        const char* name;
+        std::string program;
+    } documents[] = {
+        {"read", "%!PS\n/s (" + tmp + "/read-me) (r) file 100 string readstring pop def s print flush\n"
+                 "0 0 moveto 72 72 lineto stroke showpage\n"},
+        {"write", "%!PS\n(" + tmp + "/write-me) (w) file dup (owned) writestring closefile\n"
+                  "0 0 moveto 72 72 lineto stroke showpage\n"},
+        {"flood", "%!PS\n/line 1000 string def 0 1 50000 { pop line print } for\n"
+                  "0 0 moveto 72 72 lineto stroke showpage\n"},
+    };
+    for (const auto& document : documents) {
+        const fs::path source = folder_ / (std::string(document.name) + ".ps");
+        write_bytes(source, document.program);
+        const Run_Result r = run({"-d", "50", "-o", (folder_ / "out.tlc").string(), source.string()}, nullptr, shared);
+        EXPECT_EQ(r.err.find("the-secret-line"), std::string::npos) << document.name;
+        EXPECT_EQ(r.out.find("the-secret-line"), std::string::npos) << document.name;
+        EXPECT_EQ(file_bytes(folder_ / "victim"), "untouched\n") << document.name;
+        EXPECT_LT(r.err.size(), 8192u) << document.name;
+        if (std::string(document.name) == "flood") {
+            EXPECT_EQ(r.status, 0) << r.err;
+        }
+        // Ghostscript's private folder went with it: only the planted links are left.
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(shared))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"read-me", "write-me"})) << document.name;
+    }
 }
 
 TEST_F(Vector2TlcProgram, EpsAndPdfAreRecognisedByContent)

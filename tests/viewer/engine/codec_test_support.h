@@ -2,6 +2,7 @@
 // fixture, and test tiles of every shape and pattern.
 #pragma once
 
+#include "tests/file_safe_test_name.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -118,7 +119,7 @@ protected:
     void SetUp() override
     {
         path_ = std::filesystem::path(::testing::TempDir()) /
-                ("tile_codec_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                ("tile_codec_" + std::string(test_support::file_safe_test_name()));
         file_ = File_List::open(path_.c_str(), "w+b");
         ASSERT_NE(file_, nullptr);
     }

@@ -1,5 +1,6 @@
 // The file list over real files: the stream limit, reopening where a file
 // was left, deferred seeks, failure messages and the Open_File guard.
+#include "tests/file_safe_test_name.h"
 #include "viewer/engine/file_list.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ protected:
         reports.clear();
         previous_handler_ = support::set_error_handler(record);
         folder_ = std::filesystem::path(::testing::TempDir()) /
-                  ("file_list_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("file_list_" + std::string(test_support::file_safe_test_name()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }

@@ -4,6 +4,7 @@
 // arranges a file.
 #pragma once
 
+#include "tests/file_safe_test_name.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -270,7 +271,7 @@ protected:
         previous_handler_ = support::set_error_handler(record);
         folder_ = std::filesystem::path(::testing::TempDir()) /
                   ("tlc_store_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                   test_support::file_safe_test_name());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }

@@ -31,7 +31,11 @@ protected:
         std::remove(stdout_path_.c_str());
     }
 
-    void redirect_stdout() const { std::freopen(stdout_path_.c_str(), "w", stdout); }
+    void redirect_stdout() const
+    {
+        if (!std::freopen(stdout_path_.c_str(), "w", stdout))
+            std::abort();
+    }
 
     std::string captured_stdout() const
     {
@@ -119,7 +123,8 @@ TEST_F(FatalOutput, MessagePrintReportsAFailedWriteWithErrnoAsTheCode)
 
     EXPECT_EXIT(
         {
-            std::freopen("/dev/full", "w", stdout);
+            if (!std::freopen("/dev/full", "w", stdout))
+                std::abort();
             support::message_print("lost");
         },
         ::testing::ExitedWithCode(ENOSPC), "^$");

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -346,3 +347,31 @@ TEST(ExitDump, AppendsUsedSlotsInOrderWithNotesCutToFiftyCharacters)
 }
 
 }  // namespace
+
+// Every exit appends; the file keeps only its newest whole lines once it
+// passes its cap, so years of runs cannot fill the disk.
+TEST(ExitDump, DiagnosticsFileKeepsItsNewestLines)
+{
+    const std::string path = ::testing::TempDir() + "corvina_capped_dump.log";
+    {
+        std::ofstream out(path, std::ios::trunc);
+        for (int i = 0; i < 1000; ++i)
+            out << "line " << i << " of an old run\n";
+    }
+    const auto size = std::filesystem::file_size(path);
+    keep_diagnostics_tail(path, size);
+    EXPECT_EQ(std::filesystem::file_size(path), size) << "at the cap: left alone";
+
+    keep_diagnostics_tail(path, 4000);
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    EXPECT_LE(std::filesystem::file_size(path), 2000u);
+    EXPECT_GT(std::filesystem::file_size(path), 1900u);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "line 999 of an old run");
+    EXPECT_EQ(lines.front().rfind("line ", 0), 0u) << "begins at a whole line: " << lines.front();
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    std::remove(path.c_str());
+}

@@ -15,6 +15,7 @@
 
 #include <sys/resource.h>
 
+#include "viewer/app/display/temp_files.h"
 #include "viewer/app/settings/list_file.h"
 #include "viewer/app/settings/viewer_options.h"
 #include "viewer/app/settings/vornell_ini.h"
@@ -184,6 +185,10 @@ int corvina_main(int argc, char** argv)
         std::printf("corvina %s\n", TREVALON_VERSION);
         return 0;
     }
+    if (!line.usage_error.empty()) {
+        std::fprintf(stderr, "corvina: %s\n%s", line.usage_error.c_str(), usage_text());
+        return 2;
+    }
     if (line.command == Shell_Command::Print || line.command == Shell_Command::PrintTo) {
         // Printing from the shell needs no window; without a display the
         // page is still drawn.
@@ -202,6 +207,8 @@ int corvina_main(int argc, char** argv)
         std::fprintf(stderr, "corvina: no display to show the viewer on (DISPLAY is not set)\n");
         return 1;
     }
+    // The scaled files of an earlier run that was killed outright.
+    display::remove_orphaned_temp_files(display::viewer_temp_folder());
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Trevalon"));
     QApplication::setApplicationName(QStringLiteral("Corvina"));

@@ -55,7 +55,7 @@ bool CCorvinaBirdView::initial_update()
     if (initial_done_)
         return display() != nullptr;
     initial_done_ = true;
-    if (!image_view_ || !logic_.initial_update(image_view_->path().toStdString(), width(), height())) {
+    if (!image_view_ || !logic_.initial_update(image_view_->document(), width(), height())) {
         update();
         return false;
     }

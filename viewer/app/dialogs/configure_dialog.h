@@ -1,4 +1,4 @@
-// "Configure" (dialog 131): the eleven options, edited on a copy that
+// "Configure": the eleven options, edited on a copy that
 // reaches the options only when the dialog ends with OK.
 #pragma once
 

@@ -1,4 +1,4 @@
-// "File Information" (dialog 133) and the texts it shows, and the About box.
+// "File Information" and the texts it shows, and the About box.
 #pragma once
 
 #include <QDialog>

@@ -31,33 +31,23 @@ bool is_empty(const Rect& r) { return r.width <= 0 || r.height <= 0; }
 
 // While a display paints or works in idle time, an engine report (a tile
 // that cannot be read because the file went away or is damaged) is noted
-// instead of ending the program: the engine then leaves that tile blank and
+// for the view (a capture of this thread; the process's handler is not
+// touched) instead of ending the program: the engine leaves that tile blank and
 // the rest of the picture still shows. Only the first report is kept.
-std::string* problem_sink = nullptr;
-
-void note_problem(const char* message, int code)
-{
-    if (problem_sink && problem_sink->empty())
-        *problem_sink = message && *message ? message : ("error " + std::to_string(code));
-}
-
 class Noted_Problems {
 public:
-    explicit Noted_Problems(std::string& sink)
-        : previous_handler_(support::set_error_handler(note_problem)), previous_sink_(std::exchange(problem_sink, &sink))
-    {
-    }
+    explicit Noted_Problems(std::string& sink) : sink_(sink) {}
     ~Noted_Problems()
     {
-        support::set_error_handler(previous_handler_);
-        problem_sink = previous_sink_;
+        if (capture_.reported() && sink_.empty())
+            sink_ = capture_.message().empty() ? "error " + std::to_string(capture_.code()) : capture_.message();
     }
     Noted_Problems(const Noted_Problems&) = delete;
     Noted_Problems& operator=(const Noted_Problems&) = delete;
 
 private:
-    support::Error_Handler previous_handler_;
-    std::string* previous_sink_;
+    std::string& sink_;
+    support::Report_Capture capture_;
 };
 
 }  // namespace
@@ -149,10 +139,13 @@ void Image_Display::paint(const Rect& window)
 }
 
 void Image_Display::draw_tile(std::int32_t column, std::int32_t row, const std::uint8_t* bits,
-                              const engine::Tile_Store&)
+                              const engine::Tile_Store& source)
 {
     if (!surface_ || !bits)
         return;
+    surface_->tile_width = source.tile_width;
+    surface_->tile_height = source.tile_height;
+    surface_->tile_line_bytes = static_cast<std::int32_t>(source.line_bytes);
     const Source_Geometry& g = geometry_;
     // The tile's first source pixel, and where that lands in the window.
     const std::int64_t tile_sx = std::int64_t{column} * g.tile_width - g.origin_x;

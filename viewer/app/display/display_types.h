@@ -49,12 +49,19 @@ public:
     virtual ~Paint_Surface() = default;
     // Fills the area with the gray shown outside the picture.
     virtual void fill_outside(const Rect& area) = 0;
-    // Copies the part (tile_x, tile_y, width, height) of a 512 x 512 tile
-    // (64 bytes a line, most significant bit leftmost, a set bit is ink) so
-    // that its top-left pixel lands at window point (window_x, window_y).
-    // Ink shows black, clear bits white.
+    // Copies the part (tile_x, tile_y, width, height) of a tile (tile_width
+    // x tile_height pixels, tile_line_bytes a line, most significant bit
+    // leftmost, a set bit is ink) so that its top-left pixel lands at window
+    // point (window_x, window_y). Ink shows black, clear bits white.
     virtual void draw_tile(const std::uint8_t* tile, std::int32_t tile_x, std::int32_t tile_y, std::int32_t width,
                            std::int32_t height, std::int32_t window_x, std::int32_t window_y) = 0;
+
+    // The shape of the tiles draw_tile is given, set by the display before
+    // each call: the sources' tiles are 512 x 512 in most files, but any
+    // size the format allows is shown.
+    std::int32_t tile_width = 512;
+    std::int32_t tile_height = 512;
+    std::int32_t tile_line_bytes = 64;
 };
 
 }  // namespace display

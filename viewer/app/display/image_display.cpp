@@ -11,16 +11,6 @@
 
 namespace display {
 
-namespace {
-
-// A display opens and validates files the user picked: a file that cannot be
-// opened is a result to show, not the end of the program.
-void quiet_handler(const char*, int) {}
-
-constexpr std::int32_t shown_tile_side = 512;
-
-}  // namespace
-
 Image_Display::Image_Display() = default;
 
 Image_Display::~Image_Display() { close(); }
@@ -87,7 +77,7 @@ std::vector<std::string> Image_Display::temp_paths() const
     return made;
 }
 
-// --- operations 0 to 24 ------------------------------------------------------
+// --- the lower layer's operations ------------------------------------------
 
 Rect Image_Display::window_to_image(const Rect& window) const
 {
@@ -390,6 +380,9 @@ std::unique_ptr<engine::Tlc_Scaled_Store> Image_Display::make_scaled(std::int32_
 
 void Image_Display::set_orientation(std::int32_t code)
 {
+    // Tiles that cannot be turned are shown upright.
+    if (!can_turn())
+        code = 0;
     engine::set_orientation(&window_tiles_, code);
     apply_orientation();
 }
@@ -409,57 +402,16 @@ void Image_Display::set_window(std::int32_t origin_x, std::int32_t origin_y, std
 
 std::int32_t Image_Display::open()
 {
-    if (handed_file_) {
-        handed_main_ = std::make_unique<engine::Tlc_Store>(engine::File_Ref{handed_file_, handed_base_});
-        if (handed_main_->read_header() != 0) {
-            drop_file();
-            return 1;
-        }
-        main_ = handed_main_.get();
-        ref_ = engine::File_Ref{handed_file_, handed_base_};
-    } else {
-        if (file_.open(file_name_.c_str(), quiet_handler) != engine::Tlc_Open_Status::ok) {
-            drop_file();
-            return 1;
-        }
-        main_ = &file_.image();
-        ref_ = engine::File_Ref{file_.file(), 0};
-    }
-    // Tile turning and the shared tile bitmap work on 512 x 512 tiles only.
-    if (main_->tile_width != shown_tile_side || main_->tile_height != shown_tile_side || main_->width <= 0 ||
-        main_->height <= 0) {
+    if (!document_ || !document_->is_open()) {
         drop_file();
         return 1;
     }
+    main_ = document_->image();
+    ref_ = document_->file_ref();
     pool_ = engine::Pool_Attachment(main_->tile_width, main_->tile_height);
-    main_->set_tile_geometry();
     anchor_ = Point{window_.width / 2, window_.height / 2};
-
-    miniview_ = nullptr;
-    if (main_->miniview >= 0) {
-        engine::Tlc_Store* mini = nullptr;
-        if (handed_file_) {
-            handed_miniview_ = std::make_unique<engine::Tlc_Store>(
-                engine::File_Ref{handed_file_, handed_base_ + main_->miniview});
-            if (handed_miniview_->read_header() == 0)
-                mini = handed_miniview_.get();
-        } else if (file_.open_miniview() == engine::Tlc_Open_Status::ok) {
-            mini = &file_.miniview();
-        }
-        // A miniview that cannot be shown is left out; the image still shows.
-        if (mini && mini->tile_width == shown_tile_side && mini->tile_height == shown_tile_side &&
-            mini->width > 0 && mini->height > 0) {
-            mini->set_tile_geometry();
-            const std::int64_t across = ceiling_divide(main_->width, main_->tile_width);
-            const std::int64_t down = ceiling_divide(main_->height, main_->tile_height);
-            const std::int64_t ma = ceiling_divide(mini->width, across);
-            const std::int64_t mb = ceiling_divide(mini->height, down);
-            if (ma >= 1 && mb >= 1 && ma <= main_->tile_width && mb <= main_->tile_height) {
-                miniview_ = mini;
-                miniview_tile_ = Size{static_cast<std::int32_t>(ma), static_cast<std::int32_t>(mb)};
-            }
-        }
-    }
+    miniview_ = document_->miniview();
+    miniview_tile_ = Size{document_->miniview_piece_width(), document_->miniview_piece_height()};
     if (miniview_)
         make_current(miniview_, Source_Kind::miniview, miniview_tile_);
     else
@@ -472,33 +424,39 @@ std::int32_t Image_Display::open()
 
 void Image_Display::drop_file()
 {
-    handed_miniview_.reset();
-    handed_main_.reset();
-    file_.close();
+    document_.reset();
     main_ = nullptr;
     miniview_ = nullptr;
     ref_ = {};
-    handed_file_ = nullptr;
-    file_name_.clear();
+}
+
+const std::string& Image_Display::file_name() const
+{
+    static const std::string none;
+    return document_ ? document_->path() : none;
+}
+
+std::int32_t Image_Display::open_document(std::shared_ptr<document::Tlc_Document> document)
+{
+    close();
+    document_ = std::move(document);
+    return open();
 }
 
 std::int32_t Image_Display::open_from_handle(engine::File_Handle file, std::int64_t base)
 {
-    close();
-    if (!file)
-        return 1;
-    handed_file_ = file;
-    handed_base_ = base;
-    return open();
+    auto document = std::make_shared<document::Tlc_Document>();
+    if (document->open_handle(file, base) != document::Open_Result::ok)
+        document.reset();
+    return open_document(std::move(document));
 }
 
 std::int32_t Image_Display::open_from_name(const char* path)
 {
-    close();
-    if (!path || !*path)
-        return 1;
-    file_name_ = path;
-    return open();
+    auto document = std::make_shared<document::Tlc_Document>();
+    if (!path || !*path || document->open(path) != document::Open_Result::ok)
+        document.reset();
+    return open_document(std::move(document));
 }
 
 void Image_Display::close()
@@ -517,12 +475,7 @@ void Image_Display::close()
     ahead_buffer_.reset();
     ahead_refused_ = 0;
     problem_.clear();
-    if (handed_miniview_)
-        handed_miniview_->end_read();
-    if (handed_main_)
-        handed_main_->end_read();
     drop_file();
-    handed_base_ = 0;
     geometry_ = {};
     per_tile_ = {};
     miniview_tile_ = {};

@@ -1,4 +1,4 @@
-// The display object's lower layer: one TLC file bound to one window. It keeps
+// The display object's lower layer: one document bound to one window. It keeps
 // the window size, the zoom as a per-tile size, the orientation, the image
 // point shown at the anchor, and paints any part of the window from tiles.
 #pragma once
@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "viewer/app/display/display_types.h"
+#include "viewer/app/document/tlc_document.h"
 #include "viewer/engine/file_list.h"
 #include "viewer/engine/tile_pool.h"
 #include "viewer/engine/tile_window.h"
-#include "viewer/engine/tlc_file.h"
 #include "viewer/engine/tlc_scaled_store.h"
 #include "viewer/engine/tlc_store.h"
 #include "viewer/support/guarded_alloc.h"
@@ -48,77 +48,81 @@ struct Source_Geometry {
 // of operations; the views hold and call a Screen_Display, which adds the
 // edge-form wrappers.
 //
-// Only 512 x 512 tiles are shown (tile turning and the shared tile bitmap
-// need that size); a file with other tiles fails to open.
+// The display borrows its document's stores: several displays (image views,
+// bird's-eye windows) show one document, which is opened once.
 class Image_Display {
 public:
     Image_Display();
-    // Closes (operation 24: the object goes with its owner).
+    // Closes: the display goes with its owner.
     virtual ~Image_Display();
     Image_Display(const Image_Display&) = delete;
     Image_Display& operator=(const Image_Display&) = delete;
 
-    // 0: the image rectangle holding every image pixel that touches the
+    // The image rectangle holding every image pixel that touches the
     // window rectangle.
     virtual Rect window_to_image(const Rect& window) const;
-    // 1: the window rectangle covered by the image rectangle.
+    // The window rectangle covered by the image rectangle.
     virtual Rect image_to_window(const Rect& image) const;
-    // 2: the image's size, width and height exchanged when the axes are swapped.
+    // The image's size, width and height exchanged when the axes are swapped.
     virtual Size oriented_image_size() const;
-    // 3: the whole window mapped to the image; with clip, cut to the image's
+    // The whole window mapped to the image; with clip, cut to the image's
     // area from its origin.
     virtual Rect visible_area(bool clip) const;
-    // 4: zooms (equal per-tile sides) so that the image rectangle fills the
+    // Zooms (equal per-tile sides) so that the image rectangle fills the
     // window, its top-left corner at the window's top-left corner.
     virtual void set_visible_area(const Rect& image);
-    // 5: the window's size as it would be covered at 1:1, in source pixels.
+    // The window's size as it would be covered at 1:1, in source pixels.
     virtual Size one_to_one_footprint() const;
-    // 6: zooms so that the window rectangle (a rubber-band frame) fills the
+    // Zooms so that the window rectangle (a rubber-band frame) fills the
     // window.
     virtual void zoom_to_window_rect(const Rect& window);
-    // 7: shows the stored miniview from its top-left corner, or fits the
+    // Shows the stored miniview from its top-left corner, or fits the
     // whole image into the window when the file has none.
     virtual void miniview();
-    // 8: computes one not yet computed tile of the scaled image; 1 when it
+    // Computes one not yet computed tile of the scaled image; 1 when it
     // did, 0 when there was nothing left to do.
     virtual std::int32_t idle_step();
-    // 9: keeps the source centre inside the source.
+    // Keeps the source centre inside the source.
     virtual void clamp_centre();
-    // 10: re-orients the source geometry and the source centre, then clamps.
+    // Re-orients the source geometry and the source centre, then clamps.
     virtual void apply_orientation();
-    // 11: paints that part of the window on the surface set for this paint:
+    // Paints that part of the window on the surface set for this paint:
     // the picture's tiles, gray outside it.
     virtual void paint(const Rect& window);
-    // 12: draws the visible part of tile (column, row) of the current source
+    // Draws the visible part of tile (column, row) of the current source
     // (view tile coordinates, bits already in the view's orientation).
     virtual void draw_tile(std::int32_t column, std::int32_t row, const std::uint8_t* bits,
                            const engine::Tile_Store& source);
-    // 13: sets and clamps the source centre and derives the image centre.
+    // Sets and clamps the source centre and derives the image centre.
     virtual void set_centre(std::int32_t sx, std::int32_t sy);
-    // 14: moves the source centre; a step below 0 stops at 0.
+    // Moves the source centre; a step below 0 stops at 0.
     virtual void pan(std::int32_t dx, std::int32_t dy);
-    // 15: the window point where the centre is shown, kept inside the window.
+    // The window point where the centre is shown, kept inside the window.
     virtual void set_anchor(std::int32_t ax, std::int32_t ay);
-    // 16: the main image at 1:1 about the image centre.
+    // The main image at 1:1 about the image centre.
     virtual void one_to_one();
-    // 17: zooms to per-tile size (a, b): the miniview when it serves that
+    // Zooms to per-tile size (a, b): the miniview when it serves that
     // zoom, else the scaled image. Sizes below 1 are taken as 1.
     virtual void set_per_tile_size(std::int32_t a, std::int32_t b);
-    // 18: shows the image in orientation code (0..7, taken modulo 8).
+    // Shows the image in orientation code (0..7, taken modulo 8).
     virtual void set_orientation(std::int32_t code);
-    // 19: stores the window's origin and size (each side at least 1); the
+    // Stores the window's origin and size (each side at least 1); the
     // anchor scales with the size.
     virtual void set_window(std::int32_t origin_x, std::int32_t origin_y, std::int32_t width,
                             std::int32_t height);
-    // 20: opens the file named or handed over; 0 on success, 1 when the file
-    // cannot be opened, is not a TLC file, or cannot be shown.
+    // Shows the document bound by the calls below from its start (the
+    // miniview, else the main image at 1:1); 0 on success, 1 with none.
     virtual std::int32_t open();
-    // 21: uses a file already open at a base offset (null: 1). The display
-    // does not close a file it was handed.
+    // Opens a document on a file already open at a base offset (null: 1)
+    // and shows it. The file is not closed by the display.
     virtual std::int32_t open_from_handle(engine::File_Handle file, std::int64_t base);
-    // 22: copies the path, then opens it.
+    // Opens a document of its own on path and shows it; 1 when the file
+    // cannot be opened, is not a TLC file, or cannot be shown.
     virtual std::int32_t open_from_name(const char* path);
-    // 23: lets go of everything open acquired; the temp file is deleted.
+    // Shows a document opened elsewhere, which the display then borrows
+    // (sharing its ownership); 1 when it is null or not open.
+    std::int32_t open_document(std::shared_ptr<document::Tlc_Document> document);
+    // Lets go of everything open acquired; the temp file is deleted.
     virtual void close();
 
     // Not in the table: what the views and tests ask besides.
@@ -146,7 +150,12 @@ public:
     const engine::Tlc_Scaled_Store* kept_scaled() const { return kept_.get(); }
     // The scaled image shown; null when another source is shown.
     const engine::Tlc_Scaled_Store* scaled_image() const { return kind_ == Source_Kind::scaled ? scaled_.get() : nullptr; }
-    const std::string& file_name() const { return file_name_; }
+    // The path of the document shown, "" when none (or a handed file).
+    const std::string& file_name() const;
+    // True when the tiles shown can be turned (see Tlc_Document::can_turn).
+    bool can_turn() const { return document_ && document_->can_turn(); }
+    // The document shown, null when closed.
+    const std::shared_ptr<document::Tlc_Document>& document() const { return document_; }
     // The first problem the engine reported while this display painted or
     // worked in idle time (a tile that could not be read and shows blank);
     // "" when none. The view may tell the user once, then clear it.
@@ -205,7 +214,6 @@ private:
     Source_Geometry geometry_{};
     engine::Tlc_Store* main_ = nullptr;
     engine::Tlc_Store* miniview_ = nullptr;
-    std::string file_name_;
     engine::File_Ref ref_{};
     Point image_centre_{0, 0};
     Point source_centre_{0, 0};
@@ -213,12 +221,8 @@ private:
     Size miniview_tile_{0, 0};
     Size per_tile_{0, 0};
 
-    // A file opened by name; a handed file is read through the two stores.
-    engine::Tlc_File file_;
-    std::unique_ptr<engine::Tlc_Store> handed_main_;
-    std::unique_ptr<engine::Tlc_Store> handed_miniview_;
-    engine::File_Handle handed_file_ = nullptr;
-    std::int64_t handed_base_ = 0;
+    // The document shown, whose stores main_ and miniview_ are.
+    std::shared_ptr<document::Tlc_Document> document_;
     engine::Pool_Attachment pool_;
     // The scaled image set aside, and the slots of temp_names_ each uses.
     std::unique_ptr<engine::Tlc_Scaled_Store> kept_;

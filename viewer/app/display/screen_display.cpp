@@ -1,16 +1,9 @@
 // The display object's edge-form operations and queries, over the lower layer.
 #include "viewer/app/display/screen_display.h"
 
-#include "viewer/engine/file_list.h"
 #include "viewer/engine/orientation.h"
 
 namespace display {
-
-namespace {
-
-void quiet_handler(const char*, int) {}
-
-}  // namespace
 
 void Screen_Display::paint_edges(const Edges& window) { paint(to_rect(window)); }
 
@@ -77,19 +70,6 @@ double Screen_Display::inches_per_pixel() const
     return static_cast<double>(image->x_ratio.numerator) / image->x_ratio.denominator;
 }
 
-std::int64_t Screen_Display::file_size() const
-{
-    const engine::File_Handle file = file_ref().file;
-    if (!file)
-        return -1;
-    // A file that went away underneath answers -1 rather than ending the
-    // program.
-    const std::int64_t here = engine::File_List::tell(file, "Display file", quiet_handler);
-    if (here < 0 || engine::File_List::seek(file, 0, engine::Seek_Origin::end, "Display file", quiet_handler) != 0)
-        return -1;
-    const std::int64_t size = engine::File_List::tell(file, "Display file", quiet_handler);
-    engine::File_List::seek(file, here, engine::Seek_Origin::start, "Display file", quiet_handler);
-    return size;
-}
+std::int64_t Screen_Display::file_size() const { return document() ? document()->file_size() : -1; }
 
 }  // namespace display

@@ -18,47 +18,48 @@ public:
     void set_surface(Paint_Surface* surface) { surface_ = surface; }
     Paint_Surface* surface() const { return surface_; }
 
-    // 25: paints the window rectangle given by its edges.
+    // Paints the window rectangle given by its edges.
     virtual void paint_edges(const Edges& window);
-    // 26: paints the whole window.
+    // Paints the whole window.
     virtual void paint_window();
-    // 27: image rectangle to window rectangle, in edge form.
+    // Image rectangle to window rectangle, in edge form.
     virtual Edges image_to_window_edges(const Edges& image) const;
-    // 28: window rectangle to image rectangle, in edge form.
+    // Window rectangle to image rectangle, in edge form.
     virtual Edges window_to_image_edges(const Edges& window) const;
-    // 29: the visible part of the image in edge form; with clip, cut to the image.
+    // The visible part of the image in edge form; with clip, cut to the image.
     virtual Edges visible_edges(bool clip) const;
-    // 30: zooms so that the image rectangle fills the window.
+    // Zooms so that the image rectangle fills the window.
     virtual void set_visible_edges(const Edges& image);
-    // 31: the current source's oriented size: the whole picture in window pixels.
+    // The current source's oriented size: the whole picture in window pixels.
     virtual Size extent() const;
-    // 32: the main image's unoriented size.
+    // The main image's unoriented size.
     virtual Size image_size() const;
-    // 33: the main image's size as oriented.
+    // The main image's size as oriented.
     virtual Size oriented_size() const;
-    // 34: zooms so that the window rectangle fills the window.
+    // Zooms so that the window rectangle fills the window.
     virtual void zoom_to_window_edges(const Edges& window);
-    // 35: sets the source centre.
+    // Sets the source centre.
     virtual void set_centre_point(Point centre);
-    // 36: pans the source centre.
+    // Pans the source centre.
     virtual void pan_by(Point step);
-    // 37: the source centre.
+    // The source centre.
     virtual Point centre() const;
-    // 38: sets the anchor.
+    // Sets the anchor.
     virtual void set_anchor_point(Point anchor);
-    // 39: sets the per-tile size.
+    // Sets the per-tile size.
     virtual void set_zoom(Size per_tile);
-    // 40: sets the window from its edges (origin and size).
+    // Sets the window from its edges (origin and size).
     virtual void set_window_edges(const Edges& window);
-    // 41: the window's footprint at 1:1, in source pixels.
+    // The window's footprint at 1:1, in source pixels.
     virtual Size footprint() const;
-    // 42: turns clockwise (operation code 1) or mirrors top to bottom (4).
+    // Applies an orientation operation: engine::orientation_turn_clockwise or
+    // engine::orientation_mirror_vertical.
     virtual void turn(std::int32_t operation);
-    // 43: the current orientation code.
+    // The current orientation code.
     virtual std::int32_t orientation() const;
-    // 44: inches per pixel of the main image (1 / density); 0 when closed.
+    // Inches per pixel of the main image (1 / density); 0 when closed.
     virtual double inches_per_pixel() const;
-    // 45: the file's size in bytes; -1 when nothing is open.
+    // The file's size in bytes; -1 when nothing is open.
     virtual std::int64_t file_size() const;
 };
 

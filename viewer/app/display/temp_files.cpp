@@ -3,9 +3,12 @@
 // a handler may read it at any moment.
 #include "viewer/app/display/temp_files.h"
 
+#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <array>
 #include <atomic>
@@ -30,8 +33,18 @@ struct Slot {
 
 std::array<Slot, slot_count> slots;
 
-constexpr std::array<int, 3> cleanup_signals = {SIGINT, SIGTERM, SIGHUP};
-std::array<struct sigaction, 3> earlier_actions;
+// Every catchable signal whose default action ends the process (SIGCHLD,
+// SIGCONT, SIGURG, SIGWINCH and the stop signals do not). The real-time
+// signals end it too; they are added at install time since their range is
+// only known then.
+constexpr int fixed_signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP,   SIGABRT, SIGBUS,
+                                 SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE,   SIGALRM, SIGTERM,
+                                 SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
+                                 SIGSYS};
+constexpr int max_signal = 65;
+// The action each signal had before ours, by signal number; written before
+// our handler is installed for that signal, read only by the handler.
+std::array<struct sigaction, max_signal> earlier_actions;
 std::once_flag install_once;
 
 bool is_folder(const char* path)
@@ -80,29 +93,61 @@ void remove_all_async_safe()
 
 void on_signal(int signal_number, siginfo_t* info, void* context)
 {
+    // Only async-signal-safe calls from here on: unlink, sigaction, raise.
+    const int saved_errno = errno;
     remove_all_async_safe();
-    for (std::size_t i = 0; i < cleanup_signals.size(); ++i) {
-        if (cleanup_signals[i] != signal_number)
-            continue;
-        const struct sigaction& earlier = earlier_actions[i];
+    if (signal_number > 0 && signal_number < max_signal) {
+        const struct sigaction& earlier = earlier_actions[signal_number];
         if (earlier.sa_flags & SA_SIGINFO) {
             if (earlier.sa_sigaction) {
                 earlier.sa_sigaction(signal_number, info, context);
+                errno = saved_errno;
                 return;
             }
-        } else if (earlier.sa_handler == SIG_IGN) {
-            return;
-        } else if (earlier.sa_handler != SIG_DFL && earlier.sa_handler) {
+        } else if (earlier.sa_handler != SIG_DFL && earlier.sa_handler != SIG_IGN && earlier.sa_handler) {
             earlier.sa_handler(signal_number);
+            errno = saved_errno;
             return;
         }
     }
-    // The default action ends the program with the signal's status.
+    // The default action ends the program with the signal's status: the
+    // signal is blocked while its handler runs, so the raised one is taken
+    // when the handler returns (a fault's instruction would fault again).
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     ::sigaction(signal_number, &fallback, nullptr);
     ::raise(signal_number);
+    errno = saved_errno;
+}
+
+void install_one(int signal_number)
+{
+    if (signal_number <= 0 || signal_number >= max_signal)
+        return;
+    struct sigaction earlier {};
+    if (::sigaction(signal_number, nullptr, &earlier) != 0)
+        return;
+    // An inherited "ignore" is the parent's choice (nohup, a shell's
+    // background job): keep it, and the files are removed by their owners.
+    if (!(earlier.sa_flags & SA_SIGINFO) && earlier.sa_handler == SIG_IGN)
+        return;
+    earlier_actions[signal_number] = earlier;
+    struct sigaction action {};
+    action.sa_sigaction = on_signal;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal_number, &action, nullptr);
+}
+
+bool all_digits(const std::string& text, std::size_t from, std::size_t to)
+{
+    if (from >= to)
+        return false;
+    for (std::size_t i = from; i < to; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -122,13 +167,10 @@ std::string viewer_temp_folder()
 void install_temp_file_cleanup()
 {
     std::call_once(install_once, [] {
-        for (std::size_t i = 0; i < cleanup_signals.size(); ++i) {
-            struct sigaction action {};
-            action.sa_sigaction = on_signal;
-            action.sa_flags = SA_SIGINFO;
-            sigemptyset(&action.sa_mask);
-            ::sigaction(cleanup_signals[i], &action, &earlier_actions[i]);
-        }
+        for (const int signal_number : fixed_signals)
+            install_one(signal_number);
+        for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+            install_one(signal_number);
     });
 }
 
@@ -138,7 +180,7 @@ std::string make_temp_file()
     std::string folder = viewer_temp_folder();
     if (!folder.empty() && folder.back() == '/')
         folder.pop_back();
-    std::string pattern = folder + "/@@vXXXXXX";
+    std::string pattern = folder + "/@@v" + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
@@ -173,5 +215,42 @@ int live_temp_file_count()
 }
 
 void remove_live_temp_files_now() { remove_all_async_safe(); }
+
+pid_t temp_file_owner(const std::string& name)
+{
+    // "@@v" digits "-" and the six characters mkstemp chose.
+    const std::size_t dash = name.find('-');
+    if (name.rfind("@@v", 0) != 0 || dash == std::string::npos || name.size() != dash + 7 ||
+        !all_digits(name, 3, dash) || dash - 3 > 9)
+        return -1;
+    const long pid = std::stol(name.substr(3, dash - 3));
+    return pid > 0 ? static_cast<pid_t>(pid) : -1;
+}
+
+int remove_orphaned_temp_files(const std::string& folder)
+{
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing)
+        return 0;
+    int removed = 0;
+    const uid_t user = ::geteuid();
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        const pid_t owner = temp_file_owner(name);
+        if (owner < 0 || owner == ::getpid())
+            continue;
+        // EPERM means the process exists under another user: not ours to judge.
+        if (::kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != user)
+            continue;
+        if (::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(listing);
+    return removed;
+}
 
 }  // namespace display

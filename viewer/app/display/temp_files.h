@@ -1,9 +1,12 @@
 // The viewer's temporary files (the "@@v" files of scaled images): made in
 // the viewer's temporary folder, deleted by their owner, and deleted too when
-// the program is ended by SIGINT, SIGTERM or SIGHUP.
+// the program is ended by any signal it can catch. Their names carry the
+// owner's process id ("@@v<pid>-XXXXXX"), so the files of a run that was
+// killed (SIGKILL, a power cut) are found and removed at the next start.
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
 namespace display {
 
@@ -11,7 +14,7 @@ namespace display {
 // an existing folder.
 std::string viewer_temp_folder();
 
-// Creates a new empty file "<folder>/@@v<unique>" and registers it for
+// Creates a new empty file "<folder>/@@v<pid>-<unique>" and registers it for
 // removal at a catchable end; "" when none can be made. The first call
 // installs the signal handlers.
 std::string make_temp_file();
@@ -23,11 +26,20 @@ void remove_temp_file(const std::string& path);
 // Files registered and not yet removed; for tests.
 int live_temp_file_count();
 
-// Installs the handlers for SIGINT, SIGTERM and SIGHUP (once): they delete
-// every registered file, then let the signal take its earlier course (the
-// handler installed before, or the default action).
+// Installs the handlers (once) for every signal whose default action ends the
+// program and that can be caught: they delete every registered file, then let
+// the signal take its earlier course (the handler installed before, or the
+// default action). A signal inherited as ignored stays ignored.
 void install_temp_file_cleanup();
 // What the handlers do before passing the signal on; for tests.
 void remove_live_temp_files_now();
+
+// The owner's process id read from a temporary file's name, -1 when the name
+// is not one of ours ("@@v<digits>-<six characters>").
+pid_t temp_file_owner(const std::string& name);
+// Removes from folder the temporary files of runs that ended without cleaning
+// up: regular files named by temp_file_owner, belonging to this user, whose
+// owner process no longer exists. Returns how many went.
+int remove_orphaned_temp_files(const std::string& folder);
 
 }  // namespace display

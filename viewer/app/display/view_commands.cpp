@@ -62,9 +62,18 @@ void command_zoom_out(Screen_Display& display)
 
 void command_miniview(Screen_Display& display) { display.miniview(); }
 
-void command_rotate(Screen_Display& display) { display.turn(engine::orientation_turn_clockwise); }
+// A file with tiles other than 512 x 512 cannot be turned: nothing changes.
+void command_rotate(Screen_Display& display)
+{
+    if (display.can_turn())
+        display.turn(engine::orientation_turn_clockwise);
+}
 
-void command_mirror(Screen_Display& display) { display.turn(engine::orientation_mirror_vertical); }
+void command_mirror(Screen_Display& display)
+{
+    if (display.can_turn())
+        display.turn(engine::orientation_mirror_vertical);
+}
 
 Scroll_Bars scroll_bars_shown(const Screen_Display& display, Size client)
 {

@@ -7,15 +7,15 @@
 
 namespace corvina {
 
-CChildFrame::CChildFrame(std::shared_ptr<Image_Document> document, QWidget* parent)
+CChildFrame::CChildFrame(std::shared_ptr<document::Tlc_Document> document, QWidget* parent)
     : QMdiSubWindow(parent), document_(std::move(document))
 {
     setObjectName(QStringLiteral("CChildFrame"));
     setAttribute(Qt::WA_DeleteOnClose);
-    view_ = new CCorvinaView(document_->path(), this);
+    view_ = new CCorvinaView(document_, this);
     setWidget(view_);
-    setWindowTitle(QFileInfo(document_->path()).fileName());
-    setWindowFilePath(document_->path());
+    setWindowTitle(QFileInfo(path()).fileName());
+    setWindowFilePath(path());
 }
 
 }  // namespace corvina

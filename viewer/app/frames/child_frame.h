@@ -3,10 +3,11 @@
 #pragma once
 
 #include <QMdiSubWindow>
+#include <QString>
 
 #include <memory>
 
-#include "viewer/app/frames/image_document.h"
+#include "viewer/app/document/tlc_document.h"
 
 namespace corvina {
 
@@ -15,12 +16,16 @@ class CCorvinaView;
 class CChildFrame : public QMdiSubWindow {
     Q_OBJECT
 public:
-    CChildFrame(std::shared_ptr<Image_Document> document, QWidget* parent = nullptr);
+    CChildFrame(std::shared_ptr<document::Tlc_Document> document, QWidget* parent = nullptr);
     CCorvinaView* view() const { return view_; }
-    const std::shared_ptr<Image_Document>& document() const { return document_; }
+    const std::shared_ptr<document::Tlc_Document>& document() const { return document_; }
+    // The document read again, which the view already shows.
+    void set_document(std::shared_ptr<document::Tlc_Document> document) { document_ = std::move(document); }
+    // The document's path.
+    QString path() const { return QString::fromStdString(document_->path()); }
 
 private:
-    std::shared_ptr<Image_Document> document_;
+    std::shared_ptr<document::Tlc_Document> document_;
     CCorvinaView* view_;
 };
 

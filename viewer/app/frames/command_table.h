@@ -24,6 +24,12 @@ enum Command_Id : int {
     ID_FILE_PRINT_CURRENT = 32775,
     ID_CANCEL_ZOOM = 32776,
     ID_ZOR_REQUESTOR = 32777,
+    ID_ZOOM_FIT_WIDTH = 32780,
+    ID_ZOOM_FIT_HEIGHT = 32781,
+    ID_ZOOM_REFIT_ON_RESIZE = 32782,
+    ID_VIEW_FULL_SCREEN = 32783,
+    ID_MEASURE = 32784,
+    ID_VIEW_RELOAD = 32790,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_CLOSE = 57602,
@@ -55,9 +61,18 @@ enum Command_Id : int {
     ID_INDICATOR_SCRL = 59139,
 };
 
+// Texts of the string table that belong to no command.
+enum Text_Id : int {
+    TEXT_MAIN_TITLE = 128,           // the main window's title
+    TEXT_CONFIGURE_MOUSE = 131,      // the Configure dialog's purpose
+    TEXT_APPLICATION_TITLE = 57344,  // the program's name
+    TEXT_READY_PROMPT = 57345,       // the status bar while no command is pointed at
+};
+
 inline constexpr int recent_file_count = 4;
 
-// The string table: every text the user sees by number; "" when none.
+// The string table: every text the user sees, by command or text id; ""
+// when none.
 QString string_text(int id);
 // The part before "\n" (status-bar prompt) and after it (tool tip).
 QString status_prompt(int id);

@@ -32,9 +32,10 @@
 #include "viewer/app/dialogs/configure_dialog.h"
 #include "viewer/app/dialogs/dialogs.h"
 #include "viewer/app/dialogs/file_info_dialog.h"
+#include "viewer/app/dialogs/help_window.h"
 #include "viewer/app/frames/child_frame.h"
 #include "viewer/app/frames/command_table.h"
-#include "viewer/app/frames/image_document.h"
+#include "viewer/app/document/tlc_document.h"
 #include "viewer/app/frames/lock_keys.h"
 #include "viewer/app/frames/toolbar_icons.h"
 #include "viewer/app/printing/print_commands.h"
@@ -47,9 +48,10 @@ namespace {
 // Commands that need an active image window.
 constexpr int need_view[] = {ID_FILE_CLOSE, ID_ROTATE, ID_ZOOM_1_1, ID_ZOOM_SCREEN_FIT, ID_ZOOM_IN_2,
                              ID_ZOOM_OUT_2, ID_ZOOM_MINIVIEW, ID_ZOOM_VARIABLE, ID_CANCEL_ZOOM, ID_VIEW_INFO,
-                             ID_MIRROR, ID_WINDOW_NEW,
+                             ID_MIRROR, ID_WINDOW_NEW, ID_ZOOM_FIT_WIDTH, ID_ZOOM_FIT_HEIGHT, ID_MEASURE,
                              ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_FILE_SEND_MAIL,
-                             ID_FILE_PRINT, ID_FILE_PRINT_CURRENT, ID_FILE_PRINT_PREVIEW, ID_WINDOW_BIRD};
+                             ID_FILE_PRINT, ID_FILE_PRINT_CURRENT, ID_FILE_PRINT_PREVIEW, ID_WINDOW_BIRD,
+                             ID_VIEW_RELOAD};
 
 const char* recent_key = "Recent File List/Files";
 
@@ -60,7 +62,7 @@ bool xdg_email_installed() { return !QStandardPaths::findExecutable(QStringLiter
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("CMainFrame"));
-    setWindowTitle(string_text(128));
+    setWindowTitle(string_text(TEXT_MAIN_TITLE));
     setWindowIcon(program_icon());
     setAcceptDrops(true);
     mdi_ = new QMdiArea(this);
@@ -76,6 +78,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     });
     create_actions();
     create_menus();
+    create_watcher();
     create_toolbar();
     create_status_bar();
     QSettings settings;
@@ -144,6 +147,8 @@ void CMainFrame::create_actions()
     action(ID_VIEW_TOOLBAR)->setChecked(true);
     action(ID_VIEW_STATUS_BAR)->setCheckable(true);
     action(ID_VIEW_STATUS_BAR)->setChecked(true);
+    action(ID_ZOOM_REFIT_ON_RESIZE)->setCheckable(true);
+    action(ID_VIEW_FULL_SCREEN)->setCheckable(true);
 }
 
 void CMainFrame::create_menus()
@@ -175,14 +180,14 @@ void CMainFrame::create_menus()
         }
         return m->menuAction();
     };
-    // Menu 128: no image window.
-    menu_128_ = {
+    // While no image window is open.
+    menus_without_image_ = {
         menu(QStringLiteral("&File"), {ID_FILE_OPEN, ID_FILE_PRINT_SETUP, 0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT}, true),
         bar_item(ID_CONFIGURE),
-        menu(QStringLiteral("&View"), {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}),
+        menu(QStringLiteral("&View"), {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_FULL_SCREEN}),
         menu(QStringLiteral("&Help"), {ID_HELP_FINDER, 0, ID_APP_ABOUT}),
     };
-    // Menu 129: an image window is active.
+    // While an image window is active.
     QAction* file = menu(QStringLiteral("&File"),
                          {ID_FILE_OPEN, ID_FILE_CLOSE, 0, ID_FILE_PRINT, ID_FILE_PRINT_CURRENT, ID_FILE_PRINT_PREVIEW,
                           ID_FILE_PRINT_SETUP, 0, ID_ZOR_REQUESTOR, ID_FILE_SEND_MAIL, 0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT},
@@ -210,26 +215,28 @@ void CMainFrame::create_menus()
             connect(a, &QAction::triggered, this, [this, w] { mdi_->setActiveSubWindow(w); });
         }
     });
-    menu_129_ = {
+    menus_with_image_ = {
         file,
         bar_item(ID_ROTATE),
-        menu(QStringLiteral("&Zoom"), {ID_ZOOM_1_1, ID_ZOOM_SCREEN_FIT, ID_ZOOM_IN_2, ID_ZOOM_OUT_2, ID_ZOOM_VARIABLE,
-                                       ID_ZOOM_MINIVIEW, 0, ID_CANCEL_ZOOM}),
-        menu(QStringLiteral("&View"), {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_VIEW_INFO, ID_MIRROR}),
+        menu(QStringLiteral("&Zoom"), {ID_ZOOM_1_1, ID_ZOOM_SCREEN_FIT, ID_ZOOM_FIT_WIDTH, ID_ZOOM_FIT_HEIGHT,
+                                       ID_ZOOM_IN_2, ID_ZOOM_OUT_2, ID_ZOOM_VARIABLE, ID_ZOOM_MINIVIEW, 0,
+                                       ID_ZOOM_REFIT_ON_RESIZE, 0, ID_CANCEL_ZOOM}),
+        menu(QStringLiteral("&View"), {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_FULL_SCREEN, 0, ID_VIEW_INFO,
+                                       ID_MIRROR, ID_MEASURE, 0, ID_VIEW_RELOAD}),
         bar_item(ID_CONFIGURE),
         window,
         menu(QStringLiteral("&Help"), {ID_HELP_FINDER, 0, ID_APP_ABOUT}),
     };
-    show_menu(128);
+    show_menu(Menu_Set::without_image);
 }
 
-void CMainFrame::show_menu(int menu)
+void CMainFrame::show_menu(Menu_Set menu)
 {
     if (menu == current_menu_)
         return;
     current_menu_ = menu;
     menuBar()->clear();
-    for (QAction* a : menu == 128 ? menu_128_ : menu_129_)
+    for (QAction* a : menu == Menu_Set::without_image ? menus_without_image_ : menus_with_image_)
         menuBar()->addAction(a);
 }
 
@@ -253,13 +260,14 @@ void CMainFrame::create_toolbar()
 
 void CMainFrame::create_status_bar()
 {
-    message_pane_ = new QLabel(string_text(57345), this);
+    message_pane_ = new QLabel(string_text(TEXT_READY_PROMPT), this);
     message_pane_->setObjectName(QStringLiteral("paneMessage"));
     statusBar()->addWidget(message_pane_, 1);
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
         // The idle prompt returns when a fly-by prompt ends.
         message_pane_->setVisible(text.isEmpty());
     });
+    create_readout();
     const int ids[3] = {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
     for (int i = 0; i < 3; ++i) {
         indicators_[i] = new QLabel(string_text(ids[i]), this);
@@ -286,7 +294,21 @@ bool CMainFrame::event(QEvent* event)
 {
     if (event->type() == QEvent::KeyRelease || event->type() == QEvent::WindowActivate)
         update_indicators();
+    // A maximized MDI child adds " - [its title]" to the main window's title,
+    // which already names it: the title stays the frame's own.
+    if (event->type() == QEvent::WindowTitleChange && !setting_title_ && windowTitle() != main_title()) {
+        setting_title_ = true;
+        setWindowTitle(main_title());
+        setting_title_ = false;
+    }
     return QMainWindow::event(event);
+}
+
+QString CMainFrame::main_title() const
+{
+    CChildFrame* child = mdi_ ? active_child() : nullptr;
+    return child ? QStringLiteral("%1 - %2").arg(string_text(TEXT_MAIN_TITLE), child->windowTitle())
+                 : string_text(TEXT_MAIN_TITLE);
 }
 
 QString CMainFrame::status_message() const
@@ -298,15 +320,15 @@ QString CMainFrame::status_message() const
 void CMainFrame::update_commands()
 {
     CChildFrame* child = active_child();
-    show_menu(child ? 129 : 128);
+    show_menu(child ? Menu_Set::with_image : Menu_Set::without_image);
     for (int id : need_view)
         action(id)->setEnabled(child != nullptr);
+    update_turning_commands();
     action(ID_FILE_SEND_MAIL)->setEnabled(child != nullptr && xdg_email_installed());
     update_requester_command();
-    if (child)
-        setWindowTitle(QStringLiteral("%1 - %2").arg(string_text(128), child->windowTitle()));
-    else
-        setWindowTitle(string_text(128));
+    update_readout();
+    refresh_watches();
+    setWindowTitle(main_title());
 }
 
 void CMainFrame::update_requester_command()
@@ -389,11 +411,16 @@ CCorvinaView* CMainFrame::active_view() const
     return child ? child->view() : nullptr;
 }
 
-CChildFrame* CMainFrame::new_window(const std::shared_ptr<Image_Document>& document)
+CChildFrame* CMainFrame::new_window(const std::shared_ptr<document::Tlc_Document>& document)
 {
     auto* child = new CChildFrame(document);
     mdi_->addSubWindow(child);
     connect(child->view(), &CCorvinaView::idle_work_pending, this, &CMainFrame::start_idle);
+    connect(child->view(), &CCorvinaView::readout_changed, this, [this, view = child->view()] {
+        if (view == active_view())
+            update_readout();
+    });
+    child->view()->set_refit_on_resize(action(ID_ZOOM_REFIT_ON_RESIZE)->isChecked());
     open_bird_on_first_update(*child->view(), this);
     connect(child, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { update_commands(); }); });
     if (viewer_options().maximize_images_on_open != 0)
@@ -409,16 +436,21 @@ bool CMainFrame::open_document(const QString& given, bool report)
 {
     const QString path = QFileInfo(given).absoluteFilePath();
     for (CChildFrame* child : children()) {
-        if (child->document()->path() == path) {
+        if (child->path() == path) {
             mdi_->setActiveSubWindow(child);
             child->raise();
             update_commands();
             return true;
         }
     }
-    if (!Image_Document::validate(path, report))
+    // The one open of the file: every window on it and printing borrow it.
+    std::shared_ptr<document::Tlc_Document> document = document::Tlc_Document::opened(path.toStdString());
+    if (!document->is_open()) {
+        if (report)
+            dialogs().show_message(QString::fromStdString(document->message()), QString(), Icon::Error);
         return false;
-    new_window(std::make_shared<Image_Document>(path));
+    }
+    new_window(document);
     add_recent_file(path);
     return true;
 }
@@ -449,7 +481,7 @@ void CMainFrame::file_close()
     CChildFrame* child = active_child();
     if (!child)
         return;
-    const std::shared_ptr<Image_Document> document = child->document();
+    const std::shared_ptr<document::Tlc_Document> document = child->document();
     for (CChildFrame* other : children())
         if (other->document() == document)
             other->close();
@@ -460,25 +492,30 @@ void CMainFrame::send_mail()
     CChildFrame* child = active_child();
     if (!child || !xdg_email_installed())
         return;
-    if (!QProcess::startDetached(QStringLiteral("xdg-email"), {QStringLiteral("--attach"), child->document()->path()}))
+    if (!QProcess::startDetached(QStringLiteral("xdg-email"), {QStringLiteral("--attach"), child->path()}))
         dialogs().show_message(QStringLiteral("The mail program could not be started."), QString(), Icon::Error);
 }
 
 void CMainFrame::help_topics()
 {
-    // The installed user guide, else the source tree's.
-    const QString installed = QDir(QCoreApplication::applicationDirPath())
-                                  .absoluteFilePath(QStringLiteral("../share/doc/trevalon/user-guide.md"));
-    const QStringList candidates = {installed, QStringLiteral(CORVINA_SOURCE_DIR "/docs/user-guide.md")};
-    for (const QString& candidate : candidates) {
-        if (QFileInfo::exists(candidate)) {
-            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(candidate).absoluteFilePath())))
-                dialogs().show_message(QStringLiteral("The help file %1 could not be shown.").arg(candidate), QString(),
-                                       Icon::Information);
+    const QString guide = user_guide_path();
+    if (guide.isEmpty()) {
+        dialogs().show_message(QStringLiteral("The user documentation is not installed."), QString(), Icon::Information);
+        return;
+    }
+    if (!help_window_) {
+        auto* window = new Help_Window(this);
+        if (!window->show_guide(guide)) {
+            delete window;
+            dialogs().show_message(QStringLiteral("The help file %1 could not be shown.").arg(guide), QString(),
+                                   Icon::Information);
             return;
         }
+        help_window_ = window;
     }
-    dialogs().show_message(QStringLiteral("The user documentation is not installed."), QString(), Icon::Information);
+    help_window_->show();
+    help_window_->raise();
+    help_window_->activateWindow();
 }
 
 void CMainFrame::run_command(int id)
@@ -494,6 +531,12 @@ void CMainFrame::run_command(int id)
     case ID_APP_ABOUT: run_about(this); break;
     case ID_HELP_FINDER:
     case ID_HELP: help_topics(); break;
+    case ID_VIEW_FULL_SCREEN: toggle_full_screen(); break;
+    case ID_VIEW_RELOAD:
+        if (CChildFrame* child = active_child())
+            reload_document(child->document(), true);
+        break;
+    case ID_ZOOM_REFIT_ON_RESIZE: set_refit_on_resize(action(ID_ZOOM_REFIT_ON_RESIZE)->isChecked()); break;
     case ID_WINDOW_NEW:
         if (CChildFrame* child = active_child())
             new_window(child->document());
@@ -513,18 +556,18 @@ void CMainFrame::run_command(int id)
     case ID_FILE_PRINT_SETUP: printing::report_outcome(print_commands().setup(this)); break;
     case ID_FILE_PRINT:
         if (view)
-            printing::report_outcome(print_commands().print(this, view->path()));
+            printing::report_outcome(print_commands().print(this, *view->document()));
         break;
     case ID_FILE_PRINT_CURRENT:
         if (view && view->display()) {
             const display::Edges shown = view->display()->visible_edges(true);
             const engine::Print_Part part{shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top};
-            printing::report_outcome(print_commands().print_current(this, view->path(), part));
+            printing::report_outcome(print_commands().print_current(this, *view->document(), part));
         }
         break;
     case ID_FILE_PRINT_PREVIEW:
         if (view)
-            printing::report_outcome(print_commands().preview(this, view->path()));
+            printing::report_outcome(print_commands().preview(this, *view->document()));
         break;
     default:
         if (!view)
@@ -534,6 +577,9 @@ void CMainFrame::run_command(int id)
         case ID_ZOOM_VARIABLE: view->on_zoom_variable(); break;
         case ID_CANCEL_ZOOM: view->on_cancel_zoom(); break;
         case ID_ZOOM_SCREEN_FIT: view->on_zoom_screen_fit(); break;
+        case ID_ZOOM_FIT_WIDTH: view->on_fit_width(); break;
+        case ID_ZOOM_FIT_HEIGHT: view->on_fit_height(); break;
+        case ID_MEASURE: view->on_measure(); break;
         case ID_ZOOM_IN_2: view->on_zoom_in_2(); break;
         case ID_ZOOM_OUT_2: view->on_zoom_out_2(); break;
         case ID_ZOOM_MINIVIEW: view->on_zoom_miniview(); break;

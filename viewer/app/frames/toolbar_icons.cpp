@@ -1,8 +1,11 @@
 // Fallback icons drawn with QPainter.
 #include "viewer/app/frames/toolbar_icons.h"
 
+#include <QGuiApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPixmap>
 
 #include "viewer/app/frames/command_table.h"
@@ -11,13 +14,13 @@ namespace corvina {
 
 namespace {
 
-QPixmap drawn(int id)
+QPixmap drawn(int id, const QColor& ink)
 {
     QPixmap pixmap(16, 15);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(Qt::black, 1));
+    p.setPen(QPen(ink, 1));
     QFont font = p.font();
     font.setPixelSize(8);
     font.setBold(true);
@@ -42,7 +45,7 @@ QPixmap drawn(int id)
     case ID_ZOOM_IN_2: glass("+"); break;
     case ID_ZOOM_OUT_2: glass("-"); break;
     case ID_ZOOM_VARIABLE:
-        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.setPen(QPen(ink, 1, Qt::DotLine));
         p.drawRect(2, 2, 11, 10);
         break;
     case ID_ZOOM_SCREEN_FIT:
@@ -65,7 +68,7 @@ QPixmap drawn(int id)
         break;
     case ID_WINDOW_BIRD:
         p.drawRect(1, 1, 13, 12);
-        p.fillRect(8, 2, 5, 4, Qt::black);
+        p.fillRect(8, 2, 5, 4, ink);
         break;
     case ID_APP_ABOUT: p.drawText(QRect(0, 0, 16, 15), Qt::AlignCenter, QStringLiteral("?")); break;
     default: p.drawRect(2, 2, 11, 10); break;
@@ -73,12 +76,43 @@ QPixmap drawn(int id)
     return pixmap;
 }
 
+// Drawn when painted, in the text colour of the palette in use then, so the
+// icons stay as visible as the buttons' text on a dark scheme and follow a
+// change of scheme while the program runs.
+class Drawn_Icon : public QIconEngine {
+public:
+    explicit Drawn_Icon(int id) : id_(id) {}
+    QIconEngine* clone() const override { return new Drawn_Icon(id_); }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
+    {
+        painter->drawPixmap(rect, drawn(id_, ink(mode)));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return pixmap;
+    }
+
+private:
+    static QColor ink(QIcon::Mode mode)
+    {
+        const QPalette palette = QGuiApplication::palette();
+        return palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active, QPalette::ButtonText);
+    }
+    int id_;
+};
+
 }  // namespace
+
+QIcon drawn_command_icon(int id) { return QIcon(new Drawn_Icon(id)); }
 
 QIcon command_icon(int id)
 {
     const Command* command = find_command(id);
-    QIcon fallback(drawn(id));
+    QIcon fallback = drawn_command_icon(id);
     if (!command || !*command->icon)
         return fallback;
     return QIcon::fromTheme(QString::fromLatin1(command->icon), fallback);

@@ -33,24 +33,25 @@ Print_Outcome Print_Commands::print_with_dialog(QWidget* parent, const Print_Req
     return print_page(*printer_, request);
 }
 
-Print_Outcome Print_Commands::print(QWidget* parent, const QString& path)
+Print_Outcome Print_Commands::print(QWidget* parent, const document::Tlc_Document& document)
 {
-    return print_with_dialog(parent, Print_Request::whole(path));
+    return print_with_dialog(parent, Print_Request::whole(document));
 }
 
-Print_Outcome Print_Commands::print_current(QWidget* parent, const QString& path, const engine::Print_Part& visible)
+Print_Outcome Print_Commands::print_current(QWidget* parent, const document::Tlc_Document& document,
+                                            const engine::Print_Part& visible)
 {
-    return print_with_dialog(parent, Print_Request::current(path, visible));
+    return print_with_dialog(parent, Print_Request::current(document, visible));
 }
 
-Print_Outcome Print_Commands::preview(QWidget* parent, const QString& path)
+Print_Outcome Print_Commands::preview(QWidget* parent, const document::Tlc_Document& document)
 {
     if (printer_->outputFormat() == QPrinter::NativeFormat && !printer_present(printer_->printerName()))
         return {Print_Status::NoPrinter, printer_->printerName()};
     QPrintPreviewDialog dialog(printer_.get(), parent);
     dialog.setObjectName(QStringLiteral("PrintPreviewDialog"));
     Print_Outcome outcome;
-    const Print_Request whole = Print_Request::whole(path);
+    const Print_Request whole = Print_Request::whole(document);
     // The dialog paints on the printer it was given, and prints on it too
     // when the user presses its print button.
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* printer) {
@@ -93,10 +94,15 @@ int print_from_command_line(const QString& path, const QString& printer_name)
     } else if (!printer_present(name)) {
         outcome = {Print_Status::NoPrinter, name};
     } else {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setPrinterName(name);
-        use_printer_defaults(printer);
-        outcome = print_page(printer, Print_Request::whole(path));
+        document::Tlc_Document document;
+        if (document.open(path.toStdString()) != document::Open_Result::ok) {
+            outcome = {Print_Status::RenderFailed, QString::fromStdString(document.message())};
+        } else {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setPrinterName(name);
+            use_printer_defaults(printer);
+            outcome = print_page(printer, Print_Request::whole(document));
+        }
     }
     if (outcome.ok())
         return 0;

@@ -27,12 +27,13 @@ public:
     QPrinter& printer() { return *printer_; }
 
     // "&Print...": the print dialog, then the whole image, no enlargement.
-    Print_Outcome print(QWidget* parent, const QString& path);
+    Print_Outcome print(QWidget* parent, const document::Tlc_Document& document);
     // "Print C&urrent": the print dialog, then the part shown (the visible
     // area already clipped to the image), enlarged to fill the page.
-    Print_Outcome print_current(QWidget* parent, const QString& path, const engine::Print_Part& visible);
+    Print_Outcome print_current(QWidget* parent, const document::Tlc_Document& document,
+                                const engine::Print_Part& visible);
     // "Print Pre&view": always the whole image.
-    Print_Outcome preview(QWidget* parent, const QString& path);
+    Print_Outcome preview(QWidget* parent, const document::Tlc_Document& document);
     // "P&rint Setup...": the page setup dialog for the printer. Cancelled when
     // the user cancels it.
     Print_Outcome setup(QWidget* parent);
@@ -48,8 +49,8 @@ private:
 void report_outcome(const Print_Outcome& outcome);
 
 // The command line's "p" (printer empty: the default printer) and "pt" (the
-// printer named; its driver and port words mean nothing here): the whole
-// image on that printer, no dialog. Needs a QApplication. Returns the exit
+// printer named; its driver and port words mean nothing here): the file
+// opened as a document, its whole image on that printer, no dialog. Needs a QApplication. Returns the exit
 // status: 0 when the page went to the printer; otherwise the reason is
 // written to standard error and 1 is returned.
 int print_from_command_line(const QString& path, const QString& printer_name);

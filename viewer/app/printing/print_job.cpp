@@ -11,39 +11,12 @@
 
 #include "viewer/app/printing/page_sink.h"
 #include "viewer/engine/print_render.h"
-#include "viewer/support/error_report.h"
 
 namespace printing {
 
 namespace {
 
-// The engine's reports during a page. The handler is a plain function, so
-// the messages wait here; the viewer's own handler comes back afterwards.
-QString reported_message;
-
-void note_report(const char* message, int code)
-{
-    if (!reported_message.isEmpty())
-        return;
-    QString text = QString::fromLocal8Bit(message ? message : "The image could not be printed.");
-    if (const char* reason = code > 1 ? support::error_text(code) : nullptr)
-        text += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(reason));
-    reported_message = text;
-}
-
-class Report_Scope {
-public:
-    Report_Scope() : previous_(support::set_error_handler(note_report)) { reported_message.clear(); }
-    ~Report_Scope() { support::set_error_handler(previous_); }
-    Report_Scope(const Report_Scope&) = delete;
-    Report_Scope& operator=(const Report_Scope&) = delete;
-
-private:
-    support::Error_Handler previous_;
-};
-
 bool writes_pdf(const QPrinter& printer) { return printer.outputFormat() == QPrinter::PdfFormat; }
-
 
 }  // namespace
 
@@ -80,16 +53,14 @@ void use_printer_resolution(QPrinter& printer)
 Print_Outcome paint_page(QPrinter& printer, QPainter& painter, const Print_Request& request)
 {
     // Painter units are device pixels from the printable area's corner.
+    if (!request.document || !request.document->is_open())
+        return {Print_Status::RenderFailed, QString()};
     Page_Sink sink(painter, QSize(printer.width(), printer.height()));
-    const QByteArray path = QFile::encodeName(request.path);
-    std::int32_t status = 0;
-    {
-        const Report_Scope reports;
-        const engine::Print_Part* part = request.part ? &*request.part : nullptr;
-        status = engine::render_print(path.constData(), &sink, part, request.no_enlargement);
-    }
-    if (status != 0 || !reported_message.isEmpty())
-        return {Print_Status::RenderFailed, reported_message};
+    const engine::Print_Part* part = request.part ? &*request.part : nullptr;
+    const engine::Print_Result result =
+        engine::render_print_image(*request.document->image(), &sink, part, request.no_enlargement);
+    if (!result.ok())
+        return {Print_Status::RenderFailed, QString::fromLocal8Bit(result.message)};
     return {};
 }
 

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "viewer/app/document/tlc_document.h"
 #include "viewer/engine/print_plan.h"
 
 class QPainter;
@@ -16,13 +17,18 @@ namespace printing {
 // What to print: the whole image without enlargement ("&Print...", the
 // preview and the command line), or a part enlarged to fill the page
 // ("Print C&urrent").
+// The document is borrowed for the call: printing reads the file the windows
+// show, opened once.
 struct Print_Request {
-    QString path;
+    const document::Tlc_Document* document = nullptr;
     std::optional<engine::Print_Part> part;
     bool no_enlargement = true;
 
-    static Print_Request whole(const QString& path) { return {path, std::nullopt, true}; }
-    static Print_Request current(const QString& path, const engine::Print_Part& part) { return {path, part, false}; }
+    static Print_Request whole(const document::Tlc_Document& document) { return {&document, std::nullopt, true}; }
+    static Print_Request current(const document::Tlc_Document& document, const engine::Print_Part& part)
+    {
+        return {&document, part, false};
+    }
 };
 
 enum class Print_Status {
@@ -30,7 +36,7 @@ enum class Print_Status {
     Cancelled,       // a dialog was cancelled: nothing printed, nothing said
     NoPrinter,       // the printer is not there (any more)
     CannotStart,     // the printer or the PDF file could not be opened
-    RenderFailed,    // the engine reported a fault in the file
+    RenderFailed,    // the engine reported a fault in the file, or the document is not open
     SendFailed,      // the page was drawn but the printer did not take it
 };
 
@@ -51,9 +57,9 @@ void use_printer_defaults(QPrinter& printer);
 bool printer_present(const QString& name);
 
 // Renders one page onto printer, which is ready (set up, named, with its
-// output file when it writes PDF). The engine's reports during the page are
-// turned into the outcome instead of ending the viewer, and a PDF file
-// begun for a failed page is removed.
+// output file when it writes PDF). The engine hands its problems with the
+// page back as a status and a message, which become the outcome, and a PDF
+// file begun for a failed page is removed.
 Print_Outcome print_page(QPrinter& printer, const Print_Request& request);
 
 // Renders onto a printer that is already being painted (the preview's).

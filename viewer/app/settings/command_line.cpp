@@ -54,6 +54,12 @@ Command_Line parse_command_line(const std::vector<std::string>& args)
     }
     if (line.list_mode || line.command != Shell_Command::Open)
         line.more_files.clear();
+    // Printing never guesses: no file, or no printer for "pt" (which would
+    // otherwise be the default queue, silently), is a usage error.
+    if ((line.command == Shell_Command::Print || line.command == Shell_Command::PrintTo) && line.file.empty())
+        line.usage_error = "no file to print";
+    else if (line.command == Shell_Command::PrintTo && (line.printer.empty() || line.printer.front().empty()))
+        line.usage_error = "-pt needs a printer after the file";
     return line;
 }
 
@@ -65,7 +71,7 @@ const char* usage_text()
            "separated by blanks, tabs or line ends; a name in double quotes may hold\n"
            "blanks.\n"
            "  -p FILE            print FILE and end\n"
-           "  -pt FILE PRINTER DRIVER PORT   print FILE to PRINTER and end\n"
+           "  -pt FILE PRINTER [DRIVER PORT]   print FILE to PRINTER and end\n"
            "  --help             show this text\n"
            "  --version          show the version\n";
 }

@@ -24,6 +24,9 @@ struct Command_Line {
     std::vector<std::string> printer;
     // A hidden test hook: commands run after start-up ("fit,in,pan").
     std::string script;
+    // Why the line cannot be carried out ("" when it can): a print flag
+    // without its file, or "pt" without a printer.
+    std::string usage_error;
 };
 
 // args without the program name.

@@ -1,6 +1,7 @@
 // Painting, scroll bars, wheel and keys of the image view.
 #include "viewer/app/views/corvina_view.h"
 
+#include "viewer/app/display/navigation.h"
 #include "viewer/app/views/tile_painter.h"
 
 #include <QKeyEvent>
@@ -11,14 +12,8 @@
 
 namespace corvina {
 
-namespace {
-
-// One wheel notch moves as three scroll-bar lines do.
-constexpr int wheel_lines = 3;
-
-}  // namespace
-
-CCorvinaView::CCorvinaView(const QString& path, QWidget* parent) : QAbstractScrollArea(parent), path_(path)
+CCorvinaView::CCorvinaView(std::shared_ptr<document::Tlc_Document> document, QWidget* parent)
+    : QAbstractScrollArea(parent), document_(std::move(document))
 {
     setObjectName(QStringLiteral("CCorvinaView"));
     setFocusPolicy(Qt::StrongFocus);
@@ -45,7 +40,7 @@ void CCorvinaView::ensure_initial_update()
         return;
     initial_done_ = true;
     const QSize size = viewport()->size();
-    logic_.initial_update(path_.toStdString(), size.width(), size.height());
+    logic_.initial_update(document_, size.width(), size.height());
     set_scroll_positions();
     update_step();
     emit initial_update_done();
@@ -77,10 +72,14 @@ void CCorvinaView::update_step()
         setHorizontalScrollBarPolicy(policy(logic_.horizontal_shown()));
     if (verticalScrollBarPolicy() != policy(logic_.vertical_shown()))
         setVerticalScrollBarPolicy(policy(logic_.vertical_shown()));
-    // The wait cursor stays until the paint has finished.
-    viewport()->setCursor(Qt::WaitCursor);
-    viewport()->update();
+    // After a pan only the uncovered strips are painted; otherwise all, with
+    // the wait cursor until the paint has finished.
+    if (!scroll_shown_pixels()) {
+        viewport()->setCursor(Qt::WaitCursor);
+        viewport()->update();
+    }
     emit visible_area_changed();
+    emit readout_changed();
     emit idle_work_pending();
 }
 
@@ -146,13 +145,14 @@ void CCorvinaView::on_zoom_1_1()
         start_placement();
         return;
     }
+    fit_ = Fit_Kind::none;
     update_step();
     set_scroll_positions();
 }
 
 void CCorvinaView::on_zoom_screen_fit()
 {
-    logic_.screen_fit();
+    apply_fit(Fit_Kind::screen);
     update_step();
     set_scroll_positions();
 }
@@ -160,6 +160,7 @@ void CCorvinaView::on_zoom_screen_fit()
 void CCorvinaView::on_zoom_in_2()
 {
     logic_.in_by_2();
+    fit_ = Fit_Kind::none;
     update_step();
     set_scroll_positions();
 }
@@ -167,6 +168,7 @@ void CCorvinaView::on_zoom_in_2()
 void CCorvinaView::on_zoom_out_2()
 {
     logic_.out_by_2();
+    fit_ = Fit_Kind::none;
     update_step();
     set_scroll_positions();
 }
@@ -174,6 +176,7 @@ void CCorvinaView::on_zoom_out_2()
 void CCorvinaView::on_zoom_miniview()
 {
     logic_.miniview();
+    fit_ = Fit_Kind::none;
     update_step();
     set_scroll_positions();
 }
@@ -196,9 +199,10 @@ void CCorvinaView::on_mirror()
     emit orientation_changed();
 }
 
-bool CCorvinaView::idle_step() { return logic_.idle_step(); }
+// A held picture reads nothing from its file, in idle time neither.
+bool CCorvinaView::idle_step() { return !holding_ && logic_.idle_step(); }
 
-bool CCorvinaView::has_idle_work() const { return logic_.has_idle_work(); }
+bool CCorvinaView::has_idle_work() const { return !holding_ && logic_.has_idle_work(); }
 
 void CCorvinaView::paintEvent(QPaintEvent* event)
 {
@@ -212,8 +216,9 @@ void CCorvinaView::paintEvent(QPaintEvent* event)
         logic_.paint(painter, event->rect());
     else
         painter.fillRect(event->rect(), views::outside_gray());
+    paint_measure(painter);
     // Over a tracker its own cursor shows: it covers the viewport.
-    viewport()->setCursor(Qt::ArrowCursor);
+    viewport()->setCursor(measuring() ? Qt::CrossCursor : Qt::ArrowCursor);
     if (logic_.has_idle_work())
         emit idle_work_pending();
 }
@@ -229,6 +234,8 @@ void CCorvinaView::resizeEvent(QResizeEvent* event)
     }
     const QSize size = viewport()->size();
     logic_.resize(size.width(), size.height());
+    if (refit_on_resize_)
+        apply_fit(fit_);
     set_scroll_positions();
     update_step();
 }
@@ -246,15 +253,18 @@ void CCorvinaView::wheelEvent(QWheelEvent* event)
         const QPoint at = event->position().toPoint();
         for (int i = 0; i < std::abs(notches); ++i)
             logic_.zoom_about(notches > 0, at.x(), at.y());
+        fit_ = Fit_Kind::none;
     } else {
-        // Wheel up moves towards the top (or the left with Shift), as the
-        // scroll bar's line steps do.
+        // Wheel up moves towards the top (or the left with Shift) by a tenth
+        // of the client per notch, so that a notch means as much on any
+        // drawing at any zoom.
         const bool sideways = (event->modifiers() & Qt::ShiftModifier) || delta.y() == 0;
-        const Scroll_Request request = notches > 0 ? Scroll_Request::line_back : Scroll_Request::line_forward;
-        for (int i = 0; i < std::abs(notches) * wheel_lines; ++i)
-            logic_.scroll(sideways, request);
+        const std::int32_t step =
+            display::wheel_step(sideways ? logic_.client_width() : logic_.client_height(), notches);
+        display()->pan_by(sideways ? display::Point{step, 0} : display::Point{0, step});
+        logic_.update_scroll_bars();
     }
-    set_scroll_positions();
+    set_scroll_positions_soon();
     update_step();
 }
 
@@ -270,6 +280,11 @@ void CCorvinaView::keyPressEvent(QKeyEvent* event)
         {Qt::Key_Up, false, Scroll_Request::line_back},      {Qt::Key_Down, false, Scroll_Request::line_forward},
         {Qt::Key_PageUp, false, Scroll_Request::page_back},  {Qt::Key_PageDown, false, Scroll_Request::page_forward},
     };
+    if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) {
+        event->key() == Qt::Key_Home ? on_home() : on_end();
+        event->accept();
+        return;
+    }
     for (const Key_Step& step : steps) {
         if (event->key() != step.key)
             continue;
@@ -277,12 +292,36 @@ void CCorvinaView::keyPressEvent(QKeyEvent* event)
         const bool horizontal = step.horizontal || ((event->modifiers() & Qt::ShiftModifier) &&
                                                     (step.key == Qt::Key_PageUp || step.key == Qt::Key_PageDown));
         logic_.scroll(horizontal, step.request);
-        set_scroll_positions();
+        // Held keys repeat: the bars follow at their pace, as in a mouse pan.
+        set_scroll_positions_soon();
         update_step();
         event->accept();
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+bool CCorvinaView::show_document(std::shared_ptr<document::Tlc_Document> document)
+{
+    if (!document || !document->is_open())
+        return false;
+    ensure_initial_update();
+    if (!logic_.show_document(document))
+        return false;
+    document_ = std::move(document);
+    if (holding_) {
+        holding_ = false;
+        viewport()->setUpdatesEnabled(true);
+    }
+    set_scroll_positions();
+    update_step();
+    return true;
+}
+
+void CCorvinaView::hold_picture()
+{
+    holding_ = true;
+    viewport()->setUpdatesEnabled(false);
 }
 
 }  // namespace corvina

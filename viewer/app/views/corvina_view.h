@@ -4,9 +4,13 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPainter>
 #include <QPointer>
+#include <QRubberBand>
 #include <QString>
 #include <QTimer>
+
+#include <memory>
 
 #include "viewer/app/views/click_machine.h"
 #include "viewer/app/views/frame_tracker.h"
@@ -21,10 +25,12 @@ mouse::Cursor_Count& pointer_count();
 class CCorvinaView : public QAbstractScrollArea, public Tracker_Owner {
     Q_OBJECT
 public:
-    explicit CCorvinaView(const QString& path, QWidget* parent = nullptr);
+    // A view on the document, which it borrows with every other window on it.
+    explicit CCorvinaView(std::shared_ptr<document::Tlc_Document> document, QWidget* parent = nullptr);
     ~CCorvinaView() override;
 
-    const QString& path() const { return path_; }
+    const std::shared_ptr<document::Tlc_Document>& document() const { return document_; }
+    QString path() const { return QString::fromStdString(document_ ? document_->path() : std::string()); }
     CTLCView& logic() { return logic_; }
     display::Screen_Display* display() const { return logic_.display(); }
     // The bird's-eye view of this view, if it has one; the bird view sets
@@ -49,8 +55,33 @@ public:
     void on_mirror();
     // The variable zoom: a frame over the middle third to double-click.
     void on_zoom_variable();
-    // Removes the frame, if there is one; view and zoom stay.
+    // Removes the frame, if there is one, and ends a measurement; view and
+    // zoom stay.
     void on_cancel_zoom();
+
+    // Navigation (corvina_view_navigation.cpp): Fit Width and Fit Height,
+    // Home and End (the drawing's top-left and bottom-right corners).
+    void on_fit_width();
+    void on_fit_height();
+    void on_home();
+    void on_end();
+    // With refit on, a size change fits the picture again the way it was
+    // last fitted (Screen Fit, Fit Width, Fit Height, the first display),
+    // unless a zoom or pan has been chosen since.
+    void set_refit_on_resize(bool on) { refit_on_resize_ = on; }
+    bool refit_on_resize() const { return refit_on_resize_; }
+    // Measure: the next two left clicks pick the points; the distance and
+    // angle then show (measure_text) until Esc or another measurement.
+    void on_measure();
+    bool measuring() const { return measure_points_ >= 0; }
+    QString measure_text() const;
+    // The status bar's readout: the zoom, and the image pixel under the
+    // pointer in pixels and in the drawing's units ("" when the pointer is
+    // outside the picture).
+    QString zoom_readout() const;
+    QString pointer_readout() const;
+    // The rectangle a Ctrl+left drag is stretching, while there is one.
+    QRubberBand* zoom_band() const { return band_; }
 
     // The frame over the view, while there is one.
     Frame_Tracker* frame_tracker() const { return tracker_; }
@@ -80,6 +111,16 @@ public:
     // or paint): tests and scripted runs call it.
     void ensure_initial_update();
 
+    // Shows document, the file read again, in place of the one shown (what
+    // is kept: CTLCView::show_document); false, and nothing changed, when
+    // it cannot be shown.
+    bool show_document(std::shared_ptr<document::Tlc_Document> document);
+    // Keeps what the screen shows: nothing is painted from the file until
+    // show_document (the file was rewritten in place and cannot be read as
+    // it was, so a paint would show what is not the drawing).
+    void hold_picture();
+    bool holding_picture() const { return holding_; }
+
 signals:
     // A command or paint may have given the display work for idle steps.
     void idle_work_pending();
@@ -89,6 +130,8 @@ signals:
     void visible_area_changed();
     // Rotate or mirror turned the picture.
     void orientation_changed();
+    // The zoom, the pointer's place or the measurement changed.
+    void readout_changed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -124,9 +167,23 @@ private:
     // follow at most every bar_interval_ms, the last position always shown.
     void set_scroll_positions_soon();
     void on_scroll_action(bool horizontal, int action);
-    QString path_;
+    // What a press, move or release does in a measurement or a Ctrl+left
+    // drag; false when the event is the usual mouse's.
+    bool navigation_press(const QMouseEvent* event);
+    bool navigation_move(const QMouseEvent* event);
+    bool navigation_release(const QMouseEvent* event);
+    void paint_measure(QPainter& painter);
+    // The fit a size change repeats, or none once the user zoomed or panned.
+    enum class Fit_Kind : std::uint8_t { none, screen, width, height };
+    void apply_fit(Fit_Kind kind);
+    // Scrolls the pixels already shown after a pan when nothing else
+    // changed, so that only the uncovered strips are painted; false when the
+    // whole view must be painted again.
+    bool scroll_shown_pixels();
+    std::shared_ptr<document::Tlc_Document> document_;
     CTLCView logic_;
     bool initial_done_ = false;
+    bool holding_ = false;
     QPointer<QWidget> bird_;
 
     Button left_;
@@ -145,6 +202,27 @@ private:
     static constexpr int bar_interval_ms = 40;
     QTimer bar_timer_;
     bool bars_pending_ = false;
+
+    Fit_Kind fit_ = Fit_Kind::screen;
+    bool refit_on_resize_ = false;
+    // -1 no measurement; 0 or 1 points picked; 2 the measurement shows.
+    int measure_points_ = -1;
+    display::Point measure_from_{};
+    display::Point measure_to_{};
+    QPointer<QRubberBand> band_;
+    QPoint band_origin_;
+    QPoint pointer_{-1, -1};
+    // What the last paint showed, to tell a pure pan from any other change.
+    struct Shown_State {
+        display::Size per_tile;
+        std::int32_t orientation = 0;
+        display::Point centre;
+        display::Point anchor;
+        display::Size extent;
+        QSize client;
+        bool valid = false;
+    };
+    Shown_State shown_;
 };
 
 }  // namespace corvina

@@ -78,7 +78,7 @@ void CCorvinaView::mousePressEvent(QMouseEvent* event)
     if (!button(event->button()))
         return QAbstractScrollArea::mousePressEvent(event);
     event->accept();
-    if (passes_activation())
+    if (passes_activation() && !navigation_press(event))
         click_event(event->button(), mouse::Click_Event::down, event);
 }
 
@@ -87,7 +87,8 @@ void CCorvinaView::mouseReleaseEvent(QMouseEvent* event)
     if (!button(event->button()))
         return QAbstractScrollArea::mouseReleaseEvent(event);
     event->accept();
-    click_event(event->button(), mouse::Click_Event::up, event);
+    if (!navigation_release(event))
+        click_event(event->button(), mouse::Click_Event::up, event);
 }
 
 void CCorvinaView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -96,7 +97,8 @@ void CCorvinaView::mouseDoubleClickEvent(QMouseEvent* event)
     if (!button(event->button()))
         return QAbstractScrollArea::mouseDoubleClickEvent(event);
     event->accept();
-    if (passes_activation())
+    // In a measurement the second click of a quick pair is a point too.
+    if (passes_activation() && !navigation_press(event))
         click_event(event->button(), mouse::Click_Event::double_click, event);
 }
 
@@ -143,6 +145,7 @@ void CCorvinaView::perform_action(int action)
         if (!display())
             return;
         logic_.one_to_one_about_centre();
+        fit_ = Fit_Kind::none;
         update_step();
         break;
     case zoom_out: on_zoom_screen_fit(); break;
@@ -153,7 +156,8 @@ void CCorvinaView::perform_action(int action)
 
 void CCorvinaView::mouseMoveEvent(QMouseEvent* event)
 {
-    pan_with_mouse(event);
+    if (!navigation_move(event))
+        pan_with_mouse(event);
     event->accept();
 }
 
@@ -232,7 +236,16 @@ void CCorvinaView::start_placement()
     update_step();
 }
 
-void CCorvinaView::on_cancel_zoom() { destroy_tracker(); }
+void CCorvinaView::on_cancel_zoom()
+{
+    destroy_tracker();
+    if (measure_points_ >= 0) {
+        measure_points_ = -1;
+        viewport()->setCursor(Qt::ArrowCursor);
+        viewport()->update();
+        emit readout_changed();
+    }
+}
 
 void CCorvinaView::frame_moved(const Frame_Rect&, const Frame_Rect&, bool) {}
 
@@ -255,6 +268,7 @@ void CCorvinaView::frame_double_clicked(const Frame_Rect& rect)
     display()->set_visible_edges(display()->window_to_image_edges(r));
     if (placement_)
         display()->one_to_one();
+    fit_ = Fit_Kind::none;
     destroy_tracker_at_paint_ = true;
     update_step();
     set_scroll_positions();

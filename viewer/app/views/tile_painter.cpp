@@ -9,6 +9,7 @@
 #include <QRegion>
 
 #include <array>
+#include <algorithm>
 #include <cstring>
 
 namespace views {
@@ -16,7 +17,6 @@ namespace views {
 namespace {
 
 constexpr int tile_side = 512;
-constexpr int tile_line_bytes = tile_side / 8;
 constexpr QRgb ink_colour = 0xff000000u;
 constexpr QRgb paper_colour = 0xffffffffu;
 
@@ -63,15 +63,17 @@ void expand_line(const std::uint8_t* bits, int x, int count, QRgb* out)
 
 QColor outside_gray() { return QColor(128, 128, 128); }
 
-QImage& shared_tile_image()
+QImage& shared_tile_image(int width, int height)
 {
-    static QImage image = [] {
-        QImage made(tile_side, tile_side, QImage::Format_Mono);
+    static QImage image;
+    if (image.isNull() || image.width() < width || image.height() < height) {
+        QImage made(std::max({width, image.width(), tile_side}), std::max({height, image.height(), tile_side}),
+                    QImage::Format_Mono);
         // Index 0 is a clear bit (paper), index 1 a set bit (ink).
         made.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
         made.fill(0);
-        return made;
-    }();
+        image = std::move(made);
+    }
     return image;
 }
 
@@ -118,23 +120,25 @@ void Tile_Painter::draw_tile(const std::uint8_t* tile, std::int32_t tile_x, std:
             const int sx = tile_x + (part.x() - wanted.x());
             const int sy = tile_y + (part.y() - wanted.y());
             for (int y = 0; y < part.height(); ++y)
-                expand_line(tile + static_cast<std::size_t>(sy + y) * tile_line_bytes, sx, part.width(),
+                expand_line(tile + static_cast<std::size_t>(sy + y) * static_cast<std::size_t>(tile_line_bytes), sx,
+                            part.width(),
                             reinterpret_cast<QRgb*>(direct_->scanLine(part.y() + y)) + part.x());
         }
         return;
     }
-    QImage& image = shared_tile_image();
+    QImage& image = shared_tile_image(tile_width, tile_height);
     // Format_Mono keeps the tile's own bit order (leftmost pixel in the most
-    // significant bit) and, at 512 pixels, its 64-byte lines: whole lines copy.
+    // significant bit) and, when its lines are the tile's (512 pixels: 64
+    // bytes), whole lines copy at once.
     const qsizetype stride = image.bytesPerLine();
+    const auto line = static_cast<std::size_t>(tile_line_bytes);
     std::uint8_t* bits = image.bits();
     if (stride == tile_line_bytes) {
-        std::memcpy(bits + static_cast<qsizetype>(tile_y) * stride, tile + static_cast<std::size_t>(tile_y) * tile_line_bytes,
-                    static_cast<std::size_t>(height) * tile_line_bytes);
+        std::memcpy(bits + static_cast<qsizetype>(tile_y) * stride, tile + static_cast<std::size_t>(tile_y) * line,
+                    static_cast<std::size_t>(height) * line);
     } else {
         for (int y = tile_y; y < tile_y + height; ++y)
-            std::memcpy(bits + static_cast<qsizetype>(y) * stride, tile + static_cast<std::size_t>(y) * tile_line_bytes,
-                        tile_line_bytes);
+            std::memcpy(bits + static_cast<qsizetype>(y) * stride, tile + static_cast<std::size_t>(y) * line, line);
     }
     painter_.drawImage(QPoint(window_x, window_y), image, QRect(tile_x, tile_y, width, height));
 }

@@ -19,9 +19,10 @@ namespace views {
 // The gray shown outside the picture.
 QColor outside_gray();
 
-// The shared 512 x 512 Format_Mono tile image, made on first use and kept
-// for the whole run; every display paints through it.
-QImage& shared_tile_image();
+// The shared Format_Mono tile image, made on first use at 512 x 512 (made
+// again larger for a file with larger tiles) and kept for the whole run;
+// every display paints through it.
+QImage& shared_tile_image(int width = 512, int height = 512);
 
 class Tile_Painter : public display::Paint_Surface {
 public:

@@ -18,17 +18,68 @@ bool displays_stopped() { return stopped; }
 
 bool CTLCView::initial_update(const std::string& path, std::int32_t client_width, std::int32_t client_height)
 {
+    return initial_update(document::Tlc_Document::opened(path), client_width, client_height);
+}
+
+bool CTLCView::initial_update(std::shared_ptr<document::Tlc_Document> document, std::int32_t client_width,
+                              std::int32_t client_height)
+{
     client_ = {std::max(1, client_width), std::max(1, client_height)};
     display_ = std::make_unique<display::Screen_Display>();
-    if (display_->open_from_name(path.c_str()) != 0 || !display_->has_main_reader()) {
+    if (display_->open_document(std::move(document)) != 0 || !display_->has_main_reader()) {
         display_.reset();
         update_scroll_bars();
         return false;
     }
     display::first_display(*display_, client_);
+    first_state_ = picture_state();
     update_scroll_bars();
     return true;
 }
+
+bool CTLCView::show_document(std::shared_ptr<document::Tlc_Document> document)
+{
+    if (!display_)
+        return initial_update(std::move(document), client_.width, client_.height);
+    auto next = std::make_unique<display::Screen_Display>();
+    if (next->open_document(std::move(document)) != 0)
+        return false;
+    const bool first = showing_first_display();
+    const Picture_State before = picture_state();
+    const display::Size old_size = display_->image_size();
+    display::first_display(*next, client_);
+    if (!first) {
+        next->set_orientation(before.orientation);
+        if (next->image_size() == old_size) {
+            if (before.source == display::Source_Kind::main_image)
+                next->one_to_one();
+            else if (before.source == display::Source_Kind::miniview)
+                next->miniview();
+            else
+                next->set_zoom(before.per_tile);
+            next->set_anchor_point(before.anchor);
+            next->set_centre_point(before.centre);
+        } else {
+            display::command_screen_fit(*next);
+        }
+    }
+    // The old display goes now, and with it its temporary files.
+    display_ = std::move(next);
+    if (first)
+        first_state_ = picture_state();
+    else
+        first_state_.reset();
+    update_scroll_bars();
+    return true;
+}
+
+CTLCView::Picture_State CTLCView::picture_state() const
+{
+    return Picture_State{display_->per_tile_size(), display_->centre(), display_->anchor(), display_->orientation(),
+                         display_->source_kind()};
+}
+
+bool CTLCView::showing_first_display() const { return display_ && first_state_ && picture_state() == *first_state_; }
 
 bool CTLCView::one_to_one()
 {
@@ -118,8 +169,14 @@ void CTLCView::scroll(bool horizontal, Scroll_Request request, std::int32_t posi
 void CTLCView::resize(std::int32_t width, std::int32_t height)
 {
     client_ = {std::max(1, width), std::max(1, height)};
-    if (display_)
-        display::resize(*display_, client_);
+    if (showing_first_display()) {
+        display::first_display(*display_, client_);
+        first_state_ = picture_state();
+    } else {
+        first_state_.reset();
+        if (display_)
+            display::resize(*display_, client_);
+    }
     update_scroll_bars();
 }
 

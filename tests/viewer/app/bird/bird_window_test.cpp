@@ -384,24 +384,22 @@ TEST_F(BirdWindow, StartBirdOnOpenGivesEveryListEntryItsBird)
         EXPECT_TRUE(child->view()->bird_view());
 }
 
-TEST_F(BirdWindow, FileThatCannotBeShownLeavesTheBirdEmpty)
+// The bird borrows the view's document: a file replaced under the window
+// after it opened changes neither: both read the file opened once.
+TEST_F(BirdWindow, BirdShowsTheViewsDocumentOpenedOnce)
 {
     CCorvinaView* view = open("gone.tlc");
     ASSERT_TRUE(view);
     const Edges area = view->display()->visible_edges(false);
-    // The file is replaced by something that is not a drawing before the
-    // bird opens its own display on it.
     const std::string junk = files.write("junk", "not a drawing");
     ASSERT_EQ(std::rename(junk.c_str(), files.path("gone.tlc").c_str()), 0);
     CCorvinaBirdView* bird = open_bird(view);
     ASSERT_TRUE(bird);
-    EXPECT_EQ(bird->display(), nullptr);
-    EXPECT_EQ(bird->tracker(), nullptr);
-    bird->frame_moved({0, 0, 10, 10}, {5, 5, 15, 15}, true);
-    bird->frame_resized({0, 0, 10, 10}, {5, 5, 15, 15}, true);
-    bird->follow_orientation();
+    ASSERT_NE(bird->display(), nullptr);
+    EXPECT_EQ(bird->display()->document(), view->document());
+    EXPECT_EQ(bird->display()->main_reader(), view->display()->main_reader());
     EXPECT_EQ(view->display()->visible_edges(false), area);
-    const QImage shot = bird->grab().toImage();  // paints gray, no crash
+    const QImage shot = bird->grab().toImage();
     EXPECT_FALSE(shot.isNull());
 }
 

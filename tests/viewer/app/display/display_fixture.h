@@ -46,7 +46,7 @@ public:
         for (std::int32_t y = 0; y < h; ++y)
             for (std::int32_t x = 0; x < w; ++x)
                 put(window_x + x, window_y + y,
-                    engine::testing_images::tile_pixel(tile, 64, tile_x + x, tile_y + y) ? ink : paper);
+                    engine::testing_images::tile_pixel(tile, static_cast<std::size_t>(tile_line_bytes), tile_x + x, tile_y + y) ? ink : paper);
     }
     std::uint8_t at(std::int32_t x, std::int32_t y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 
@@ -163,6 +163,37 @@ inline void write_blank_tlc(const std::string& path, std::int32_t width, std::in
     for (std::int32_t row = 0; row < store.tiles_down; ++row)
         for (std::int32_t column = 0; column < store.tiles_across; ++column)
             store.write_tile(tile.data(), column, row);
+    ASSERT_EQ(store.end_write(), 0);
+}
+
+// The drawing stored in tiles of side x side pixels (any size the format
+// allows; most files use 512).
+inline void write_tlc_in_tiles(const Drawing& drawing, const std::string& path, std::int32_t side)
+{
+    engine::Open_File file(path.c_str(), "w+b", "Test image");
+    ASSERT_TRUE(file);
+    engine::Tlc_Store store(engine::File_Ref{file.get(), 0});
+    store.width = drawing.width;
+    store.height = drawing.height;
+    store.tile_width = store.tile_height = side;
+    store.tiles_across = (drawing.width + side - 1) / side;
+    store.tiles_down = (drawing.height + side - 1) / side;
+    store.x_ratio = store.y_ratio = {1, 300};
+    store.set_tile_geometry();
+    ASSERT_EQ(store.begin_write(), 0);
+    std::vector<std::uint8_t> tile(store.tile_bytes);
+    for (std::int32_t row = 0; row < store.tiles_down; ++row)
+        for (std::int32_t column = 0; column < store.tiles_across; ++column) {
+            std::fill(tile.begin(), tile.end(), 0);
+            for (std::int32_t y = 0; y < side; ++y)
+                for (std::int32_t x = 0; x < side; ++x) {
+                    const std::int32_t ix = column * side + x, iy = row * side + y;
+                    if (ix < drawing.width && iy < drawing.height && drawing.at(ix, iy))
+                        tile[static_cast<std::size_t>(y) * store.line_bytes + static_cast<std::size_t>(x / 8)] |=
+                            static_cast<std::uint8_t>(0x80 >> (x % 8));
+                }
+            store.write_tile(tile.data(), column, row);
+        }
     ASSERT_EQ(store.end_write(), 0);
 }
 

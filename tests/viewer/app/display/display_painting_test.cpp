@@ -289,6 +289,34 @@ TEST_F(DisplayPaintingTest, IdleTimeAfterTheFitPreparesTheZoomIn)
     }
 }
 
+// Every tile size the format allows is shown, at 1:1 and reduced, exactly as
+// the engine reduces it; such a file is shown upright only (turning needs
+// 512 x 512 tiles), and asking to turn it changes nothing and reports nothing.
+TEST_F(DisplayPaintingTest, EveryTileSizeIsShownUpright)
+{
+    const Drawing drawing = marked_drawing(1500, 1100);
+    for (const std::int32_t side : {64, 256, 1024, 2048}) {
+        Temp_Path path("display-tiles");
+        write_tlc_in_tiles(drawing, path.path, side);
+        Screen_Display display;
+        ASSERT_EQ(display.open_from_name(path.path.c_str()), 0) << side;
+        EXPECT_FALSE(display.can_turn());
+        display.set_window(0, 0, 400, 300);
+        command_screen_fit(display);
+        const std::int32_t fit = display.per_tile_size().width;
+        for (const std::int32_t a : {side, side / 2 + 1, fit}) {
+            display.set_per_tile_size(a, a);
+            expect_matches_reference(display, path.path, a, 0);
+        }
+        command_rotate(display);
+        command_mirror(display);
+        display.set_orientation(1);
+        EXPECT_EQ(display.orientation(), 0) << side;
+        expect_matches_reference(display, path.path, fit, 0);
+        EXPECT_TRUE(support::test::reports.empty()) << side << ": " << support::test::reports.front().message;
+    }
+}
+
 TEST_F(DisplayPaintingTest, VanishedFileDrawsBlankAndTheRestStillShows)
 {
     Temp_Path path("display-vanish");

@@ -60,7 +60,7 @@ protected:
         bytes << in.rdbuf();
         return bytes.str();
     }
-    // The File menu of menu 129, as the user opens it.
+    // The File menu while an image window is active, as the user opens it.
     static void open_file_menu(CMainFrame& frame) { emit frame.menuBar()->actions().first()->menu()->aboutToShow(); }
 
     QTemporaryDir config;

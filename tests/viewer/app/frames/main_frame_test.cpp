@@ -77,10 +77,11 @@ using MainFrame = Main_Frame;
 TEST_F(MainFrame, MenuWithoutImageWindows)
 {
     CMainFrame frame;
-    EXPECT_EQ(frame.current_menu(), 128);
+    EXPECT_EQ(frame.current_menu(), Menu_Set::without_image);
     EXPECT_EQ(menu_items(frame),
               (QStringList{"[&File]", "&Open...|57601|Ctrl+O", "P&rint Setup...|57606|", "-", "-", "E&xit|57665|",
-                           "[&Configure|32772]", "[&View]", "&Toolbar|59392|", "&Status Bar|59393|", "[&Help]",
+                           "[&Configure|32772]", "[&View]", "&Toolbar|59392|", "&Status Bar|59393|",
+                           "&Full Screen|32783|F11", "[&Help]",
                            "&Help Topics|57667|", "-", "&About Corvina...|57664|"}));
 }
 
@@ -88,7 +89,7 @@ TEST_F(MainFrame, MenuWithAnImageWindow)
 {
     CMainFrame frame;
     ASSERT_TRUE(frame.open_document(QString::fromStdString(files.make("a.tlc"))));
-    EXPECT_EQ(frame.current_menu(), 129);
+    EXPECT_EQ(frame.current_menu(), Menu_Set::with_image);
     const QStringList items = menu_items(frame);
     const QStringList expected = {
         "[&File]", "&Open...|57601|Ctrl+O", "&Close|57602|", "-", "&Print...|57607|Ctrl+P",
@@ -98,15 +99,48 @@ TEST_F(MainFrame, MenuWithAnImageWindow)
     // The recent file, then Exit, then the top-level items in order.
     EXPECT_TRUE(items.at(expected.size()).startsWith(QStringLiteral("&1 ")));
     EXPECT_EQ(items.mid(expected.size() + 1),
-              (QStringList{"-", "E&xit|57665|", "[&Rotate|3001]", "[&Zoom]", "&1:1|101|", "&Screen Fit|102|",
-                           "&In by 2|103|", "&Out by 2|104|", "&Variable|105|", "&Miniview|107|", "-",
-                           "&Cancel Zoom|32776|Esc", "[&View]", "&Toolbar|59392|", "&Status Bar|59393|", "-",
-                           "&Info|32773|", "&Mirror|32774|", "[&Configure|32772]", "[&Window]", "&New Window|57648|",
+              (QStringList{"-", "E&xit|57665|", "[&Rotate|3001]", "[&Zoom]", "&1:1|101|Ctrl+1",
+                           "&Screen Fit|102|Ctrl+0", "Fit &Width|32780|", "Fit &Height|32781|", "&In by 2|103|+",
+                           "&Out by 2|104|-", "&Variable|105|", "&Miniview|107|", "-", "&Refit on Resize|32782|", "-",
+                           "&Cancel Zoom|32776|Esc", "[&View]", "&Toolbar|59392|", "&Status Bar|59393|",
+                           "&Full Screen|32783|F11", "-", "&Info|32773|", "&Mirror|32774|", "M&easure|32784|Ctrl+M", "-", "&Reload|32790|F5", "[&Configure|32772]", "[&Window]", "&New Window|57648|",
                            "&Bird Window|32771|", "&Cascade|57650|", "&Tile|57651|", "&Arrange Icons|57649|",
                            "[&Help]", "&Help Topics|57667|", "-", "&About Corvina...|57664|"}));
     frame.action(ID_FILE_CLOSE)->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(frame.current_menu(), 128);
+    EXPECT_EQ(frame.current_menu(), Menu_Set::without_image);
+}
+
+// The title names the program and the active drawing once, the child
+// maximized or not, and only the program with no window.
+TEST_F(MainFrame, TitleNamesTheDrawingOnce)
+{
+    CMainFrame frame;
+    frame.resize(800, 600);
+    frame.show();
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Corvina"));
+    ASSERT_TRUE(frame.open_document(QString::fromStdString(files.make("plan.tlc"))));
+    QApplication::processEvents();
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Corvina - plan.tlc"));
+    CChildFrame* child = frame.active_child();
+    ASSERT_TRUE(child);
+    for (int round = 0; round < 2; ++round) {
+        child->showMaximized();
+        QApplication::processEvents();
+        EXPECT_EQ(frame.windowTitle().count(QStringLiteral("plan.tlc")), 1) << frame.windowTitle().toStdString();
+        EXPECT_TRUE(frame.windowTitle().startsWith(QStringLiteral("Corvina - "))) << frame.windowTitle().toStdString();
+        child->showNormal();
+        QApplication::processEvents();
+        EXPECT_EQ(frame.windowTitle(), QStringLiteral("Corvina - plan.tlc"));
+    }
+    ASSERT_TRUE(frame.open_document(QString::fromStdString(files.make("other.tlc"))));
+    frame.active_child()->showMaximized();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.windowTitle().count(QStringLiteral(".tlc")), 1) << frame.windowTitle().toStdString();
+    frame.action(ID_FILE_CLOSE)->trigger();
+    frame.action(ID_FILE_CLOSE)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Corvina"));
 }
 
 TEST_F(MainFrame, ToolbarButtonsInOrder)
@@ -139,7 +173,7 @@ TEST_F(MainFrame, PromptsAndToolTipsFromTheStringTable)
         EXPECT_EQ(frame.action(id)->statusTip(), QString::fromLatin1(prompt)) << id;
         EXPECT_EQ(frame.action(id)->toolTip(), QString::fromLatin1(tip)) << id;
     }
-    EXPECT_EQ(string_text(57344), QStringLiteral("Corvina"));
+    EXPECT_EQ(string_text(TEXT_APPLICATION_TITLE), QStringLiteral("Corvina"));
     EXPECT_EQ(frame.status_message(), QStringLiteral("For Help, press F1"));
     // Later work's commands are present and disabled.
     for (int id : {ID_FILE_PRINT, ID_WINDOW_BIRD, ID_ZOOM_VARIABLE})
@@ -155,6 +189,7 @@ TEST_F(MainFrame, AcceleratorsOfEveryWindow)
             keys << QStringLiteral("%1 %2").arg(a->data().toInt()).arg(a->shortcut().toString());
     keys.sort();
     QStringList expected = {"57601 Ctrl+O", "57607 Ctrl+P", "32775 Ctrl+U", "32776 Esc", "57670 F1",
+                            "101 Ctrl+1", "102 Ctrl+0", "103 +", "104 -", "32783 F11", "32784 Ctrl+M", "32790 F5",
                             "57669 Shift+F1", "57680 F6", "57681 Shift+F6", "57600 Ctrl+N", "57603 Ctrl+S",
                             "57634 Ctrl+C", "57634 Ctrl+Ins", "57635 Ctrl+X", "57635 Shift+Del", "57637 Ctrl+V",
                             "57637 Shift+Ins", "57643 Ctrl+Z", "57643 Alt+Backspace"};
@@ -185,7 +220,7 @@ TEST_F(MainFrame, ListOpensEveryNameInOrderAndReportsTheBadOne)
     frame.open_list({a, bad, b, c});
     QStringList opened;
     for (CChildFrame* child : frame.children())
-        opened << child->document()->path();
+        opened << child->path();
     EXPECT_EQ(opened, (QStringList{a, b, c}));
     EXPECT_EQ(message_texts().size(), 1);
 }
@@ -214,7 +249,7 @@ TEST_F(MainFrame, DroppedFilesOpen)
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     frame.dropEvent(&drop);
     ASSERT_EQ(frame.children().size(), 1);
-    EXPECT_EQ(frame.children().front()->document()->path(), a);
+    EXPECT_EQ(frame.children().front()->path(), a);
 }
 
 TEST_F(MainFrame, KeysAndWheelScrollThroughThePan)
@@ -240,11 +275,13 @@ TEST_F(MainFrame, KeysAndWheelScrollThroughThePan)
     QWheelEvent down(at, view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &down);
-    EXPECT_EQ(view->display()->centre(), (display::Point{before.x, before.y + 30}));
+    // A notch moves a tenth of the client, whatever the drawing.
+    const int across = view->logic().client_width() / 10, down_by = view->logic().client_height() / 10;
+    EXPECT_EQ(view->display()->centre(), (display::Point{before.x, before.y + down_by}));
     QWheelEvent sideways(at, view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
                          Qt::ShiftModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &sideways);
-    EXPECT_EQ(view->display()->centre(), (display::Point{before.x + 30, before.y + 30}));
+    EXPECT_EQ(view->display()->centre(), (display::Point{before.x + across, before.y + down_by}));
     const display::Size one_to_one = view->display()->extent();
     QWheelEvent zoom(at, view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
                      Qt::ControlModifier, Qt::NoScrollPhase, false);
@@ -261,7 +298,7 @@ TEST_F(MainFrame, OpeningAnOpenFileActivatesItsWindow)
     ASSERT_TRUE(frame.open_document(b));
     ASSERT_TRUE(frame.open_document(a));
     EXPECT_EQ(frame.children().size(), 2);
-    EXPECT_EQ(frame.active_child()->document()->path(), a);
+    EXPECT_EQ(frame.active_child()->path(), a);
 }
 
 TEST_F(MainFrame, RecentFilesKeepFourNewestFirst)
@@ -280,7 +317,7 @@ TEST_F(MainFrame, RecentFilesKeepFourNewestFirst)
     EXPECT_EQ(again.recent_files(), (QStringList{paths[4], paths[3], paths[2], paths[1]}));
     again.action(ID_FILE_MRU_FILE1 + 2)->trigger();
     ASSERT_EQ(again.children().size(), 1);
-    EXPECT_EQ(again.children().front()->document()->path(), paths[2]);
+    EXPECT_EQ(again.children().front()->path(), paths[2]);
     EXPECT_EQ(again.recent_files().front(), paths[2]);
 }
 

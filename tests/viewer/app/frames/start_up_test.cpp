@@ -2,6 +2,7 @@
 // each kind of command line, and the options written at exit.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -13,6 +14,7 @@
 #include "viewer/app/dialogs/dialogs.h"
 #include "viewer/app/frames/child_frame.h"
 #include "viewer/app/frames/main_frame.h"
+#include "viewer/app/views/corvina_view.h"
 #include "viewer/support/error_report.h"
 
 namespace corvina {
@@ -50,9 +52,42 @@ TEST_F(StartUp, NoArgumentsShowsTheMainWindowAlone)
     ASSERT_TRUE(app.init_instance(parse_command_line({})));
     EXPECT_TRUE(app.main_frame()->isVisible());
     EXPECT_FALSE(app.main_frame()->isMaximized());  // maximize_at_launch is 0 in the file
-    EXPECT_EQ(app.main_frame()->current_menu(), 128);
+    EXPECT_EQ(app.main_frame()->current_menu(), Menu_Set::without_image);
     EXPECT_TRUE(app.main_frame()->children().isEmpty());
     EXPECT_NE(support::current_error_handler(), handler);  // ours, installed last
+}
+
+// The first picture of every kind of start equals Screen Fit in the window
+// as it is shown: one file, three files, a list file; the main window
+// maximized or not, the image windows maximized or not.
+TEST_F(StartUp, FirstPictureIsScreenFitInTheShownWindow)
+{
+    const std::string a = files.make("a.tlc", {6000, 4000});
+    const std::string b = files.make("b.tlc", {3000, 5000});
+    const std::string c = files.make("c.tlc", {9000, 2500});
+    const std::string list = files.write("view.lst", a + "\r\n" + b + "\r\n" + c + "\r\n");
+    const std::vector<std::vector<std::string>> lines = {{a}, {a, b, c}, {"-m", list}};
+    for (const char* options : {"1,0,1,0,2,3,0,0,0,1,1", "1,0,1,0,2,3,0,0,0,0,0"}) {
+        for (const std::vector<std::string>& line : lines) {
+            std::ofstream(ini(), std::ios::binary | std::ios::trunc) << "[Corvina]\r\nOptions=" << options << "\r\n";
+            CCorvinaApp app(false);
+            ASSERT_TRUE(app.init_instance(parse_command_line(line)));
+            for (int i = 0; i < 20; ++i)
+                QApplication::processEvents();
+            CCorvinaView* view = app.main_frame()->active_view();
+            ASSERT_TRUE(view);
+            view->ensure_initial_update();
+            QApplication::processEvents();
+            ASSERT_TRUE(view->display());
+            const display::Size first = view->display()->per_tile_size();
+            const display::Point centre = view->display()->centre();
+            view->on_zoom_screen_fit();
+            QApplication::processEvents();
+            EXPECT_EQ(view->display()->per_tile_size(), first) << options << " " << line.size() << " argument(s)";
+            EXPECT_EQ(view->display()->centre(), centre) << options << " " << line.size() << " argument(s)";
+            app.exit_instance();
+        }
+    }
 }
 
 TEST_F(StartUp, EmbeddingKeepsTheWindowHidden)
@@ -72,7 +107,7 @@ TEST_F(StartUp, ListModeOpensEveryNameEitherOrder)
         ASSERT_TRUE(app.init_instance(parse_command_line(args)));
         QStringList names;
         for (CChildFrame* child : app.main_frame()->children())
-            names << QString::fromStdString(child->document()->path().toStdString()).section('/', -1);
+            names << QString::fromStdString(child->path().toStdString()).section('/', -1);
         EXPECT_EQ(names, (QStringList{"a.tlc", "b c.tlc", "d.tlc"}));
     }
 }

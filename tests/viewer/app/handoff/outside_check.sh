@@ -60,8 +60,10 @@ else
         job=$(dirname "$done_file")
         name=$(basename "$job")
         [ -f "$job/$name.ZOR" ] || fail "the job folder holds no job file"
-        cmp -s "$job/floor plan.tlc" "$drawing" || fail "the job folder holds no copy of the drawing"
-        grep -q "floor plan" "$job/$name.ZOR" || fail "the job file does not name the drawing"
+        # "floor plan.tlc" is longer than the record's 12-byte FileName: the
+        # copy takes the short name the record names.
+        cmp -s "$job/FLOORP~1.TLC" "$drawing" || fail "the job folder holds no copy of the drawing"
+        grep -q "FLOORP~1.TLC" "$job/$name.ZOR" || fail "the job file does not name the drawing's copy"
     fi
     # MultipleRequests is on at the demo site: "Submit Completed
     # Successfully" is shown, and sendix stays open until ended.

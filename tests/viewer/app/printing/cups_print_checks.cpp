@@ -44,8 +44,9 @@ class CupsPrint : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!cups.running())
+        if (cups.skipped())
             GTEST_SKIP() << "no private CUPS scheduler: " << cups.why_not();
+        ASSERT_TRUE(cups.running()) << cups.why_not();
         ::setenv("CUPS_SERVER", cups.socket().c_str(), 1);
         ASSERT_TRUE(cups.add_queue("plotter", true));
         application();
@@ -97,7 +98,7 @@ TEST_F(CupsPrint, LibraryPageArrivesAtThePrintersResolution)
 {
     ASSERT_EQ(QPrinterInfo::defaultPrinterName(), QStringLiteral("plotter"));
     EXPECT_EQ(print_from_command_line(QString::fromStdString(tlc.path), QStringLiteral("plotter")), 0);
-    ASSERT_TRUE(cups.wait_for_output("plotter", 20)) << "nothing reached the device";
+    ASSERT_TRUE(cups.wait_for_output("plotter")) << "nothing reached the device\n" << cups.diagnosis();
     expect_engine_page(cups.output_of("plotter"));
 }
 
@@ -113,7 +114,7 @@ TEST_F(CupsPrint, CorvinaPrintsFromTheCommandLine)
         std::filesystem::remove(cups.output_of("plotter"));
         QString errors;
         EXPECT_EQ(run_corvina(arguments, &errors), 0) << errors.toStdString();
-        ASSERT_TRUE(cups.wait_for_output("plotter", 20)) << arguments.join(' ').toStdString();
+        ASSERT_TRUE(cups.wait_for_output("plotter")) << arguments.join(' ').toStdString() << "\n" << cups.diagnosis();
         expect_engine_page(cups.output_of("plotter"));
     }
 }
@@ -133,13 +134,13 @@ TEST_F(CupsPrint, VanishedPrinterIsReported)
         return QDialog::Accepted;
     };
 
-    const Print_Outcome outcome = commands.print(nullptr, QString::fromStdString(tlc.path));
+    const Print_Outcome outcome = commands.print(nullptr, *document::Tlc_Document::opened(tlc.path));
     ASSERT_TRUE(removed);
     EXPECT_EQ(outcome.status, Print_Status::NoPrinter);
     report_outcome(outcome);
     ASSERT_EQ(scripted.messages.size(), 1);
     EXPECT_TRUE(scripted.messages[0].text.contains(QStringLiteral("plotter")));
-    EXPECT_EQ(commands.preview(nullptr, QString::fromStdString(tlc.path)).status, Print_Status::NoPrinter);
+    EXPECT_EQ(commands.preview(nullptr, *document::Tlc_Document::opened(tlc.path)).status, Print_Status::NoPrinter);
     corvina::set_dialogs(nullptr);
 
     QString errors;
@@ -147,6 +148,24 @@ TEST_F(CupsPrint, VanishedPrinterIsReported)
               1);
     EXPECT_TRUE(errors.contains(QStringLiteral("\"plotter\" is not available"))) << errors.toStdString();
     EXPECT_EQ(run_corvina({QStringLiteral("-p"), QString::fromStdString(tlc.path)}, &errors), 1);
+    EXPECT_FALSE(std::filesystem::exists(cups.output_of("plotter")));
+}
+
+
+// A print flag without its file, or "pt" without a printer, is a usage
+// error: the usage text and status 2, and nothing reaches any queue (not
+// even the default one).
+TEST_F(CupsPrint, PrintFlagsWithoutTheirWordsAreUsageErrors)
+{
+    const QStringList runs[] = {{QStringLiteral("-p")},
+                                {QStringLiteral("-pt")},
+                                {QStringLiteral("-pt"), QString::fromStdString(tlc.path)}};
+    for (const QStringList& arguments : runs) {
+        QString errors;
+        EXPECT_EQ(run_corvina(arguments, &errors), 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("Usage: corvina"))) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QStringLiteral("Tiled file"))) << errors.toStdString();
+    }
     EXPECT_FALSE(std::filesystem::exists(cups.output_of("plotter")));
 }
 

@@ -72,8 +72,9 @@ TEST_P(PdfPrint, PageMatchesTlcPrintAndStaysOneBit)
     const std::string pdf = tlc.path + ".pdf";
     QPrinter printer(QPrinter::HighResolution);
     pdf_printer(printer, pdf, c.page_width, c.page_height, 300);
-    const Print_Request request = c.current ? Print_Request::current(QString::fromStdString(tlc.path), {150, 40, 600, 400})
-                                            : Print_Request::whole(QString::fromStdString(tlc.path));
+    const auto document = document::Tlc_Document::opened(tlc.path);
+    const Print_Request request =
+        c.current ? Print_Request::current(*document, {150, 40, 600, 400}) : Print_Request::whole(*document);
     const Print_Outcome outcome = print_page(printer, request);
     ASSERT_TRUE(outcome.ok()) << outcome_text(outcome).toStdString();
 
@@ -122,7 +123,7 @@ TEST(PdfPrintFailure, LeavesNoFileAndRestoresTheErrorHandler)
     for (const Case& c : cases) {
         QPrinter printer(QPrinter::HighResolution);
         pdf_printer(printer, c.pdf, 600, 600, 300);
-        const Print_Outcome outcome = print_page(printer, Print_Request::whole(QString::fromStdString(c.tlc)));
+        const Print_Outcome outcome = print_page(printer, Print_Request::whole(*document::Tlc_Document::opened(c.tlc)));
         EXPECT_EQ(outcome.status, c.status) << c.tlc;
         EXPECT_FALSE(outcome_text(outcome).isEmpty());
         EXPECT_FALSE(std::filesystem::exists(c.pdf)) << c.pdf;
@@ -142,8 +143,8 @@ TEST(PrintCommands, CancelledDialogPrintsNothing)
     const std::string pdf = tlc.path + ".pdf";
     pdf_printer(commands.printer(), pdf, 600, 600, 300);
     scripted.on_dialog = [](QDialog&) { return QDialog::Rejected; };
-    EXPECT_EQ(commands.print(nullptr, QString::fromStdString(tlc.path)).status, Print_Status::Cancelled);
-    EXPECT_EQ(commands.print_current(nullptr, QString::fromStdString(tlc.path), {0, 0, 10, 10}).status,
+    EXPECT_EQ(commands.print(nullptr, *document::Tlc_Document::opened(tlc.path)).status, Print_Status::Cancelled);
+    EXPECT_EQ(commands.print_current(nullptr, *document::Tlc_Document::opened(tlc.path), {0, 0, 10, 10}).status,
               Print_Status::Cancelled);
     EXPECT_EQ(commands.setup(nullptr).status, Print_Status::Cancelled);
     report_outcome({Print_Status::Cancelled, {}});
@@ -153,7 +154,7 @@ TEST(PrintCommands, CancelledDialogPrintsNothing)
 
     // Accepted, the same command writes the page.
     scripted.on_dialog = [](QDialog&) { return QDialog::Accepted; };
-    EXPECT_TRUE(commands.print(nullptr, QString::fromStdString(tlc.path)).ok());
+    EXPECT_TRUE(commands.print(nullptr, *document::Tlc_Document::opened(tlc.path)).ok());
     EXPECT_EQ(pdf_pages(pdf), 1);
 
     // The preview paints the whole image on one page, even after a "Print
@@ -166,9 +167,9 @@ TEST(PrintCommands, CancelledDialogPrintsNothing)
         }
         return QDialog::Accepted;
     };
-    EXPECT_TRUE(commands.preview(nullptr, QString::fromStdString(tlc.path)).ok());
+    EXPECT_TRUE(commands.preview(nullptr, *document::Tlc_Document::opened(tlc.path)).ok());
     EXPECT_EQ(preview_pages, 1);
-    EXPECT_EQ(commands.preview(nullptr, QString::fromStdString(tlc.path + ".missing")).status,
+    EXPECT_EQ(commands.preview(nullptr, *document::Tlc_Document::opened(tlc.path + ".missing")).status,
               Print_Status::RenderFailed);
     report_outcome({Print_Status::CannotStart, QStringLiteral("/x/y.pdf")});
     ASSERT_EQ(scripted.messages.size(), 1);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace printing::test {
@@ -73,6 +74,18 @@ out="${DEVICE_URI#capture:}"
 if [ $# -ge 6 ]; then cat "$6" > "$out.part"; else cat > "$out.part"; fi && mv "$out.part" "$out"
 )sh";
 
+const char* collect_backend = R"sh(#!/bin/sh
+# Keeps every document: <folder>/<job>-<n>.pdf, its arguments first in <job>-<n>.args.
+if [ $# -eq 0 ]; then echo 'file collect "Collect" "Keep every document"'; exit 0; fi
+dir="${DEVICE_URI#collect:}"
+while [ -e "$dir/hold" ]; do sleep 0.1; done
+if [ -e "$dir/cancel" ]; then echo "ERROR: cancelled by the test" >&2; exit 5; fi
+n=1
+while [ -e "$dir/$1-$n.args" ]; do n=$((n + 1)); done
+printf 'title=%s\ncopies=%s\noptions=%s\n' "$3" "$4" "$5" > "$dir/$1-$n.args"
+if [ $# -ge 6 ]; then cat "$6" > "$dir/$1-$n.part"; else cat > "$dir/$1-$n.part"; fi && mv "$dir/$1-$n.part" "$dir/$1-$n.pdf"
+)sh";
+
 }  // namespace
 
 int run_shell(const std::string& command)
@@ -85,6 +98,7 @@ Private_Cups::Private_Cups()
 {
     if (::access("/usr/sbin/cupsd", X_OK) != 0 || ::access("/usr/sbin/lpadmin", X_OK) != 0) {
         why_not_ = "cupsd or lpadmin is not installed (cups-daemon, cups-client)";
+        skipped_ = true;
         return;
     }
     char name[] = "/tmp/corvina-cups-XXXXXX";
@@ -103,10 +117,11 @@ Private_Cups::Private_Cups()
     std::error_code ignored;
     fs::create_symlink("/usr/lib/cups/daemon", folder_ + "/bin/daemon", ignored);
     write_file(folder_ + "/bin/backend/capture", capture_backend, 0755);
+    write_file(folder_ + "/bin/backend/collect", collect_backend, 0755);
     write_file(folder_ + "/card.ppd", card_ppd);
     socket_ = folder_ + "/cups.sock";
     write_file(folder_ + "/conf/cupsd.conf", "Listen " + socket_ +
-                                                 "\nLogLevel info\nWebInterface No\nBrowsing No\n"
+                                                 "\nServerName localhost\nLogLevel info\nWebInterface No\nBrowsing No\n"
                                                  "DefaultAuthType None\n<Location />\nOrder allow,deny\nAllow all\n"
                                                  "</Location>\n<Policy default>\n<Limit All>\nOrder deny,allow\n"
                                                  "</Limit>\n</Policy>\n");
@@ -114,7 +129,8 @@ Private_Cups::Private_Cups()
                "ServerRoot " + folder_ + "/conf\nRequestRoot " + folder_ + "/spool\nTempDir " + folder_ +
                    "/tmp\nCacheDir " + folder_ + "/cache\nStateDir " + folder_ + "/state\nErrorLog " + folder_ +
                    "/log/error_log\nAccessLog " + folder_ + "/log/access_log\nPageLog " + folder_ +
-                   "/log/page_log\nServerBin " + folder_ + "/bin\nDataDir /usr/share/cups\n");
+                   "/log/page_log\nPrintcap " + folder_ +
+                   "/state/printcap\nServerBin " + folder_ + "/bin\nDataDir /usr/share/cups\n");
     const std::string conf = folder_ + "/conf/cupsd.conf";
     const std::string files = folder_ + "/conf/cups-files.conf";
     pid_ = ::fork();
@@ -127,8 +143,9 @@ Private_Cups::Private_Cups()
         why_not_ = "cannot start cupsd";
         return;
     }
-    // Up when lpstat reaches it; give up after 10 s.
-    for (int i = 0; i < 100; ++i) {
+    // Up when lpstat reaches it. A loaded machine may take long to start it;
+    // the limit only stops a scheduler that never answers.
+    for (int i = 0; i < 600; ++i) {
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
@@ -170,16 +187,38 @@ bool Private_Cups::add_queue(const std::string& name, bool make_default)
     return !make_default || run_tool("lpadmin -d " + name);
 }
 
+bool Private_Cups::add_collecting_queue(const std::string& name)
+{
+    fs::create_directories(collected(name));
+    ::chmod(collected(name).c_str(), 0777);
+    return run_tool("lpadmin -p " + name + " -E -v collect:" + collected(name) + " -P " + folder_ + "/card.ppd");
+}
+
 bool Private_Cups::remove_queue(const std::string& name) { return run_tool("lpadmin -x " + name); }
 
-bool Private_Cups::wait_for_output(const std::string& name, int seconds) const
+bool Private_Cups::wait_for_output(const std::string& name) const
 {
-    for (int i = 0; i < seconds * 10; ++i) {
+    const std::string unfinished = "CUPS_SERVER='" + socket_ + "' lpstat -o " + name + " 2>/dev/null | grep -q .";
+    for (int i = 0; i < 1200; ++i) {
         if (fs::exists(output_of(name)))
             return true;
+        // The backend writes the document before it ends, and the job ends
+        // after its backend: no unfinished job and still no document means
+        // none will come.
+        if (i % 10 == 9 && run_shell(unfinished) != 0)
+            return fs::exists(output_of(name));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
+}
+
+std::string Private_Cups::diagnosis() const
+{
+    const std::string out = folder_ + "/diagnosis.txt";
+    run_shell("{ CUPS_SERVER='" + socket_ + "' lpstat -l -p -o; grep '^[EW]' '" + folder_ +
+              "/log/error_log' | tail -n 20; } >'" + out + "' 2>&1");
+    std::ifstream in(out);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace printing::test

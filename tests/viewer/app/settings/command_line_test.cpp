@@ -15,6 +15,7 @@ struct Line_Case {
     Shell_Command command;
     std::string file;
     bool embedding;
+    bool usage_error = false;
 };
 
 class CommandLineParse : public ::testing::TestWithParam<Line_Case> {};
@@ -27,6 +28,7 @@ TEST_P(CommandLineParse, GivesModeCommandAndFile)
     EXPECT_EQ(line.command, c.command);
     EXPECT_EQ(line.file, c.file);
     EXPECT_EQ(line.embedding, c.embedding);
+    EXPECT_EQ(!line.usage_error.empty(), c.usage_error) << line.usage_error;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,6 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Line_Case{"AbsolutePath", {"/home/u/a.tlc"}, false, Shell_Command::Open, "/home/u/a.tlc", false},
                       Line_Case{"Print", {"-p", "a.tlc"}, false, Shell_Command::Print, "a.tlc", false},
                       Line_Case{"PrintTo", {"-pt", "a.tlc", "lp", "drv", "port"}, false, Shell_Command::PrintTo, "a.tlc", false},
+                      Line_Case{"PrintToPrinterOnly", {"-pt", "a.tlc", "lp"}, false, Shell_Command::PrintTo, "a.tlc", false},
+                      // Printing never falls back: no file, or no printer for "pt".
+                      Line_Case{"PrintWithoutFile", {"-p"}, false, Shell_Command::Print, "", false, true},
+                      Line_Case{"PrintToWithoutPrinter", {"-pt", "a.tlc"}, false, Shell_Command::PrintTo, "a.tlc", false, true},
+                      Line_Case{"PrintToNothing", {"-pt"}, false, Shell_Command::PrintTo, "", false, true},
                       Line_Case{"Embedding", {"-Embedding"}, false, Shell_Command::New, "", true},
                       Line_Case{"Automation", {"/Automation", "a.tlc"}, false, Shell_Command::Open, "a.tlc", true}),
     [](const auto& info) { return std::string(info.param.name); });

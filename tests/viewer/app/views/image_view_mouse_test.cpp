@@ -32,7 +32,7 @@ protected:
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QApplication>(argc, argv);
         viewer_options() = Viewer_Options{};
-        view = std::make_unique<CCorvinaView>(QString::fromStdString(files.make("plan.tlc", {2000, 1500})));
+        view = std::make_unique<CCorvinaView>(document::Tlc_Document::opened(files.make("plan.tlc", {2000, 1500})));
         view->resize(400, 300);
         view->show();
         view->activateWindow();

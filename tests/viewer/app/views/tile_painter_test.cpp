@@ -1,6 +1,8 @@
 // The tile painter: a view painted into a QImage shows ink black, paper white
 // and gray outside, pixel for pixel as the engine's reduced image, through
 // the one shared tile image.
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -115,6 +117,44 @@ TEST_F(TilePainterTest, EveryDeviceShowsTheSamePixels)
                     ADD_FAILURE() << c.name << " at " << x << "," << y;
             }
         EXPECT_EQ(wrong, 0) << c.name;
+    }
+}
+
+// Tiles of other sizes than 512 reach the screen the same way, straight
+// into the device's lines and through the shared tile image.
+TEST_F(TilePainterTest, EveryTileSizePaintsTheReducedImage)
+{
+    for (const std::int32_t side : {64, 2048}) {
+        Temp_Path path("painter-tiles");
+        display::test::write_tlc_in_tiles(display::test::marked_drawing(2500, 1300), path.path, side);
+        display::Screen_Display view;
+        ASSERT_EQ(view.open_from_name(path.path.c_str()), 0);
+        for (const std::int32_t a : {side, side / 5}) {
+            view.set_per_tile_size(a, a);
+            const display::test::Picture expected = display::test::reference_picture(path.path, a, 0);
+            const int width = std::min(expected.width + 5, 900), height = std::min(expected.height + 5, 700);
+            view.set_window(0, 0, width, height);
+            view.set_anchor(0, 0);
+            view.set_centre(0, 0);
+            for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
+                QImage target(width, height, format);
+                target.fill(Qt::red);
+                {
+                    QPainter painter(&target);
+                    paint(view, painter, QRect());
+                }
+                int wrong = 0;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const QRgb want = x < expected.width && y < expected.height
+                                              ? (expected.at(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
+                                              : outside_gray().rgb();
+                        if (target.pixel(x, y) != want && ++wrong < 4)
+                            ADD_FAILURE() << side << " " << a << " " << format << " at " << x << "," << y;
+                    }
+                EXPECT_EQ(wrong, 0) << side << " " << a;
+            }
+        }
     }
 }
 

@@ -55,6 +55,35 @@ TEST(ImageViewLogic, FirstDisplayFitsTheDrawingAndPaintsInk)
     EXPECT_TRUE(view.vertical_shown() == (d->extent().height >= 300));
 }
 
+// The first picture is Screen Fit for the client as finally shown, however
+// many provisional sizes came before (a child laid out small, then
+// maximized; scroll bars decided after the first fit); once the user changes
+// the picture a resize keeps it.
+TEST(ImageViewLogic, FirstPictureFollowsTheClientUntilTheUserActs)
+{
+    corvina_test::Drawings files;
+    const std::string path = files.make("plan.tlc", {6000, 4000});
+    CTLCView fitted;
+    ASSERT_TRUE(fitted.initial_update(path, 1000, 700));
+    fitted.screen_fit();
+    const Size fit = fitted.display()->per_tile_size();
+
+    CTLCView view;
+    ASSERT_TRUE(view.initial_update(path, 160, 90));
+    view.resize(983, 700);
+    view.resize(1000, 700);
+    EXPECT_TRUE(view.showing_first_display());
+    EXPECT_EQ(view.display()->per_tile_size(), fit);
+    EXPECT_EQ(view.display()->centre(), fitted.display()->centre());
+    EXPECT_EQ(view.display()->anchor(), fitted.display()->anchor());
+
+    view.in_by_2();
+    const Size zoomed = view.display()->per_tile_size();
+    view.resize(600, 400);
+    EXPECT_FALSE(view.showing_first_display());
+    EXPECT_EQ(view.display()->per_tile_size(), zoomed);
+}
+
 TEST(ImageViewLogic, OneToOneShowsTheCentreAndZoomsBack)
 {
     corvina_test::Drawings files;

@@ -1,0 +1,11 @@
+// What the main window's source files share: twips and pixels.
+#pragma once
+
+#include "config/user_settings.h"
+
+namespace sendix::requester_window_parts {
+
+inline int tw(int pixels) { return pixels_to_twips(pixels); }
+inline int px(int twips) { return twips_to_pixels(twips); }
+
+} // namespace sendix::requester_window_parts

@@ -1,0 +1,172 @@
+// The main window's set-up screens: the master password asked at first
+// activation, the prompt set-up, the pull-down lists written back to
+// Sendix.ini ciphered, the pen table choice and screen, and the force-size screen.
+#include "app/requester_window.h"
+
+#include "form_site.h"
+#include "jobs/job_data_panel.h"
+#include "schemes/frm_force_size.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <memory>
+
+namespace sendix {
+namespace {
+
+using Kind = ScriptedDialogs::Kind;
+
+class MainWindowSetup : public testing_site::FormSite {
+protected:
+    std::unique_ptr<RequesterWindow> load(const QByteArray &extra)
+    {
+        write_ini("SaveRequest=True\r\n" + extra);
+        auto form = std::make_unique<RequesterWindow>(context);
+        form->activate();
+        return form;
+    }
+
+    QByteArray ini_bytes() const
+    {
+        QFile file(path("Sendix.ini"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(MainWindowSetup, FirstActivationSetsTheMasterPasswordWhichIsStoredCiphered)
+{
+    dialogs.passwords = {QStringLiteral("Gatekeep")};
+    auto form = load("MP=\r\n");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, Kind::Password);
+    EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Set Master Password"));
+    form->unload();
+    const QByteArray bytes = ini_bytes();
+    ASSERT_TRUE(bytes.contains("MP="));
+    EXPECT_FALSE(bytes.toLower().contains("gatekeep"));
+
+    // The next run has it and asks nothing; Prompt Setup then wants it.
+    dialogs.shown.clear();
+    auto again = std::make_unique<RequesterWindow>(context);
+    again->activate();
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(same_password(again->session().prompts.master.text(), QStringLiteral("gatekeep")));
+    dialogs.passwords = {QStringLiteral("wrong")};
+    again->findChild<QAction *>(QStringLiteral("mnuPromptSetup"))->trigger();
+    EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("Invalid Password"));
+}
+
+TEST_F(MainWindowSetup, PromptSetupSwapsTheBoxForTheListAndAddedEntriesPersistCiphered)
+{
+    auto form = load({});
+    JobDataPanel *panel = form->job_panel();
+    EXPECT_FALSE(panel->txtRequester->isHidden());
+    dialogs.dialog_actions.push_back([](QDialog &d) {
+        d.findChild<QCheckBox *>(QStringLiteral("chkRequesterPullDown"))->setChecked(true);
+        return int(QDialog::Accepted);
+    });
+    form->findChild<QAction *>(QStringLiteral("mnuPromptSetup"))->trigger();
+    EXPECT_TRUE(panel->txtRequester->isHidden());
+    EXPECT_FALSE(panel->cboRequester->isHidden());
+
+    dialogs.dialog_actions.push_back([](QDialog &d) {
+        d.findChild<QLineEdit *>(QStringLiteral("txtAddEntry"))->setText(QStringLiteral("Marguerite"));
+        d.findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(QStringLiteral("Tulip99"));
+        return int(QDialog::Accepted);
+    });
+    panel->cboRequester->setCurrentIndex(0);  // "Add Entry" of an empty list
+    panel->cboRequester_Click(0);
+    EXPECT_EQ(panel->collect().requester.trimmed(), QStringLiteral("Marguerite"));
+    form->unload();
+    const QByteArray bytes = ini_bytes();
+    EXPECT_TRUE(bytes.contains("[PullDownRequester]"));
+    EXPECT_FALSE(bytes.toLower().contains("marguerite"));
+    EXPECT_FALSE(bytes.toLower().contains("tulip99"));
+
+    auto again = std::make_unique<RequesterWindow>(context);
+    const Prompts &prompts = again->session().prompts;
+    EXPECT_TRUE(prompts.flags.RequesterPullDown);
+    ASSERT_EQ(prompts.requesters.size(), 1);
+    EXPECT_EQ(prompts.requesters.entries()[0].entry, QStringLiteral("Marguerite"));
+    EXPECT_TRUE(prompts.requesters.password_fits(0, QStringLiteral("TULIP99")));
+}
+
+TEST_F(MainWindowSetup, PenChoiceLoadsTheTableAndABrokenFileKeepsThePrevious)
+{
+    PenTable wide;
+    wide.PlotFileDPI = 200;
+    write("Pens/Thin.pen", QByteArray::fromStdString(pen_file_text(wide)));
+    write("Pens/Broken.Pen", "[PenSettings]\r\nPen0Width=9\r\n");
+    auto form = load({});
+    JobDataPanel *panel = form->job_panel();
+    ASSERT_EQ(panel->cboPenTable->count(), 3);
+    EXPECT_EQ(form->session().pens.table.PlotFileDPI, 400);
+    const int thin = panel->cboPenTable->findText(QStringLiteral("Thin"));
+    panel->cboPenTable->setCurrentIndex(thin);
+    panel->cboPenTable_Click(thin);
+    EXPECT_EQ(form->session().pens.chosen, path("Pens/Thin.pen"));
+    EXPECT_EQ(form->session().pens.table.PlotFileDPI, 200);
+
+    const int broken = panel->cboPenTable->findText(QStringLiteral("Broken"));
+    panel->cboPenTable->setCurrentIndex(broken);
+    panel->cboPenTable_Click(broken);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(panel->cboPenTable->currentText(), QStringLiteral("Thin"));
+    EXPECT_EQ(form->session().pens.in_use, path("Pens/Thin.pen"));
+
+    form->findChild<QAction *>(QStringLiteral("mnuPlotFileSetup"))->trigger();
+    EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("frmPenTableScreen"));
+    EXPECT_EQ(dialogs.shown.back().title, QStringLiteral("Pen Table Setup Screen"));
+    form->unload();
+    EXPECT_TRUE(ini_bytes().contains("LastPen=" + path("Pens/Thin.pen").toUtf8() + "\r\n"));
+}
+
+TEST_F(MainWindowSetup, ATableTheBoxCannotShowIsNotChosenNorSentNorKeptAsLastPen)
+{
+    // A table saved before under a name without ".Pen": a whole pen file, but
+    // not one the Pen Table box lists.
+    PenTable fine;
+    fine.PlotFileDPI = 200;
+    write("Pens/Fine", QByteArray::fromStdString(pen_file_text(fine)));
+    auto form = load("LastPen=" + path("Pens/Fine").toUtf8() + "\r\n");
+    JobDataPanel *panel = form->job_panel();
+    EXPECT_EQ(panel->cboPenTable->currentIndex(), -1);
+    EXPECT_TRUE(form->session().pens.chosen.isEmpty());
+    EXPECT_TRUE(form->pen_file_in_use().isEmpty());
+    EXPECT_EQ(form->job_write_input().plot_dpi, 400) << "what the box shows is what the job gets";
+    form->unload();
+    EXPECT_FALSE(ini_bytes().contains("LastPen=" + path("Pens/Fine").toUtf8() + "\r\n"));
+}
+
+TEST_F(MainWindowSetup, ForceSizeOpensTheScreenAndCancelGoesBackToTheScale)
+{
+    auto form = load({});
+    JobDataPanel *panel = form->job_panel();
+    panel->cboPrintScale->setCurrentIndex(5);
+    panel->cboPrintScale_Click(5);
+    panel->cboPrintScale->setCurrentIndex(0);
+    panel->cboPrintScale_Click(0);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("ForceSize"));
+    EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("66.7%"));
+    EXPECT_TRUE(QDir(path("Settings")).exists());
+
+    // OK keeps "Force Size", and the screen's values stay for the job writer.
+    dialogs.dialog_actions.push_back([](QDialog &d) {
+        auto &screen = static_cast<frmForceSize &>(d);
+        screen.IPLowerRight->click();
+        return int(QDialog::Accepted);
+    });
+    panel->cboPrintScale->setCurrentIndex(0);
+    panel->cboPrintScale_Click(0);
+    EXPECT_TRUE(panel->collect().force_size);
+    EXPECT_EQ(form->job_state().force_size.values().placement, 5);
+}
+
+} // namespace
+} // namespace sendix
