@@ -299,6 +299,12 @@ TEST(HpglRaster, LabelsDrawWithinTheirCellsAndAreBounded)
     ASSERT_TRUE(label.outcome.ok) << label.outcome.problem;
     EXPECT_EQ(label.page.height, 101);
     EXPECT_GT(label.page.ink(), 300);
+    // LO 11 to 19 set the label half a character away from the pen: a dot
+    // at the pen stands that far left of and below LO11's label.
+    const Rendered plain_origin = render("IN;SI0.5,1;PA0,0;PD;PU;LO1;LBI\x03", pens_of_width(4));
+    const Rendered offset_origin = render("IN;SI0.5,1;PA0,0;PD;PU;LO11;LBI\x03", pens_of_width(4));
+    EXPECT_EQ(offset_origin.page.width - plain_origin.page.width, 25) << offset_origin.page.picture();
+    EXPECT_EQ(offset_origin.page.height - plain_origin.page.height, 50);
     const Rendered other_terminator = render("IN;DT@;SI0.5,1;PA0,0;LBHI@", pens_of_width(4));
     EXPECT_EQ(other_terminator.page.bits, label.page.bits);
     // A label that never ends is cut, not followed to the end of memory.
