@@ -5,13 +5,11 @@
 //   throughput  jobs per second with four printers over one printer's
 //               (at least 3), and the server's peak memory
 // Each scenario runs three times; the medians are printed.
+#include "bench/measured_run.h"
 #include "jobfile/job_file.h"
 #include "tools/convert/band_writer.h"
-#include "tools/convert/failure.h"
+#include "tools/convert/program/failure.h"
 
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -110,16 +108,9 @@ struct Serve_Result {
 Serve_Result serve(const fs::path& site, const std::vector<int>& quick, int slow_on)
 {
     const auto start = Clock::now();
-    const pid_t server = ::fork();
-    if (server == 0) {
-        const std::string path = std::string(VECTOR2TLC_FOLDER) + ":/usr/bin:/bin";
-        ::setenv("PATH", path.c_str(), 1);
-        std::freopen("/dev/null", "w", stderr);
-        const std::string config = (site / "Sendix.ini").string();
-        ::execl(ZOR_SPOOLD_PROGRAM, ZOR_SPOOLD_PROGRAM, "--config", config.c_str(), "--rescan", "60",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    const std::string config = (site / "Sendix.ini").string();
+    bench::Background server = bench::start_background(
+        {ZOR_SPOOLD_PROGRAM, "--config", config, "--rescan", "60"}, std::string(VECTOR2TLC_FOLDER) + ":/usr/bin:/bin");
     Serve_Result result;
     bool quick_done = false;
     for (;;) {
@@ -144,11 +135,7 @@ Serve_Result serve(const fs::path& site, const std::vector<int>& quick, int slow
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ::kill(server, SIGTERM);
-    int status = 0;
-    rusage usage{};
-    ::wait4(server, &status, 0, &usage);
-    result.peak_rss_mb = static_cast<double>(usage.ru_maxrss) / 1024;
+    result.peak_rss_mb = bench::end_background(server).peak_rss_mb;
     return result;
 }
 
