@@ -68,7 +68,7 @@ expect "$share/applications/sendix.desktop" "$share/mime/packages/trevalon-tlc.x
 # What Debian asks of every package: a machine-readable copyright file and
 # a changelog whose top entry is this version.
 doc=$share/doc/trevalon
-expect "$doc/copyright" "$doc/changelog.gz"
+expect "$doc/copyright" "$doc/changelog.gz" "$doc/user-guide.md"
 head -n 1 "$root$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
     fail "the copyright file is not machine-readable"
 gzip -dc "$root$doc/changelog.gz" | head -n 1 | grep -q "^trevalon ($version) " ||
