@@ -91,6 +91,10 @@ TEST(HpglRaster, StatedPlotSizeKeepsWhatTheFrameHolds)
          1355, 990, false, 1354, 0},
         {"the same sheet stated the other way", "PS10840,7920;IN;IP0,0,10840,7920;SC0,100,0,100;PA100,0;PD100,100;",
          1355, 990, false, 1354, 0},
+        // RO turns the axes, not the sheet: a frame round the turned page
+        // lies on the same landscape sheet.
+        {"turned by RO", "PS11440,7700;IN;RO90;IP0,0,7700,11440;SC0,100,0,100;PA0,0;PD100,0,100,100,0,100,0,0;", 1430,
+         963, false, 0, 0},
         // P1-P2 framing more than PS states: what they frame stays.
         {"frame beyond the stated size", "PS4000,2000;IN;IP0,0,8000,4000;SC0,10,0,10;PA0,0;PD10,10;", 1000, 500,
          false, 999, 0},
