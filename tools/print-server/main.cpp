@@ -128,6 +128,7 @@ int load_setup(const spoold::Options& options, Setup& setup, std::map<std::strin
                                               : spoold::join(output_root, "zor-spoold.log");
     settings.converters.vector2tlc = spoold::find_program("vector2tlc", setup.site.vector2tlc);
     settings.converters.raster2tlc = spoold::find_program("raster2tlc", setup.site.raster2tlc);
+    settings.converters.add_hpgl_cmd = setup.site.add_hpgl_cmd;
     settings.stop = [] { return stop_requested != 0; };
     const int stale_hours =
         options.stale_hours_given || server.stale_hours < 0 ? options.stale_hours : server.stale_hours;

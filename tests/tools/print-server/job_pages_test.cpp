@@ -367,6 +367,12 @@ TEST(JobPages, PenFileBecomesConverterOptionsAtTheRecordsResolution)
     EXPECT_EQ(after("-B"), "1,.25,0,0");
     EXPECT_EQ(after("-C"), "0,2,3,1000");
     EXPECT_EQ(spoold::pen_arguments_of(pen, 0)[std::find(words.begin(), words.end(), "-d") - words.begin() + 1], "400");
+    // The site's AddHpglCmd goes with the pens, after the resolution.
+    const std::vector<std::string> extra = spoold::pen_arguments_of(pen, 200, "-H RO90;");
+    const auto d = std::find(extra.begin(), extra.end(), "-d");
+    ASSERT_TRUE(d != extra.end() && extra.end() - d > 3);
+    EXPECT_EQ(*(d + 2), "-H");
+    EXPECT_EQ(*(d + 3), "RO90;");
     EXPECT_TRUE(spoold::pen_arguments_of("pens\r\n", 200).empty());
     EXPECT_TRUE(spoold::pen_arguments_of("[PENSETTINGS]\r\n", 200).empty());
 }
