@@ -245,8 +245,17 @@ int main(int argc, char** argv)
         workers->join();
         return workers->failed() > 0 ? spoold::exit_failure : spoold::exit_ok;
     }
+    // From here the stop and reload signals arrive only inside the wait, so
+    // one sent while a reload or a rescan is in hand is never left waiting
+    // for the next rescan.
+    sigset_t served, while_waiting;
+    sigemptyset(&served);
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&served, signal_number);
+    ::pthread_sigmask(SIG_BLOCK, &served, &while_waiting);
     while (!stop_requested) {
-        watcher.wait(setup->rescan_seconds * 1000);
+        if (!reload_requested)
+            watcher.wait(setup->rescan_seconds * 1000, &while_waiting);
         if (stop_requested)
             break;
         if (reload_requested) {
