@@ -87,12 +87,6 @@ Child_Result run_child(const std::string& program, const std::vector<std::string
             ::_exit(127);
         // No more rights than the server: no set-user-id program gains any.
         ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
-        // The workers block every signal and the server ignores SIGPIPE: the
-        // child starts with neither.
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::signal(SIGPIPE, SIG_DFL);
         const int null = ::open("/dev/null", O_RDONLY);
         if (null >= 0)
             ::dup2(null, 0);
