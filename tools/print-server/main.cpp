@@ -245,8 +245,19 @@ int main(int argc, char** argv)
         workers->join();
         return workers->failed() > 0 ? spoold::exit_failure : spoold::exit_ok;
     }
+    // From here the stop and reload signals reach the server only while it
+    // waits, so one that comes while it wakes the workers ends the next wait
+    // at once instead of after the rescan time.
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&handled, signal_number);
+    sigset_t while_waiting;
+    ::pthread_sigmask(SIG_BLOCK, &handled, &while_waiting);
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP})
+        sigdelset(&while_waiting, signal_number);
     while (!stop_requested) {
-        watcher.wait(setup->rescan_seconds * 1000);
+        watcher.wait(setup->rescan_seconds * 1000, &while_waiting);
         if (stop_requested)
             break;
         if (reload_requested) {

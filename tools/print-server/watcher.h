@@ -5,6 +5,8 @@
 // lost (a full queue, a network file system that sends none).
 #pragma once
 
+#include <signal.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -23,7 +25,10 @@ public:
     void watch(const std::vector<std::string>& folders);
     // Waits until something changed in a watched folder, timeout_ms passed,
     // or a signal came; true when something changed.
-    bool wait(int timeout_ms);
+    // `signals`, when given, is the signal mask while waiting: signals the
+    // caller blocks otherwise reach it only here, so none that comes
+    // between the caller's checks and the wait is left for the timeout.
+    bool wait(int timeout_ms, const sigset_t* signals = nullptr);
 
 private:
     int fd_ = -1;
