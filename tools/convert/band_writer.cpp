@@ -41,9 +41,11 @@ void write_tiles(engine::Tlc_Store& store, std::int32_t row, const std::uint8_t*
 {
     const std::size_t tile_line = store.line_bytes;
     for (std::int32_t column = 0; column < store.tiles_across; ++column) {
-        std::fill(tile.begin(), tile.end(), 0);
         const std::size_t first = static_cast<std::size_t>(column) * tile_line;
         const std::size_t bytes = std::min(tile_line, line_bytes - first);
+        // Only a tile the lines do not cover whole needs its blank margin.
+        if (bytes < tile_line || static_cast<std::size_t>(count) * tile_line < tile.size())
+            std::fill(tile.begin(), tile.end(), 0);
         for (std::int32_t line = 0; line < count; ++line)
             std::memcpy(tile.data() + static_cast<std::size_t>(line) * tile_line,
                         lines + static_cast<std::size_t>(line) * stride + first, bytes);

@@ -245,19 +245,17 @@ int main(int argc, char** argv)
         workers->join();
         return workers->failed() > 0 ? spoold::exit_failure : spoold::exit_ok;
     }
-    // From here the stop and reload signals reach the server only while it
-    // waits, so one that comes while it wakes the workers ends the next wait
-    // at once instead of after the rescan time.
-    sigset_t handled;
-    sigemptyset(&handled);
+    // From here the stop and reload signals arrive only inside the wait, so
+    // one sent while a reload or a rescan is in hand is never left waiting
+    // for the next rescan.
+    sigset_t served, while_waiting;
+    sigemptyset(&served);
     for (int signal_number : {SIGTERM, SIGINT, SIGHUP})
-        sigaddset(&handled, signal_number);
-    sigset_t while_waiting;
-    ::pthread_sigmask(SIG_BLOCK, &handled, &while_waiting);
-    for (int signal_number : {SIGTERM, SIGINT, SIGHUP})
-        sigdelset(&while_waiting, signal_number);
+        sigaddset(&served, signal_number);
+    ::pthread_sigmask(SIG_BLOCK, &served, &while_waiting);
     while (!stop_requested) {
-        watcher.wait(setup->rescan_seconds * 1000, &while_waiting);
+        if (!reload_requested)
+            watcher.wait(setup->rescan_seconds * 1000, &while_waiting);
         if (stop_requested)
             break;
         if (reload_requested) {

@@ -24,11 +24,11 @@ public:
     // Watches exactly these folders from now on.
     void watch(const std::vector<std::string>& folders);
     // Waits until something changed in a watched folder, timeout_ms passed,
-    // or a signal came; true when something changed.
-    // `signals`, when given, is the signal mask while waiting: signals the
-    // caller blocks otherwise reach it only here, so none that comes
-    // between the caller's checks and the wait is left for the timeout.
-    bool wait(int timeout_ms, const sigset_t* signals = nullptr);
+    // or a signal came; true when something changed. `during`, when given,
+    // is the signal mask while waiting: a caller that blocks its signals
+    // outside the wait gets every one of them here, none lost between its
+    // last look at a flag and the wait.
+    bool wait(int timeout_ms, const sigset_t* during = nullptr);
 
 private:
     int fd_ = -1;
