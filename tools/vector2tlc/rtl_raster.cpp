@@ -136,6 +136,8 @@ std::uint64_t Rtl_Raster::pcl_command(const Pcl_Command& c, Byte_Source& in)
         case 'C': end_raster(); break;
         case 'U': {
             // Simple colour: 1 one black plane, 3 RGB planes, -3 CMY planes.
+            // A picture in progress ends first: its rows keep their layout.
+            end_raster();
             const int mode = static_cast<int>(v);
             encoding_ = 0;
             index_bits_ = mode == 1 ? 1 : 3;
@@ -166,6 +168,7 @@ std::uint64_t Rtl_Raster::pcl_command(const Pcl_Command& c, Byte_Source& in)
             destination_height_ = std::max(v, 0.0);
     } else if (c.parameterised == '*' && c.group == 'v') {
         if (c.letter == 'W') {
+            end_raster();
             data_.clear();
             const std::uint64_t count = std::min<std::uint64_t>(v > 0 ? static_cast<std::uint64_t>(v) : 0, 64);
             for (std::uint64_t i = 0; i < count; ++i) {
@@ -295,6 +298,8 @@ std::uint64_t Rtl_Raster::transfer(std::uint64_t count, Byte_Source& in, bool la
         data_.push_back(static_cast<std::uint8_t>(b));
     }
     const std::uint64_t read = data_.size();
+    if (seeds_.size() < static_cast<std::size_t>(planes()))
+        seeds_.resize(static_cast<std::size_t>(planes()));
     const std::size_t plane = static_cast<std::size_t>(std::min(plane_, planes() - 1));
     decode_into(seeds_[plane], data_);
     if (!last_plane) {
