@@ -14,6 +14,10 @@ foreach(program sendix tlc raster2tlc tlc2rast vector2tlc corvina zor-spoold)
     endif()
 endforeach()
 
+# The user guide, which F1 opens (through xdg-open), with its pictures.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/user-guide.md DESTINATION ${TREVALON_DOC_DIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/images DESTINATION ${TREVALON_DOC_DIR})
+
 # The demo's drawings: something to open in the viewer and to submit.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/demo/site/Drawings/ DESTINATION ${TREVALON_DATA_DIR}/drawings)
 

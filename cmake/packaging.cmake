@@ -22,11 +22,17 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The maintainer scripts make the print server's user with adduser where
+# systemd-sysusers is missing (deb-systemd-invoke, which starts and stops
+# the service, is essential); dpkg-shlibdeps adds the libraries to this.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "adduser")
 # PostScript and PDF plots go through Ghostscript; the caches of the type,
 # launchers and icons are kept by these packages' triggers; F1 opens the
 # user guide and Send mails a drawing through xdg-open and xdg-email.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "ghostscript, shared-mime-info, desktop-file-utils, hicolor-icon-theme, xdg-utils")
+# zor-spoold prints to CUPS queues when its configuration binds them.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Only what is installed; the tests, benchmarks and fuzz targets are not.
 set(CPACK_STRIP_FILES ON)

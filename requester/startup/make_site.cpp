@@ -75,12 +75,15 @@ int make_site(const QStringList &arguments, const QStringList &environment, cons
         return 2;
     }
     const QString &site = arguments[0];
+    // A group by name, or by number as chgrp takes it.
+    bool numeric = false;
+    const uint number = arguments[1].toUInt(&numeric);
     const group *entry = ::getgrnam(arguments[1].toLocal8Bit().constData());
-    if (!entry) {
+    if (!entry && !numeric) {
         say(stderr, QStringLiteral("sendix: there is no group ") + arguments[1]);
         return 1;
     }
-    const gid_t gid = entry->gr_gid;
+    const gid_t gid = entry ? entry->gr_gid : static_cast<gid_t>(number);
     const SitePlan plan = plan_site(site, environment, cipher_key);
     if (!plan.error.isEmpty()) {
         say(stderr, QStringLiteral("sendix: ") + plan.error);

@@ -157,8 +157,9 @@ TEST(IniEnvironment, TempDirOfTheUsersOwn)
         EXPECT_EQ(temp_folder(c, one.env), one.folder) << one.env.join(u' ').toStdString();
         const QFileInfo made(one.folder);
         EXPECT_TRUE(made.isDir() && !made.isSymLink()) << one.folder.toStdString();
-        if (one.folder.endsWith(QLatin1String("/sendix")))
+        if (one.folder.endsWith(QLatin1String("/sendix"))) {
             EXPECT_EQ(made.permissions() & 0x0077, 0) << "only the user reaches " << one.folder.toStdString();
+        }
     }
 }
 
