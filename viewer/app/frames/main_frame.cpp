@@ -100,7 +100,11 @@ CMainFrame::~CMainFrame()
         child->disconnect(this);
         child->view()->disconnect(this);
     }
-    delete mdi_;
+    // The area's windows change this window's title as they go; by then the
+    // title no longer asks the area for its active window.
+    QMdiArea* area = mdi_;
+    mdi_ = nullptr;
+    delete area;
 }
 
 void CMainFrame::create_actions()
