@@ -4,8 +4,6 @@
 #include <filesystem>
 #include <utility>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "bench/g4_tiles.h"
 #include "bench/measured_run.h"
@@ -23,23 +21,21 @@ Cached_Sheet cache_sheet(const std::string& cache_dir, const std::string& kind, 
     Cached_Sheet files{base + ".pbm", base + "_g4.tif", {}};
     if (fs::exists(files.pbm) && fs::exists(files.g4))
         return files;
-    const pid_t child = fork();
-    if (child == 0) {
+    const bool made = in_child([&] {
         quiet_libtiff();
         const Sheet sheet = make(width, height, seed);
-        bool made = true;
+        bool ok = true;
         for (const auto& [path, is_pbm] : {std::pair{files.pbm, true}, std::pair{files.g4, false}}) {
             if (fs::exists(path))
                 continue;
             const std::string partial = path + ".partial";
-            made = made && (is_pbm ? write_pbm(sheet, partial) : write_g4_tiled_tiff(sheet, 512, partial));
-            if (made)
+            ok = ok && (is_pbm ? write_pbm(sheet, partial) : write_g4_tiled_tiff(sheet, 512, partial));
+            if (ok)
                 fs::rename(partial, path);
         }
-        _exit(made ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return ok;
+    });
+    if (!made)
         files.problem = "cannot write the inputs into " + cache_dir;
     return files;
 }

@@ -8,8 +8,6 @@
 // inputs are made once into the cache folder.
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -83,17 +81,13 @@ Inputs prepare(const char* label, Kind kind, int width, int height, std::uint32_
     if (!fs::exists(in.g4) || !fs::exists(in.raw)) {
         // Drawn in a child: a started program's peak memory includes that of
         // the process that started it, so this one must stay small.
-        const pid_t child = fork();
-        if (child == 0) {
+        const bool made = bench::in_child([&] {
             const bench::Sheet sheet = kind == Kind::cad ? bench::make_cad_sheet(width, height, seed)
                                                          : bench::make_scanned_sheet(width, height, seed);
-            const bool made =
-                make_once(in.g4, [&](const std::string& p) { return bench::write_g4_tiled_tiff(sheet, 512, p); }) &&
-                make_once(in.raw, [&](const std::string& p) { return bench::write_raw_tiff(sheet, p); });
-            _exit(made ? 0 : 1);
-        }
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            return make_once(in.g4, [&](const std::string& p) { return bench::write_g4_tiled_tiff(sheet, 512, p); }) &&
+                   make_once(in.raw, [&](const std::string& p) { return bench::write_raw_tiff(sheet, p); });
+        });
+        if (!made) {
             in.problem = "cannot write the inputs into " + cache_dir();
             return in;
         }

@@ -9,8 +9,6 @@
 // height is 65 000.
 #include <tiffio.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -160,8 +158,7 @@ std::string input_path(Layout l, int height)
 bool make_inputs()
 {
     fs::create_directories(cache);
-    const pid_t child = fork();
-    if (child == 0) {
+    return bench::in_child([] {
         TIFFSetWarningHandler(nullptr);
         const bench::Sheet band = bench::make_cad_sheet(bilevel_width, 12000, 7);
         for (const Layout_Entry& e : layouts)
@@ -171,13 +168,11 @@ bool make_inputs()
                     continue;
                 const std::string partial = path + ".partial";
                 if (!write_input(e.layout, height_for(e.layout, height), band, partial))
-                    _exit(1);
+                    return false;
                 fs::rename(partial, path);
             }
-        _exit(0);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return true;
+    });
 }
 
 struct Row {

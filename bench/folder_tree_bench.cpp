@@ -4,6 +4,7 @@
 // The folder tree beside a stock QFileSystemModel tree (default icon
 // provider) in the same run, each side in its own process; lateness is the
 // delay of events posted every 10 ms from another thread.
+#include "bench/measured_run.h"
 #include "selection/folder_tree.h"
 
 #include <QApplication>
@@ -24,13 +25,10 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace {
 
@@ -245,29 +243,11 @@ struct Result {
 // Each side in a fresh process, so neither inherits the other's caches.
 Result run_side(const char* self, const char* which, const char* mode, const QString& root)
 {
-    int out[2];
-    if (pipe(out) != 0)
+    const bench::Output output =
+        bench::run_output({self, which, mode, QFile::encodeName(root).toStdString()});
+    if (!output.ok)
         return {};
-    const QByteArray root_arg = QFile::encodeName(root);
-    char* argv[] = {const_cast<char*>(self), const_cast<char*>(which), const_cast<char*>(mode),
-                    const_cast<char*>(root_arg.constData()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, self, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    char text[256] = {};
-    ssize_t got = 0, total = 0;
-    while (spawned == 0 && total < ssize_t(sizeof text) - 1
-           && (got = read(out[0], text + total, sizeof text - 1 - total)) > 0)
-        total += got;
-    close(out[0]);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
+    const char* text = output.text.c_str();
     Result r;
     char name[32];
     r.ok = std::sscanf(text, "%31s %lf %lf %lf %lf %lf", name, &r.worst_ms, &r.p99_ms, &r.thread_cpu_ms,

@@ -1,52 +1,115 @@
 #include "bench/measured_run.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 extern char** environ;
 
 namespace bench {
 
-Run run_measured(const std::string& run_child, const std::vector<std::string>& args)
+Output run_output(const std::vector<std::string>& args)
 {
-    std::vector<char*> argv{const_cast<char*>(run_child.c_str())};
+    Output output;
+    if (args.empty())
+        return output;
+    std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    int report[2];
-    if (pipe(report) != 0)
-        return {};
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0)
+        return output;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, report[1], 1);
-    posix_spawn_file_actions_addclose(&actions, report[0]);
+    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(report[1]);
-    // run_child prints one line: exit code, seconds, peak kilobytes.
-    std::string text;
-    char chunk[128];
+    close(pipe_ends[1]);
+    char chunk[256];
     ssize_t got = 0;
-    while (spawned == 0 && (got = read(report[0], chunk, sizeof chunk)) > 0)
-        text.append(chunk, static_cast<std::size_t>(got));
-    close(report[0]);
-    Run run;
-    if (spawned != 0)
-        return run;
+    while (spawned == 0 && (got = read(pipe_ends[0], chunk, sizeof chunk)) > 0)
+        output.text.append(chunk, static_cast<std::size_t>(got));
+    close(pipe_ends[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    output.ok = spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return output;
+}
+
+Run run_measured(const std::string& run_child, const std::vector<std::string>& args)
+{
+    std::vector<std::string> command{run_child};
+    command.insert(command.end(), args.begin(), args.end());
+    const Output output = run_output(command);
+    // run_child prints one line: exit code, seconds, peak kilobytes.
+    Run run;
     int code = -1;
     long kilobytes = 0;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-        std::sscanf(text.c_str(), "%d %lf %ld", &code, &run.seconds, &kilobytes) == 3) {
+    if (output.ok && std::sscanf(output.text.c_str(), "%d %lf %ld", &code, &run.seconds, &kilobytes) == 3) {
         run.ok = code == 0;
         run.peak_rss_mb = static_cast<double>(kilobytes) / 1024.0;
     }
+    return run;
+}
+
+bool in_child(const std::function<bool()>& work)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(work() ? 0 : 1);
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+Background start_background(const std::vector<std::string>& args, const std::string& path)
+{
+    Background started;
+    if (args.empty())
+        return started;
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> variables;
+    for (char** e = environ; *e; ++e)
+        if (path.empty() || std::strncmp(*e, "PATH=", 5) != 0)
+            variables.emplace_back(*e);
+    if (!path.empty())
+        variables.push_back("PATH=" + path);
+    std::vector<char*> envp;
+    for (std::string& v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0)
+        started.pid = pid;
+    posix_spawn_file_actions_destroy(&actions);
+    return started;
+}
+
+Run end_background(Background& program)
+{
+    Run run;
+    if (program.pid <= 0)
+        return run;
+    kill(program.pid, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    run.ok = wait4(program.pid, &status, 0, &usage) == program.pid;
+    run.peak_rss_mb = static_cast<double>(usage.ru_maxrss) / 1024;
+    program.pid = -1;
     return run;
 }
 

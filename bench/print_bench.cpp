@@ -6,8 +6,6 @@
 // convert's time, at most 150 MB, at most 2 x the G4 page's size.
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -57,16 +55,14 @@ Inputs make_inputs()
     const std::string pbm = base + ".pbm";
     in.drawing = base + "_viewer.tlc";
     if (!fs::exists(pbm)) {
-        const pid_t child = fork();
-        if (child == 0) {
+        const bool made = bench::in_child([&] {
             const std::string partial = pbm + ".partial";
-            const bool made = bench::write_pbm(bench::make_cad_sheet(40000, 30000, 22), partial);
-            if (made)
+            const bool written = bench::write_pbm(bench::make_cad_sheet(40000, 30000, 22), partial);
+            if (written)
                 fs::rename(partial, pbm);
-            _exit(made ? 0 : 1);
-        }
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            return written;
+        });
+        if (!made) {
             in.problem = "cannot write " + pbm;
             return in;
         }

@@ -5,29 +5,26 @@
 //   throughput  jobs per second with four printers over one printer's
 //               (at least 3), and the server's peak memory
 // Each scenario runs three times; the medians are printed.
+#include "bench/measured_run.h"
 #include "jobfile/job_file.h"
 #include "tools/convert/band_writer.h"
-#include "tools/convert/failure.h"
 
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int printers = 4;
 constexpr int jobs_per_printer = 40;
@@ -91,65 +88,58 @@ void make_job(const fs::path& request, const std::string& name, const fs::path& 
     write_text(folder / "Done.Zor", "Done!\r\n");
 }
 
-int count_printed(const fs::path& site, int p)
-{
-    const fs::path printed = printer_folder(site, p) / "Printed";
-    if (!fs::exists(printed))
-        return 0;
-    return static_cast<int>(std::distance(fs::directory_iterator(printed), fs::directory_iterator()));
-}
-
 struct Serve_Result {
-    double quick_seconds = 0;  // until every quick job was printed
-    double all_seconds = 0;    // until every job was printed
+    double quick_seconds = 0;  // until every job of the printers in `quick` was printed
+    double all_seconds = 0;    // the whole run
     double peak_rss_mb = 0;
 };
 
-// Runs the server until every job is printed: `quick[p]` jobs on printer p
-// must be done for the quick time, plus `slow_on` (or -1) one more job.
-Serve_Result serve(const fs::path& site, const std::vector<int>& quick, int slow_on)
+// The moment a job folder moved into Printed/ (the move changes it), in
+// seconds of the real-time clock.
+double moved_at(const fs::path& folder)
 {
-    const auto start = Clock::now();
-    const pid_t server = ::fork();
-    if (server == 0) {
-        const std::string path = std::string(VECTOR2TLC_FOLDER) + ":/usr/bin:/bin";
-        ::setenv("PATH", path.c_str(), 1);
-        if (!std::freopen("/dev/null", "w", stderr))
-            ::_exit(127);
-        const std::string config = (site / "Sendix.ini").string();
-        ::execl(ZOR_SPOOLD_PROGRAM, ZOR_SPOOLD_PROGRAM, "--config", config.c_str(), "--rescan", "60",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0)
+        return 0;
+    return static_cast<double>(info.st_ctim.tv_sec) + info.st_ctim.tv_nsec * 1e-9;
+}
+
+double real_time_now()
+{
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+
+// Runs the server once over everything waiting (`--once`, through
+// run_child, which takes its time and peak memory); the quick printers'
+// time is when the last of their jobs reached Printed/, while a slow job may
+// still run.
+Serve_Result serve(const fs::path& site, const std::vector<int>& quick)
+{
+    // The server's line per job would drown the results: its messages go nowhere.
+    const int kept_stderr = ::dup(2);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ::dup2(null, 2);
+    const double start = real_time_now();
+    const bench::Run run = bench::run_measured(
+        RUN_CHILD_PROGRAM, {ZOR_SPOOLD_PROGRAM, "--config", (site / "Sendix.ini").string(), "--once"});
+    ::dup2(kept_stderr, 2);
+    ::close(kept_stderr);
+    ::close(null);
+    if (!run.ok) {
+        std::fprintf(stderr, "spool_bench: zor-spoold did not print every job\n");
+        std::exit(1);
     }
     Serve_Result result;
-    bool quick_done = false;
-    for (;;) {
-        bool all_quick = true, all = true;
-        for (int p = 0; p < printers; ++p) {
-            const int done = count_printed(site, p);
-            all_quick = all_quick && done >= quick[static_cast<std::size_t>(p)];
-            all = all && done >= quick[static_cast<std::size_t>(p)] + (p == slow_on ? 1 : 0);
-        }
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (all_quick && !quick_done) {
-            quick_done = true;
-            result.quick_seconds = seconds;
-        }
-        if (all) {
-            result.all_seconds = seconds;
-            break;
-        }
-        if (seconds > 600) {
-            std::fprintf(stderr, "spool_bench: the jobs were not printed within 10 minutes\n");
-            std::exit(1);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ::kill(server, SIGTERM);
-    int status = 0;
-    rusage usage{};
-    ::wait4(server, &status, 0, &usage);
-    result.peak_rss_mb = static_cast<double>(usage.ru_maxrss) / 1024;
+    result.all_seconds = run.seconds;
+    result.peak_rss_mb = run.peak_rss_mb;
+    double last = start;
+    for (int p = 0; p < printers; ++p)
+        if (quick[static_cast<std::size_t>(p)] > 0)
+            for (const auto& entry : fs::directory_iterator(printer_folder(site, p) / "Printed"))
+                last = std::max(last, moved_at(entry.path()));
+    result.quick_seconds = last - start;
     return result;
 }
 
@@ -163,7 +153,9 @@ double median(std::vector<double> values)
 
 int main()
 {
-    convert::set_program_name("spool_bench");
+    // The slow job's plot goes through vector2tlc, which the server finds on PATH.
+    const std::string path = std::string(VECTOR2TLC_FOLDER) + ":/usr/bin:/bin";
+    ::setenv("PATH", path.c_str(), 1);
     const fs::path scratch = fs::temp_directory_path() / ("spool_bench_" + std::to_string(::getpid()));
     fs::create_directories(scratch);
     const fs::path tlc = scratch / "plan.tlc";
@@ -190,17 +182,17 @@ int main()
     std::vector<double> alone, beside, slow_seconds, one_rate, four_rate, one_rss, four_rss;
     for (int round = 0; round < 3; ++round) {
         prepare(three, -1);
-        alone.push_back(serve(site, three, -1).quick_seconds);
+        alone.push_back(serve(site, three).quick_seconds);
         prepare(three, 0);
-        const Serve_Result with_slow = serve(site, three, 0);
+        const Serve_Result with_slow = serve(site, three);
         beside.push_back(with_slow.quick_seconds);
         slow_seconds.push_back(with_slow.all_seconds);
         prepare(one, -1);
-        const Serve_Result single = serve(site, one, -1);
+        const Serve_Result single = serve(site, one);
         one_rate.push_back(jobs_per_printer / single.all_seconds);
         one_rss.push_back(single.peak_rss_mb);
         prepare(four, -1);
-        const Serve_Result all = serve(site, four, -1);
+        const Serve_Result all = serve(site, four);
         four_rate.push_back(printers * jobs_per_printer / all.all_seconds);
         four_rss.push_back(all.peak_rss_mb);
     }

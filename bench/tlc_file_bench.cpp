@@ -5,8 +5,6 @@
 // grows with the height. The inputs are made once into the cache folder.
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -132,22 +130,18 @@ Inputs prepare(const char* label, int width, int height, std::uint32_t seed)
     // must stay small.
     const bool missing = !fs::exists(in.pbm) || !fs::exists(in.g4) || !fs::exists(in.raw);
     if (missing) {
-        const pid_t child = fork();
-        if (child == 0) {
+        const bool made = bench::in_child([&] {
             std::optional<bench::Sheet> sheet;
             auto get_sheet = [&]() -> const bench::Sheet& {
                 if (!sheet)
                     sheet = bench::make_cad_sheet(width, height, seed);
                 return *sheet;
             };
-            const bool made =
-                make_once(in.pbm, [&](const std::string& p) { return bench::write_pbm(get_sheet(), p); })
+            return make_once(in.pbm, [&](const std::string& p) { return bench::write_pbm(get_sheet(), p); })
                 && make_once(in.g4, [&](const std::string& p) { return bench::write_g4_tiled_tiff(get_sheet(), 512, p); })
                 && make_once(in.raw, [&](const std::string& p) { return bench::write_raw_tiff(get_sheet(), p); });
-            _exit(made ? 0 : 1);
-        }
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        });
+        if (!made) {
             in.problem = "cannot write the inputs into " + cache_dir();
             return in;
         }

@@ -3,8 +3,10 @@
 // to its first complete fitted paint, against vipsthumbnail making the same
 // fit from a G4 TIFF of the same pixels with one thread; panning at 1:1 in
 // 64-pixel steps against a plain blit of a decoded 1920 x 1080 image (the
-// limit of any paint); and In by 2 / Out by 2 from the fit to complete paint.
-// A plain program: it prints its measurements and ratios.
+// limit of any paint); In by 2 / Out by 2 from the fit to complete paint;
+// and the whole program (corvina, offscreen) from its start to the fitted
+// picture painted and its end, with its peak memory, against the same
+// vipsthumbnail run. A plain program: it prints its measurements and ratios.
 #include <unistd.h>
 
 #include <QImage>
@@ -34,6 +36,7 @@ using Clock = std::chrono::steady_clock;
 const std::string tlc_program = TLC_PROGRAM;
 const std::string vipsthumbnail_program = VIPSTHUMBNAIL_PROGRAM;
 const std::string run_child_program = RUN_CHILD_PROGRAM;
+const std::string corvina_program = CORVINA_PROGRAM;
 constexpr int view_width = 1920;
 constexpr int view_height = 1080;
 constexpr int runs = 3;
@@ -204,6 +207,8 @@ int main()
     std::vector<Drawing> drawings = {
         {"cad 14400x19200", "cad", bench::make_cad_sheet, 21, 14400, 19200, "", "", ""},
         {"cad 40000x30000", "cad", bench::make_cad_sheet, 22, 40000, 30000, "", "", ""},
+        {"scan 10200x7200", "dithered", bench::make_dithered_picture, 23, 10200, 7200, "", "", ""},
+        {"cad 60000x40000", "cad", bench::make_cad_sheet, 24, 60000, 40000, "", "", ""},
     };
     if (tlc_program.empty() || vipsthumbnail_program.empty()) {
         std::printf("needs the tlc tool and vipsthumbnail (libvips-tools)\n");
@@ -228,6 +233,32 @@ int main()
         }
         std::printf("%-18s | %-15s (per tile %3d) | %6.3fs %6.3fs | %6.3f\n", "", d.label.c_str(), per_tile.width, ours,
                     vips, ours / vips);
+    }
+
+    // The whole program: started on the drawing, its first display (the
+    // fit: none of these files has a miniview) painted, then ended.
+    std::printf("\nstart to the fitted picture, whole program offscreen (best of %d) | vips x1 | ours / vips "
+                "(goal <= 0.25) | peak memory (goal <= 40 MB, <= 60 MB with the work threads)\n",
+                runs);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string scratch = cache_dir() + "/display_bench_home";
+    fs::create_directories(scratch);
+    setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
+    setenv("XDG_STATE_HOME", scratch.c_str(), 1);
+    for (const Drawing& d : drawings) {
+        if (!d.problem.empty())
+            continue;
+        double ours = 1e9, vips = 1e9, peak = 0;
+        for (int i = 0; i < runs; ++i) {
+            const bench::Run run = bench::run_measured(run_child_program, {corvina_program, d.tlc, "--script=fit"});
+            if (run.ok) {
+                ours = std::min(ours, run.seconds);
+                peak = std::max(peak, run.peak_rss_mb);
+            }
+            vips = std::min(vips, vips_fit(d));
+        }
+        std::printf("%-18s | %-15s | %6.3fs %6.3fs | %6.3f | %5.1f MB\n", "", d.label.c_str(), ours, vips, ours / vips,
+                    peak);
     }
 
     const double blit = blit_frame(target);

@@ -7,8 +7,6 @@
 // toolkit itself takes. The inputs are made once into the cache folder.
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,16 +46,14 @@ bool make_input(Drawing& d)
     const std::string pbm = base + ".pbm";
     d.tlc = base + "_viewer.tlc";
     if (!fs::exists(pbm)) {
-        const pid_t child = fork();
-        if (child == 0) {
+        const bool made = bench::in_child([&] {
             const std::string partial = pbm + ".partial";
-            const bool made = bench::write_pbm(bench::make_cad_sheet(d.width, d.height, d.seed), partial);
-            if (made)
+            const bool written = bench::write_pbm(bench::make_cad_sheet(d.width, d.height, d.seed), partial);
+            if (written)
                 fs::rename(partial, pbm);
-            _exit(made ? 0 : 1);
-        }
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            return written;
+        });
+        if (!made) {
             d.problem = "cannot write " + pbm;
             return false;
         }

@@ -31,6 +31,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "adduser")
 # user guide and Send mails a drawing through xdg-open and xdg-email.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "ghostscript, shared-mime-info, desktop-file-utils, hicolor-icon-theme, xdg-utils")
+# zor-spoold prints to CUPS queues when its configuration binds them.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Only what is installed; the tests, benchmarks and fuzz targets are not.
 set(CPACK_STRIP_FILES ON)

@@ -15,7 +15,7 @@
 #include "selection/selection_strings.h"
 #include "startup/app_context.h"
 #include "startup/command_file.h"
-#include "startup/frm_splash.h"
+#include "startup/splash_screen.h"
 
 #include <QCloseEvent>
 #include <QDir>

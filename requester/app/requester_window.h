@@ -32,13 +32,13 @@ namespace sendix {
 struct AppContext;
 class FolderCombo;
 class FolderTree;
-class frmForceSize;
+class ForceSizeScreen;
 class JobDataPanel;
-class RecallJb;
+class RecallDialog;
 class SelectedFilesList;
 class frmConvert;
 class frmConvertParameters;
-class frmSelectPaperSize;
+class PaperSizeDialog;
 
 class RequesterWindow : public QMainWindow {
     Q_OBJECT
@@ -113,7 +113,7 @@ public:
     void choose_pen_table(const QString &path);
     // The force-size screen, made at its first use and kept for the run; it
     // shows and collects job_state().force_size, which the job writer reads.
-    frmForceSize &force_size_screen();
+    ForceSizeScreen &force_size_screen();
 
     // Jobs: submission, scan mode's OK, saved and recent jobs
     // (requester_window_jobs.cpp).
@@ -131,7 +131,7 @@ public:
     // const: the force-size values start from the Settings folder at their first use.
     JobWriteInput job_write_input();
     QString pen_file_in_use() const;
-    RecallJb *recall_form() const { return recall_form_; }
+    RecallDialog *recall_form() const { return recall_form_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -256,15 +256,15 @@ private:
     std::vector<OutputType> output_types_;
     QAction *prompt_setup_action_ = nullptr;
     QAction *plot_file_setup_action_ = nullptr;
-    frmForceSize *force_size_screen_ = nullptr;
+    ForceSizeScreen *force_size_screen_ = nullptr;
 
     // Jobs.
     JobState jobs_;
     QAction *save_job_action_ = nullptr;
     QAction *recall_saved_action_ = nullptr;
     QAction *recall_recent_action_ = nullptr;
-    RecallJb *recall_form_ = nullptr;
-    frmSelectPaperSize *paper_size_dialog_ = nullptr;
+    RecallDialog *recall_form_ = nullptr;
+    PaperSizeDialog *paper_size_dialog_ = nullptr;
     // Events run during a submission's copies: a second Submit must wait.
     bool submitting_ = false;
 };

@@ -266,7 +266,7 @@ void RequesterWindow::build_menus()
     submit_action_ = menu_action(file_menu_, str::MenuSubmitJob, "mnuSubmitJob");
     file_menu_->addSeparator();
     exit_action_ = menu_action(file_menu_, str::MenuExitRequest, "mnuExitRequest");
-    connect(submit_action_, &QAction::triggered, job_panel_, &JobDataPanel::cmdSubmitJob_Click);
+    connect(submit_action_, &QAction::triggered, job_panel_, &JobDataPanel::submit_clicked);
     connect(exit_action_, &QAction::triggered, this, &RequesterWindow::exit_request);
 
     view_menu_ = menuBar()->addMenu(LoadResString(str::MenuView));

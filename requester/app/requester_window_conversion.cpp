@@ -3,6 +3,7 @@
 #include "app/requester_window.h"
 
 #include "conversion/conversion_dialogs.h"
+#include "conversion/conversion_setup.h"
 #include "jobs/job_data_panel.h"
 #include "widgets/dialogs.h"
 #include "platform/string_table.h"
@@ -52,18 +53,7 @@ void RequesterWindow::build_convert_menus()
 
 ConversionSetup RequesterWindow::conversion_setup() const
 {
-    const SendixConfig &c = session_.config;
-    ConversionSetup setup;
-    setup.temp_folder = temp_folder_;
-    setup.mini_size = c.MiniSize;
-    setup.add_hpgl_cmd = c.AddHpglCmd;
-    setup.vector2tlc = c.Vector2Tlc;
-    setup.raster2tlc = c.Raster2Tlc;
-    setup.export_exe = c.ExportExe;
-    setup.convert_types = c.ConvertTypes;
-    setup.time_limit_seconds = c.converter_time_limit();
-    setup.pen_file = job_panel_->chosen_pen_table();
-    return setup;
+    return sendix::conversion_setup(session_.config, temp_folder_, job_panel_->chosen_pen_table());
 }
 
 QString RequesterWindow::contents_selected_path() const

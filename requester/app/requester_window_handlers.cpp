@@ -113,7 +113,7 @@ void RequesterWindow::keyPressEvent(QKeyEvent *event)
 {
     // A box that has no use for Escape passes it up to the window.
     if (scan_mode_ && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        job_panel_->cmdExit_Click();
+        job_panel_->exit_clicked();
         return;
     }
     QMainWindow::keyPressEvent(event);

@@ -4,9 +4,9 @@
 #include "app/requester_window.h"
 
 #include "jobs/copy_progress_dialog.h"
-#include "jobs/frm_recall_jb.h"
-#include "jobs/frm_save_job.h"
-#include "jobs/frm_select_paper_size.h"
+#include "jobs/recall_dialog.h"
+#include "jobs/save_job_dialog.h"
+#include "jobs/paper_size_dialog.h"
 #include "jobs/job_data_panel.h"
 #include "jobfile/job_file.h"
 #include "jobs/job_name.h"
@@ -61,7 +61,7 @@ Submission RequesterWindow::job_submission()
     Submission submission(*context_.dialogs, jobs_.writer);
     // The size dialog keeps its lists once made.
     if (!paper_size_dialog_)
-        paper_size_dialog_ = new frmSelectPaperSize(session_.config.Units, this);
+        paper_size_dialog_ = new PaperSizeDialog(session_.config.Units, this);
     submission.ask_size = [this](SizeGroup group, const std::string &name, const SizeAnswer &shown) {
         return ask_paper_size(*context_.dialogs, *paper_size_dialog_, group, name, shown);
     };
@@ -166,7 +166,7 @@ void RequesterWindow::save_current_job()
                                        Icon::None);
         return;
     }
-    frmSaveJob form(*context_.dialogs, recall_folder_, job_panel_->collect().job_name, this);
+    SaveJobDialog form(*context_.dialogs, recall_folder_, job_panel_->collect().job_name, this);
     form.save_job = [this](const QString &job_file, const QString &pen_file) {
         Submission writer = job_submission();
         return writer.SaveJob(job_file, pen_file, pen_file_in_use(), job_write_input());
@@ -177,7 +177,7 @@ void RequesterWindow::save_current_job()
 void RequesterWindow::show_recall(bool recent)
 {
     if (!recall_form_) {
-        recall_form_ = new RecallJb(this);
+        recall_form_ = new RecallDialog(this);
         recall_form_->load_job = [this](const QString &path) {
             if (load_job_file(path))
                 take_new_job_name();
@@ -185,7 +185,7 @@ void RequesterWindow::show_recall(bool recent)
     }
     recall_form_->recall_dir = recall_folder_;
     recall_form_->bRecallMode = recent;
-    recall_form_->Form_Activate();
+    recall_form_->refresh_rows();
     context_.dialogs->run_dialog(*recall_form_);
 }
 

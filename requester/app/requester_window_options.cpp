@@ -4,14 +4,14 @@
 #include "app/requester_window.h"
 
 #include "jobs/job_data_panel.h"
-#include "pens/frm_pen_table_screen.h"
+#include "pens/pen_table_screen.h"
 #include "pens/pens_strings.h"
 #include "widgets/dialogs.h"
 #include "platform/string_table.h"
 #include "prompts/prompts.h"
 #include "prompts/prompts_strings.h"
 #include "platform/paths.h"
-#include "schemes/frm_force_size.h"
+#include "schemes/force_size_screen.h"
 #include "startup/app_context.h"
 
 #include <QAction>
@@ -31,7 +31,7 @@ void RequesterWindow::build_option_screens()
     job_panel_->show_force_size = [this] {
         // The screen shows the run's values (a recalled job's too) and keeps
         // what it holds when it closes, as a screen only hidden would.
-        frmForceSize &screen = force_size_screen();
+        ForceSizeScreen &screen = force_size_screen();
         ForceSizeSettings &values = jobs_.force_size;
         screen.show_settings(values.scheme(), values.ignore_smaller());
         const int result = context_.dialogs->run_dialog(screen);
@@ -41,10 +41,10 @@ void RequesterWindow::build_option_screens()
     };
 }
 
-frmForceSize &RequesterWindow::force_size_screen()
+ForceSizeScreen &RequesterWindow::force_size_screen()
 {
     if (!force_size_screen_)
-        force_size_screen_ = new frmForceSize(context_.settings_folder(), session_.config.Units, *context_.dialogs, this);
+        force_size_screen_ = new ForceSizeScreen(context_.settings_folder(), session_.config.Units, *context_.dialogs, this);
     return *force_size_screen_;
 }
 
@@ -57,7 +57,7 @@ void RequesterWindow::choose_pen_table(const QString &path)
 
 void RequesterWindow::plot_file_setup()
 {
-    frmPenTableScreen screen(session_.pens, session_.config.metric(), *context_.dialogs, this);
+    PenTableScreen screen(session_.pens, session_.config.metric(), *context_.dialogs, this);
     context_.dialogs->run_dialog(screen);
     // Load and Save may have chosen a table in another folder.
     fill_pen_tables();

@@ -199,17 +199,17 @@ JobDataPanel::JobDataPanel(Dialogs &dialogs, QWidget *parent)
     cboPrintScale->installEventFilter(this);
     cboPrintScale->lineEdit()->installEventFilter(this);
 
-    connect(cboPrintScale, &QComboBox::activated, this, &JobDataPanel::cboPrintScale_Click);
-    connect(cboPenTable, &QComboBox::activated, this, &JobDataPanel::cboPenTable_Click);
-    connect(cboRequester, &QComboBox::activated, this, &JobDataPanel::cboRequester_Click);
-    connect(cboDistribution, &QComboBox::activated, this, &JobDataPanel::cboDistribution_Click);
-    connect(cmdSubmitJob, &QPushButton::clicked, this, &JobDataPanel::cmdSubmitJob_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &JobDataPanel::cmdExit_Click);
-    connect(Timer1, &QTimer::timeout, this, &JobDataPanel::Timer1_Timer);
+    connect(cboPrintScale, &QComboBox::activated, this, &JobDataPanel::print_scale_chosen);
+    connect(cboPenTable, &QComboBox::activated, this, &JobDataPanel::pen_table_chosen);
+    connect(cboRequester, &QComboBox::activated, this, &JobDataPanel::requester_chosen);
+    connect(cboDistribution, &QComboBox::activated, this, &JobDataPanel::distribution_chosen);
+    connect(cmdSubmitJob, &QPushButton::clicked, this, &JobDataPanel::submit_clicked);
+    connect(cmdExit, &QPushButton::clicked, this, &JobDataPanel::exit_clicked);
+    connect(Timer1, &QTimer::timeout, this, &JobDataPanel::clock_ticked);
     // A date or time pasted with the mouse or the box's own menu comes without
     // a key press, and is the user's as much as a typed one.
-    connect(txtRequestDate, &QLineEdit::textEdited, this, &JobDataPanel::txtRequestDate_KeyDown);
-    connect(txtRequestTime, &QLineEdit::textEdited, this, &JobDataPanel::txtRequestTime_KeyDown);
+    connect(txtRequestDate, &QLineEdit::textEdited, this, &JobDataPanel::request_date_typed);
+    connect(txtRequestTime, &QLineEdit::textEdited, this, &JobDataPanel::request_time_typed);
 
     txtNumCopies->setText(QStringLiteral("1"));
     show_date_forms();
@@ -444,11 +444,11 @@ bool JobDataPanel::eventFilter(QObject *watched, QEvent *event)
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !window()->isVisible())
             break;
         if (watched == txtRequestDate)
-            txtRequestDate_LostFocus();
+            request_date_left();
         else if (watched == txtRequestTime)
-            txtRequestTime_LostFocus();
+            request_time_left();
         else if (watched == cboPrintScale)
-            cboPrintScale_LostFocus();
+            print_scale_left();
         break;
     }
     case QEvent::KeyPress: {
@@ -460,10 +460,10 @@ bool JobDataPanel::eventFilter(QObject *watched, QEvent *event)
         const bool leaves = k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Shift;
         if (watched == txtRequestDate) {
             if (!leaves)
-                txtRequestDate_KeyDown();
+                request_date_typed();
         } else if (watched == txtRequestTime) {
             if (!leaves)
-                txtRequestTime_KeyDown();
+                request_time_typed();
         } else if (scale && !key->text().isEmpty() && key->key() != Qt::Key_Delete && key->key() != Qt::Key_Tab &&
                  key->key() != Qt::Key_Backtab && !scale_key_accepted(key->text().front()))
             return true;
@@ -475,11 +475,11 @@ bool JobDataPanel::eventFilter(QObject *watched, QEvent *event)
     return QFrame::eventFilter(watched, event);
 }
 
-void JobDataPanel::txtRequestDate_KeyDown() { date_typed_ = true; }
+void JobDataPanel::request_date_typed() { date_typed_ = true; }
 
-void JobDataPanel::txtRequestTime_KeyDown() { time_typed_ = true; }
+void JobDataPanel::request_time_typed() { time_typed_ = true; }
 
-void JobDataPanel::txtRequestDate_LostFocus()
+void JobDataPanel::request_date_left()
 {
     if (checking_)
         return;
@@ -493,7 +493,7 @@ void JobDataPanel::txtRequestDate_LostFocus()
     checking_ = false;
 }
 
-void JobDataPanel::txtRequestTime_LostFocus()
+void JobDataPanel::request_time_left()
 {
     if (checking_)
         return;
@@ -507,7 +507,7 @@ void JobDataPanel::txtRequestTime_LostFocus()
     checking_ = false;
 }
 
-void JobDataPanel::cboPrintScale_Click(int index)
+void JobDataPanel::print_scale_chosen(int index)
 {
     // Only a choice of the user comes here (a job shown puts "Force Size"
     // in without one): it opens the screen with the values that apply.
@@ -526,7 +526,7 @@ void JobDataPanel::force_size_cancelled()
     cboPrintScale->setCurrentIndex(print_scale_previous_ > 0 ? print_scale_previous_ : hundred_percent);
 }
 
-void JobDataPanel::cboPrintScale_LostFocus()
+void JobDataPanel::print_scale_left()
 {
     // "Force Size" chosen stands as it is: the force-size values apply.
     if (cboPrintScale->currentText() == cboPrintScale->itemText(0))
@@ -534,23 +534,23 @@ void JobDataPanel::cboPrintScale_LostFocus()
     cboPrintScale->setEditText(checked_scale(cboPrintScale->currentText()));
 }
 
-void JobDataPanel::cboPenTable_Click(int index)
+void JobDataPanel::pen_table_chosen(int index)
 {
     if (index >= 0 && choose_pen_table)
         choose_pen_table(cboPenTable->itemData(index).toString());
 }
 
-void JobDataPanel::cboRequester_Click(int index)
+void JobDataPanel::requester_chosen(int index)
 {
     requester_choice_.click(index);
 }
 
-void JobDataPanel::cboDistribution_Click(int index)
+void JobDataPanel::distribution_chosen(int index)
 {
     distribution_choice_.click(index);
 }
 
-void JobDataPanel::cmdSubmitJob_Click()
+void JobDataPanel::submit_clicked()
 {
     SubmitState state;
     state.requester_required = prompts_ && prompts_->flags.RequesterRequired;
@@ -581,13 +581,13 @@ void JobDataPanel::cmdSubmitJob_Click()
     }
 }
 
-void JobDataPanel::cmdExit_Click()
+void JobDataPanel::exit_clicked()
 {
     if (exit_request)
         exit_request();
 }
 
-void JobDataPanel::Timer1_Timer()
+void JobDataPanel::clock_ticked()
 {
     const QDateTime now = clock();
     if (!time_typed_)

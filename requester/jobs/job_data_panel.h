@@ -72,21 +72,21 @@ public:
     QString distribution_prompt() const;
 
     // Event handlers, named after control and event.
-    void txtRequestDate_KeyDown();
-    void txtRequestTime_KeyDown();
-    void txtRequestDate_LostFocus();
-    void txtRequestTime_LostFocus();
-    void cboPrintScale_Click(int index);
+    void request_date_typed();
+    void request_time_typed();
+    void request_date_left();
+    void request_time_left();
+    void print_scale_chosen(int index);
     // The force-size screen was cancelled: the scale goes back to the entry
     // chosen before "Force Size" (100.0% when there was none).
     void force_size_cancelled();
-    void cboPrintScale_LostFocus();
-    void cboPenTable_Click(int index);
-    void cboRequester_Click(int index);
-    void cboDistribution_Click(int index);
-    void cmdSubmitJob_Click();
-    void cmdExit_Click();
-    void Timer1_Timer();
+    void print_scale_left();
+    void pen_table_chosen(int index);
+    void requester_chosen(int index);
+    void distribution_chosen(int index);
+    void submit_clicked();
+    void exit_clicked();
+    void clock_ticked();
     // Whether the scale box takes a typed character (Ctrl-C, Backspace,
     // Ctrl-V, "%", "." and digits).
     static bool scale_key_accepted(QChar typed);

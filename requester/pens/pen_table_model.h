@@ -43,7 +43,7 @@ public:
     // Gives every row in `rows` item `item` of `column`'s list.
     void set_rows(int column, const QList<int> &rows, int item);
 
-    // DisplayPens: the table's widths and patterns into the grid.
+    // show_pens: the table's widths and patterns into the grid.
     void show_pens(const PenTable &table);
     // The grid's widths and patterns into `table`.
     void store_pens(PenTable &table) const;

@@ -41,7 +41,7 @@ QCheckBox *flag_box(const QString &caption, const char *name, QWidget *parent)
 
 } // namespace
 
-frmPromptSetup::frmPromptSetup(const QString &requester_caption, const QString &distribution_caption,
+PromptSetupDialog::PromptSetupDialog(const QString &requester_caption, const QString &distribution_caption,
                                QWidget *parent)
     : QDialog(parent)
 {
@@ -59,7 +59,7 @@ frmPromptSetup::frmPromptSetup(const QString &requester_caption, const QString &
     layout->addWidget(ok_cancel(this));
 }
 
-void frmPromptSetup::show_flags(const PromptFlags &f)
+void PromptSetupDialog::show_flags(const PromptFlags &f)
 {
     chkDistributionPullDown->setChecked(f.DistributionPullDown);
     chkRequesterPullDown->setChecked(f.RequesterPullDown);
@@ -67,7 +67,7 @@ void frmPromptSetup::show_flags(const PromptFlags &f)
     chkRequesterRequired->setChecked(f.RequesterRequired);
 }
 
-PromptFlags frmPromptSetup::flags() const
+PromptFlags PromptSetupDialog::flags() const
 {
     PromptFlags f;
     f.DistributionPullDown = chkDistributionPullDown->isChecked();
@@ -77,7 +77,7 @@ PromptFlags frmPromptSetup::flags() const
     return f;
 }
 
-frmPullDown::frmPullDown(QWidget *parent) : QDialog(parent)
+AddEntryDialog::AddEntryDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPullDown"));
     setWindowTitle(LoadResString(str::AddPullDownCaption));
@@ -94,13 +94,13 @@ frmPullDown::frmPullDown(QWidget *parent) : QDialog(parent)
     layout->addRow(ok_cancel(this));
 }
 
-void frmPullDown::showEvent(QShowEvent *event)
+void AddEntryDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     txtAddEntry->setFocus(Qt::OtherFocusReason);
 }
 
-frmDeleteEntry::frmDeleteEntry(const QString &name, const QStringList &entries, QWidget *parent) : QDialog(parent)
+RemoveEntryDialog::RemoveEntryDialog(const QString &name, const QStringList &entries, QWidget *parent) : QDialog(parent)
 {
     setObjectName(name);
     setWindowTitle(LoadResString(str::RemoveEntryCaption));

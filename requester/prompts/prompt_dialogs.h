@@ -20,10 +20,10 @@ struct PromptFlags {
 };
 
 // "Prompt Setup Screen": the four flags, captioned from the panel's two prompts.
-class frmPromptSetup : public QDialog {
+class PromptSetupDialog : public QDialog {
     Q_OBJECT
 public:
-    frmPromptSetup(const QString &requester_caption, const QString &distribution_caption, QWidget *parent = nullptr);
+    PromptSetupDialog(const QString &requester_caption, const QString &distribution_caption, QWidget *parent = nullptr);
 
     void show_flags(const PromptFlags &flags);
     PromptFlags flags() const;
@@ -35,10 +35,10 @@ public:
 };
 
 // "Add Pull Down Entry": the new entry and its password (echoed as "*").
-class frmPullDown : public QDialog {
+class AddEntryDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmPullDown(QWidget *parent = nullptr);
+    explicit AddEntryDialog(QWidget *parent = nullptr);
 
     QLineEdit *txtAddEntry;
     QLineEdit *txtPassword;
@@ -48,12 +48,12 @@ protected:
 };
 
 // "Remove Entry": the entries of one list; OK removes the chosen one.
-class frmDeleteEntry : public QDialog {
+class RemoveEntryDialog : public QDialog {
     Q_OBJECT
 public:
-    // `name` is frmDeleteEntry for the requesters, frmDeleteDistributionEntry
+    // `name` is RemoveEntryDialog for the requesters, frmDeleteDistributionEntry
     // for the distributions.
-    frmDeleteEntry(const QString &name, const QStringList &entries, QWidget *parent = nullptr);
+    RemoveEntryDialog(const QString &name, const QStringList &entries, QWidget *parent = nullptr);
 
     QListWidget *lstDeleteEntry;
 };

@@ -32,7 +32,7 @@ bool run_prompt_setup(Prompts &prompts, Dialogs &dialogs, const QString &request
 {
     if (prompts.master.check(dialogs) != MasterPassword::Check::Passed)
         return false;
-    frmPromptSetup setup(requester_caption, distribution_caption, parent);
+    PromptSetupDialog setup(requester_caption, distribution_caption, parent);
     setup.show_flags(prompts.flags);
     if (dialogs.run_dialog(setup) != QDialog::Accepted)
         return false;

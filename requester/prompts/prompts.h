@@ -23,7 +23,7 @@ struct Prompts {
     void to_config(SendixConfig &config) const;
 };
 
-// Prompt set-up: the master-password check, then frmPromptSetup; OK takes
+// Prompt set-up: the master-password check, then PromptSetupDialog; OK takes
 // its boxes into the flags. True when the flags may have changed.
 bool run_prompt_setup(Prompts &prompts, Dialogs &dialogs, const QString &requester_caption,
                       const QString &distribution_caption, QWidget *parent = nullptr);

@@ -89,7 +89,7 @@ void PullDownChoice::add_entry()
         back_to_previous();
         return;
     }
-    frmPullDown dialog(list_->window());
+    AddEntryDialog dialog(list_->window());
     const bool accepted = dialogs_.run_dialog(dialog) == QDialog::Accepted;
     const QString entry = accepted ? dialog.txtAddEntry->text() : QString();
     if (entry.isEmpty()) {
@@ -110,7 +110,7 @@ void PullDownChoice::remove_entry()
     }
     QStringList items = entries_->items();
     items.resize(entries_->size());
-    frmDeleteEntry dialog(removal_dialog_, items, list_->window());
+    RemoveEntryDialog dialog(removal_dialog_, items, list_->window());
     if (dialogs_.run_dialog(dialog) == QDialog::Accepted) {
         const int chosen = dialog.lstDeleteEntry->currentRow();
         entries_->remove(chosen);

@@ -15,7 +15,7 @@ class PullDownList;
 
 class PullDownChoice {
 public:
-    // `removal_dialog` names the removal form (frmDeleteEntry or
+    // `removal_dialog` names the removal form (RemoveEntryDialog or
     // frmDeleteDistributionEntry).
     PullDownChoice(Dialogs &dialogs, QString removal_dialog);
 

@@ -1,7 +1,7 @@
 // The start-up context's splash services for the main window's load.
 #include "app_context.h"
 
-#include "frm_splash.h"
+#include "splash_screen.h"
 #include "platform/string_table.h"
 
 namespace sendix {

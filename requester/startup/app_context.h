@@ -15,7 +15,7 @@
 namespace sendix {
 
 class Dialogs;
-class frmSplash;
+class SplashScreen;
 
 struct AppContext {
     QString program_folder;
@@ -31,7 +31,7 @@ struct AppContext {
     QString cipher_key;
 
     // The splash window while it lives; null in scan mode and once unloaded.
-    QPointer<frmSplash> splash;
+    QPointer<SplashScreen> splash;
 
     QString site() const { return site_folder.isEmpty() ? program_folder : site_folder; }
     QString pens_folder() const { return join_path(site(), QStringLiteral("Pens")); }

@@ -2,7 +2,7 @@
 #include "start_up.h"
 
 #include "app_context.h"
-#include "frm_splash.h"
+#include "splash_screen.h"
 #include "widgets/dialogs.h"
 #include "platform/string_table.h"
 
@@ -30,7 +30,7 @@ StartUpResult StartUp(AppContext &context, const QStringList &arguments,
     }
 
     if (!context.start.ScanMode) {
-        auto *splash = new frmSplash;
+        auto *splash = new SplashScreen;
         context.splash = splash;
         splash->show();
         if (context.dialogs)

@@ -19,7 +19,7 @@ struct MainForm {
     int exit_code = 1;
 };
 
-// Builds the main window (frmMain's constructor does its whole load).
+// Builds the main window (RequesterWindow's constructor does its whole load).
 using MainFormFactory = std::function<MainForm(AppContext &)>;
 
 struct StartUpResult {

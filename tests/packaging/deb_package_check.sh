@@ -121,8 +121,9 @@ fi
 types=$(ls "$root$share/mime/packages")
 [ "$types" = trevalon-tlc.xml ] || fail "type definitions other than trevalon-tlc.xml: $types"
 if [ -f "$root$share/applications/corvina.desktop" ]; then
-    grep -qx 'MimeType=image/x-trevalon-tlc;' "$root$share/applications/corvina.desktop" ||
-        fail "corvina.desktop does not open image/x-trevalon-tlc"
+    # TLC first, then the scans and plots it converts for viewing.
+    grep -qx 'MimeType=image/x-trevalon-tlc;image/tiff;image/png;image/x-portable-bitmap;image/x-portable-graymap;image/x-portable-pixmap;application/vnd.hp-hpgl;application/pdf;application/postscript;image/x-eps;' "$root$share/applications/corvina.desktop" ||
+        fail "corvina.desktop does not open image/x-trevalon-tlc, scans and plots"
     grep -qx 'Exec=corvina %F' "$root$share/applications/corvina.desktop" ||
         fail "corvina.desktop does not take several files (%F)"
 fi

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tools/convert/failure.h"
+#include "tools/convert/status.h"
 #include "tools/convert/limits.h"
 #include "viewer/engine/bitmap.h"
 
@@ -20,18 +20,18 @@ Tlc_Band_Reader::Tlc_Band_Reader(const char* path)
 {
     file_ = engine::File_List::open(path, "rb", "Opening TLC file");
     if (!file_)
-        fail("cannot open %s", path);
+        throw_failure("cannot open %s", path);
     store_ = std::make_unique<engine::Tlc_Store>(engine::File_Ref{file_, 0});
     if (store_->read_header() != 0)
-        fail("\"%s\" is not a valid TLC file: %s", path, store_->problem ? store_->problem : "unreadable header");
+        throw_failure("\"%s\" is not a valid TLC file: %s", path, store_->problem ? store_->problem : "unreadable header");
     if (const char* problem = image_size_problem(store_->width, store_->height))
-        fail("%s: %s (%d x %d)", path, problem, store_->width, store_->height);
+        throw_failure("%s: %s (%d x %d)", path, problem, store_->width, store_->height);
     if (store_->tile_width <= 0 || store_->tile_height <= 0 || store_->origin_x < 0 || store_->origin_y < 0)
-        fail("\"%s\" is not a valid TLC file: no tile size or a negative origin", path);
+        throw_failure("\"%s\" is not a valid TLC file: no tile size or a negative origin", path);
     store_->set_tile_geometry();
     line_bytes_ = (static_cast<std::size_t>(store_->width) + 7) / 8;
     if (line_bytes_ * static_cast<std::size_t>(store_->tile_height) > max_band_bytes)
-        fail("%s: one row of tiles of %d lines is too large to convert", path, store_->tile_height);
+        throw_failure("%s: one row of tiles of %d lines is too large to convert", path, store_->tile_height);
     band_.resize(line_bytes_ * static_cast<std::size_t>(store_->tile_height));
     tile_.resize((store_->tile_bytes + 3) / 4 * 4);
     row_ = static_cast<std::int32_t>(store_->origin_y / store_->tile_height);
@@ -39,7 +39,7 @@ Tlc_Band_Reader::Tlc_Band_Reader(const char* path)
     if (last_row_ >= store_->tiles_down ||
         (std::int64_t{store_->origin_x} + store_->width + store_->tile_width - 1) / store_->tile_width >
             store_->tiles_across)
-        fail("\"%s\" is not a valid TLC file: the image does not fit its tile grid", path);
+        throw_failure("\"%s\" is not a valid TLC file: the image does not fit its tile grid", path);
 }
 
 Tlc_Band_Reader::~Tlc_Band_Reader()

@@ -14,7 +14,7 @@ namespace convert {
 
 class Tlc_Band_Reader {
 public:
-    // Fails (convert::fail) when the file cannot be opened, is not a valid
+    // Throws convert::Failure when the file cannot be opened, is not a valid
     // TLC file, or its image lies outside the converters' limits.
     explicit Tlc_Band_Reader(const char* path);
     ~Tlc_Band_Reader();

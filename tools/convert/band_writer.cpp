@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tools/convert/failure.h"
+#include "tools/convert/status.h"
 #include "tools/convert/limits.h"
 
 namespace convert {
@@ -41,9 +41,11 @@ void write_tiles(engine::Tlc_Store& store, std::int32_t row, const std::uint8_t*
 {
     const std::size_t tile_line = store.line_bytes;
     for (std::int32_t column = 0; column < store.tiles_across; ++column) {
-        std::fill(tile.begin(), tile.end(), 0);
         const std::size_t first = static_cast<std::size_t>(column) * tile_line;
         const std::size_t bytes = std::min(tile_line, line_bytes - first);
+        // Only a tile the lines do not cover whole needs its blank margin.
+        if (bytes < tile_line || static_cast<std::size_t>(count) * tile_line < tile.size())
+            std::fill(tile.begin(), tile.end(), 0);
         for (std::int32_t line = 0; line < count; ++line)
             std::memcpy(tile.data() + static_cast<std::size_t>(line) * tile_line,
                         lines + static_cast<std::size_t>(line) * stride + first, bytes);
@@ -57,11 +59,11 @@ Tlc_Band_Writer::Tlc_Band_Writer(const std::string& path, const Band_Image& imag
     : path_(path), image_(image), line_bytes_((static_cast<std::size_t>(std::max(image.width, 0)) + 7) / 8)
 {
     if (const char* problem = image_size_problem(image.width, image.height))
-        fail("%s: %s (%d x %d)", path.c_str(), problem, image.width, image.height);
+        throw_failure("%s: %s (%d x %d)", path.c_str(), problem, image.width, image.height);
     if (image_.density <= 0 || image_.density > max_density)
         image_.density = default_density;
     if (image_.mini_size < 0 || image_.mini_size > max_mini_size)
-        fail("a miniview size must lie between 0 and %d", max_mini_size);
+        throw_failure("a miniview size must lie between 0 and %d", max_mini_size);
 
     band_.assign(line_bytes_ * tlc_tile_size, 0);
     if (const std::int32_t factor = miniview_factor(image.width, image.height, image_.mini_size))
@@ -70,12 +72,12 @@ Tlc_Band_Writer::Tlc_Band_Writer(const std::string& path, const Band_Image& imag
     output_ = std::make_unique<Output_File>(path);
     file_ = engine::File_List::open(output_->temporary().c_str(), "w+b", "Creating TLC file");
     if (!file_)
-        fail("cannot create %s", path.c_str());
+        throw_failure("cannot create %s", path.c_str());
     store_ = std::make_unique<engine::Tlc_Store>(engine::File_Ref{file_, 0});
     set_geometry(*store_, image.width, image.height, image_.density, mini_.has_value());
     tile_.assign(tile_buffer_bytes(*store_), 0);
     if (store_->begin_write() != 0)
-        fail("%s: the image could not be started", path_.c_str());
+        throw_failure("%s: the image could not be started", path_.c_str());
 }
 
 Tlc_Band_Writer::~Tlc_Band_Writer()
@@ -99,7 +101,7 @@ std::int32_t Tlc_Band_Writer::lines_free() const
 void Tlc_Band_Writer::put_band_lines(std::int32_t count)
 {
     if (count < 0 || count > lines_free())
-        fail("%s: more lines than the image's height %d", path_.c_str(), image_.height);
+        throw_failure("%s: more lines than the image's height %d", path_.c_str(), image_.height);
     // Bits past the width would show as ink in the grid's margin.
     const unsigned spare = static_cast<unsigned>(line_bytes_ * 8 - static_cast<std::size_t>(image_.width));
     const std::uint8_t keep = static_cast<std::uint8_t>(0xFF << spare);
@@ -120,7 +122,7 @@ void Tlc_Band_Writer::put_lines(const std::uint8_t* lines, std::int32_t count, s
     while (count > 0) {
         const std::int32_t free = lines_free();
         if (free == 0)
-            fail("%s: more lines than the image's height %d", path_.c_str(), image_.height);
+            throw_failure("%s: more lines than the image's height %d", path_.c_str(), image_.height);
         const std::int32_t take = std::min(count, free);
         std::uint8_t* space = band_space();
         for (std::int32_t i = 0; i < take; ++i)
@@ -147,12 +149,12 @@ void Tlc_Band_Writer::finish()
 std::unique_ptr<Output_File> Tlc_Band_Writer::complete()
 {
     if (!output_)
-        fail("the TLC file is already complete");
+        throw_failure("the TLC file is already complete");
     if (lines_written_ != image_.height)
-        fail("%s: the image ended after %d of its %d lines", path_.c_str(), lines_written_,
+        throw_failure("%s: the image ended after %d of its %d lines", path_.c_str(), lines_written_,
              image_.height);
     if (store_->end_write() != 0)
-        fail("%s: the tile table could not be written", path_.c_str());
+        throw_failure("%s: the tile table could not be written", path_.c_str());
     if (mini_) {
         mini_->finish();
         engine::Tlc_Store mini({file_, store_->miniview});
@@ -160,7 +162,7 @@ std::unique_ptr<Output_File> Tlc_Band_Writer::complete()
         set_geometry(mini, mini_->width(), mini_->height(), std::max(1, image_.density / factor), false);
         std::vector<std::uint8_t> tile(tile_buffer_bytes(mini), 0);
         if (mini.begin_write() != 0)
-            fail("%s: the miniview could not be started", path_.c_str());
+            throw_failure("%s: the miniview could not be started", path_.c_str());
         for (std::int32_t row = 0; row < mini.tiles_down; ++row) {
             const std::int32_t top = row * tlc_tile_size;
             const std::int32_t count = std::min(tlc_tile_size, mini_->height() - top);
@@ -168,7 +170,7 @@ std::unique_ptr<Output_File> Tlc_Band_Writer::complete()
                         mini_->line_bytes(), mini_->line_bytes(), tile);
         }
         if (mini.end_write() != 0)
-            fail("%s: the miniview could not be written", path_.c_str());
+            throw_failure("%s: the miniview could not be written", path_.c_str());
     }
     store_.reset();
     engine::File_List::close(file_);

@@ -30,7 +30,7 @@ struct Band_Image {
 
 class Tlc_Band_Writer {
 public:
-    // Fails (convert::fail) when the image is outside the converters'
+    // Throws convert::Failure when the image is outside the converters'
     // limits or the file cannot be created.
     Tlc_Band_Writer(const std::string& path, const Band_Image& image);
     // Without finish() nothing appears under the path.

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "tools/convert/failure.h"
+#include "tools/convert/status.h"
 
 namespace convert {
 
@@ -57,23 +57,23 @@ Output_File::Output_File(std::string target) : target_(std::move(target))
     namespace fs = std::filesystem;
     const fs::path path(target_);
     if (path.filename().empty())
-        fail("%s names a folder, not a file", target_.c_str());
+        throw_failure("%s names a folder, not a file", target_.c_str());
     // Hidden and unique, beside the target so that the rename never crosses
     // file systems.
     std::string pattern = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
     if (pattern.size() >= max_name_bytes)
-        fail("%s: the path is too long", target_.c_str());
+        throw_failure("%s: the path is too long", target_.c_str());
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
     if (fd < 0)
-        fail("cannot create a file beside %s: %s", target_.c_str(), std::strerror(errno));
+        throw_failure("cannot create a file beside %s: %s", target_.c_str(), std::strerror(errno));
     temporary_ = name.data();
     slot_ = remember(temporary_);
     if (slot_ < 0) {
         ::close(fd);
         ::unlink(temporary_.c_str());
-        fail("too many unfinished outputs");
+        throw_failure("too many unfinished outputs");
     }
     // mkstemp makes the file private; the finished output gets the usual
     // permissions a new file would.
@@ -96,7 +96,7 @@ void Output_File::commit()
     if (slot_ < 0)
         return;
     if (std::rename(temporary_.c_str(), target_.c_str()) != 0)
-        fail("cannot write %s: %s", target_.c_str(), std::strerror(errno));
+        throw_failure("cannot write %s: %s", target_.c_str(), std::strerror(errno));
     forget(slot_);
     slot_ = -1;
 }

@@ -76,6 +76,12 @@ Child_Result run_child(const std::string& program, const std::vector<std::string
         // own: a Ctrl-C at the server's terminal stops the server after the
         // job in hand and must not fail that job's converter.
         ::setpgid(0, 0);
+        // The worker threads block every signal and the server ignores
+        // SIGPIPE; a converter starts with neither.
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::signal(SIGPIPE, SIG_DFL);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(127);

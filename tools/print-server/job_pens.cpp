@@ -43,7 +43,7 @@ void append_words(const std::string& text, std::vector<std::string>& words)
 
 }  // namespace
 
-std::vector<std::string> pen_arguments_of(const std::string& pen_text, int dpi)
+std::vector<std::string> pen_arguments_of(const std::string& pen_text, int dpi, const std::string& extra_command)
 {
     const std::vector<std::string_view> items = sendix::pen_file_items(pen_text);
     const sendix::PenItemValues values = sendix::read_pen_items(items);
@@ -51,7 +51,7 @@ std::vector<std::string> pen_arguments_of(const std::string& pen_text, int dpi)
     if (!values.is_pen_file)
         return words;
     std::vector<std::string> pen_words;
-    append_words(sendix::pen_options_text(values, ""), pen_words);
+    append_words(sendix::pen_options_text(values, extra_command), pen_words);
     for (std::size_t i = 0; i < pen_words.size(); ++i) {
         if (pen_words[i] == "-d" && i + 1 < pen_words.size()) {
             const long long own = values.resolution;
@@ -67,12 +67,13 @@ std::vector<std::string> pen_arguments_of(const std::string& pen_text, int dpi)
     return words;
 }
 
-std::vector<std::string> pen_arguments(const std::string& job_folder, const std::string& job_name, int dpi)
+std::vector<std::string> pen_arguments(const std::string& job_folder, const std::string& job_name, int dpi,
+                                       const std::string& extra_command)
 {
     const std::string name = find_name_ignoring_case(job_folder, job_name + ".PEN");
     if (name.empty())
         return {};
-    return pen_arguments_of(read_small_regular(join(job_folder, name)), dpi);
+    return pen_arguments_of(read_small_regular(join(job_folder, name)), dpi, extra_command);
 }
 
 }  // namespace spoold

@@ -12,9 +12,12 @@ namespace spoold {
 // gives the converter's words for it. A missing file or one that does not
 // begin with "[PenSettings]" gives no pen options (the converter's default
 // pens). `dpi` (1 to 2400) is the resolution; 0 keeps the pen file's.
-std::vector<std::string> pen_arguments(const std::string& job_folder, const std::string& job_name, int dpi);
+// `extra_command` (the site's AddHpglCmd) goes with the pen options, as the
+// requester's conversions give it.
+std::vector<std::string> pen_arguments(const std::string& job_folder, const std::string& job_name, int dpi,
+                                       const std::string& extra_command = {});
 
 // The same from the pen file's text.
-std::vector<std::string> pen_arguments_of(const std::string& pen_text, int dpi);
+std::vector<std::string> pen_arguments_of(const std::string& pen_text, int dpi, const std::string& extra_command = {});
 
 }  // namespace spoold

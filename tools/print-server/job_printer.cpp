@@ -151,7 +151,7 @@ Print_Outcome print_job(const Spool_Printer& printer, const std::string& job_fol
                 int dpi = record.PlotFileDPI >= 1 && record.PlotFileDPI <= 2400 ? record.PlotFileDPI : 0;
                 if (size.enhanced)
                     dpi = std::min(2 * (dpi > 0 ? dpi : 200), 2400);
-                std::vector<std::string> pens = pen_arguments(job_folder, job_name, dpi);
+                std::vector<std::string> pens = pen_arguments(job_folder, job_name, dpi, converters.add_hpgl_cmd);
                 if (std::find(pens.begin(), pens.end(), "-d") == pens.end() && dpi > 0)
                     pens.insert(pens.end(), {"-d", std::to_string(dpi)});
                 arguments.insert(arguments.end(), pens.begin(), pens.end());

@@ -35,6 +35,7 @@ struct Print_Outcome {
 struct Converters {
     std::string vector2tlc;  // empty: not installed
     std::string raster2tlc;
+    std::string add_hpgl_cmd;  // the site's AddHpglCmd, given with the pens
 };
 
 // Whether the record's size answer applies to its file (by the source's

@@ -128,6 +128,7 @@ int load_setup(const spoold::Options& options, Setup& setup, std::map<std::strin
                                               : spoold::join(output_root, "zor-spoold.log");
     settings.converters.vector2tlc = spoold::find_program("vector2tlc", setup.site.vector2tlc);
     settings.converters.raster2tlc = spoold::find_program("raster2tlc", setup.site.raster2tlc);
+    settings.converters.add_hpgl_cmd = setup.site.add_hpgl_cmd;
     settings.stop = [] { return stop_requested != 0; };
     const int stale_hours =
         options.stale_hours_given || server.stale_hours < 0 ? options.stale_hours : server.stale_hours;
@@ -244,8 +245,17 @@ int main(int argc, char** argv)
         workers->join();
         return workers->failed() > 0 ? spoold::exit_failure : spoold::exit_ok;
     }
+    // From here the stop and reload signals arrive only inside the wait, so
+    // one sent while a reload or a rescan is in hand is never left waiting
+    // for the next rescan.
+    sigset_t served, while_waiting;
+    sigemptyset(&served);
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&served, signal_number);
+    ::pthread_sigmask(SIG_BLOCK, &served, &while_waiting);
     while (!stop_requested) {
-        watcher.wait(setup->rescan_seconds * 1000);
+        if (!reload_requested)
+            watcher.wait(setup->rescan_seconds * 1000, &while_waiting);
         if (stop_requested)
             break;
         if (reload_requested) {

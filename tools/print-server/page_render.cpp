@@ -1,7 +1,7 @@
 // Rendering one TLC file onto its sheet into a PDF page, in a child process.
 #include "tools/print-server/page_render.h"
 
-#include "tools/convert/failure.h"
+#include "tools/convert/program/failure.h"
 #include "tools/print-server/child_process.h"
 #include "tools/tlc2rast/writers.h"
 #include "viewer/engine/bitmap.h"

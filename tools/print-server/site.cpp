@@ -53,6 +53,7 @@ bool load_site(const std::string& config_path, const std::string& output_folder,
     }
     site.vector2tlc = config->Vector2Tlc.trimmed().toStdString();
     site.raster2tlc = config->Raster2Tlc.trimmed().toStdString();
+    site.add_hpgl_cmd = config->AddHpglCmd.trimmed().toStdString();
     const std::string output = absolute_clean(output_folder, std::filesystem::current_path().string());
     std::set<std::string> parents, names;
     for (int i = 0; i < config->printer_count(); ++i) {

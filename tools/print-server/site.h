@@ -34,6 +34,8 @@ struct Site {
     // Converter paths named in Sendix.ini (may be empty).
     std::string vector2tlc;
     std::string raster2tlc;
+    // AddHpglCmd: what the vector converter is given with the pens.
+    std::string add_hpgl_cmd;
 };
 
 // Reads Sendix.ini with the requester's reader. Fails (error set) when the

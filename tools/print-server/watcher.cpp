@@ -38,14 +38,15 @@ void Watcher::watch(const std::vector<std::string>& folders)
                 watches_[folder] = wd;
 }
 
-bool Watcher::wait(int timeout_ms)
+bool Watcher::wait(int timeout_ms, const sigset_t* during)
 {
+    const timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
     if (fd_ < 0) {
-        ::poll(nullptr, 0, timeout_ms);
+        ::ppoll(nullptr, 0, &timeout, during);
         return false;
     }
     pollfd ready{fd_, POLLIN, 0};
-    if (::poll(&ready, 1, timeout_ms) <= 0)
+    if (::ppoll(&ready, 1, &timeout, during) <= 0)
         return false;
     alignas(inotify_event) char buffer[16384];
     bool changed = false;

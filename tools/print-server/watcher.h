@@ -5,6 +5,8 @@
 // lost (a full queue, a network file system that sends none).
 #pragma once
 
+#include <signal.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -22,8 +24,11 @@ public:
     // Watches exactly these folders from now on.
     void watch(const std::vector<std::string>& folders);
     // Waits until something changed in a watched folder, timeout_ms passed,
-    // or a signal came; true when something changed.
-    bool wait(int timeout_ms);
+    // or a signal came; true when something changed. `during`, when given,
+    // is the signal mask while waiting: a caller that blocks its signals
+    // outside the wait gets every one of them here, none lost between its
+    // last look at a flag and the wait.
+    bool wait(int timeout_ms, const sigset_t* during = nullptr);
 
 private:
     int fd_ = -1;

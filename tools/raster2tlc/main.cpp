@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/convert/failure.h"
+#include "tools/convert/program/failure.h"
 #include "tools/convert/miniview.h"
-#include "tools/raster2tlc/pages.h"
+#include "tools/convert/page_set.h"
 #include "tools/raster2tlc/readers.h"
 
 namespace {
@@ -120,7 +120,7 @@ int main(int argc, char** argv)
         unsigned char head[8];
         const std::size_t count = std::fread(head, 1, sizeof head, file);
         convert::refuse_same_file(source.c_str(), output);
-        raster2tlc::Page_Outputs pages(output, mini_size);
+        convert::Page_Set pages(output, mini_size);
         switch (raster2tlc::sniff_kind(head, count)) {
         case raster2tlc::Input_Kind::tiff:
             std::fclose(file);

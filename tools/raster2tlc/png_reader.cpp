@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/convert/failure.h"
+#include "tools/convert/program/failure.h"
 #include "tools/convert/limits.h"
 #include "tools/raster2tlc/ink.h"
 #include "tools/raster2tlc/readers.h"
@@ -127,7 +127,7 @@ struct Png_Closer {
 
 }  // namespace
 
-void read_png(const char* path, std::FILE* file, Page_Outputs& pages)
+void read_png(const char* path, std::FILE* file, convert::Page_Set& pages)
 {
     Png_Input in;
     Png_Closer closer{in};

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "tools/convert/failure.h"
+#include "tools/convert/program/failure.h"
 #include "tools/convert/limits.h"
 #include "tools/raster2tlc/pnm_reader.h"
 #include "tools/raster2tlc/readers.h"
@@ -34,7 +34,7 @@ Input_Kind sniff_kind(const unsigned char* bytes, std::size_t count)
 }
 
 void read_pnm(const char* path, std::FILE* stream, const unsigned char* head, std::size_t head_bytes,
-              Page_Outputs& pages)
+              convert::Page_Set& pages)
 {
     std::unique_ptr<std::FILE, File_Closer> file(stream);
     Pnm_Reader reader(file.get(), head, head_bytes);

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "tools/raster2tlc/pages.h"
+#include "tools/convert/page_set.h"
 
 namespace raster2tlc {
 
@@ -17,11 +17,11 @@ Input_Kind sniff_kind(const unsigned char* bytes, std::size_t count);
 // The source is opened once and its first bytes read to learn its kind;
 // the stream readers go on from there (so a pipe works too), the TIFF
 // reader, which needs to seek, opens the path again.
-void read_tiff(const char* path, Page_Outputs& pages);
+void read_tiff(const char* path, convert::Page_Set& pages);
 // file is positioned after the 8-byte signature; closes it.
-void read_png(const char* path, std::FILE* file, Page_Outputs& pages);
+void read_png(const char* path, std::FILE* file, convert::Page_Set& pages);
 // head: the bytes already read from file; closes it.
 void read_pnm(const char* path, std::FILE* file, const unsigned char* head, std::size_t head_bytes,
-              Page_Outputs& pages);
+              convert::Page_Set& pages);
 
 }  // namespace raster2tlc

@@ -28,7 +28,7 @@
 #include <memory>
 #include <vector>
 
-#include "tools/convert/failure.h"
+#include "tools/convert/program/failure.h"
 #include "tools/convert/limits.h"
 #include "tools/raster2tlc/ink.h"
 #include "tools/raster2tlc/readers.h"
@@ -417,7 +417,7 @@ void read_rgba(const Page& page, convert::Tlc_Band_Writer& writer)
     TIFFRGBAImageEnd(&image);
 }
 
-void read_page(Page& page, Page_Outputs& pages)
+void read_page(Page& page, convert::Page_Set& pages)
 {
     convert::Tlc_Band_Writer& writer = pages.begin_page(page.path, page.width, page.height, density_of(page.tiff));
     const bool bilevel = page.bits == 1 && page.samples == 1 &&
@@ -446,7 +446,7 @@ void read_page(Page& page, Page_Outputs& pages)
 
 }  // namespace
 
-void read_tiff(const char* path, Page_Outputs& pages)
+void read_tiff(const char* path, convert::Page_Set& pages)
 {
     TIFFSetErrorHandler(on_tiff_error);
     TIFFSetWarningHandler(nullptr);

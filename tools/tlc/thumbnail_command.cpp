@@ -3,14 +3,12 @@
 // drawing is read reduced, as the viewer's screen fit reads it, at up to four
 // times the thumbnail's side; blocks of that view are then averaged to grey,
 // so that thin lines stay visible and the picture is not just ink.
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
 #include <cstdio>
 #include <vector>
 
+#include "tools/convert/png_file.h"
 #include "tools/tlc/commands.h"
 #include "tools/tlc/failure.h"
 #include "tools/tlc/options.h"
@@ -27,64 +25,13 @@ constexpr std::int64_t oversampling = 4;
 // Larger than any thumbnail size a desktop asks for (1024 is the largest).
 constexpr std::int64_t max_thumbnail_side = 8192;
 
-// libpng reports failures by longjmp; every call into it happens in the
-// small functions below, which hold nothing that needs destroying.
-struct Png_File {
-    std::FILE* file = nullptr;
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    char message[256] = "";
-};
-
-void on_png_error(png_structp png, png_const_charp text)
-{
-    auto* out = static_cast<Png_File*>(png_get_error_ptr(png));
-    std::snprintf(out->message, sizeof out->message, "%s", text ? text : "libpng failed");
-    png_longjmp(png, 1);
-}
-
-void on_png_warning(png_structp, png_const_charp) {}
-
-bool png_begin(Png_File& out, std::int32_t width, std::int32_t height)
-{
-    if (setjmp(png_jmpbuf(out.png)))
-        return false;
-    png_init_io(out.png, out.file);
-    png_set_IHDR(out.png, out.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(out.png, out.info);
-    return true;
-}
-
-bool png_row(Png_File& out, const std::uint8_t* row)
-{
-    if (setjmp(png_jmpbuf(out.png)))
-        return false;
-    png_write_row(out.png, row);
-    return true;
-}
-
-bool png_end(Png_File& out)
-{
-    if (setjmp(png_jmpbuf(out.png)))
-        return false;
-    png_write_end(out.png, out.info);
-    return true;
-}
-
 // Averages blocks of factor x factor view pixels into one grey pixel and
 // writes the rows to a PNG as they are complete: memory holds one row of
 // counts, whatever the view's size.
 class Grey_Thumbnail : public View_Output {
 public:
     Grey_Thumbnail(const char* path, std::int64_t side) : path_(path), side_(side) {}
-    ~Grey_Thumbnail() override
-    {
-        if (out_.png)
-            png_destroy_write_struct(&out_.png, &out_.info);
-        if (out_.file)
-            std::fclose(out_.file);
-    }
+    ~Grey_Thumbnail() override = default;
     Grey_Thumbnail(const Grey_Thumbnail&) = delete;
     Grey_Thumbnail& operator=(const Grey_Thumbnail&) = delete;
 
@@ -98,17 +45,12 @@ public:
         ink_.assign(static_cast<std::size_t>(across), 0);
         grey_.assign(static_cast<std::size_t>(across), 0);
 
-        out_.file = std::fopen(path_, "wb");
-        if (!out_.file)
-            fail("cannot create %s", path_);
-        remove_on_failure(path_);
-        out_.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out_, on_png_error, on_png_warning);
-        if (out_.png)
-            out_.info = png_create_info_struct(out_.png);
-        if (!out_.info)
-            fail("cannot write %s: out of memory", path_);
-        if (!png_begin(out_, static_cast<std::int32_t>(across), static_cast<std::int32_t>(down)))
-            fail("cannot write %s: %s", path_, out_.message);
+        const bool begun =
+            out_.begin(path_, static_cast<std::int32_t>(across), static_cast<std::int32_t>(down), 8, 0);
+        if (out_.created())
+            remove_on_failure(path_);
+        if (!begun)
+            fail("%s", out_.message().c_str());
     }
 
     void write_rows(const std::uint8_t* rows, std::int32_t count) override
@@ -135,13 +77,8 @@ public:
 
     void finish() override
     {
-        if (!png_end(out_))
-            fail("cannot write %s: %s", path_, out_.message);
-        std::FILE* file = out_.file;
-        out_.file = nullptr;
-        png_destroy_write_struct(&out_.png, &out_.info);
-        if (std::ferror(file) || std::fclose(file) != 0)
-            fail("cannot write %s", path_);
+        if (!out_.end())
+            fail("%s", out_.message().c_str());
         remove_on_failure(nullptr);
     }
 
@@ -157,8 +94,8 @@ private:
             const double darkness = std::sqrt(static_cast<double>(ink_[i]) / area);
             grey_[i] = static_cast<std::uint8_t>(std::lround(255.0 * (1.0 - darkness)));
         }
-        if (!png_row(out_, grey_.data()))
-            fail("cannot write %s: %s", path_, out_.message);
+        if (!out_.put_row(grey_.data()))
+            fail("%s", out_.message().c_str());
         std::fill(ink_.begin(), ink_.end(), 0);
         rows_in_block_ = 0;
     }
@@ -172,7 +109,7 @@ private:
     std::int64_t rows_seen_ = 0;
     std::vector<std::uint32_t> ink_;  // ink pixels per thumbnail column in the current block
     std::vector<std::uint8_t> grey_;
-    Png_File out_;
+    convert::Png_File out_;
 };
 
 bool has_pixels(const engine::Tlc_Store& image)

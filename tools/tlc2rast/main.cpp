@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tools/convert/band_reader.h"
-#include "tools/convert/failure.h"
+#include "tools/convert/program/failure.h"
 #include "tools/convert/output_file.h"
 #include "tools/tlc2rast/request.h"
 #include "tools/tlc2rast/writers.h"

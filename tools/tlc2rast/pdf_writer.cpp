@@ -1,8 +1,8 @@
 // PDF output: one page the drawing's size (pixels / density inches), its
 // content one image XObject holding the page as a CCITT Group 4 stream
-// (/CCITTFaxDecode, /K -1). libtiff's G4 encoder writes the stream into a
-// work file beside the output, from which it is copied into the PDF; the
-// objects, cross-reference table and trailer are written here.
+// (/CCITTFaxDecode, /K -1). The page is coded by our G4 coder as the lines
+// arrive and written straight into the image's stream, a bounded piece at a
+// time; its length follows as an object of its own.
 #include <sys/types.h>
 
 #include <algorithm>
@@ -13,8 +13,8 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/convert/failure.h"
-#include "tools/convert/output_file.h"
+#include "tools/convert/program/failure.h"
+#include "tools/convert/g4_encoder.h"
 #include "tools/tlc2rast/writers.h"
 
 namespace tlc2rast {
@@ -38,29 +38,13 @@ std::string pdf_number(double value)
     return s;
 }
 
+// Code gathered before it is written into the stream.
+constexpr std::size_t code_piece_bytes = std::size_t{64} << 10;
+
 class Pdf_Writer final : public Raster_Writer {
 public:
-    Pdf_Writer(const std::string& path, const Page_Size& page)
-        : path_(path), page_(page), work_(path + ".g4"),
-          g4_(make_g4_one_strip_writer(work_.temporary(), page))
+    Pdf_Writer(const std::string& path, const Page_Size& page) : path_(path), page_(page), g4_(page.width)
     {
-    }
-
-    void put_lines(const std::uint8_t* lines, std::int32_t count, std::size_t stride) override
-    {
-        g4_->put_lines(lines, count, stride);
-    }
-
-    void finish() override
-    {
-        g4_->finish();
-        g4_.reset();
-        std::uint64_t strip_offset = 0, strip_bytes = 0;
-        if (!find_one_strip(work_.temporary(), strip_offset, strip_bytes))
-            convert::fail("cannot write %s: the G4 stream was not made", path_.c_str());
-        std::FILE* g4 = std::fopen(work_.temporary().c_str(), "rb");
-        if (!g4 || ::fseeko(g4, static_cast<off_t>(strip_offset), SEEK_SET) != 0)
-            convert::fail("cannot read back the G4 stream for %s: %s", path_.c_str(), std::strerror(errno));
         file_ = std::fopen(path_.c_str(), "wb");
         if (!file_)
             convert::fail("cannot create %s: %s", path_.c_str(), std::strerror(errno));
@@ -90,27 +74,36 @@ public:
         put("<< /Type /XObject /Subtype /Image /Width " + std::to_string(page_.width) + " /Height " +
             std::to_string(page_.height) + " /ColorSpace /DeviceGray /BitsPerComponent 1" +
             " /Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns " + std::to_string(page_.width) + " /Rows " +
-            std::to_string(page_.height) + " /BlackIs1 false >> /Length " + std::to_string(strip_bytes) +
-            " >>\nstream\n");
-        std::vector<char> buffer(1 << 16);
-        for (std::uint64_t left = strip_bytes; left > 0;) {
-            const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
-            if (std::fread(buffer.data(), 1, chunk, g4) != chunk)
-                convert::fail("cannot read back the G4 stream for %s", path_.c_str());
-            write(buffer.data(), chunk);
-            left -= chunk;
+            std::to_string(page_.height) + " /BlackIs1 false >> /Length 6 0 R >>\nstream\n");
+        stream_start_ = position_;
+    }
+
+    void put_lines(const std::uint8_t* lines, std::int32_t count, std::size_t stride) override
+    {
+        for (std::int32_t i = 0; i < count; ++i) {
+            g4_.put_line(lines + static_cast<std::size_t>(i) * stride);
+            if (g4_.code().size() >= code_piece_bytes)
+                put_code();
         }
-        std::fclose(g4);
+    }
+
+    void finish() override
+    {
+        g4_.finish();
+        put_code();
+        const std::uint64_t stream_bytes = position_ - stream_start_;
         put("\nendstream\nendobj\n");
+        begin_object(6);
+        put(std::to_string(stream_bytes) + "\nendobj\n");
 
         const std::uint64_t xref = position_;
-        put("xref\n0 6\n0000000000 65535 f \n");
+        put("xref\n0 7\n0000000000 65535 f \n");
         for (std::uint64_t offset : offsets_) {
             char entry[32];
             std::snprintf(entry, sizeof entry, "%010" PRIu64 " 00000 n \n", offset);
             put(entry);
         }
-        put("trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
+        put("trailer\n<< /Size 7 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
         std::FILE* file = file_;
         file_ = nullptr;
         if (std::ferror(file) | std::fclose(file))
@@ -131,6 +124,11 @@ private:
         position_ += count;
     }
     void put(const std::string& text) { write(text.data(), text.size()); }
+    void put_code()
+    {
+        write(reinterpret_cast<const char*>(g4_.code().data()), g4_.code().size());
+        g4_.clear();
+    }
     void begin_object(int number)
     {
         offsets_.push_back(position_);
@@ -139,10 +137,10 @@ private:
 
     std::string path_;
     Page_Size page_;
-    convert::Output_File work_;  // never committed: removed when done
-    std::unique_ptr<Raster_Writer> g4_;
+    convert::G4_Encoder g4_;
     std::FILE* file_ = nullptr;
     std::uint64_t position_ = 0;
+    std::uint64_t stream_start_ = 0;
     std::vector<std::uint64_t> offsets_;
 };
 

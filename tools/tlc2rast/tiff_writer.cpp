@@ -1,5 +1,7 @@
 // TIFF output through libtiff: bilevel, white is 0 (ink is 1, as in TLC),
 // most significant bit first, the density as the resolution in inches.
+// Group 4 strips and tiles are coded by our G4 coder and written raw; libtiff
+// writes the structure.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -8,7 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/convert/failure.h"
+#include "tools/convert/program/failure.h"
+#include "tools/convert/g4_encoder.h"
 #include "tools/tlc2rast/writers.h"
 
 namespace tlc2rast {
@@ -17,7 +20,6 @@ namespace {
 
 constexpr std::uint32_t tile_size = 512;
 constexpr std::uint32_t g4_rows_per_strip = 512;
-constexpr tmsize_t code_buffer_bytes = tmsize_t{64} << 10;
 
 char tiff_message[512];
 
@@ -28,9 +30,10 @@ void on_tiff_error(const char*, const char* format, va_list arguments)
 
 class Tiff_Writer final : public Raster_Writer {
 public:
-    Tiff_Writer(Format format, const std::string& path, const Page_Size& page, bool one_strip = false)
-        : path_(path), page_(page), tiled_(format == Format::tiff_g4_tiles),
-          line_bytes_((static_cast<std::size_t>(page.width) + 7) / 8)
+    Tiff_Writer(Format format, const std::string& path, const Page_Size& page)
+        : path_(path), page_(page), tiled_(format == Format::tiff_g4_tiles), g4_(format != Format::tiff_plain),
+          line_bytes_((static_cast<std::size_t>(page.width) + 7) / 8),
+          encoder_(tiled_ ? static_cast<std::int32_t>(tile_size) : page.width)
     {
         TIFFSetErrorHandler(on_tiff_error);
         TIFFSetWarningHandler(nullptr);
@@ -60,19 +63,12 @@ public:
                 TIFFSetField(tiff_, TIFFTAG_TILEWIDTH, tile_size);
                 TIFFSetField(tiff_, TIFFTAG_TILELENGTH, tile_size);
             } else {
-                TIFFSetField(tiff_, TIFFTAG_ROWSPERSTRIP,
-                             one_strip ? static_cast<std::uint32_t>(page.height)
-                                       : std::min<std::uint32_t>(g4_rows_per_strip, page.height));
+                TIFFSetField(tiff_, TIFFTAG_ROWSPERSTRIP, g4_rows_per_strip);
             }
         }
-        // libtiff would gather a whole strip's code before writing it: for
-        // the PDF writer's one strip, the compressed page. A bounded buffer
-        // is written out to the strip each time it fills.
-        if (one_strip && TIFFWriteBufferSetup(tiff_, nullptr, code_buffer_bytes) != 1)
-            fail();
         if (tiled_) {
             band_.resize(line_bytes_ * tile_size);
-            tile_.resize(static_cast<std::size_t>(TIFFTileSize64(tiff_)));
+            tile_line_.resize(tile_size / 8);
         } else {
             line_.resize(line_bytes_);
         }
@@ -87,6 +83,12 @@ public:
     {
         for (std::int32_t i = 0; i < count; ++i, ++row_) {
             const std::uint8_t* line = lines + static_cast<std::size_t>(i) * stride;
+            if (g4_ && !tiled_) {
+                encoder_.put_line(line);
+                if ((row_ + 1) % static_cast<std::int32_t>(g4_rows_per_strip) == 0)
+                    write_strip();
+                continue;
+            }
             if (!tiled_) {
                 // The encoder may use its input as scratch.
                 std::memcpy(line_.data(), line, line_bytes_);
@@ -104,6 +106,8 @@ public:
     {
         if (tiled_ && band_lines_ > 0)
             write_tile_row();
+        if (g4_ && !tiled_ && row_ % static_cast<std::int32_t>(g4_rows_per_strip) != 0)
+            write_strip();
         TIFF* tiff = tiff_;
         tiff_ = nullptr;
         tiff_message[0] = '\0';
@@ -120,6 +124,18 @@ private:
         convert::fail("cannot write %s: %s", path_.c_str(), tiff_message[0] ? tiff_message : "libtiff failed");
     }
 
+    void write_strip()
+    {
+        const std::vector<std::uint8_t>& code = encoder_.finish();
+        const std::uint32_t strip = static_cast<std::uint32_t>(row_) / g4_rows_per_strip;
+        if (TIFFWriteRawStrip(tiff_, strip, const_cast<std::uint8_t*>(code.data()),
+                              static_cast<tmsize_t>(code.size())) < 0)
+            fail();
+        encoder_.clear();
+    }
+
+    // Each tile of the band coded on its own, 512 lines whatever the band
+    // holds (lines past the image are white), and written raw.
     void write_tile_row()
     {
         // Called before row_ counts the band's last line when the band is
@@ -127,14 +143,23 @@ private:
         const std::uint32_t y = static_cast<std::uint32_t>(row_ + 1 - band_lines_) / tile_size * tile_size;
         const std::size_t tile_line = tile_size / 8;
         for (std::uint32_t x = 0; x < static_cast<std::uint32_t>(page_.width); x += tile_size) {
-            std::fill(tile_.begin(), tile_.end(), 0);
             const std::size_t first = x / 8;
             const std::size_t bytes = std::min(tile_line, line_bytes_ - first);
-            for (std::int32_t r = 0; r < band_lines_; ++r)
-                std::memcpy(tile_.data() + static_cast<std::size_t>(r) * tile_line,
-                            band_.data() + static_cast<std::size_t>(r) * line_bytes_ + first, bytes);
-            if (TIFFWriteTile(tiff_, tile_.data(), x, y, 0, 0) < 0)
+            for (std::uint32_t r = 0; r < tile_size; ++r) {
+                if (r < static_cast<std::uint32_t>(band_lines_) && bytes == tile_line) {
+                    encoder_.put_line(band_.data() + r * line_bytes_ + first);
+                    continue;
+                }
+                std::fill(tile_line_.begin(), tile_line_.end(), 0);
+                if (r < static_cast<std::uint32_t>(band_lines_))
+                    std::memcpy(tile_line_.data(), band_.data() + r * line_bytes_ + first, bytes);
+                encoder_.put_line(tile_line_.data());
+            }
+            const std::vector<std::uint8_t>& code = encoder_.finish();
+            if (TIFFWriteRawTile(tiff_, TIFFComputeTile(tiff_, x, y, 0, 0), const_cast<std::uint8_t*>(code.data()),
+                                 static_cast<tmsize_t>(code.size())) < 0)
                 fail();
+            encoder_.clear();
         }
         band_lines_ = 0;
     }
@@ -142,13 +167,15 @@ private:
     std::string path_;
     Page_Size page_;
     bool tiled_;
+    bool g4_;
     std::size_t line_bytes_;
+    convert::G4_Encoder encoder_;
     TIFF* tiff_ = nullptr;
     std::int32_t row_ = 0;
     std::vector<std::uint8_t> line_;
     std::vector<std::uint8_t> band_;
     std::int32_t band_lines_ = 0;
-    std::vector<std::uint8_t> tile_;
+    std::vector<std::uint8_t> tile_line_;
 };
 
 }  // namespace
@@ -156,28 +183,6 @@ private:
 std::unique_ptr<Raster_Writer> make_tiff_writer(Format format, const std::string& path, const Page_Size& page)
 {
     return std::make_unique<Tiff_Writer>(format, path, page);
-}
-
-std::unique_ptr<Raster_Writer> make_g4_one_strip_writer(const std::string& path, const Page_Size& page)
-{
-    return std::make_unique<Tiff_Writer>(Format::tiff_g4_strips, path, page, true);
-}
-
-bool find_one_strip(const std::string& path, std::uint64_t& offset, std::uint64_t& bytes)
-{
-    TIFF* tiff = TIFFOpen(path.c_str(), "rm");
-    if (!tiff)
-        return false;
-    std::uint64_t* offsets = nullptr;
-    std::uint64_t* counts = nullptr;
-    const bool found = TIFFNumberOfStrips(tiff) == 1 && TIFFGetField(tiff, TIFFTAG_STRIPOFFSETS, &offsets) &&
-                       TIFFGetField(tiff, TIFFTAG_STRIPBYTECOUNTS, &counts) && offsets && counts;
-    if (found) {
-        offset = offsets[0];
-        bytes = counts[0];
-    }
-    TIFFClose(tiff);
-    return found;
 }
 
 }  // namespace tlc2rast

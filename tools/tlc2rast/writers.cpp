@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/convert/failure.h"
+#include "tools/convert/program/failure.h"
 
 namespace tlc2rast {
 

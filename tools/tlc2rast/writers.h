@@ -58,9 +58,4 @@ std::unique_ptr<Raster_Writer> make_png_writer(const std::string& path, const Pa
 std::unique_ptr<Raster_Writer> make_pbm_writer(const std::string& path, const Page_Size& page);
 std::unique_ptr<Raster_Writer> make_pdf_writer(const std::string& path, const Page_Size& page);
 
-// The PDF writer's G4 stream: a TIFF of one G4 strip, and where the strip
-// lies in it.
-std::unique_ptr<Raster_Writer> make_g4_one_strip_writer(const std::string& path, const Page_Size& page);
-bool find_one_strip(const std::string& path, std::uint64_t& offset, std::uint64_t& bytes);
-
 }  // namespace tlc2rast

@@ -19,7 +19,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "tools/convert/failure.h"
+#include "tools/convert/program/failure.h"
 #include "tools/convert/limits.h"
 
 namespace vector2tlc {

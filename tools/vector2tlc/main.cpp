@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/convert/failure.h"
+#include "tools/convert/program/failure.h"
 #include "tools/vector2tlc/ghostscript.h"
 #include "tools/vector2tlc/hpgl_conversion.h"
 #include "tools/vector2tlc/options.h"
@@ -224,7 +224,7 @@ int main(int argc, char** argv)
                                         options.dpi, options.borders, pages);
             break;
         }
-        pages.commit_all();
+        pages.commit_all(options.source);
     } catch (const std::bad_alloc&) {
         convert::fail("out of memory");
     } catch (const std::exception& error) {

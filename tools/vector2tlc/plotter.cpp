@@ -127,11 +127,19 @@ bool Plotter::plot_size(Point& low, Point& high) const
 {
     if (!plot_size_given_)
         return false;
+    // The sheet stays where it is when RO turns the coordinate system: a
+    // plotter turns the axes and moves the origin to the corner that keeps
+    // the turned frame on the sheet (x' = y, y' = W - x for 90 degrees).
+    // Our turn leaves the origin where it was, so the sheet lies that
+    // corner's distance away.
+    const Point shift = rotation_ == 90 ? Point{plot_x_, 0} : rotation_ == 180 ? Point{plot_x_, plot_y_}
+                        : rotation_ == 270 ? Point{0, plot_y_} : Point{0, 0};
     const Point corners[4] = {{0, 0}, {plot_x_, 0}, {0, plot_y_}, {plot_x_, plot_y_}};
     low = {1e300, 1e300};
     high = {-1e300, -1e300};
     for (const Point& corner : corners) {
-        const Point d = to_device(corner);
+        const Point sheet{corner.x - shift.x, corner.y - shift.y};
+        const Point d{sheet.x * pixel_scale_, -sheet.y * pixel_scale_};
         low = {std::min(low.x, d.x), std::min(low.y, d.y)};
         high = {std::max(high.x, d.x), std::max(high.y, d.y)};
     }

@@ -193,9 +193,17 @@ void Plotter::draw_label_text()
             text_length -= 0.5 * font().w + extra_space_ * 1.5 * font().w;
         alternate = saved;
     }
-    const int origin = label_origin_ > 10 ? label_origin_ - 10 : label_origin_;
+    const bool offset = label_origin_ > 10;
+    const int origin = offset ? label_origin_ - 10 : label_origin_;
     const int column = std::clamp((origin - 1) / 3, 0, 2), row = std::clamp((origin - 1) % 3, 0, 2);
-    const double shift_p = -text_length * column / 2, shift_v = vertical ? 0 : -font().h * row / 2;
+    double shift_p = -text_length * column / 2, shift_v = vertical ? 0 : -font().h * row / 2;
+    // LO 11 to 19 keep the label half a character's width and height away
+    // from the pen, on the side the origin names.
+    if (offset) {
+        shift_p += (1 - column) * font().w / 2;
+        if (!vertical)
+            shift_v += (1 - row) * font().h / 2;
+    }
 
     Point pen = to_plotter(position_);
     pen = {pen.x + p.x * shift_p + v.x * shift_v, pen.y + p.y * shift_p + v.y * shift_v};

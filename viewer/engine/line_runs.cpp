@@ -73,6 +73,109 @@ void combine_lines(Line_Runs& result, const Line_Runs& a, const Line_Runs& b, Co
     result.first_colour = first;
 }
 
+// Dense lines (a dithered scan has a run every pixel or two) are combined
+// as bits instead: the merge above branches at every run end, the bits not.
+// A line's change map has bit p set where pixel p differs from pixel p - 1
+// (pixel -1 being clear), bit p of word p / 64 from the least significant.
+// Change maps are linear under XOR, so a XOR b is the XOR of their maps;
+// OR needs the pixels, the maps' running XOR. The result's runs are read off
+// its change map, so they are the fewest, as the merge gives them.
+constexpr std::uint32_t dense_words = 64;  // lines up to 4096 pixels
+constexpr std::int32_t dense_runs = 48;    // fewer runs merge faster
+
+void toggle_changes(std::uint64_t* changes, const Line_Runs& line)
+{
+    std::uint64_t at = 0;
+    if (line.first_colour)
+        changes[0] ^= 1;
+    for (std::int32_t i = 0; i + 1 < line.count; ++i) {
+        at += line.lengths[i];
+        changes[at >> 6] ^= std::uint64_t{1} << (at & 63);
+    }
+}
+
+// The pixels of a change map, word by word (each word's running XOR,
+// carried on from the word before).
+void changes_to_pixels(std::uint64_t* words, std::uint32_t count)
+{
+    std::uint64_t carry = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint64_t x = words[i];
+        x ^= x << 1;
+        x ^= x << 2;
+        x ^= x << 4;
+        x ^= x << 8;
+        x ^= x << 16;
+        x ^= x << 32;
+        x ^= carry;
+        words[i] = x;
+        carry = (x >> 63) ? ~std::uint64_t{0} : 0;
+    }
+}
+
+void pixels_to_changes(std::uint64_t* words, std::uint32_t count)
+{
+    std::uint64_t previous = 0;  // the last pixel of the word before
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint64_t x = words[i];
+        words[i] = x ^ ((x << 1) | previous);
+        previous = x >> 63;
+    }
+}
+
+void runs_from_changes(Line_Runs& result, const std::uint64_t* changes, std::uint64_t width)
+{
+    std::uint32_t* out = result.lengths;
+    std::int32_t count = 0;
+    result.first_colour = static_cast<std::uint32_t>(changes[0] & 1);
+    std::uint64_t start = 0;
+    const std::uint32_t words = static_cast<std::uint32_t>((width + 63) / 64);
+    for (std::uint32_t i = 0; i < words; ++i) {
+        std::uint64_t x = changes[i];
+        if (i == 0)
+            x &= ~std::uint64_t{1};  // a change at pixel 0 is the first colour
+        while (x) {
+            const std::uint64_t at = std::uint64_t{i} * 64 + static_cast<std::uint64_t>(__builtin_ctzll(x));
+            if (at >= width)
+                break;
+            out[count++] = static_cast<std::uint32_t>(at - start);
+            start = at;
+            x &= x - 1;
+        }
+    }
+    out[count++] = static_cast<std::uint32_t>(width - start);
+    result.count = count;
+}
+
+// False when the lines are not dense enough, or too wide, for the bits.
+bool combine_dense(Line_Runs& result, const Line_Runs& a, const Line_Runs& b, bool exclusive)
+{
+    if (a.count + b.count < dense_runs || a.count == 0 || b.count == 0)
+        return false;
+    const std::uint64_t width = line_width(a);
+    if (width == 0 || width > std::uint64_t{dense_words} * 64 - 1)
+        return false;
+    if (line_width(b) != width)
+        line_mismatch();
+    const std::uint32_t words = static_cast<std::uint32_t>((width + 63) / 64);
+    std::uint64_t first[dense_words + 1] = {};
+    if (exclusive) {
+        toggle_changes(first, a);
+        toggle_changes(first, b);
+    } else {
+        std::uint64_t second[dense_words + 1] = {};
+        toggle_changes(first, a);
+        toggle_changes(second, b);
+        changes_to_pixels(first, words);
+        changes_to_pixels(second, words);
+        for (std::uint32_t i = 0; i < words; ++i)
+            first[i] |= second[i];
+        pixels_to_changes(first, words);
+    }
+    runs_from_changes(result, first, width);
+    return true;
+}
+
 // Lengths scaled by w / W with a carried remainder, so that they add up to
 // exactly w (the remainder starts at W / 2 to round rather than truncate).
 void scale_lengths(Line_Runs& line, std::uint32_t W, std::uint32_t w)
@@ -105,11 +208,15 @@ std::uint64_t line_width(const Line_Runs& line)
 
 void or_line(Line_Runs& result, const Line_Runs& a, const Line_Runs& b)
 {
+    if (combine_dense(result, a, b, false))
+        return;
     combine_lines(result, a, b, [](std::uint32_t x, std::uint32_t y) { return x | y; });
 }
 
 void xor_line(Line_Runs& result, const Line_Runs& a, const Line_Runs& b)
 {
+    if (combine_dense(result, a, b, true))
+        return;
     combine_lines(result, a, b, [](std::uint32_t x, std::uint32_t y) { return x ^ y; });
 }
 

@@ -42,7 +42,9 @@ struct Mup_Globals {
     int scope_top = 0;
     Mup* outermost_root = nullptr;  // the root of the scope opened first
 };
-Mup_Globals globals;
+// Per thread: each thread runs pipelines of its own (the reduced image's
+// tiles are computed on several), never switching into another's.
+thread_local Mup_Globals globals;
 
 // AddressSanitizer must be told of every stack switch, or it takes the
 // other stack's frames for overruns. No-ops in ordinary builds.
@@ -109,11 +111,19 @@ std::size_t page_size()
     return size;
 }
 
+void unmap_stack(void* low);
+
+// Per thread, as the microprocesses are; a thread's stacks go with it.
 struct Stack_Pool {
     void* free_stacks[mup_pool_keep] = {};  // lowest usable addresses
     int free_count = 0;
+    ~Stack_Pool()
+    {
+        while (free_count > 0)
+            unmap_stack(free_stacks[--free_count]);
+    }
 };
-Stack_Pool pool;
+thread_local Stack_Pool pool;
 
 void unmap_stack(void* low)
 {

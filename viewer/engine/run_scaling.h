@@ -12,6 +12,7 @@
 namespace engine {
 
 class Tlc_Store;
+struct File_Source;
 
 // Flag bits of the input.
 inline constexpr std::uint32_t scale_compact_start = 1;  // compact start form
@@ -68,5 +69,16 @@ inline std::int32_t scale_image(Bit_Stream* output, const Scale_Parameters& para
 // into target: target_height lines of (target_width + 7) / 8 bytes.
 std::int32_t read_tile_scaled(Tlc_Store& store, std::uint8_t* target, std::uint32_t target_width,
                               std::uint32_t target_height, std::int32_t column, std::int32_t row);
+
+// The same from a tile's code that source reads (a file positioned at the
+// code, or the code in memory), with the scaler's buffers given: lines holds
+// 4 x scaled_read_line_words words, padded_line scaled_read_padded_words.
+// Nothing is allocated, so threads may call it on their own buffers.
+std::uint32_t scaled_read_line_words(const Tlc_Store& store, std::uint32_t target_width,
+                                     std::uint32_t target_height);
+std::uint32_t scaled_read_padded_words(std::uint32_t target_width);
+void scale_coded_tile(const Tlc_Store& store, File_Source& source, std::uint8_t* target,
+                      std::uint32_t target_width, std::uint32_t target_height, std::uint32_t* lines,
+                      std::uint32_t* padded_line);
 
 }  // namespace engine

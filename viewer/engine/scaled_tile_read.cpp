@@ -43,19 +43,10 @@ std::int32_t store_target_line(Bit_Stream* stream, void* context)
 
 }  // namespace
 
-std::int32_t read_tile_scaled(Tlc_Store& store, std::uint8_t* target, std::uint32_t target_width,
-                              std::uint32_t target_height, std::int32_t column, std::int32_t row)
-{
-    const std::uint32_t target_line_bytes = (target_width + 7) / 8;
-    Tile_Location where = store.location(column, row);
-    if (where.length == 0 || target_width == 0 || target_height == 0) {
-        // A tile never written shows blank.
-        std::memset(target, 0, std::size_t{target_line_bytes} * target_height);
-        return 0;
-    }
-    if (File_List::seek(store.file.file, store.file.base + where.offset / 8, Seek_Origin::start, read_context) != 0)
-        return 1;
+namespace {
 
+Scale_Parameters scale_for(const Tlc_Store& store, std::uint32_t target_width, std::uint32_t target_height)
+{
     Scale_Parameters scale;
     scale.flags = static_cast<std::uint32_t>(store.compaction) & (scale_compact_start | scale_plain_lines);
     scale.source_width = static_cast<std::uint32_t>(store.tile_width);
@@ -66,33 +57,40 @@ std::int32_t read_tile_scaled(Tlc_Store& store, std::uint8_t* target, std::uint3
     scale.right_crop = store.line_bytes * 8 - scale.source_width;
     scale.right_pad = (32 - target_width % 32) % 32;
     set_scale_steps(scale);
+    return scale;
+}
 
+}  // namespace
+
+std::uint32_t scaled_read_line_words(const Tlc_Store& store, std::uint32_t target_width, std::uint32_t target_height)
+{
+    return scale_line_buffer_words(scale_for(store, target_width, target_height));
+}
+
+std::uint32_t scaled_read_padded_words(std::uint32_t target_width)
+{
+    return (target_width + (32 - target_width % 32) % 32) / 32;
+}
+
+void scale_coded_tile(const Tlc_Store& store, File_Source& source, std::uint8_t* target, std::uint32_t target_width,
+                      std::uint32_t target_height, std::uint32_t* lines, std::uint32_t* padded_line)
+{
+    const std::uint32_t target_line_bytes = (target_width + 7) / 8;
+    Scale_Parameters scale = scale_for(store, target_width, target_height);
     const std::uint32_t line_words = scale_line_buffer_words(scale);
-    support::Guarded_Ptr<std::uint32_t[]> lines =
-        support::make_guarded_array<std::uint32_t>(std::size_t{line_words} * 4, "Count buffers");
-    const std::uint32_t padded_words = (target_width + scale.right_pad) / 32;
-    support::Guarded_Ptr<std::uint32_t[]> padded_line =
-        support::make_guarded_array<std::uint32_t>(padded_words, "Line buffer");
-    if (!lines || !padded_line)
-        return 1;
     for (int i = 0; i < 4; ++i)
-        scale.line_buffers[i] = lines.get() + std::size_t{line_words} * i;
+        scale.line_buffers[i] = lines + std::size_t{line_words} * i;
 
     std::uint32_t file_words[file_input_words];
     std::uint32_t numbers_words[scaled_read_pipe_words];
     std::uint32_t runs_words[scaled_read_pipe_words];
-
-    File_Source source;
-    source.file = store.file.file;
-    source.start_bit = where.offset % 8;
-    source.bits_left = where.length;
     Bit_Stream file_input;
     open_file_source(file_input, file_words, source);
 
     Line_Target line_target{target, target_line_bytes, target_height};
     Bit_Stream pixel_output;
-    pixel_output.buffer = padded_line.get();
-    pixel_output.capacity = padded_words;
+    pixel_output.buffer = padded_line;
+    pixel_output.capacity = scaled_read_padded_words(target_width);
     pixel_output.flush = store_target_line;
     pixel_output.flush_context = &line_target;
 
@@ -113,6 +111,32 @@ std::int32_t read_tile_scaled(Tlc_Store& store, std::uint8_t* target, std::uint3
     if (line_target.done < target_height)
         std::memset(target + std::size_t{line_target.done} * target_line_bytes, 0,
                     std::size_t{target_height - line_target.done} * target_line_bytes);
+}
+
+std::int32_t read_tile_scaled(Tlc_Store& store, std::uint8_t* target, std::uint32_t target_width,
+                              std::uint32_t target_height, std::int32_t column, std::int32_t row)
+{
+    const std::uint32_t target_line_bytes = (target_width + 7) / 8;
+    Tile_Location where = store.location(column, row);
+    if (where.length == 0 || target_width == 0 || target_height == 0) {
+        // A tile never written shows blank.
+        std::memset(target, 0, std::size_t{target_line_bytes} * target_height);
+        return 0;
+    }
+    if (File_List::seek(store.file.file, store.file.base + where.offset / 8, Seek_Origin::start, read_context) != 0)
+        return 1;
+    const std::uint32_t line_words = scaled_read_line_words(store, target_width, target_height);
+    support::Guarded_Ptr<std::uint32_t[]> lines =
+        support::make_guarded_array<std::uint32_t>(std::size_t{line_words} * 4, "Count buffers");
+    support::Guarded_Ptr<std::uint32_t[]> padded_line =
+        support::make_guarded_array<std::uint32_t>(scaled_read_padded_words(target_width), "Line buffer");
+    if (!lines || !padded_line)
+        return 1;
+    File_Source source;
+    source.file = store.file.file;
+    source.start_bit = where.offset % 8;
+    source.bits_left = where.length;
+    scale_coded_tile(store, source, target, target_width, target_height, lines.get(), padded_line.get());
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // The tile pipelines, the line predictor, and files as stream ends.
 #include "viewer/engine/tile_codec.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -62,8 +63,16 @@ std::int32_t file_source_refill(Bit_Stream* stream, void* context)
     if (words > 0) {
         // Read errors name this context as users have always seen it,
         // "VCI" included: keep the text.
-        const std::int64_t read = File_List::read(stream->buffer, 1, 4 * words, source->file, "Reading VCI file");
-        got = read > 0 ? static_cast<std::uint64_t>(read) : 0;
+        if (source->memory) {
+            got = std::min<std::uint64_t>(4 * words, source->memory_bytes);
+            std::memcpy(stream->buffer, source->memory, got);
+            source->memory += got;
+            source->memory_bytes -= got;
+        } else {
+            const std::int64_t read =
+                File_List::read(stream->buffer, 1, 4 * words, source->file, "Reading VCI file");
+            got = read > 0 ? static_cast<std::uint64_t>(read) : 0;
+        }
         std::memset(reinterpret_cast<unsigned char*>(stream->buffer) + got, 0, 4 * words - got);
         swap_to_little_endian(stream->buffer, static_cast<std::uint32_t>(words));
     }

@@ -81,12 +81,17 @@ std::int32_t no_more_dots(Bit_Stream* stream, void* context);
 // set it up with the file positioned at the byte holding the first bit.
 // The stream's buffer must hold file_input_words words. Reads carry the
 // context "Reading VCI file"; a read error or the end of the file ends the
-// stream there.
+// stream there. With memory set, the bytes come from there instead (the
+// tile's code read beforehand, from the byte holding the first bit on,
+// memory_bytes of it): no file is touched, so a decoding thread needs no
+// lock.
 struct File_Source {
     File_Handle file = nullptr;
     std::uint32_t start_bit = 0;  // of the first byte, for the first block
     std::uint64_t bits_left = 0;  // from the first bit on
     bool started = false;
+    const std::uint8_t* memory = nullptr;
+    std::size_t memory_bytes = 0;
 };
 std::int32_t file_source_refill(Bit_Stream* stream, void* context);
 // A stream that reads source from its first block on: refills it once.

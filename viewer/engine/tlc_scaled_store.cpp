@@ -88,42 +88,10 @@ std::int32_t Tlc_Scaled_Store::read_tile(std::uint8_t* buffer, std::int32_t colu
         support::error_report("The reduced image has no work buffer", ENOMEM);
         return 1;
     }
-    const std::int64_t first_x = std::int64_t{column} * tile_width;
-    const std::int64_t last_x = first_x + tile_width - 1;
-    const std::int64_t first_y = std::int64_t{row} * tile_height;
-    const std::int64_t last_y = first_y + tile_height - 1;
-    const std::int64_t first_column = first_x / piece_width;
-    const std::int64_t last_column = std::min<std::int64_t>(last_x / piece_width, source->tiles_across - 1);
-    const std::int64_t first_row = first_y / piece_height;
-    const std::int64_t last_row = std::min<std::int64_t>(last_y / piece_height, source->tiles_down - 1);
-    const std::ptrdiff_t piece_line_bytes = (piece_width + 7) / 8;
-
-    for (std::int64_t r = first_row; r <= last_row; ++r) {
-        for (std::int64_t c = first_column; c <= last_column; ++c) {
-            read_tile_scaled(*source, work.get(), static_cast<std::uint32_t>(piece_width),
-                             static_cast<std::uint32_t>(piece_height), static_cast<std::int32_t>(c),
-                             static_cast<std::int32_t>(r));
-            // The part of the piece inside this reduced tile.
-            const std::int64_t piece_x = c * piece_width;
-            const std::int64_t piece_y = r * piece_height;
-            const std::int64_t from_x = std::max(piece_x, first_x);
-            const std::int64_t to_x = std::min(piece_x + piece_width - 1, last_x);
-            const std::int64_t from_y = std::max(piece_y, first_y);
-            const std::int64_t to_y = std::min(piece_y + piece_height - 1, last_y);
-            if (to_x < from_x || to_y < from_y)
-                continue;
-            const std::int64_t sx = from_x - piece_x;
-            const std::int64_t sy = from_y - piece_y;
-            const std::int64_t dx = from_x - first_x;
-            const std::int64_t dy = from_y - first_y;
-            Bit_Place destination{buffer + dy * line_bytes + (dx / 32) * 4, static_cast<int>(dx % 32),
-                                  static_cast<std::ptrdiff_t>(line_bytes)};
-            Const_Bit_Place piece{work.get() + sy * piece_line_bytes + (sx / 32) * 4, static_cast<int>(sx % 32),
-                                  piece_line_bytes};
-            copy_bit_rect(destination, piece,
-                          Bit_Rect_Size{static_cast<int>(to_x - from_x + 1), static_cast<int>(to_y - from_y + 1)});
-        }
-    }
+    compose_reduced_tile(*this, buffer, column, row, work.get(), [this](std::int32_t c, std::int32_t r) {
+        read_tile_scaled(*source, work.get(), static_cast<std::uint32_t>(piece_width),
+                         static_cast<std::uint32_t>(piece_height), c, r);
+    });
 
     if (temp_path) {
         write_tile(buffer, column, row);

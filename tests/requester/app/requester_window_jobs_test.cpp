@@ -3,12 +3,12 @@
 #include "app/requester_window.h"
 
 #include "form_site.h"
-#include "jobs/frm_recall_jb.h"
-#include "jobs/frm_save_job.h"
+#include "jobs/recall_dialog.h"
+#include "jobs/save_job_dialog.h"
 #include "jobs/job_data_panel.h"
 #include "jobfile/job_file.h"
 #include "pens/pen_file.h"
-#include "schemes/frm_force_size.h"
+#include "schemes/force_size_screen.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -66,18 +66,18 @@ protected:
     static std::function<int(QDialog &)> recall_row(int row)
     {
         return [row](QDialog &dialog) {
-            auto &recall = static_cast<RecallJb &>(dialog);
+            auto &recall = static_cast<RecallDialog &>(dialog);
             recall.vaJobList->setCurrentIndex(recall.model.index(row, 0));
-            recall.cmdOK_Click();
+            recall.ok_clicked();
             return recall.result();
         };
     }
     static std::function<int(QDialog &)> save_as(const QString &name)
     {
         return [name](QDialog &dialog) {
-            auto &save = static_cast<frmSaveJob &>(dialog);
+            auto &save = static_cast<SaveJobDialog &>(dialog);
             save.txtJobName->setText(name);
-            save.cmdOK_Click();
+            save.ok_clicked();
             return save.result();
         };
     }
@@ -93,7 +93,7 @@ TEST_F(MainWindowJobs, SubmitWritesAJobFolderAndStartsANewJob)
     }
     fill(*form, QStringLiteral("Anna"), 3);
     const QString first_name = form->job_panel()->collect().job_name;
-    form->job_panel()->cmdSubmitJob_Click();
+    form->job_panel()->submit_clicked();
     ASSERT_EQ(job_folders(), QStringList{first_name});
     const QDir job(path("req0/" + first_name));
     QStringList files = job.entryList(QDir::Files);
@@ -118,10 +118,10 @@ TEST_F(MainWindowJobs, SubmitDuringASubmissionIsIgnored)
     form->update_controls();
     RequesterWindow *window = form.get();
     dialogs.dialog_actions.push_back([window](QDialog &dialog) {
-        window->job_panel()->cmdSubmitJob_Click();
+        window->job_panel()->submit_clicked();
         return dialog.result();
     });
-    form->job_panel()->cmdSubmitJob_Click();
+    form->job_panel()->submit_clicked();
     ASSERT_EQ(job_folders().size(), 1);
     // The size dialog was shown once, with its defaults: 914 mm by 1219 mm.
     ASSERT_EQ(std::count_if(dialogs.shown.begin(), dialogs.shown.end(),
@@ -141,7 +141,7 @@ TEST_F(MainWindowJobs, RecallOfARecentJobFillsThePanelAndTheList)
 {
     auto form = load();
     fill(*form, QStringLiteral("Anna"), 3);
-    form->job_panel()->cmdSubmitJob_Click();
+    form->job_panel()->submit_clicked();
     JobData changed = form->job_panel()->collect();
     changed.requester = QStringLiteral("someone else");
     changed.mirror = false;
@@ -231,11 +231,11 @@ TEST_F(MainWindowJobs, RecalledJobsPenTableIsInMemoryUntilTheJobGoesOut)
             JobDataPanel *panel = form->job_panel();
             const int thin = panel->cboPenTable->findText(QStringLiteral("Thin"));
             panel->cboPenTable->setCurrentIndex(thin);
-            panel->cboPenTable_Click(thin);
+            panel->pen_table_chosen(thin);
             EXPECT_EQ(form->pen_file_in_use(), path("Pens/Thin.pen"));
             continue;
         }
-        form->job_panel()->cmdSubmitJob_Click();
+        form->job_panel()->submit_clicked();
         ASSERT_EQ(job_folders().size(), 1);
         const QString name = job_folders().front();
         QFile sent(path("req0/" + name + "/" + name + ".PEN"));
@@ -269,7 +269,7 @@ TEST_F(MainWindowJobs, ForceSizedJobReadsBackItsValuesAndTheScreenShowsThem)
     ASSERT_TRUE(saved.ok);
     EXPECT_EQ(saved.records[0].Placement, 5);
     EXPECT_FLOAT_EQ(saved.records[0].MarginLeft, 2.0f);
-    EXPECT_EQ(form->findChild<frmForceSize *>(), nullptr) << "writing a force-sized job makes no screen";
+    EXPECT_EQ(form->findChild<ForceSizeScreen *>(), nullptr) << "writing a force-sized job makes no screen";
 
     form->job_state().force_size.set(ForceSizeScheme{}, false);
     job.force_size = false;
@@ -283,12 +283,12 @@ TEST_F(MainWindowJobs, ForceSizedJobReadsBackItsValuesAndTheScreenShowsThem)
     EXPECT_EQ(back.placement, Placement::LowerRight);
     EXPECT_EQ(back.Margins[MarginTop], "0.50\"");
     EXPECT_EQ(back.Margins[MarginLeft], "2.00\"");
-    EXPECT_EQ(form->findChild<frmForceSize *>(), nullptr) << "reading a job back makes no screen";
+    EXPECT_EQ(form->findChild<ForceSizeScreen *>(), nullptr) << "reading a job back makes no screen";
 
     // The user's first choice of Force Size opens the screen with them.
     bool shown = false;
     dialogs.dialog_actions.push_back([&](QDialog &d) {
-        auto &screen = static_cast<frmForceSize &>(d);
+        auto &screen = static_cast<ForceSizeScreen &>(d);
         shown = true;
         EXPECT_EQ(screen.RollSize->currentText(), QStringLiteral("36.0\""));
         EXPECT_EQ(screen.txtLength->text(), QStringLiteral("48.00\""));
@@ -297,7 +297,7 @@ TEST_F(MainWindowJobs, ForceSizedJobReadsBackItsValuesAndTheScreenShowsThem)
         return int(QDialog::Accepted);
     });
     form->job_panel()->cboPrintScale->setCurrentIndex(0);
-    form->job_panel()->cboPrintScale_Click(0);
+    form->job_panel()->print_scale_chosen(0);
     EXPECT_TRUE(shown);
     EXPECT_EQ(form->job_state().force_size.scheme(), back);
 }
@@ -350,7 +350,7 @@ TEST_F(MainWindowJobs, ScanModeOkWritesTheScanFileAndEnds)
     context.start.ScanFile = path("scan.zor");
     auto form = load();
     ASSERT_TRUE(form->isVisible());
-    form->job_panel()->cmdSubmitJob_Click();
+    form->job_panel()->submit_clicked();
     const JobFileRead read = read_job_file(path("scan.zor").toStdString());
     ASSERT_TRUE(read.ok) << read.error;
     ASSERT_EQ(read.records.size(), 1u);

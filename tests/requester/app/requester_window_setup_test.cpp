@@ -5,7 +5,7 @@
 
 #include "form_site.h"
 #include "jobs/job_data_panel.h"
-#include "schemes/frm_force_size.h"
+#include "schemes/force_size_screen.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -80,7 +80,7 @@ TEST_F(MainWindowSetup, PromptSetupSwapsTheBoxForTheListAndAddedEntriesPersistCi
         return int(QDialog::Accepted);
     });
     panel->cboRequester->setCurrentIndex(0);  // "Add Entry" of an empty list
-    panel->cboRequester_Click(0);
+    panel->requester_chosen(0);
     EXPECT_EQ(panel->collect().requester.trimmed(), QStringLiteral("Marguerite"));
     form->unload();
     const QByteArray bytes = ini_bytes();
@@ -108,13 +108,13 @@ TEST_F(MainWindowSetup, PenChoiceLoadsTheTableAndABrokenFileKeepsThePrevious)
     EXPECT_EQ(form->session().pens.table.PlotFileDPI, 400);
     const int thin = panel->cboPenTable->findText(QStringLiteral("Thin"));
     panel->cboPenTable->setCurrentIndex(thin);
-    panel->cboPenTable_Click(thin);
+    panel->pen_table_chosen(thin);
     EXPECT_EQ(form->session().pens.chosen, path("Pens/Thin.pen"));
     EXPECT_EQ(form->session().pens.table.PlotFileDPI, 200);
 
     const int broken = panel->cboPenTable->findText(QStringLiteral("Broken"));
     panel->cboPenTable->setCurrentIndex(broken);
-    panel->cboPenTable_Click(broken);
+    panel->pen_table_chosen(broken);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(panel->cboPenTable->currentText(), QStringLiteral("Thin"));
     EXPECT_EQ(form->session().pens.in_use, path("Pens/Thin.pen"));
@@ -148,9 +148,9 @@ TEST_F(MainWindowSetup, ForceSizeOpensTheScreenAndCancelGoesBackToTheScale)
     auto form = load({});
     JobDataPanel *panel = form->job_panel();
     panel->cboPrintScale->setCurrentIndex(5);
-    panel->cboPrintScale_Click(5);
+    panel->print_scale_chosen(5);
     panel->cboPrintScale->setCurrentIndex(0);
-    panel->cboPrintScale_Click(0);
+    panel->print_scale_chosen(0);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("ForceSize"));
     EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("66.7%"));
@@ -158,12 +158,12 @@ TEST_F(MainWindowSetup, ForceSizeOpensTheScreenAndCancelGoesBackToTheScale)
 
     // OK keeps "Force Size", and the screen's values stay for the job writer.
     dialogs.dialog_actions.push_back([](QDialog &d) {
-        auto &screen = static_cast<frmForceSize &>(d);
+        auto &screen = static_cast<ForceSizeScreen &>(d);
         screen.IPLowerRight->click();
         return int(QDialog::Accepted);
     });
     panel->cboPrintScale->setCurrentIndex(0);
-    panel->cboPrintScale_Click(0);
+    panel->print_scale_chosen(0);
     EXPECT_TRUE(panel->collect().force_size);
     EXPECT_EQ(form->job_state().force_size.values().placement, 5);
 }

@@ -127,7 +127,7 @@ TEST_F(MainWindow, MessageBoxesBelongToTheMainWindow)
     });
     JobDataPanel *panel = form->job_panel();
     panel->txtRequestDate->setText(QStringLiteral("not a date"));
-    panel->txtRequestDate_LostFocus();
+    panel->request_date_left();
     EXPECT_EQ(owner, form.get());
     EXPECT_NE(modality, Qt::NonModal);
 }

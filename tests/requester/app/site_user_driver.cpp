@@ -80,7 +80,7 @@ int main(int argc, char *argv[])
                     said << shown.text;
                 return fail(QStringLiteral("round %1: no converted TLC file; shown: %2").arg(round).arg(said.join(u'|')));
             }
-            form.job_panel()->cmdSubmitJob_Click();
+            form.job_panel()->submit_clicked();
         }
         form.close();
     }

@@ -2,7 +2,9 @@
 // the same-file refusal, replace answers, Abort, Escape and failed copies.
 #include "conversion_site.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -144,7 +146,7 @@ TEST_F(Batch, ReplaceAnswersHoldAsTheDialogSays)
 }
 
 // A process that has ended, reaped or not.
-bool process_gone(const QByteArray &pid_line)
+bool process_ended(const QByteArray &pid_line)
 {
     QFile stat(QStringLiteral("/proc/") + QString::fromLatin1(pid_line.trimmed()) + QStringLiteral("/stat"));
     if (!stat.open(QIODevice::ReadOnly))
@@ -152,6 +154,20 @@ bool process_gone(const QByteArray &pid_line)
     const QByteArray fields = stat.readAll();
     const qsizetype after_name = fields.lastIndexOf(')');
     return after_name > 0 && fields.mid(after_name + 2, 1) == "Z";
+}
+
+// The signal reaches the whole group at once, but a process acts on it when
+// it next runs: wait for its end, within a limit no loaded machine reaches.
+bool process_gone(const QByteArray &pid_line)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!process_ended(pid_line)) {
+        if (waited.elapsed() > 30000)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 TEST_F(Batch, EscapeEndsTheRunningConverterWithItsChildrenAndTheBatch)

@@ -89,17 +89,17 @@ TEST_F(JobPanel, StartValuesAndCaptions)
 TEST_F(JobPanel, RefreshFollowsTheClockUntilTheUserTyped)
 {
     now = now.addSecs(10);  // past midnight
-    panel->Timer1_Timer();
+    panel->clock_ticked();
     EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2027-01-01"));
     EXPECT_EQ(panel->txtRequestTime->text(), QStringLiteral("00:00"));
     QTest::keyClick(panel->txtRequestTime, Qt::Key_Left);
     now = now.addDays(1).addSecs(3600);
-    panel->Timer1_Timer();
+    panel->clock_ticked();
     EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2027-01-02"));
     EXPECT_EQ(panel->txtRequestTime->text(), QStringLiteral("00:00"));
-    panel->txtRequestDate_KeyDown();
+    panel->request_date_typed();
     now = now.addDays(1);
-    panel->Timer1_Timer();
+    panel->clock_ticked();
     EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2027-01-02"));
 }
 
@@ -134,7 +134,7 @@ TEST_F(JobPanel, ShowsAndCollectsEveryValue)
 
     // The date was typed, the time was not: only the time follows the clock.
     now = now.addSecs(10);
-    panel->Timer1_Timer();
+    panel->clock_ticked();
     EXPECT_EQ(panel->collect().request_date, QStringLiteral("2027-03-04"));
     EXPECT_EQ(panel->collect().request_time, QStringLiteral("00:00"));
 
@@ -174,7 +174,7 @@ TEST_F(JobPanel, TabbingThroughTheBoxesKeepsTheRefresh)
     QTest::keyClick(panel->txtRequestTime, Qt::Key_Tab);
     QTest::keyClick(panel->txtRequestTime, Qt::Key_Backtab, Qt::ShiftModifier);
     now = now.addSecs(10);
-    panel->Timer1_Timer();
+    panel->clock_ticked();
     EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2027-01-01"));
     EXPECT_EQ(panel->txtRequestTime->text(), QStringLiteral("00:00"));
 }
@@ -190,7 +190,7 @@ TEST_F(JobPanel, PastedDateAndTimeAreKept)
     panel->txtRequestTime->selectAll();
     panel->txtRequestTime->paste();
     now = now.addSecs(10);
-    panel->Timer1_Timer();
+    panel->clock_ticked();
     EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2027-03-04"));
     EXPECT_EQ(panel->txtRequestTime->text(), QStringLiteral("07:30"));
 }
@@ -198,13 +198,13 @@ TEST_F(JobPanel, PastedDateAndTimeAreKept)
 TEST_F(JobPanel, InvalidDateIsReportedAndValidOneRewritten)
 {
     panel->txtRequestDate->setText(QStringLiteral("2027-2-30"));
-    panel->txtRequestDate_LostFocus();
+    panel->request_date_left();
     const auto &shown = only_message();
     EXPECT_EQ(shown.text, QStringLiteral("The date entered is invalid.  Please enter a valid date."));
     EXPECT_EQ(shown.title, QStringLiteral("Invalid Date"));
     EXPECT_EQ(shown.icon, Icon::None);
     panel->txtRequestDate->setText(QStringLiteral("2027-1-5"));
-    panel->txtRequestDate_LostFocus();
+    panel->request_date_left();
     EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2027-01-05"));
     EXPECT_EQ(dialogs.shown.size(), 1u);
 }
@@ -216,34 +216,34 @@ TEST_F(JobPanel, DateInTheLocalesShortFormIsTaken)
     panel->setLocale(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(panel->txtRequestDate->placeholderText(), QStringLiteral("yyyy-MM-dd, dd.MM.yyyy"));
     panel->txtRequestDate->setText(QStringLiteral("24.12.2026"));
-    panel->txtRequestDate_LostFocus();
+    panel->request_date_left();
     EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2026-12-24"));
     panel->txtRequestTime->setText(QStringLiteral("18:30"));
-    panel->txtRequestTime_LostFocus();
+    panel->request_time_left();
     EXPECT_EQ(panel->txtRequestTime->text(), QStringLiteral("18:30"));
 
     panel->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(panel->txtRequestDate->placeholderText(), QStringLiteral("yyyy-MM-dd, M/d/yyyy"));
     panel->txtRequestDate->setText(QStringLiteral("12/24/2026"));
-    panel->txtRequestDate_LostFocus();
+    panel->request_date_left();
     EXPECT_EQ(panel->txtRequestDate->text(), QStringLiteral("2026-12-24"));
     panel->txtRequestTime->setText(QStringLiteral("6:30 PM"));
-    panel->txtRequestTime_LostFocus();
+    panel->request_time_left();
     EXPECT_EQ(panel->txtRequestTime->text(), QStringLiteral("18:30"));
     EXPECT_TRUE(dialogs.shown.empty());
     // The German form is no American date.
     panel->txtRequestDate->setText(QStringLiteral("24.12.2026"));
-    panel->txtRequestDate_LostFocus();
+    panel->request_date_left();
     EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 
 TEST_F(JobPanel, InvalidTimeIsReportedAndValidOneRewritten)
 {
     panel->txtRequestTime->setText(QStringLiteral("8:00 pm"));
-    panel->txtRequestTime_LostFocus();
+    panel->request_time_left();
     EXPECT_EQ(panel->txtRequestTime->text(), QStringLiteral("20:00"));
     panel->txtRequestTime->setText(QStringLiteral("25:00"));
-    panel->txtRequestTime_LostFocus();
+    panel->request_time_left();
     const auto &shown = only_message();
     EXPECT_EQ(shown.text, QStringLiteral("The time entered is invalid.  Please enter a valid time."));
     EXPECT_EQ(shown.title, QStringLiteral("Invalid Time"));
@@ -256,10 +256,10 @@ TEST_F(JobPanel, ScaleBoxTakesOnlyDigitsPercentAndPoint)
     EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("12.5%"));
     QTest::keyClick(panel->cboPrintScale->lineEdit(), Qt::Key_Backspace);
     EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("12.5"));
-    panel->cboPrintScale_LostFocus();
+    panel->print_scale_left();
     EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("12.5%"));
     panel->cboPrintScale->setEditText(QStringLiteral("2.5%"));
-    panel->cboPrintScale_LostFocus();
+    panel->print_scale_left();
     EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("5.0%"));
     EXPECT_TRUE(JobDataPanel::scale_key_accepted(QChar(3)));    // Ctrl-C
     EXPECT_TRUE(JobDataPanel::scale_key_accepted(QChar(22)));   // Ctrl-V
@@ -270,10 +270,10 @@ TEST_F(JobPanel, ScaleBoxTakesOnlyDigitsPercentAndPoint)
 TEST_F(JobPanel, ForceSizeOpensTheScreenEvenWhenALoadedJobPutItThere)
 {
     panel->cboPrintScale->setCurrentIndex(0);
-    panel->cboPrintScale_Click(0);
+    panel->print_scale_chosen(0);
     EXPECT_EQ(force_size_shown, 1);
     // Leaving the box keeps "Force Size" as chosen.
-    panel->cboPrintScale_LostFocus();
+    panel->print_scale_left();
     EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("Force Size"));
     // A loaded job's "Force Size" is shown without opening the screen and
     // survives leaving the box; the user's first choice of it opens it.
@@ -281,9 +281,9 @@ TEST_F(JobPanel, ForceSizeOpensTheScreenEvenWhenALoadedJobPutItThere)
     loaded.force_size = true;
     panel->show(loaded);
     EXPECT_EQ(force_size_shown, 1);
-    panel->cboPrintScale_LostFocus();
+    panel->print_scale_left();
     EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("Force Size"));
-    panel->cboPrintScale_Click(0);
+    panel->print_scale_chosen(0);
     EXPECT_EQ(force_size_shown, 2);
 }
 
@@ -295,21 +295,21 @@ TEST_F(JobPanel, SubmitChecksRequiredFieldsThenFiles)
     config.RequesterPrompt = QStringLiteral("&Engineer:");
     apply(config);
     panel->txtRequester->setText(QStringLiteral("   "));
-    panel->cmdSubmitJob_Click();
+    panel->submit_clicked();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("&Engineer: information must be entered!"));
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Attention"));
     panel->txtRequester->setText(QStringLiteral("Ann"));
-    panel->cmdSubmitJob_Click();
+    panel->submit_clicked();
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[1].text, QStringLiteral("&Distribution: information must be entered!"));
     panel->txtDistribution->setText(QStringLiteral("Site"));
-    panel->cmdSubmitJob_Click();
+    panel->submit_clicked();
     ASSERT_EQ(dialogs.shown.size(), 3u);
     EXPECT_EQ(dialogs.shown[2].text, QStringLiteral("No Files Selected to be Submitted!"));
     EXPECT_EQ(submitted, 0);
     files = 2;
-    panel->cmdSubmitJob_Click();
+    panel->submit_clicked();
     EXPECT_EQ(submitted, 1);
     EXPECT_EQ(dialogs.shown.size(), 3u);
 }
@@ -317,13 +317,13 @@ TEST_F(JobPanel, SubmitChecksRequiredFieldsThenFiles)
 TEST_F(JobPanel, CancelledForceSizeGoesBackToTheScaleChosenBefore)
 {
     panel->cboPrintScale->setCurrentIndex(0);
-    panel->cboPrintScale_Click(0);
+    panel->print_scale_chosen(0);
     panel->force_size_cancelled();
     EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("100.0%"));
     panel->cboPrintScale->setCurrentIndex(2);
-    panel->cboPrintScale_Click(2);
+    panel->print_scale_chosen(2);
     panel->cboPrintScale->setCurrentIndex(0);
-    panel->cboPrintScale_Click(0);
+    panel->print_scale_chosen(0);
     panel->force_size_cancelled();
     EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("200.0%"));
     EXPECT_EQ(force_size_shown, 2);
@@ -334,7 +334,7 @@ TEST_F(JobPanel, ScanModeOkSkipsTheFileCheck)
     panel->set_scan_mode(true);
     EXPECT_EQ(panel->cmdSubmitJob->text(), QStringLiteral("&OK"));
     EXPECT_EQ(panel->cmdExit->text(), QStringLiteral("&Cancel"));
-    panel->cmdSubmitJob_Click();
+    panel->submit_clicked();
     EXPECT_EQ(scan_finished, 1);
     EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -349,19 +349,19 @@ TEST_F(JobPanel, PullDownTakesFreeEntriesAndAsksForAGuardedOnesPassword)
     EXPECT_EQ(panel->cboRequester->itemText(2), QStringLiteral("Add Entry"));
     EXPECT_TRUE(panel->txtRequester->isHidden());
     panel->cboRequester->setCurrentIndex(0);
-    panel->cboRequester_Click(0);
+    panel->requester_chosen(0);
     EXPECT_EQ(panel->collect().requester.trimmed(), QStringLiteral("Ann"));
     EXPECT_EQ(panel->collect().requester.size(), 30);
     // A cancelled password keeps the previous entry.
     panel->cboRequester->setCurrentIndex(1);
-    panel->cboRequester_Click(1);
+    panel->requester_chosen(1);
     EXPECT_EQ(panel->cboRequester->currentIndex(), 0);
     EXPECT_EQ(panel->collect().requester.trimmed(), QStringLiteral("Ann"));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Kind::Password);
     dialogs.passwords.push_back(QStringLiteral(" PW "));
     panel->cboRequester->setCurrentIndex(1);
-    panel->cboRequester_Click(1);
+    panel->requester_chosen(1);
     EXPECT_EQ(panel->collect().requester.trimmed(), QStringLiteral("Bob"));
     // The choice is the panel's own, not a hidden box's: whatever that box
     // holds, the job goes out with the entry chosen.

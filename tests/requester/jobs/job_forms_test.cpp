@@ -1,9 +1,9 @@
 // The job forms under the offscreen platform: the size dialog, the copy
 // progress, the save dialog's keys and the recall list's tabs.
 #include "jobs/copy_progress_dialog.h"
-#include "jobs/frm_recall_jb.h"
-#include "jobs/frm_save_job.h"
-#include "jobs/frm_select_paper_size.h"
+#include "jobs/recall_dialog.h"
+#include "jobs/save_job_dialog.h"
+#include "jobs/paper_size_dialog.h"
 #include "widgets/scripted_dialogs.h"
 
 #include <QApplication>
@@ -35,7 +35,7 @@ QApplication &forms_application()
 TEST(SizeDialog, ListsAndDefaultsFollowUnits)
 {
     forms_application();
-    frmSelectPaperSize metric(QStringLiteral("METRIC"));
+    PaperSizeDialog metric(QStringLiteral("METRIC"));
     EXPECT_EQ(metric.windowTitle(), QStringLiteral("Select Conversion Size"));
     EXPECT_EQ(metric.cboWidth->count(), 11);
     EXPECT_EQ(metric.cboWidth->itemText(1), QStringLiteral(" 914mm"));
@@ -44,7 +44,7 @@ TEST(SizeDialog, ListsAndDefaultsFollowUnits)
     EXPECT_EQ(metric.cboLength->currentText(), QStringLiteral("1219mm"));
     EXPECT_EQ(metric.lblFilename->text(), QStringLiteral("plan.cgm"));
 
-    frmSelectPaperSize english(QStringLiteral("english"));
+    PaperSizeDialog english(QStringLiteral("english"));
     EXPECT_EQ(english.cboWidth->count(), 10);
     EXPECT_EQ(english.cboWidth->itemText(9), QStringLiteral(" 8.5\""));
     english.prepare(QStringLiteral("a.ps"), false, SizeAnswer{0, 0, false, false});
@@ -58,7 +58,7 @@ TEST(SizeDialog, ListsAndDefaultsFollowUnits)
 TEST(SizeDialog, UseSizeInImageGreysTheSizes)
 {
     forms_application();
-    frmSelectPaperSize form(QStringLiteral("METRIC"));
+    PaperSizeDialog form(QStringLiteral("METRIC"));
     form.prepare(QStringLiteral("a.pdf"), true, SizeAnswer{0, 0, true, false});
     EXPECT_EQ(form.chkOption->text(), QStringLiteral("Use Size in Image"));
     EXPECT_FALSE(form.cboWidth->isEnabled());
@@ -78,10 +78,10 @@ TEST(SizeDialog, UseSizeInImageGreysTheSizes)
 TEST(SizeDialog, TypedSizesAndSetRemainingReachTheWriter)
 {
     forms_application();
-    frmSelectPaperSize form(QStringLiteral("METRIC"));
+    PaperSizeDialog form(QStringLiteral("METRIC"));
     ScriptedDialogs dialogs;
     dialogs.dialog_actions.push_back([](QDialog &dialog) {
-        auto &size = static_cast<frmSelectPaperSize &>(dialog);
+        auto &size = static_cast<PaperSizeDialog &>(dialog);
         size.cboWidth->setEditText(QStringLiteral(" 600mm"));
         size.cmdSetRemaining->click();
         return size.result();
@@ -121,7 +121,7 @@ TEST(SaveDialog, KeysOutsideTheRuleSoundTheBellAndAddNothing)
 {
     forms_application();
     ScriptedDialogs dialogs;
-    frmSaveJob form(dialogs, QStringLiteral("/srv/recall"), QStringLiteral("KOBEDAMI"));
+    SaveJobDialog form(dialogs, QStringLiteral("/srv/recall"), QStringLiteral("KOBEDAMI"));
     EXPECT_EQ(form.txtJobName->maxLength(), 240 - 16);
     EXPECT_EQ(form.txtJobName->text(), QStringLiteral("KOBEDAMI"));
     form.txtJobName->clear();
@@ -133,12 +133,12 @@ TEST(SaveDialog, KeysOutsideTheRuleSoundTheBellAndAddNothing)
     bool saved = false;
     form.save_job = [&](const QString &, const QString &) { return saved = true; };
     form.txtJobName->setText(QStringLiteral("../x"));
-    form.cmdOK_Click();
+    form.ok_clicked();
     EXPECT_FALSE(saved);
     form.txtJobName->setText(QStringLiteral("  Site Plan 2 "));
     QString job_file;
     form.save_job = [&](const QString &job, const QString &) { job_file = job; return true; };
-    form.cmdOK_Click();
+    form.ok_clicked();
     EXPECT_EQ(job_file, QStringLiteral("/srv/recall/Site Plan 2.JOB"));
     EXPECT_EQ(form.result(), QDialog::Accepted);
 }
@@ -146,9 +146,9 @@ TEST(SaveDialog, KeysOutsideTheRuleSoundTheBellAndAddNothing)
 TEST(RecallForm, TabsFollowTheMode)
 {
     forms_application();
-    RecallJb form;
+    RecallDialog form;
     form.bRecallMode = false;
-    form.Form_Activate();
+    form.refresh_rows();
     EXPECT_EQ(form.tabJobList->currentIndex(), 1);
     EXPECT_EQ(form.tabJobList->tabText(0), QStringLiteral("Recent Job List"));
     form.tabJobList->setCurrentIndex(0);

@@ -1,5 +1,5 @@
 // The recall list's rows and the save dialog's name rule.
-#include "jobs/frm_save_job.h"
+#include "jobs/save_job_dialog.h"
 #include "jobfile/job_file.h"
 #include "jobs/recall_list.h"
 

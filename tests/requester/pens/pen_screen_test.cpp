@@ -1,7 +1,7 @@
 // The pen grid model without a window, and the pen table setup screen with
 // scripted dialogs: units, key rules, Load, Save, OK and Cancel, and pen
 // files that must not change anything.
-#include "pens/frm_pen_table_screen.h"
+#include "pens/pen_table_screen.h"
 #include "pens/pen_file.h"
 #include "pens/pen_table_model.h"
 #include "pens/pen_tables.h"
@@ -89,9 +89,9 @@ protected:
         write("Default.Pen", QByteArray::fromStdString(pen_file_text(pens.table)));
     }
 
-    std::unique_ptr<frmPenTableScreen> screen(bool metric = false)
+    std::unique_ptr<PenTableScreen> screen(bool metric = false)
     {
-        auto s = std::make_unique<frmPenTableScreen>(pens, metric, dialogs);
+        auto s = std::make_unique<PenTableScreen>(pens, metric, dialogs);
         s->open_file = [this](const QString &, const QString &) { return answer; };
         s->save_file = [this](const QString &proposed, const QString &) {
             proposed_ = proposed;
@@ -134,9 +134,9 @@ TEST_F(PenScreen, MetricBorderShowsMillimetresAndTypedValueIsStored)
     QTest::keyClicks(left, QStringLiteral("1x0."));
     EXPECT_EQ(left->text(), QStringLiteral("10 mm"));
     PenTable t = pens.table;
-    s->SavePensToMem(t);
+    s->collect_table(t);
     EXPECT_EQ(t.LeftBorder, 400);
-    EXPECT_TRUE(s->PenInfoChanged());
+    EXPECT_TRUE(s->table_edited());
 }
 
 TEST_F(PenScreen, ResolutionSavedBecomesTheChosenTableAndItsFile)
@@ -145,13 +145,13 @@ TEST_F(PenScreen, ResolutionSavedBecomesTheChosenTableAndItsFile)
     EXPECT_EQ(s->txtBorder[3]->text(), QStringLiteral("1.00\""));
     s->PlotFileDPI->setCurrentIndex(s->PlotFileDPI->findText(QStringLiteral("200 DPI")));
     answer = file("Fine.Pen");
-    ASSERT_TRUE(s->cmdSave_Click());
+    ASSERT_TRUE(s->save_clicked());
     EXPECT_EQ(proposed_, file("Default.Pen"));
     EXPECT_TRUE(read(answer).contains("\r\nPlotFileDPI=200\r\n"));
     EXPECT_EQ(pens.table.PlotFileDPI, 200);
     EXPECT_EQ(pens.chosen, answer);
     EXPECT_EQ(pens.in_use, answer);
-    EXPECT_FALSE(s->PenInfoChanged());
+    EXPECT_FALSE(s->table_edited());
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -160,7 +160,7 @@ TEST_F(PenScreen, TableSavedWithoutThePenExtensionGetsItAndIsAPenFileOfItsFolder
     auto s = screen();
     for (const char *name : {"Thick", "Thick.txt", "Wide.pen"}) {
         answer = file(name);
-        ASSERT_TRUE(s->cmdSave_Click()) << name;
+        ASSERT_TRUE(s->save_clicked()) << name;
         const QString saved = pen_file_save_path(answer);
         EXPECT_EQ(pens.chosen, saved);
         EXPECT_EQ(pens.in_use, saved);
@@ -187,7 +187,7 @@ TEST_F(PenScreen, ChoosingInOneSelectedRowGivesAllSelectedRowsTheItem)
     list->setCurrentIndex(6);
     grid->itemDelegate()->setModelData(list, s->model(), cell);
     PenTable t = pens.table;
-    s->SavePensToMem(t);
+    s->collect_table(t);
     EXPECT_EQ(t.Widths[9], min_pen_width);
     for (int pen : {10, 11, 12})
         EXPECT_EQ(t.Widths[pen], 10) << pen;
@@ -197,9 +197,9 @@ TEST_F(PenScreen, ChoosingInOneSelectedRowGivesAllSelectedRowsTheItem)
 TEST_F(PenScreen, OkAfterAChangeAsksAndCancelKeepsTheScreen)
 {
     auto s = screen();
-    EXPECT_FALSE(s->PenInfoChanged());
+    EXPECT_FALSE(s->table_edited());
     s->model()->set_rows(PenTableModel::WidthColumn, {0}, 10);
-    s->cmdOK_Click();
+    s->ok_clicked();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("The Pen Information has changed. Save it?"));
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Data Changed"));
@@ -208,9 +208,9 @@ TEST_F(PenScreen, OkAfterAChangeAsksAndCancelKeepsTheScreen)
 
     // Yes with a cancelled save dialog still keeps the screen; No closes.
     dialogs.answers = {Answer::Yes, Answer::No};
-    s->cmdOK_Click();
+    s->ok_clicked();
     EXPECT_EQ(s->result(), QDialog::Rejected);
-    s->cmdOK_Click();
+    s->ok_clicked();
     EXPECT_EQ(s->result(), QDialog::Accepted);
     EXPECT_EQ(pens.table.Widths[0], min_pen_width);
 }
@@ -242,7 +242,7 @@ TEST_F(PenScreen, BadPenFilesChangeNothing)
         SCOPED_TRACE(c.name);
         dialogs.shown.clear();
         answer = file(c.name);
-        s->cmdLoad_Click();
+        s->load_clicked();
         EXPECT_EQ(pens.chosen, chosen);
         EXPECT_EQ(pens.in_use, chosen);
         EXPECT_EQ(pens.table.LeftBorder, before.LeftBorder);
@@ -265,22 +265,22 @@ TEST_F(PenScreen, LoadTakesAGoodFileAndAFailedSaveIsTold)
     pens.opaque_pens = {2};
     auto s = screen();
     answer = file("Other.Pen");
-    s->cmdLoad_Click();
+    s->load_clicked();
     EXPECT_EQ(pens.chosen, answer);
     EXPECT_EQ(pens.table.Widths[9], 44);
     EXPECT_EQ(pens.table.Patterns[2], opaque_pattern);
     EXPECT_TRUE(s->CheckSumOn->isChecked());
     EXPECT_EQ(s->model()->data(s->model()->index(9, 1), Qt::EditRole).toInt(), 40);
-    EXPECT_FALSE(s->PenInfoChanged());
+    EXPECT_FALSE(s->table_edited());
 
     answer = file("no such folder/New.Pen");
-    EXPECT_FALSE(s->cmdSave_Click());
+    EXPECT_FALSE(s->save_clicked());
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(dialogs.shown[0].text.startsWith(QStringLiteral("The pen file could not be written:")));
     EXPECT_EQ(pens.chosen, file("Other.Pen"));
     // The opaque pen goes out as the opaque name, and comes back opaque.
     answer = file("Again.Pen");
-    ASSERT_TRUE(s->cmdSave_Click());
+    ASSERT_TRUE(s->save_clicked());
     EXPECT_TRUE(read(answer).contains("\r\nPen2Pattern=16 - Opaque\r\n"));
 }
 

@@ -2,7 +2,7 @@
 // Settings folder, units, placement and margins, limits, key rules, Save As
 // and Delete, and scheme files that must not change anything.
 #include "schemes/force_size_settings.h"
-#include "schemes/frm_force_size.h"
+#include "schemes/force_size_screen.h"
 
 #include "widgets/scripted_dialogs.h"
 
@@ -44,7 +44,7 @@ QByteArray scheme_lines(const char *roll, const char *length, const char *scale,
     return out;
 }
 
-class ForceSizeScreen : public testing::Test {
+class ForceSizeScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -61,9 +61,9 @@ protected:
         f.write(bytes);
     }
 
-    std::unique_ptr<frmForceSize> screen(const char *units)
+    std::unique_ptr<ForceSizeScreen> screen(const char *units)
     {
-        return std::make_unique<frmForceSize>(settings, QString::fromLatin1(units), dialogs);
+        return std::make_unique<ForceSizeScreen>(settings, QString::fromLatin1(units), dialogs);
     }
 
     static QStringList names(QComboBox *box)
@@ -74,12 +74,12 @@ protected:
         return out;
     }
 
-    void choose(frmForceSize &s, const char *name)
+    void choose(ForceSizeScreen &s, const char *name)
     {
         const int i = s.cboSettings->findText(QString::fromLatin1(name));
         ASSERT_GE(i, 0) << name;
         s.cboSettings->setCurrentIndex(i);
-        s.cboSettings_Click(i);
+        s.scheme_chosen(i);
     }
 
     QTemporaryDir site;
@@ -89,7 +89,7 @@ protected:
     const char *upper_left_inch[4] = {"1.00\"", "0.00\"", "0.00\"", "2.50\""};
 };
 
-TEST_F(ForceSizeScreen, DefaultsInEitherUnitAndTheFolderMadeWhenMissing)
+TEST_F(ForceSizeScreenTest, DefaultsInEitherUnitAndTheFolderMadeWhenMissing)
 {
     auto m = screen("METRIC");
     EXPECT_TRUE(QDir(settings).exists());
@@ -112,7 +112,7 @@ TEST_F(ForceSizeScreen, DefaultsInEitherUnitAndTheFolderMadeWhenMissing)
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST_F(ForceSizeScreen, SettingsFolderThatCannotBeMadeIsTold)
+TEST_F(ForceSizeScreenTest, SettingsFolderThatCannotBeMadeIsTold)
 {
     QFile blocker(settings);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -123,7 +123,7 @@ TEST_F(ForceSizeScreen, SettingsFolderThatCannotBeMadeIsTold)
     EXPECT_EQ(s->cboSettings->count(), 0);
 }
 
-TEST_F(ForceSizeScreen, DefaultIsListedFirstAndLoadedWithItsPlacementAndMargins)
+TEST_F(ForceSizeScreenTest, DefaultIsListedFirstAndLoadedWithItsPlacementAndMargins)
 {
     write("A0 Sheet.Set", scheme_lines("841 mm", "1189 mm", "100.0%", 3, zero_mm));
     write("default.set", scheme_lines("36.0\"", "60.00\"", "50.0%", 1, upper_left_inch));
@@ -162,7 +162,7 @@ TEST_F(ForceSizeScreen, DefaultIsListedFirstAndLoadedWithItsPlacementAndMargins)
 // The run's values start without a window exactly where the screen starts,
 // so that a force-sized job written before the screen ever opened goes out
 // with what the screen would have shown.
-TEST_F(ForceSizeScreen, RunValuesStartWhereTheScreenStarts)
+TEST_F(ForceSizeScreenTest, RunValuesStartWhereTheScreenStarts)
 {
     for (const char *units : {"ENGLISH", "METRIC", "Metric", "other"}) {
         ForceSizeSettings values(settings, QString::fromLatin1(units));
@@ -178,7 +178,7 @@ TEST_F(ForceSizeScreen, RunValuesStartWhereTheScreenStarts)
     EXPECT_EQ(metric.scheme(), metric.defaults());
 }
 
-TEST_F(ForceSizeScreen, BrokenSchemeFilesAreToldAndChangeNothing)
+TEST_F(ForceSizeScreenTest, BrokenSchemeFilesAreToldAndChangeNothing)
 {
     write("Short.Set", "36.0\"\r\n48.00\"\r\n");
     write("Binary.Set", QByteArray("\0\xff\xfe\r\n\"", 6).repeated(40));
@@ -196,7 +196,7 @@ TEST_F(ForceSizeScreen, BrokenSchemeFilesAreToldAndChangeNothing)
     EXPECT_EQ(s->cboSettings->findText(QStringLiteral("Folder")), -1);
 }
 
-TEST_F(ForceSizeScreen, PlacementRulesAndAChangeEmptiesTheSchemeName)
+TEST_F(ForceSizeScreenTest, PlacementRulesAndAChangeEmptiesTheSchemeName)
 {
     write("Plan.Set", scheme_lines("36.0\"", "48.00\"", "Scale to Fit", 3, upper_left_inch));
     auto s = screen("ENGLISH");
@@ -211,7 +211,7 @@ TEST_F(ForceSizeScreen, PlacementRulesAndAChangeEmptiesTheSchemeName)
     EXPECT_TRUE(s->txtMargin[MarginLeft]->isEnabled());
 }
 
-TEST_F(ForceSizeScreen, LimitsWhenLeavingAField)
+TEST_F(ForceSizeScreenTest, LimitsWhenLeavingAField)
 {
     auto e = screen("ENGLISH");
     struct Case {
@@ -220,31 +220,31 @@ TEST_F(ForceSizeScreen, LimitsWhenLeavingAField)
     } lengths[] = {{"1000", "600.00\""}, {"0", "0.04\""}, {"12.5", "12.50\""}};
     for (const Case &c : lengths) {
         e->txtLength->setText(QString::fromLatin1(c.typed));
-        e->txtLength_LostFocus();
+        e->length_left_box();
         EXPECT_EQ(e->txtLength->text(), QString::fromLatin1(c.shown));
     }
     auto m = screen("METRIC");
     m->txtLength->setText(QStringLiteral("99999 mm"));
-    m->txtLength_LostFocus();
+    m->length_left_box();
     EXPECT_EQ(m->txtLength->text(), QStringLiteral("15240 mm"));
 
     const Case scales[] = {{"2", "5.0%"}, {"4000%", "3600.0%"}, {"7", "7.0%"}, {"Scale to Fit", "Scale to Fit"}};
     for (const Case &c : scales) {
         e->EnlargeReduce->setEditText(QString::fromLatin1(c.typed));
-        e->EnlargeReduce_LostFocus();
+        e->enlargement_left_box();
         EXPECT_EQ(e->EnlargeReduce->currentText(), QString::fromLatin1(c.shown));
     }
     // Margins across the sheet stop at the roll width, along it at the length.
     e->IPUpperLeft->click();
     e->txtMargin[MarginLeft]->setText(QStringLiteral("50"));
-    e->txtMargin_LostFocus(MarginLeft);
+    e->margin_left_box(MarginLeft);
     EXPECT_EQ(e->txtMargin[MarginLeft]->text(), QStringLiteral("36.00\""));
     e->txtMargin[MarginTop]->setText(QStringLiteral("700"));
-    e->txtMargin_LostFocus(MarginTop);
+    e->margin_left_box(MarginTop);
     EXPECT_EQ(e->txtMargin[MarginTop]->text(), QStringLiteral("12.50\""));
 }
 
-TEST_F(ForceSizeScreen, KeysInMeasurementsAndTheEnlargement)
+TEST_F(ForceSizeScreenTest, KeysInMeasurementsAndTheEnlargement)
 {
     auto e = screen("ENGLISH");
     e->txtLength->selectAll();
@@ -259,12 +259,12 @@ TEST_F(ForceSizeScreen, KeysInMeasurementsAndTheEnlargement)
     EXPECT_EQ(e->EnlargeReduce->currentText(), QStringLiteral("75%"));
 }
 
-TEST_F(ForceSizeScreen, SaveAsProposesTheLastSchemeAndWritesTwelveLines)
+TEST_F(ForceSizeScreenTest, SaveAsProposesTheLastSchemeAndWritesTwelveLines)
 {
     write("Plan.Set", scheme_lines("36.0\"", "48.00\"", "Scale to Fit", 3, upper_left_inch));
     auto s = screen("ENGLISH");
     s->txtLength->setText(QStringLiteral("20.00\""));
-    s->SettingsChanged();
+    s->scheme_edited();
     dialogs.dialog_actions.push_back([](QDialog &d) {
         auto *name = d.findChild<QLineEdit *>(QStringLiteral("txtName"));
         EXPECT_EQ(name->text(), QStringLiteral("Plan"));
@@ -274,7 +274,7 @@ TEST_F(ForceSizeScreen, SaveAsProposesTheLastSchemeAndWritesTwelveLines)
         QTest::keyClicks(name, QStringLiteral(" B/2"));
         return int(QDialog::Accepted);
     });
-    s->cmdSaveAs_Click();
+    s->save_as_clicked();
     EXPECT_EQ(dialogs.shown.back().title, QStringLiteral("Save Settings"));
     QFile saved(QDir(settings).filePath(QStringLiteral("Plan B2.Set")));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -284,16 +284,16 @@ TEST_F(ForceSizeScreen, SaveAsProposesTheLastSchemeAndWritesTwelveLines)
     EXPECT_EQ(s->cboSettings->currentText(), QStringLiteral("Plan B2"));
 
     // A cancelled name dialog writes nothing.
-    s->cmdSaveAs_Click();
+    s->save_as_clicked();
     EXPECT_EQ(QDir(settings).entryList(QDir::Files).size(), 2);
 }
 
-TEST_F(ForceSizeScreen, DeleteRefusesDefaultAndAsksForOthers)
+TEST_F(ForceSizeScreenTest, DeleteRefusesDefaultAndAsksForOthers)
 {
     write("DEFAULT.SET", scheme_lines("36.0\"", "48.00\"", "Scale to Fit", 3, upper_left_inch));
     write("Old.Set", scheme_lines("36.0\"", "30.00\"", "Scale to Fit", 3, upper_left_inch));
     auto s = screen("ENGLISH");
-    s->cmdDelete_Click();
+    s->delete_clicked();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("You can not delete the DEFAULT setting.\rIf you want to change "
                                                     "the DEFAULT vaules,\ruse Save As to replace the settings."));
@@ -301,12 +301,12 @@ TEST_F(ForceSizeScreen, DeleteRefusesDefaultAndAsksForOthers)
     EXPECT_EQ(dialogs.shown[0].icon, Icon::Exclamation);
 
     choose(*s, "Old");
-    s->cmdDelete_Click();  // No: kept
+    s->delete_clicked();  // No: kept
     EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("Are you sure you want to remove the setting: OLD?"));
     EXPECT_EQ(dialogs.shown.back().buttons, Buttons::YesNo);
     EXPECT_EQ(s->cboSettings->count(), 2);
     dialogs.answers = {Answer::Yes};
-    s->cmdDelete_Click();
+    s->delete_clicked();
     EXPECT_EQ(names(s->cboSettings), QStringList{"DEFAULT"});
     EXPECT_EQ(s->cboSettings->currentText(), QStringLiteral("DEFAULT"));
     EXPECT_FALSE(QFile::exists(QDir(settings).filePath(QStringLiteral("Old.Set"))));

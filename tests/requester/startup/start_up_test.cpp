@@ -1,6 +1,6 @@
 // Start-up: the usage message, the splash, and building the main window.
 #include "startup/app_context.h"
-#include "startup/frm_splash.h"
+#include "startup/splash_screen.h"
 #include "startup/start_up.h"
 #include "config/cipher.h"
 #include "widgets/scripted_dialogs.h"
@@ -137,7 +137,7 @@ TEST_F(StartUpSite, ScanModeHasNoSplash)
 TEST(SplashWindow, CaptionsAndAnyKeyUnloadsIt)
 {
     application();
-    QPointer<frmSplash> splash = new frmSplash;
+    QPointer<SplashScreen> splash = new SplashScreen;
     auto text = [&](const char *name) { return splash->findChild<QLabel *>(QLatin1String(name))->text(); };
     EXPECT_EQ(text("pnlAppTitle"), QStringLiteral("Trevalon 97"));
     EXPECT_EQ(text("lblPlatform"), QStringLiteral("Windows NT"));

@@ -7,7 +7,7 @@
 
 #include "tests/tools/convert/convert_fixtures.h"
 #include "tools/convert/band_reader.h"
-#include "tools/convert/failure.h"
+#include "tools/convert/program/failure.h"
 
 namespace {
 
@@ -116,10 +116,11 @@ TEST(BandReader, RefusesWhatCannotBeAnImage)
              return h;
          }()},
     };
-    convert::set_program_name("band_reader_test");
     for (const auto& [says, bytes] : cases) {
         write_bytes(scratch / "bad.tlc", bytes);
-        EXPECT_EXIT(convert::Tlc_Band_Reader((scratch / "bad.tlc").c_str()), ::testing::ExitedWithCode(1), says);
+        // Reported to the caller, never an end of the process.
+        EXPECT_THAT(failure_of([&] { convert::Tlc_Band_Reader reader((scratch / "bad.tlc").c_str()); }),
+                    ::testing::HasSubstr(says));
     }
 }
 

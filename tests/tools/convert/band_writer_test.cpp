@@ -10,7 +10,7 @@
 
 #include "tests/tools/convert/convert_fixtures.h"
 #include "tools/convert/band_writer.h"
-#include "tools/convert/failure.h"
+#include "tools/convert/program/failure.h"
 #include "tools/convert/page_names.h"
 #include "viewer/engine/tlc_store.h"
 
@@ -169,23 +169,23 @@ TEST(MiniviewFactor, HalvesUntilTheLongerSideFits)
 TEST_F(BandWriter, AnImageThatEndsEarlyLeavesNoFile)
 {
     const std::string path = (folder_ / "short.tlc").string();
-    EXPECT_EXIT(
-        {
-            convert::install_failure_handlers();
-            convert::Tlc_Band_Writer writer(path, {600, 600, 200, 100});
-            std::vector<std::uint8_t> line(writer.line_bytes(), 0xFF);
-            writer.put_lines(line.data(), 1, line.size());
-            writer.finish();
-        },
-        ::testing::ExitedWithCode(convert::status_failure), "ended after 1 of its 600 lines");
+    EXPECT_THAT(convert_test::failure_of([&] {
+                    convert::Tlc_Band_Writer writer(path, {600, 600, 200, 100});
+                    std::vector<std::uint8_t> line(writer.line_bytes(), 0xFF);
+                    writer.put_lines(line.data(), 1, line.size());
+                    writer.finish();
+                }),
+                ::testing::HasSubstr("ended after 1 of its 600 lines"));
     EXPECT_TRUE(fs::is_empty(folder_));
 }
 
 TEST_F(BandWriter, RefusesImagesBeyondTheLimits)
 {
     const std::string path = (folder_ / "huge.tlc").string();
-    EXPECT_EXIT(convert::Tlc_Band_Writer(path, {1000000, 1000000, 200, 0}), ::testing::ExitedWithCode(1), "wider");
-    EXPECT_EXIT(convert::Tlc_Band_Writer(path, {0, 10, 200, 0}), ::testing::ExitedWithCode(1), "empty");
+    EXPECT_THAT(convert_test::failure_of([&] { convert::Tlc_Band_Writer writer(path, {1000000, 1000000, 200, 0}); }),
+                ::testing::HasSubstr("wider"));
+    EXPECT_THAT(convert_test::failure_of([&] { convert::Tlc_Band_Writer writer(path, {0, 10, 200, 0}); }),
+                ::testing::HasSubstr("empty"));
     EXPECT_TRUE(fs::is_empty(folder_));
 }
 

@@ -9,7 +9,10 @@
 #include <tiffio.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "tools/convert/status.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -81,6 +84,19 @@ inline void write_bytes(const fs::path& path, const std::string& bytes)
 }
 
 // A scratch folder per test, removed afterwards.
+// The message of the convert::Failure that `work` throws; empty when it
+// throws none.
+template <typename Work>
+std::string failure_of(Work work)
+{
+    try {
+        work();
+    } catch (const convert::Failure& failure) {
+        return failure.what();
+    }
+    return {};
+}
+
 struct Scratch {
     fs::path folder;
     explicit Scratch(const std::string& name)

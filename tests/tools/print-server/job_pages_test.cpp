@@ -224,6 +224,53 @@ TEST(JobPages, JobFileFieldsReachThePrintedPage)
     EXPECT_NE(site.log_lines()[0].find("\"paper_in\":24"), std::string::npos) << site.log_lines()[0];
 }
 
+// A plot with the job's pen file, through the real vector2tlc: pen 1 is
+// 1 mm wide in the pen file (the converter's default is 0.35 mm), drawn at
+// the record's resolution.
+TEST(JobPages, PlotsAreDrawnWithTheJobsPensAtItsResolution)
+{
+    std::string pens = "[PenSettings]\r\n";
+    for (int n = 0; n < 256; ++n)
+        pens += "Pen" + std::to_string(n) + "Width=" + (n == 1 ? "40" : "14") + "\r\nPen" + std::to_string(n) +
+                "Pattern=Solid\r\n";
+    pens += "\r\n[Miscellaneous]\r\nPlotFileDPI=300\r\nForcePens=0\r\nUseColors=0\r\nRevertToUnattend=0\r\n"
+            "NumOfCopies=1\r\n\r\n[Borders]\r\nLeftBorder=0\r\nRightBorder=0\r\nTopBorder=0\r\nBottomBorder=0\r\n"
+            "\r\n[Calcomp]\r\nChecksum=Off\r\nSyncChar=0\r\nEndOfMsg=0\r\nStepsPerInch=0\r\n";
+    const struct {
+        const char* job;
+        bool with_pens;
+        int dpi;
+        int page_width;
+        int line_rows;  // the line's thickness in pixels
+    } cases[] = {
+        {"DEFPENS", false, 200, 7200, 3},   // 0.35 mm at 200 dpi
+        {"JOBPENS", true, 200, 7200, 8},    // 1 mm at 200 dpi
+        {"FINEPENS", true, 400, 14400, 16}, // 1 mm at the record's 400 dpi, not the pen file's 300
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        Spool_Site site(std::string("job_pens_") + c.job);
+        fs::create_directories(site.job(c.job));
+        write_bytes(site.job(c.job) / "plan.plt", "IN;SP1;PU400,400;PD4400,400;PU;");
+        const int dpi = c.dpi;
+        site.make_job(c.job, {{"plan.plt", "V"}}, true, 1, "", [dpi](sendix::JobRecord& r) { r.PlotFileDPI = dpi; });
+        if (c.with_pens)
+            write_bytes(site.job(c.job) / (std::string(c.job) + ".PEN"), pens);
+        const fs::path bin = fs::path(VECTOR2TLC_PROGRAM).parent_path();
+        const Run_Result r = run(server, {"--config", (site.scratch / "Sendix.ini").string(), "--once"},
+                                 site.scratch.folder, {}, {{"PATH", bin.string() + ":/usr/bin:/bin"}});
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(Spool_Site::names(site.printed()), std::vector<std::string>{c.job}) << r.err;
+        const Bitmap page = read_page(site.output() / c.job / "01-plan.plt.pdf", site.scratch.folder);
+        EXPECT_EQ(page.width, c.page_width);
+        // The line's thickness down the middle of its length.
+        int rows = 0;
+        for (std::int32_t y = 0; y < page.height; ++y)
+            rows += page.ink(page.width > 1000 ? c.dpi * 2 : 0, y);
+        EXPECT_NEAR(rows, c.line_rows, 1);
+    }
+}
+
 TEST(JobPages, RefusesSheetsThePrinterCannotTake)
 {
     Scratch scratch("job_pages_refused");
@@ -320,6 +367,12 @@ TEST(JobPages, PenFileBecomesConverterOptionsAtTheRecordsResolution)
     EXPECT_EQ(after("-B"), "1,.25,0,0");
     EXPECT_EQ(after("-C"), "0,2,3,1000");
     EXPECT_EQ(spoold::pen_arguments_of(pen, 0)[std::find(words.begin(), words.end(), "-d") - words.begin() + 1], "400");
+    // The site's AddHpglCmd goes with the pens, after the resolution.
+    const std::vector<std::string> extra = spoold::pen_arguments_of(pen, 200, "-H RO90;");
+    const auto d = std::find(extra.begin(), extra.end(), "-d");
+    ASSERT_TRUE(d != extra.end() && extra.end() - d > 3);
+    EXPECT_EQ(*(d + 2), "-H");
+    EXPECT_EQ(*(d + 3), "RO90;");
     EXPECT_TRUE(spoold::pen_arguments_of("pens\r\n", 200).empty());
     EXPECT_TRUE(spoold::pen_arguments_of("[PENSETTINGS]\r\n", 200).empty());
 }

@@ -15,7 +15,7 @@
 #include "jobfile/job_file.h"
 #include "tests/tools/convert/convert_fixtures.h"
 #include "tools/convert/band_writer.h"
-#include "tools/convert/failure.h"
+#include "tools/convert/program/failure.h"
 
 namespace spool_test {
 

@@ -8,7 +8,7 @@
 
 #include "tests/tools/convert/convert_fixtures.h"
 #include "tools/convert/band_writer.h"
-#include "tools/convert/failure.h"
+#include "tools/convert/program/failure.h"
 
 namespace {
 
@@ -43,20 +43,27 @@ protected:
     }
 };
 
-// The PDF's own cross-reference table: every object where it says, and the
-// image named as a G4 stream.
+// The PDF's own cross-reference table: every object where it says, the
+// image named as a G4 stream, and the stream as long as its length object says.
 void check_pdf_structure(const std::string& pdf)
 {
     const std::size_t startxref = pdf.rfind("startxref\n");
     ASSERT_NE(startxref, std::string::npos);
     const std::size_t xref = std::strtoull(pdf.c_str() + startxref + 10, nullptr, 10);
-    ASSERT_EQ(pdf.compare(xref, 9, "xref\n0 6\n"), 0);
-    for (int object = 1; object <= 5; ++object) {
+    ASSERT_EQ(pdf.compare(xref, 9, "xref\n0 7\n"), 0);
+    for (int object = 1; object <= 6; ++object) {
         const std::size_t offset = std::strtoull(pdf.c_str() + xref + 9 + 20 * object, nullptr, 10);
         const std::string head = std::to_string(object) + " 0 obj";
         EXPECT_EQ(pdf.compare(offset, head.size(), head), 0) << "object " << object;
     }
     EXPECT_NE(pdf.find("/Filter /CCITTFaxDecode /DecodeParms << /K -1"), std::string::npos);
+    const std::size_t stream = pdf.find("/Length 6 0 R >>\nstream\n");
+    const std::size_t length_object = pdf.rfind("6 0 obj\n");
+    ASSERT_NE(stream, std::string::npos);
+    ASSERT_NE(length_object, std::string::npos);
+    const std::size_t start = stream + 24;
+    const std::size_t length = std::strtoull(pdf.c_str() + length_object + 8, nullptr, 10);
+    EXPECT_EQ(pdf.compare(start + length, 18, "\nendstream\nendobj\n"), 0);
 }
 
 TEST_F(Tlc2Rast, EveryFormatGivesBackTheDrawing)

@@ -91,6 +91,10 @@ TEST(HpglRaster, StatedPlotSizeKeepsWhatTheFrameHolds)
          1355, 990, false, 1354, 0},
         {"the same sheet stated the other way", "PS10840,7920;IN;IP0,0,10840,7920;SC0,100,0,100;PA100,0;PD100,100;",
          1355, 990, false, 1354, 0},
+        // RO turns the axes, not the sheet: a frame round the turned page
+        // lies on the same landscape sheet.
+        {"turned by RO", "PS11440,7700;IN;RO90;IP0,0,7700,11440;SC0,100,0,100;PA0,0;PD100,0,100,100,0,100,0,0;", 1430,
+         963, false, 0, 0},
         // P1-P2 framing more than PS states: what they frame stays.
         {"frame beyond the stated size", "PS4000,2000;IN;IP0,0,8000,4000;SC0,10,0,10;PA0,0;PD10,10;", 1000, 500,
          false, 999, 0},
@@ -299,6 +303,12 @@ TEST(HpglRaster, LabelsDrawWithinTheirCellsAndAreBounded)
     ASSERT_TRUE(label.outcome.ok) << label.outcome.problem;
     EXPECT_EQ(label.page.height, 101);
     EXPECT_GT(label.page.ink(), 300);
+    // LO 11 to 19 set the label half a character away from the pen: a dot
+    // at the pen stands that far left of and below LO11's label.
+    const Rendered plain_origin = render("IN;SI0.5,1;PA0,0;PD;PU;LO1;LBI\x03", pens_of_width(4));
+    const Rendered offset_origin = render("IN;SI0.5,1;PA0,0;PD;PU;LO11;LBI\x03", pens_of_width(4));
+    EXPECT_EQ(offset_origin.page.width - plain_origin.page.width, 25) << offset_origin.page.picture();
+    EXPECT_EQ(offset_origin.page.height - plain_origin.page.height, 50);
     const Rendered other_terminator = render("IN;DT@;SI0.5,1;PA0,0;LBHI@", pens_of_width(4));
     EXPECT_EQ(other_terminator.page.bits, label.page.bits);
     // A label that never ends is cut, not followed to the end of memory.

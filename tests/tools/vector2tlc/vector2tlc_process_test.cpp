@@ -189,6 +189,21 @@ TEST_F(Vector2TlcProgram, APageThatCutsTheDrawingIsReported)
     EXPECT_EQ(whole.err, "");
 }
 
+TEST_F(Vector2TlcProgram, AMissingOutlineFontIsNamedAndItsLabelsStillDrawn)
+{
+    // A font configuration that knows no fonts at all.
+    const fs::path config = folder_ / "fonts.conf";
+    write_bytes(config, "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+    const fs::path source = folder_ / "label.plt";
+    write_bytes(source, "IN;SP1;SD2,1,4,12,6,3,7,4148;PA0,0;LBLabel\x03");
+    const fs::path output = folder_ / "label.tlc";
+    const Run_Result r = convert_test::run(VECTOR2TLC_TOOL, {"-o", output.string(), source.string()}, folder_, {},
+                                           {{"FONTCONFIG_FILE", config.string()}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Liberation Sans Bold (fonts-liberation) is not installed"), std::string::npos) << r.err;
+    EXPECT_GT(header_of(output).width, 0);
+}
+
 TEST_F(Vector2TlcProgram, OutputThatIsTheSourceIsRefused)
 {
     const fs::path source = folder_ / "same.plt";

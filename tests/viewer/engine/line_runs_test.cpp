@@ -90,6 +90,39 @@ TEST(CombineLines, OrAndXorCutRunsAtEveryBoundaryAndJoinEqualNeighbours)
     }
 }
 
+// Dense lines (a dithered scan) are combined as bits: the same pixels and
+// the fewest runs as the merge, at every width around the word boundaries,
+// for noise, sparse lines and a dense line with a sparse one.
+TEST(CombineLines, DenseLinesGiveThePixelsAndRunsOfThePlainCombination)
+{
+    std::mt19937 random(5);
+    for (const std::size_t width : {47u, 63u, 64u, 65u, 127u, 128u, 129u, 512u, 1000u, 2048u, 4095u, 4096u, 5000u}) {
+        for (const int density : {2, 3, 40}) {
+            Pixels a(width), b(width);
+            for (std::size_t i = 0; i < width; ++i) {
+                a[i] = static_cast<int>(random() % 2);
+                b[i] = random() % static_cast<unsigned>(density) == 0 ? 1 : 0;
+            }
+            // The last pixel inked, then clear, in turn: the line's end.
+            a[width - 1] = density % 2;
+            Pixels want_or(width), want_xor(width);
+            for (std::size_t i = 0; i < width; ++i) {
+                want_or[i] = a[i] | b[i];
+                want_xor[i] = a[i] ^ b[i];
+            }
+            Held_Line la = Held_Line::from_pixels(a), lb = Held_Line::from_pixels(b), result(width);
+            or_line(result.runs, la.runs, lb.runs);
+            EXPECT_EQ(result.pixels(), want_or) << width << " " << density;
+            EXPECT_EQ(result.runs.count, Held_Line::from_pixels(want_or).runs.count) << width;
+            expect_well_formed(result.runs, static_cast<std::uint32_t>(width));
+            xor_line(result.runs, la.runs, lb.runs);
+            EXPECT_EQ(result.pixels(), want_xor) << width << " " << density;
+            EXPECT_EQ(result.runs.count, Held_Line::from_pixels(want_xor).runs.count) << width;
+            expect_well_formed(result.runs, static_cast<std::uint32_t>(width));
+        }
+    }
+}
+
 TEST(CombineLinesDeathTest, LinesOfDifferentWidthsEndTheProgram)
 {
     Held_Line a = Held_Line::from_pixels(pixels_of("..##"));

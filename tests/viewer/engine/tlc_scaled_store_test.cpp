@@ -201,3 +201,74 @@ TEST_F(ScaledStoreTest, ReadingBackATileDoesNotDisturbTheTilesWrittenAfterIt)
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+using namespace testing_images;
+
+// Noise like a dithered scan (the longest codes) over part of the image, and
+// lines over the rest.
+Drawing noisy_drawing(std::int32_t width, std::int32_t height)
+{
+    Drawing drawing = sparse_drawing(width, height, 4);
+    std::mt19937 random(11);
+    for (std::int32_t y = 0; y < height / 2; ++y)
+        for (std::int32_t x = 0; x < width; ++x)
+            if (random() % 3 == 0)
+                drawing.box(x, y, x + 1, y + 1);
+    return drawing;
+}
+
+TEST(ScaledStoreBatch, TilesComputedTogetherOnThreadsEqualTilesComputedOneByOne)
+{
+    Temp_Path source_path("batch-source");
+    write_tlc(noisy_drawing(2300, 1700), source_path.path);
+    // Reductions, one piece a tile, and an enlargement whose pieces span tiles.
+    for (const std::int32_t piece : {76, 150, 512, 700}) {
+        for (const int threads : {1, 4}) {
+            Open_Image one_image(source_path.path);
+            Open_Image batch_image(source_path.path);
+            Tlc_Scaled_Store one(&one_image.store, piece, piece);
+            Tlc_Scaled_Store batch(&batch_image.store, piece, piece);
+            ASSERT_EQ(one.set_up(), 0);
+            ASSERT_EQ(batch.set_up(), 0);
+            Temp_Path one_temp("batch-one"), batch_temp("batch-many");
+            ASSERT_EQ(one.open_temp(one_temp.path.c_str()), 0);
+            ASSERT_EQ(batch.open_temp(batch_temp.path.c_str()), 0);
+            std::vector<Tlc_Scaled_Store::Tile_Index> all;
+            for (std::int32_t r = 0; r < batch.tiles_down; ++r)
+                for (std::int32_t c = 0; c < batch.tiles_across; ++c)
+                    all.push_back({c, r});
+            // A tile named twice and one outside the grid change nothing.
+            all.push_back({0, 0});
+            all.push_back({batch.tiles_across, 0});
+            ASSERT_EQ(batch.compute_tiles(all, threads), 0);
+            std::vector<std::uint8_t> a(one.tile_bytes), b(batch.tile_bytes);
+            for (std::int32_t r = 0; r < batch.tiles_down; ++r) {
+                for (std::int32_t c = 0; c < batch.tiles_across; ++c) {
+                    ASSERT_TRUE(batch.holds(c, r)) << piece << " " << c << "," << r;
+                    ASSERT_EQ(one.read_tile(a.data(), c, r), 0);
+                    ASSERT_EQ(batch.read_tile(b.data(), c, r), 0);
+                    ASSERT_EQ(a, b) << "piece " << piece << ", " << threads << " threads, tile " << c << "," << r;
+                }
+            }
+        }
+    }
+}
+
+TEST(ScaledStoreBatch, WithoutATempFileNothingIsComputedAhead)
+{
+    Temp_Path source_path("batch-source");
+    write_tlc(sparse_drawing(1300, 900, 3), source_path.path);
+    Open_Image image(source_path.path);
+    Tlc_Scaled_Store scaled(&image.store, 200, 200);
+    ASSERT_EQ(scaled.set_up(), 0);
+    ASSERT_EQ(scaled.open_temp(nullptr), 0);
+    const Tlc_Scaled_Store::Tile_Index tile{0, 0};
+    EXPECT_EQ(scaled.compute_tiles({&tile, 1}, 4), 0);
+    EXPECT_FALSE(scaled.holds(0, 0));
+}
+
+}  // namespace
+}  // namespace engine

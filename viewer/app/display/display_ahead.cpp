@@ -4,6 +4,7 @@
 // step paints at once. It never displaces an image the user zoomed away from.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "viewer/app/display/display_maths.h"
 #include "viewer/app/display/image_display.h"
@@ -84,12 +85,17 @@ std::int32_t Image_Display::ahead_step()
     std::int32_t column = 0, row = 0;
     if (!next_ahead_tile(plan, &column, &row))
         return 0;
-    if (!ahead_buffer_)
-        ahead_buffer_ = support::make_guarded_array<std::uint8_t>(kept_->tile_bytes, "Ahead tile buffer");
-    if (!ahead_buffer_)
-        return 0;
-    // Computing the tile stores it in the temp file; the pixels are not needed now.
-    if (kept_->read_tile(ahead_buffer_.get(), column, row) != 0 || kept_->location(column, row).length == 0) {
+    // A step computes as many missing tiles as there are work threads,
+    // together: no longer than one tile alone takes.
+    std::vector<engine::Tlc_Scaled_Store::Tile_Index> batch;
+    const std::size_t wanted = static_cast<std::size_t>(work_threads());
+    for (std::int32_t r = row; r <= std::min(plan.last_row, kept_->tiles_down - 1) && batch.size() < wanted; ++r)
+        for (std::int32_t c = r == row ? column : plan.first_column;
+             c <= std::min(plan.last_column, kept_->tiles_across - 1) && batch.size() < wanted; ++c)
+            if (!kept_->holds(c, r))
+                batch.push_back({c, r});
+    // The tiles go to the temp file; the pixels are not needed now.
+    if (kept_->compute_tiles(batch, work_threads()) != 0 || !kept_->holds(column, row)) {
         // A tile that cannot be stored would be tried for ever: give up on
         // this zoom.
         drop_kept();

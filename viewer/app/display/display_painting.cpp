@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "viewer/app/display/display_maths.h"
 #include "viewer/app/display/image_display.h"
@@ -118,6 +120,8 @@ void Image_Display::paint(const Rect& window)
 
     const Noted_Problems noted(problem_);
     engine::pool_recover();
+    if (kind_ == Source_Kind::scaled)
+        compute_scaled_tiles(first_column, first_row, last_column, last_row);
     {
         engine::Open_Window open(window_tiles_, first_column, first_row, last_column, last_row);
         engine::Window_Tile tile{};
@@ -171,6 +175,37 @@ void Image_Display::draw_tile(std::int32_t column, std::int32_t row, const std::
                         static_cast<std::int32_t>(window_origin_.y + y0));
 }
 
+void Image_Display::compute_scaled_tiles(std::int32_t first_column, std::int32_t first_row, std::int32_t last_column,
+                                         std::int32_t last_row)
+{
+    if (!scaled_ || !scaled_->temp_path)
+        return;
+    // View tiles back to the file's: undo the swap, then the flips.
+    const engine::Orientation_Flags f = flags_of(window_tiles_.orientation);
+    std::vector<engine::Tlc_Scaled_Store::Tile_Index> tiles;
+    for (std::int32_t vr = first_row; vr <= last_row; ++vr) {
+        for (std::int32_t vc = first_column; vc <= last_column; ++vc) {
+            std::int32_t c = f.swap ? vr : vc;
+            std::int32_t r = f.swap ? vc : vr;
+            if (f.flip_x)
+                c = scaled_->tiles_across - 1 - c;
+            if (f.flip_y)
+                r = scaled_->tiles_down - 1 - r;
+            if (!scaled_->holds(c, r))
+                tiles.push_back({c, r});
+        }
+    }
+    // Even one tile is shared out, a row of its pieces a thread.
+    if (!tiles.empty())
+        static_cast<void>(scaled_->compute_tiles(tiles, work_threads()));
+}
+
+int work_threads()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp<unsigned>(cores, 1, max_work_threads));
+}
+
 bool Image_Display::next_missing_scaled_tile(std::int32_t* column, std::int32_t* row) const
 {
     if (!scaled_ || !scaled_->temp_path)
@@ -214,6 +249,18 @@ std::int32_t Image_Display::idle_step()
     }
     // Tiles before this one are all computed: the next step starts here.
     idle_next_ = row * scaled_->tiles_across + column;
+    // As many missing tiles as there are work threads, computed together.
+    std::vector<engine::Tlc_Scaled_Store::Tile_Index> batch;
+    const std::int64_t count = std::int64_t{scaled_->tiles_across} * scaled_->tiles_down;
+    const std::size_t wanted = static_cast<std::size_t>(work_threads());
+    for (std::int64_t i = idle_next_; i < count && batch.size() < wanted; ++i) {
+        const std::int32_t c = static_cast<std::int32_t>(i % scaled_->tiles_across);
+        const std::int32_t r = static_cast<std::int32_t>(i / scaled_->tiles_across);
+        if (!scaled_->holds(c, r))
+            batch.push_back({c, r});
+    }
+    if (batch.size() > 1 && scaled_->compute_tiles(batch, work_threads()) == 0 && scaled_->holds(column, row))
+        return 1;
     // The file tile as a view tile of the tile window.
     const engine::Orientation_Flags f = flags_of(window_tiles_.orientation);
     if (f.flip_x)

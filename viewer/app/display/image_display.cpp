@@ -472,7 +472,6 @@ void Image_Display::close()
         remove_temp_file(name);
         name.clear();
     }
-    ahead_buffer_.reset();
     ahead_refused_ = 0;
     problem_.clear();
     drop_file();

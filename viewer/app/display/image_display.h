@@ -50,6 +50,12 @@ struct Source_Geometry {
 //
 // The display borrows its document's stores: several displays (image views,
 // bird's-eye windows) show one document, which is opened once.
+// The threads that compute the reduced tiles a paint needs: the machine's
+// cores, at most max_work_threads (each holds a piece buffer and its
+// microprocesses' stacks, so memory stays bounded whatever the machine).
+inline constexpr unsigned max_work_threads = 8;
+int work_threads();
+
 class Image_Display {
 public:
     Image_Display();
@@ -203,6 +209,10 @@ private:
     // The current source's size before the orientation.
     Size unoriented_source_size() const;
     bool next_missing_scaled_tile(std::int32_t* column, std::int32_t* row) const;
+    // Before a paint: the reduced tiles under view tiles first..last that are
+    // not computed yet, computed together on the work threads.
+    void compute_scaled_tiles(std::int32_t first_column, std::int32_t first_row, std::int32_t last_column,
+                              std::int32_t last_row);
 
     Point window_origin_{0, 0};
     Size window_{1, 1};
@@ -238,7 +248,6 @@ private:
     std::string problem_;
     // A zoom whose tiles could not be stored ahead; not tried again.
     std::int32_t ahead_refused_ = 0;
-    support::Guarded_Ptr<std::uint8_t[]> ahead_buffer_;
 };
 
 }  // namespace display

@@ -4,6 +4,7 @@
 #include "viewer/app/display/temp_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <random>
 #include <vector>
 
 namespace display {
@@ -180,16 +182,33 @@ std::string make_temp_file()
     std::string folder = viewer_temp_folder();
     if (!folder.empty() && folder.back() == '/')
         folder.pop_back();
-    std::string pattern = folder + "/@@v" + std::to_string(::getpid()) + "-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return {};
-    ::close(fd);
-    std::string path(name.data());
-    register_path(path);
-    return path;
+    // The name is registered before the file exists, so a signal at any
+    // moment (on any thread: a mask would hold only this one's) finds it:
+    // before the file is made its unlink removes nothing. The name carries
+    // this process's id, so no other live process can own it; O_EXCL keeps
+    // a stale file of a dead run of the same id from being reused.
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device seed;
+    std::mt19937 random(seed());
+    const std::string stem = folder + "/@@v" + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string path = stem;
+        for (int i = 0; i < 6; ++i)
+            path += letters[random() % (sizeof letters - 1)];
+        // A full table: the file still works, only no signal removes it.
+        const bool registered = register_path(path);
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        const int code = errno;
+        if (registered)
+            unregister_path(path);
+        if (code != EEXIST)
+            return {};
+    }
+    return {};
 }
 
 bool adopt_temp_file(const std::string& path)
@@ -202,8 +221,10 @@ void remove_temp_file(const std::string& path)
 {
     if (path.empty())
         return;
-    unregister_path(path);
+    // Gone first, then forgotten: a signal in between removes a name that is
+    // already gone, which is harmless; the other order could leave the file.
     ::unlink(path.c_str());
+    unregister_path(path);
 }
 
 int live_temp_file_count()

@@ -25,6 +25,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <utility>
+
 #include "viewer/app/settings/viewer_options.h"
 #include "viewer/app/settings/vornell_ini.h"
 #include "viewer/app/display/temp_files.h"
@@ -38,6 +40,8 @@
 #include "viewer/app/document/tlc_document.h"
 #include "viewer/app/frames/lock_keys.h"
 #include "viewer/app/frames/toolbar_icons.h"
+#include "viewer/app/import/import_dialog.h"
+#include "viewer/app/import/import_source.h"
 #include "viewer/app/printing/print_commands.h"
 #include "viewer/app/views/corvina_view.h"
 
@@ -100,11 +104,8 @@ CMainFrame::~CMainFrame()
         child->disconnect(this);
         child->view()->disconnect(this);
     }
-    // The area's windows change this window's title as they go; by then the
-    // title no longer asks the area for its active window.
-    QMdiArea* area = mdi_;
-    mdi_ = nullptr;
-    delete area;
+    // The windows going change the title; nothing is asked of the area then.
+    delete std::exchange(mdi_, nullptr);
 }
 
 void CMainFrame::create_actions()
@@ -439,6 +440,33 @@ CChildFrame* CMainFrame::new_window(const std::shared_ptr<document::Tlc_Document
 bool CMainFrame::open_document(const QString& given, bool report)
 {
     const QString path = QFileInfo(given).absoluteFilePath();
+    const import::Source_Kind kind = import::source_kind(path.toStdString());
+    if (kind == import::Source_Kind::scan || kind == import::Source_Kind::plot)
+        return open_converted(path, report);
+    return open_tlc(path, report, true);
+}
+
+bool CMainFrame::open_converted(const QString& path, bool report)
+{
+    QString error;
+    const QStringList pages = import::pages_for_view(this, path, &error);
+    if (pages.isEmpty()) {
+        if (report && !error.isEmpty())
+            dialogs().show_message(QStringLiteral("\"%1\" could not be converted for viewing: %2.").arg(path, error),
+                                   QString(), Icon::Error);
+        return false;
+    }
+    // Every page a window of its own; the recent list names the source.
+    bool opened = false;
+    for (const QString& page : pages)
+        opened = open_tlc(page, report, false) || opened;
+    if (opened)
+        add_recent_file(path);
+    return opened;
+}
+
+bool CMainFrame::open_tlc(const QString& path, bool report, bool remember)
+{
     for (CChildFrame* child : children()) {
         if (child->path() == path) {
             mdi_->setActiveSubWindow(child);
@@ -455,7 +483,8 @@ bool CMainFrame::open_document(const QString& given, bool report)
         return false;
     }
     new_window(document);
-    add_recent_file(path);
+    if (remember)
+        add_recent_file(path);
     return true;
 }
 
@@ -474,7 +503,8 @@ void CMainFrame::open_list(const QStringList& names)
 void CMainFrame::file_open()
 {
     const QStringList files =
-        dialogs().open_file_names(this, QStringLiteral("Open"), QStringLiteral("TLC Files (*.tlc *.TLC);;All Files (*)"));
+        dialogs().open_file_names(this, QStringLiteral("Open"), QStringLiteral("Drawings (*.tlc *.TLC *.tif *.tiff *.TIF *.png *.pbm *.pgm *.ppm *.plt *.hpgl *.hgl *.pdf *.ps *.eps);;"
+                                          "TLC Files (*.tlc *.TLC);;All Files (*)"));
     for (const QString& file : files)
         open_document(file);
 }

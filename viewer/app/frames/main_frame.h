@@ -115,6 +115,10 @@ private:
     void add_recent_file(const QString& path);
     CChildFrame* new_window(const std::shared_ptr<document::Tlc_Document>& document);
     void file_open();
+    // A scan or plot: converted (or found in the cache), each page opened.
+    bool open_converted(const QString& path, bool report);
+    // A TLC file; remember puts it on the recent files.
+    bool open_tlc(const QString& path, bool report, bool remember);
     void file_close();
     void send_mail();
     void help_topics();

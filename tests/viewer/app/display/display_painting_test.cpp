@@ -225,7 +225,9 @@ TEST_F(DisplayPaintingTest, IdleStepsComputeEveryScaledTileThenReportNoWork)
     int steps = 0;
     while (display.idle_step() == 1)
         ASSERT_LT(++steps, 10);
-    EXPECT_EQ(steps, 6);
+    // A step computes as many tiles as there are work threads.
+    const int threads = work_threads();
+    EXPECT_EQ(steps, (6 + threads - 1) / threads);
     EXPECT_FALSE(display.idle_work_left());
     // What the idle steps stored paints the same as computing afresh.
     expect_matches_reference(display, path.path, 300, 5);

@@ -15,12 +15,12 @@ namespace sendix {
 
 class Dialogs;
 
-class frmSelectPaperSize : public QDialog {
+class PaperSizeDialog : public QDialog {
     Q_OBJECT
 public:
     // `units` is the configuration value Units: "ENGLISH" (any case) lists
     // inches, anything else millimetres.
-    explicit frmSelectPaperSize(const QString &units, QWidget *parent = nullptr);
+    explicit PaperSizeDialog(const QString &units, QWidget *parent = nullptr);
 
     // Shared with the caller, which clears it before each showing.
     bool SetRemaining = false;
@@ -31,9 +31,9 @@ public:
     // The number at the start of each size text and the box's state.
     SizeAnswer answer() const;
 
-    void chkOption_Click();
-    void cmdOK_Click();
-    void cmdSetRemaining_Click();
+    void option_clicked();
+    void ok_clicked();
+    void set_remaining_clicked();
 
     QLabel *lblFilename;
     QLabel *lblWidth;
@@ -53,7 +53,7 @@ private:
 
 // Shows the dialog for one file of `group` through `dialogs` and returns the
 // answer; closing it by its frame keeps what it shows.
-SizeReply ask_paper_size(Dialogs &dialogs, frmSelectPaperSize &form, SizeGroup group, const std::string &file_name,
+SizeReply ask_paper_size(Dialogs &dialogs, PaperSizeDialog &form, SizeGroup group, const std::string &file_name,
                          const SizeAnswer &shown);
 
 // The size lists of the dialog and their defaults, by Units.

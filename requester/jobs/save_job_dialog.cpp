@@ -1,5 +1,5 @@
 // The save dialog's form and its name rule.
-#include "jobs/frm_save_job.h"
+#include "jobs/save_job_dialog.h"
 
 #include "jobs/submission_strings.h"
 #include "widgets/dialogs.h"
@@ -39,7 +39,7 @@ int save_name_limit(const QString &recall_dir)
     return std::max(0, 240 - static_cast<int>(recall_dir.trimmed().size() + 1 + 4));
 }
 
-frmSaveJob::frmSaveJob(Dialogs &dialogs, const QString &recall_dir, const QString &job_name, QWidget *parent)
+SaveJobDialog::SaveJobDialog(Dialogs &dialogs, const QString &recall_dir, const QString &job_name, QWidget *parent)
     : QDialog(parent), dialogs_(dialogs), recall_dir_(recall_dir.trimmed())
 {
     setObjectName(QStringLiteral("frmSaveJob"));
@@ -66,11 +66,11 @@ frmSaveJob::frmSaveJob(Dialogs &dialogs, const QString &recall_dir, const QStrin
     layout->addWidget(txtJobName);
     layout->addLayout(buttons);
 
-    connect(cmdOK, &QPushButton::clicked, this, &frmSaveJob::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmSaveJob::cmdCancel_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &SaveJobDialog::ok_clicked);
+    connect(cmdCancel, &QPushButton::clicked, this, &SaveJobDialog::cancel_clicked);
 }
 
-bool frmSaveJob::eventFilter(QObject *watched, QEvent *event)
+bool SaveJobDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtJobName) {
         if (event->type() == QEvent::FocusIn)
@@ -91,7 +91,7 @@ bool frmSaveJob::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmSaveJob::cmdOK_Click()
+void SaveJobDialog::ok_clicked()
 {
     const QString name = txtJobName->text().trimmed();
     // A pasted name is held to the same rule as a typed one.
@@ -110,7 +110,7 @@ void frmSaveJob::cmdOK_Click()
     accept();
 }
 
-void frmSaveJob::cmdCancel_Click()
+void SaveJobDialog::cancel_clicked()
 {
     reject();
 }

@@ -22,17 +22,17 @@ bool is_save_name(const QString &name);
 // The longest name: 240 less the recall folder (trimmed), "/" and ".JOB".
 int save_name_limit(const QString &recall_dir);
 
-class frmSaveJob : public QDialog {
+class SaveJobDialog : public QDialog {
     Q_OBJECT
 public:
-    frmSaveJob(Dialogs &dialogs, const QString &recall_dir, const QString &job_name, QWidget *parent = nullptr);
+    SaveJobDialog(Dialogs &dialogs, const QString &recall_dir, const QString &job_name, QWidget *parent = nullptr);
 
     // Writes the job file and copies the pen file; false keeps the dialog open
     // (the hook has shown why).
     std::function<bool(const QString &job_file, const QString &pen_file)> save_job;
 
-    void cmdOK_Click();
-    void cmdCancel_Click();
+    void ok_clicked();
+    void cancel_clicked();
 
     QLabel *lblJob;
     QLineEdit *txtJobName;

@@ -1,4 +1,4 @@
-#include "tools/convert/failure.h"
+#include "tools/convert/program/failure.h"
 
 #include <csignal>
 #include <cstdarg>
@@ -88,7 +88,8 @@ void install_failure_handlers()
     // pass here.
     static const bool at_exit = std::atexit(remove_unfinished_outputs_now) == 0;
     (void)at_exit;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
+    // SIGBUS: a mapped source file cut short while it is read.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGBUS})
         std::signal(signal, on_signal);
 }
 

@@ -1,6 +1,6 @@
 // The pen table setup screen: its controls, the grid's drop-down cells, the
 // border boxes' key rule, and Load, Save, OK and Cancel.
-#include "pens/frm_pen_table_screen.h"
+#include "pens/pen_table_screen.h"
 
 #include "pens/pen_file.h"
 #include "pens/pen_table_model.h"
@@ -107,7 +107,7 @@ struct BusyPointer {
 
 } // namespace
 
-frmPenTableScreen::frmPenTableScreen(PenTables &pens, bool metric, Dialogs &dialogs, QWidget *parent)
+PenTableScreen::PenTableScreen(PenTables &pens, bool metric, Dialogs &dialogs, QWidget *parent)
     : QDialog(parent), pens_(pens), dialogs_(dialogs)
 {
     BusyPointer busy;
@@ -209,10 +209,10 @@ frmPenTableScreen::frmPenTableScreen(PenTables &pens, bool metric, Dialogs &dial
     outer->addWidget(vaPenList, 1);
     outer->addLayout(side);
 
-    connect(cmdLoad, &QPushButton::clicked, this, &frmPenTableScreen::cmdLoad_Click);
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    connect(cmdOK, &QPushButton::clicked, this, &frmPenTableScreen::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmPenTableScreen::cmdCancel_Click);
+    connect(cmdLoad, &QPushButton::clicked, this, &PenTableScreen::load_clicked);
+    connect(cmdSave, &QPushButton::clicked, this, [this] { save_clicked(); });
+    connect(cmdOK, &QPushButton::clicked, this, &PenTableScreen::ok_clicked);
+    connect(cmdCancel, &QPushButton::clicked, this, &PenTableScreen::cancel_clicked);
 
     open_file = [this](const QString &folder, const QString &f) {
         return QFileDialog::getOpenFileName(this, QString(), folder, f);
@@ -221,11 +221,11 @@ frmPenTableScreen::frmPenTableScreen(PenTables &pens, bool metric, Dialogs &dial
         return QFileDialog::getSaveFileName(this, QString(), proposed, f);
     };
 
-    LoadPensFromMem();
+    show_table();
     resize(760, 560);
 }
 
-void frmPenTableScreen::InitSpread()
+void PenTableScreen::set_up_grid()
 {
     vaPenList->clearSelection();
     vaPenList->resizeColumnToContents(PenTableModel::PenColumn);
@@ -233,16 +233,16 @@ void frmPenTableScreen::InitSpread()
                               vaPenList->fontMetrics().horizontalAdvance(QString(20, u'0')));
 }
 
-void frmPenTableScreen::DisplayPens()
+void PenTableScreen::show_pens()
 {
     model_->show_pens(pens_.table);
 }
 
-void frmPenTableScreen::LoadPensFromMem()
+void PenTableScreen::show_table()
 {
     const PenTable &t = pens_.table;
-    InitSpread();
-    DisplayPens();
+    set_up_grid();
+    show_pens();
     CheckSumOff->setChecked(t.Checksum == 0);
     CheckSumOn->setChecked(t.Checksum != 0);
     txtSyncChar->setText(QString::number(t.SyncChar));
@@ -264,13 +264,13 @@ void frmPenTableScreen::LoadPensFromMem()
     }
 }
 
-std::int16_t frmPenTableScreen::border_value(int box) const
+std::int16_t PenTableScreen::border_value(int box) const
 {
     const double units = number_at_start(txtBorder[box]->text().trimmed()) * border_units_per_inch / units_per_inch_;
     return round_half_even_16(units);
 }
 
-void frmPenTableScreen::SavePensToMem(PenTable &t) const
+void PenTableScreen::collect_table(PenTable &t) const
 {
     model_->store_pens(t);
     t.Checksum = CheckSumOff->isChecked() ? 0 : 1;
@@ -286,7 +286,7 @@ void frmPenTableScreen::SavePensToMem(PenTable &t) const
     t.PlotFileDPI = number_in(PlotFileDPI->currentText());
 }
 
-bool frmPenTableScreen::PenInfoChanged() const
+bool PenTableScreen::table_edited() const
 {
     const PenTable &t = pens_.table;
     if (model_->differs_from(t))
@@ -304,23 +304,23 @@ bool frmPenTableScreen::PenInfoChanged() const
     return number_in(PlotFileDPI->currentText()) != t.PlotFileDPI;
 }
 
-QString frmPenTableScreen::filter() const
+QString PenTableScreen::filter() const
 {
     // Pen file names are matched without regard to case.
     return LoadResString(str::PenTablesFilter) + QStringLiteral(" (*.Pen *.pen *.PEN)");
 }
 
-void frmPenTableScreen::cmdLoad_Click()
+void PenTableScreen::load_clicked()
 {
     const QString path = open_file ? open_file(pens_.folder(), filter()) : QString();
     if (path.isEmpty())
         return;
     BusyPointer busy;
     if (pens_.load(path, dialogs_))
-        LoadPensFromMem();
+        show_table();
 }
 
-bool frmPenTableScreen::cmdSave_Click()
+bool PenTableScreen::save_clicked()
 {
     const QString proposed = pens_.chosen.isEmpty() ? pens_.folder() : pens_.chosen;
     const QString answer = save_file ? save_file(proposed, filter()) : QString();
@@ -331,7 +331,7 @@ bool frmPenTableScreen::cmdSave_Click()
     PenTable table = pens_.table;
     {
         BusyPointer busy;
-        SavePensToMem(table);
+        collect_table(table);
     }
     const PenFileSave saved = save_pen_file(path.toStdString(), table);
     if (!saved.ok) {
@@ -343,18 +343,18 @@ bool frmPenTableScreen::cmdSave_Click()
     pens_.table = table;
     pens_.chosen = path;
     pens_.in_use = path;
-    LoadPensFromMem();
+    show_table();
     return true;
 }
 
-void frmPenTableScreen::cmdOK_Click()
+void PenTableScreen::ok_clicked()
 {
-    if (PenInfoChanged()) {
+    if (table_edited()) {
         switch (dialogs_.ask_question(LoadResString(str::PenInfoChangedText), LoadResString(str::DataChanged),
                                       Icon::None, Buttons::YesNoCancel)) {
         case Answer::Yes:
             // A save that did not happen must not close over the changes.
-            if (!cmdSave_Click())
+            if (!save_clicked())
                 return;
             break;
         case Answer::No:
@@ -366,12 +366,12 @@ void frmPenTableScreen::cmdOK_Click()
     accept();
 }
 
-void frmPenTableScreen::cmdCancel_Click()
+void PenTableScreen::cancel_clicked()
 {
     reject();
 }
 
-int frmPenTableScreen::border_index(QObject *watched) const
+int PenTableScreen::border_index(QObject *watched) const
 {
     for (int i = 0; i < 4; ++i)
         if (watched == txtBorder[i])
@@ -379,13 +379,13 @@ int frmPenTableScreen::border_index(QObject *watched) const
     return -1;
 }
 
-void frmPenTableScreen::showEvent(QShowEvent *event)
+void PenTableScreen::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     centre_on_screen(*this, screen());
 }
 
-bool frmPenTableScreen::eventFilter(QObject *watched, QEvent *event)
+bool PenTableScreen::eventFilter(QObject *watched, QEvent *event)
 {
     const int border = border_index(watched);
     auto *box = qobject_cast<QLineEdit *>(watched);

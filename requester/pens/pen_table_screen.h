@@ -27,11 +27,11 @@ class Dialogs;
 class PenTableModel;
 struct PenTables;
 
-class frmPenTableScreen : public QDialog {
+class PenTableScreen : public QDialog {
     Q_OBJECT
 public:
     // `metric`: the configuration's Units begins with "M".
-    frmPenTableScreen(PenTables &pens, bool metric, Dialogs &dialogs, QWidget *parent = nullptr);
+    PenTableScreen(PenTables &pens, bool metric, Dialogs &dialogs, QWidget *parent = nullptr);
 
     // The file dialogs, started in `folder` or proposing `proposed`; an
     // empty answer is a cancel. Tests replace them.
@@ -39,18 +39,18 @@ public:
     std::function<QString(const QString &proposed, const QString &filter)> save_file;
 
     // The procedures of the screen.
-    void InitSpread();
-    void DisplayPens();
-    void LoadPensFromMem();
+    void set_up_grid();
+    void show_pens();
+    void show_table();
     // The controls' values over `table`.
-    void SavePensToMem(PenTable &table) const;
-    bool PenInfoChanged() const;
+    void collect_table(PenTable &table) const;
+    bool table_edited() const;
 
-    void cmdLoad_Click();
+    void load_clicked();
     // True when the table was written and became the chosen one.
-    bool cmdSave_Click();
-    void cmdOK_Click();
-    void cmdCancel_Click();
+    bool save_clicked();
+    void ok_clicked();
+    void cancel_clicked();
 
     PenTableModel *model() const { return model_; }
 
@@ -87,7 +87,7 @@ private:
     PenTableModel *model_;
     MeasureUnit unit_;
     double units_per_inch_;
-    // The border texts as LoadPensFromMem showed them.
+    // The border texts as show_table showed them.
     std::array<QString, 4> shown_borders_;
 };
 

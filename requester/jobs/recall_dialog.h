@@ -14,10 +14,10 @@ class QTableView;
 
 namespace sendix {
 
-class RecallJb : public QDialog {
+class RecallDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit RecallJb(QWidget *parent = nullptr);
+    explicit RecallDialog(QWidget *parent = nullptr);
 
     // True shows the recent jobs, false the saved ones; set before showing.
     bool bRecallMode = true;
@@ -27,12 +27,12 @@ public:
 
     // What activation does: the tab of the mode, and the grid filled. The
     // caller runs it before each showing.
-    void Form_Activate();
-    void tabJobList_Click(int tab);
+    void refresh_rows();
+    void job_list_tab_clicked(int tab);
     void DisplayJobs();
-    void cmdOK_Click();
-    void cmdCancel_Click();
-    void vaJobList_DblClick(const QModelIndex &index);
+    void ok_clicked();
+    void cancel_clicked();
+    void job_double_clicked(const QModelIndex &index);
 
     QTabBar *tabJobList;
     QTableView *vaJobList;

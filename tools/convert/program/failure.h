@@ -26,7 +26,8 @@ void set_error_file(const char* path);
 
 // Makes engine errors (file access, allocation) fail the same way, and makes
 // the signals a user or a system sends to end a program (INT, TERM, HUP,
-// QUIT, PIPE) remove unfinished outputs first.
+// QUIT, PIPE, and BUS for a mapped source cut short) remove unfinished
+// outputs first.
 void install_failure_handlers();
 
 // Fails when output names an existing file that is also input: writing it

@@ -1,5 +1,5 @@
 // The scheme name dialog.
-#include "schemes/frm_input_box.h"
+#include "schemes/scheme_name_dialog.h"
 
 #include "platform/string_table.h"
 #include "schemes/force_size_scheme.h"
@@ -14,7 +14,7 @@
 
 namespace sendix {
 
-frmInputBox::frmInputBox(QWidget *parent) : QDialog(parent)
+SchemeNameDialog::SchemeNameDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmInputBox"));
     setWindowTitle(LoadResString(str::InputBoxCaption));
@@ -37,21 +37,21 @@ frmInputBox::frmInputBox(QWidget *parent) : QDialog(parent)
     layout->addWidget(buttons);
 }
 
-bool frmInputBox::name_key_accepted(QChar c)
+bool SchemeNameDialog::name_key_accepted(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u' ' ||
            u == u'-' || u == u'_' || u == 8;
 }
 
-void frmInputBox::done(int result)
+void SchemeNameDialog::done(int result)
 {
     if (result != QDialog::Accepted)
         txtName->clear();
     QDialog::done(result);
 }
 
-bool frmInputBox::eventFilter(QObject *watched, QEvent *event)
+bool SchemeNameDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtName && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);

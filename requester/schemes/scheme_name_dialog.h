@@ -9,10 +9,10 @@ class QLineEdit;
 
 namespace sendix {
 
-class frmInputBox : public QDialog {
+class SchemeNameDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmInputBox(QWidget *parent = nullptr);
+    explicit SchemeNameDialog(QWidget *parent = nullptr);
 
     // Whether the name field takes a typed character.
     static bool name_key_accepted(QChar typed);

@@ -1,5 +1,5 @@
 // The splash window: title, platform, version, copyright and a status line.
-#include "frm_splash.h"
+#include "splash_screen.h"
 
 #include "platform/string_table.h"
 
@@ -17,7 +17,7 @@ QString version_text()
     return QStringLiteral(TREVALON_VERSION);
 }
 
-frmSplash::frmSplash(QWidget *parent)
+SplashScreen::SplashScreen(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
@@ -77,23 +77,23 @@ frmSplash::frmSplash(QWidget *parent)
     }
 }
 
-void frmSplash::set_status(const QString &text)
+void SplashScreen::set_status(const QString &text)
 {
     lblStatus->setText(text);
 }
 
-QString frmSplash::status() const
+QString SplashScreen::status() const
 {
     return lblStatus->text();
 }
 
-void frmSplash::keyPressEvent(QKeyEvent *event)
+void SplashScreen::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
     close();
 }
 
-void frmSplash::mousePressEvent(QMouseEvent *event)
+void SplashScreen::mousePressEvent(QMouseEvent *event)
 {
     QDialog::mousePressEvent(event);
     close();

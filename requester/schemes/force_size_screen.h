@@ -24,11 +24,11 @@ namespace sendix {
 
 class Dialogs;
 
-class frmForceSize : public QDialog {
+class ForceSizeScreen : public QDialog {
     Q_OBJECT
 public:
     // `units` is the configuration's Units value (upper-cased).
-    frmForceSize(const QString &settings_folder, const QString &units, Dialogs &dialogs, QWidget *parent = nullptr);
+    ForceSizeScreen(const QString &settings_folder, const QString &units, Dialogs &dialogs, QWidget *parent = nullptr);
 
     // What the controls hold, as a scheme file would keep it.
     ForceSizeScheme scheme() const;
@@ -38,21 +38,21 @@ public:
     void show_settings(const ForceSizeScheme &scheme, bool ignore_smaller);
     bool ignore_smaller() const;
 
-    void LoadCfgFiles();
-    void LoadSettings();
-    void CreateNewSettings(const QString &name);
-    void SettingsChanged();
+    void list_schemes_in_box();
+    void load_chosen_scheme();
+    void save_scheme_as(const QString &name);
+    void scheme_edited();
 
     // Event handlers, named after control and event.
-    void cboSettings_Click(int index);
-    void cmdSaveAs_Click();
-    void cmdDelete_Click();
-    void cmdOK_Click();
-    void cmdCancel_Click();
-    void placement_Click(Placement placement);
-    void txtLength_LostFocus();
-    void txtMargin_LostFocus(int margin);
-    void EnlargeReduce_LostFocus();
+    void scheme_chosen(int index);
+    void save_as_clicked();
+    void delete_clicked();
+    void ok_clicked();
+    void cancel_clicked();
+    void placement_chosen(Placement placement);
+    void length_left_box();
+    void margin_left_box(int margin);
+    void enlargement_left_box();
     // Whether the enlargement box takes a typed character: digits, "%",
     // ".", Backspace, Ctrl+C and Ctrl+V.
     static bool enlarge_key_accepted(QChar typed);

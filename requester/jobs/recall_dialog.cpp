@@ -1,5 +1,5 @@
 // The recall list's form; the rows come from DisplayJobs in recall_list.
-#include "jobs/frm_recall_jb.h"
+#include "jobs/recall_dialog.h"
 
 #include "jobs/submission_strings.h"
 #include "platform/string_table.h"
@@ -17,7 +17,7 @@
 
 namespace sendix {
 
-RecallJb::RecallJb(QWidget *parent) : QDialog(parent)
+RecallDialog::RecallDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("RecallJb"));
     setWindowTitle(LoadResString(str::RecallCaption));
@@ -49,19 +49,19 @@ RecallJb::RecallJb(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     resize(640, 420);
 
-    connect(tabJobList, &QTabBar::currentChanged, this, &RecallJb::tabJobList_Click);
-    connect(vaJobList, &QTableView::doubleClicked, this, &RecallJb::vaJobList_DblClick);
-    connect(cmdOK, &QPushButton::clicked, this, &RecallJb::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &RecallJb::cmdCancel_Click);
+    connect(tabJobList, &QTabBar::currentChanged, this, &RecallDialog::job_list_tab_clicked);
+    connect(vaJobList, &QTableView::doubleClicked, this, &RecallDialog::job_double_clicked);
+    connect(cmdOK, &QPushButton::clicked, this, &RecallDialog::ok_clicked);
+    connect(cmdCancel, &QPushButton::clicked, this, &RecallDialog::cancel_clicked);
 }
 
-void RecallJb::showEvent(QShowEvent *event)
+void RecallDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     centre_on_screen(*this, QApplication::primaryScreen());
 }
 
-void RecallJb::Form_Activate()
+void RecallDialog::refresh_rows()
 {
     activating_ = true;
     const int tab = bRecallMode ? 0 : 1;
@@ -69,19 +69,19 @@ void RecallJb::Form_Activate()
     tabJobList->setCurrentIndex(tab);
     activating_ = false;
     if (!changes)
-        tabJobList_Click(tab);
+        job_list_tab_clicked(tab);
     else
         DisplayJobs();
 }
 
-void RecallJb::tabJobList_Click(int tab)
+void RecallDialog::job_list_tab_clicked(int tab)
 {
     bRecallMode = tab == 0;
     if (!activating_)
         DisplayJobs();
 }
 
-void RecallJb::DisplayJobs()
+void RecallDialog::DisplayJobs()
 {
     model.set_rows(sendix::DisplayJobs(recall_dir, bRecallMode));
     const QFontMetrics metrics(vaJobList->font());
@@ -92,7 +92,7 @@ void RecallJb::DisplayJobs()
     vaJobList->selectRow(0);
 }
 
-void RecallJb::cmdOK_Click()
+void RecallDialog::ok_clicked()
 {
     const QString path = model.path_of(vaJobList->currentIndex().isValid() ? vaJobList->currentIndex().row() : -1);
     if (path.isEmpty()) {
@@ -104,15 +104,15 @@ void RecallJb::cmdOK_Click()
     accept();
 }
 
-void RecallJb::cmdCancel_Click()
+void RecallDialog::cancel_clicked()
 {
     reject();
 }
 
-void RecallJb::vaJobList_DblClick(const QModelIndex &index)
+void RecallDialog::job_double_clicked(const QModelIndex &index)
 {
     vaJobList->setCurrentIndex(index);
-    cmdOK_Click();
+    ok_clicked();
 }
 
 } // namespace sendix

@@ -1,5 +1,5 @@
 // The size dialog's form and how the job writer asks it.
-#include "jobs/frm_select_paper_size.h"
+#include "jobs/paper_size_dialog.h"
 
 #include "jobs/submission_strings.h"
 #include "widgets/dialogs.h"
@@ -38,7 +38,7 @@ QStringList paper_size_entries(const QString &units)
             QStringLiteral(" 297mm"), QStringLiteral(" 257mm"), QStringLiteral(" 210mm")};
 }
 
-frmSelectPaperSize::frmSelectPaperSize(const QString &units, QWidget *parent) : QDialog(parent)
+PaperSizeDialog::PaperSizeDialog(const QString &units, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSelectPaperSize"));
     setWindowTitle(LoadResString(str::SizeCaption));
@@ -80,13 +80,13 @@ frmSelectPaperSize::frmSelectPaperSize(const QString &units, QWidget *parent) : 
     grid->addWidget(cmdOK, 4, 0);
     grid->addWidget(cmdSetRemaining, 4, 1);
 
-    connect(chkOption, &QCheckBox::clicked, this, &frmSelectPaperSize::chkOption_Click);
-    connect(cmdOK, &QPushButton::clicked, this, &frmSelectPaperSize::cmdOK_Click);
-    connect(cmdSetRemaining, &QPushButton::clicked, this, &frmSelectPaperSize::cmdSetRemaining_Click);
+    connect(chkOption, &QCheckBox::clicked, this, &PaperSizeDialog::option_clicked);
+    connect(cmdOK, &QPushButton::clicked, this, &PaperSizeDialog::ok_clicked);
+    connect(cmdSetRemaining, &QPushButton::clicked, this, &PaperSizeDialog::set_remaining_clicked);
     inches_ = english(units);
 }
 
-void frmSelectPaperSize::prepare(const QString &file_name, bool use_size_in_image, const SizeAnswer &shown)
+void PaperSizeDialog::prepare(const QString &file_name, bool use_size_in_image, const SizeAnswer &shown)
 {
     lblFilename->setText(file_name);
     use_size_in_image_ = use_size_in_image;
@@ -104,7 +104,7 @@ void frmSelectPaperSize::prepare(const QString &file_name, bool use_size_in_imag
     cboLength->setEnabled(sizes);
 }
 
-SizeAnswer frmSelectPaperSize::answer() const
+SizeAnswer PaperSizeDialog::answer() const
 {
     SizeAnswer a;
     a.width = number_at_start(cboWidth->currentText().trimmed());
@@ -114,7 +114,7 @@ SizeAnswer frmSelectPaperSize::answer() const
     return a;
 }
 
-void frmSelectPaperSize::chkOption_Click()
+void PaperSizeDialog::option_clicked()
 {
     if (!use_size_in_image_)
         return;
@@ -123,18 +123,18 @@ void frmSelectPaperSize::chkOption_Click()
     cboLength->setEnabled(!chkOption->isChecked());
 }
 
-void frmSelectPaperSize::cmdOK_Click()
+void PaperSizeDialog::ok_clicked()
 {
     accept();
 }
 
-void frmSelectPaperSize::cmdSetRemaining_Click()
+void PaperSizeDialog::set_remaining_clicked()
 {
     SetRemaining = true;
     accept();
 }
 
-SizeReply ask_paper_size(Dialogs &dialogs, frmSelectPaperSize &form, SizeGroup group, const std::string &file_name,
+SizeReply ask_paper_size(Dialogs &dialogs, PaperSizeDialog &form, SizeGroup group, const std::string &file_name,
                          const SizeAnswer &shown)
 {
     form.prepare(QString::fromStdString(file_name), group != SizeGroup::EpsPs, shown);

@@ -10,10 +10,10 @@ namespace sendix {
 // The project's version, "2.1.7": the one --version and the package report.
 QString version_text();
 
-class frmSplash : public QDialog {
+class SplashScreen : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSplash(QWidget *parent = nullptr);
+    explicit SplashScreen(QWidget *parent = nullptr);
 
     void set_status(const QString &text);
     QString status() const;

@@ -1,6 +1,6 @@
 // The force-size screen: its controls and defaults, the schemes of the
 // Settings folder, the placement and margin rules, limits and key rules.
-#include "schemes/frm_force_size.h"
+#include "schemes/force_size_screen.h"
 
 #include "widgets/dialogs.h"
 #include "platform/string_table.h"
@@ -8,7 +8,7 @@
 #include "widgets/measure_box.h"
 #include "schemes/force_size_settings.h"
 #include "schemes/force_size_strings.h"
-#include "schemes/frm_input_box.h"
+#include "schemes/scheme_name_dialog.h"
 #include "text/number_text.h"
 
 #include <QCheckBox>
@@ -53,7 +53,7 @@ QLineEdit *new_measure_box(const QString &name, QWidget *parent)
 
 } // namespace
 
-frmForceSize::frmForceSize(const QString &settings_folder, const QString &units, Dialogs &dialogs, QWidget *parent)
+ForceSizeScreen::ForceSizeScreen(const QString &settings_folder, const QString &units, Dialogs &dialogs, QWidget *parent)
     : QDialog(parent), settings_folder_(settings_folder), units_(units.toUpper()), dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("ForceSize"));
@@ -167,28 +167,28 @@ frmForceSize::frmForceSize(const QString &settings_folder, const QString &units,
         box->installEventFilter(this);
     for (QLineEdit *box : txtMargin)
         box->installEventFilter(this);
-    connect(cboSettings, &QComboBox::activated, this, &frmForceSize::cboSettings_Click);
-    connect(cmdSaveAs, &QPushButton::clicked, this, &frmForceSize::cmdSaveAs_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmForceSize::cmdDelete_Click);
-    connect(cmdOK, &QPushButton::clicked, this, &frmForceSize::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmForceSize::cmdCancel_Click);
-    connect(RollSize, &QComboBox::editTextChanged, this, &frmForceSize::SettingsChanged);
-    connect(EnlargeReduce, &QComboBox::editTextChanged, this, &frmForceSize::SettingsChanged);
-    connect(txtLength, &QLineEdit::textEdited, this, &frmForceSize::SettingsChanged);
+    connect(cboSettings, &QComboBox::activated, this, &ForceSizeScreen::scheme_chosen);
+    connect(cmdSaveAs, &QPushButton::clicked, this, &ForceSizeScreen::save_as_clicked);
+    connect(cmdDelete, &QPushButton::clicked, this, &ForceSizeScreen::delete_clicked);
+    connect(cmdOK, &QPushButton::clicked, this, &ForceSizeScreen::ok_clicked);
+    connect(cmdCancel, &QPushButton::clicked, this, &ForceSizeScreen::cancel_clicked);
+    connect(RollSize, &QComboBox::editTextChanged, this, &ForceSizeScreen::scheme_edited);
+    connect(EnlargeReduce, &QComboBox::editTextChanged, this, &ForceSizeScreen::scheme_edited);
+    connect(txtLength, &QLineEdit::textEdited, this, &ForceSizeScreen::scheme_edited);
     for (QLineEdit *box : txtMargin)
-        connect(box, &QLineEdit::textEdited, this, &frmForceSize::SettingsChanged);
+        connect(box, &QLineEdit::textEdited, this, &ForceSizeScreen::scheme_edited);
     for (Placement p : {Placement::UpperLeft, Placement::UpperRight, Placement::Center, Placement::LowerLeft,
                         Placement::LowerRight})
-        connect(placement_button(p), &QRadioButton::clicked, this, [this, p] { placement_Click(p); });
+        connect(placement_button(p), &QRadioButton::clicked, this, [this, p] { placement_chosen(p); });
 
-    LoadCfgFiles();
+    list_schemes_in_box();
     if (cboSettings->count() > 0) {
         cboSettings->setCurrentIndex(0);
-        cboSettings_Click(0);
+        scheme_chosen(0);
     }
 }
 
-QRadioButton *frmForceSize::placement_button(Placement p) const
+QRadioButton *ForceSizeScreen::placement_button(Placement p) const
 {
     switch (p) {
     case Placement::UpperLeft: return IPUpperLeft;
@@ -201,7 +201,7 @@ QRadioButton *frmForceSize::placement_button(Placement p) const
     return nullptr;
 }
 
-Placement frmForceSize::placement() const
+Placement ForceSizeScreen::placement() const
 {
     for (Placement p : {Placement::UpperLeft, Placement::UpperRight, Placement::Center, Placement::LowerLeft,
                         Placement::LowerRight})
@@ -210,7 +210,7 @@ Placement frmForceSize::placement() const
     return Placement::None;
 }
 
-void frmForceSize::choose_placement(Placement p)
+void ForceSizeScreen::choose_placement(Placement p)
 {
     if (QRadioButton *b = placement_button(p)) {
         b->setChecked(true);
@@ -228,7 +228,7 @@ void frmForceSize::choose_placement(Placement p)
     }
 }
 
-ForceSizeScheme frmForceSize::scheme() const
+ForceSizeScheme ForceSizeScreen::scheme() const
 {
     ForceSizeScheme s;
     s.RollSize = utf8(RollSize->currentText());
@@ -240,7 +240,7 @@ ForceSizeScheme frmForceSize::scheme() const
     return s;
 }
 
-void frmForceSize::show_scheme(const ForceSizeScheme &s)
+void ForceSizeScreen::show_scheme(const ForceSizeScheme &s)
 {
     const bool was_loading = loading_;
     loading_ = true;
@@ -255,18 +255,18 @@ void frmForceSize::show_scheme(const ForceSizeScheme &s)
     loading_ = was_loading;
 }
 
-void frmForceSize::show_settings(const ForceSizeScheme &scheme, bool ignore_smaller)
+void ForceSizeScreen::show_settings(const ForceSizeScheme &scheme, bool ignore_smaller)
 {
     show_scheme(scheme);
     chkIgnoreSmaller->setChecked(ignore_smaller);
 }
 
-bool frmForceSize::ignore_smaller() const
+bool ForceSizeScreen::ignore_smaller() const
 {
     return chkIgnoreSmaller->isChecked();
 }
 
-void frmForceSize::LoadCfgFiles()
+void ForceSizeScreen::list_schemes_in_box()
 {
     cboSettings->clear();
     const SchemeList list = list_schemes(utf8(settings_folder_));
@@ -278,7 +278,7 @@ void frmForceSize::LoadCfgFiles()
         cboSettings->addItem(qt(name));
 }
 
-void frmForceSize::LoadSettings()
+void ForceSizeScreen::load_chosen_scheme()
 {
     const QString name = cboSettings->currentText().trimmed();
     const SchemeLoad load = load_scheme(utf8(settings_folder_), utf8(name), scheme(), utf8(units_));
@@ -300,45 +300,45 @@ void frmForceSize::LoadSettings()
     }
 }
 
-void frmForceSize::CreateNewSettings(const QString &name)
+void ForceSizeScreen::save_scheme_as(const QString &name)
 {
     const SchemeChange saved = save_scheme(utf8(settings_folder_), utf8(name), scheme());
     if (!saved.ok)
         dialogs_.show_message(LoadResString(str::SchemeNotWritten) + u'\n' + qt(saved.error),
                               LoadResString(str::ProgramName), Icon::Critical);
-    LoadCfgFiles();
+    list_schemes_in_box();
 }
 
-void frmForceSize::SettingsChanged()
+void ForceSizeScreen::scheme_edited()
 {
     if (!loading_)
         cboSettings->setCurrentIndex(-1);
 }
 
-void frmForceSize::cboSettings_Click(int)
+void ForceSizeScreen::scheme_chosen(int)
 {
     if (cboSettings->currentText().isEmpty())
         return;
     loading_ = true;
-    LoadSettings();
+    load_chosen_scheme();
     loading_ = false;
     last_loaded_ = cboSettings->currentText();
 }
 
-void frmForceSize::select_first(const QString &name)
+void ForceSizeScreen::select_first(const QString &name)
 {
     for (int i = 0; i < cboSettings->count(); ++i) {
         if (cboSettings->itemText(i).startsWith(name, Qt::CaseInsensitive)) {
             cboSettings->setCurrentIndex(i);
-            cboSettings_Click(i);
+            scheme_chosen(i);
             return;
         }
     }
 }
 
-void frmForceSize::cmdSaveAs_Click()
+void ForceSizeScreen::save_as_clicked()
 {
-    frmInputBox input(this);
+    SchemeNameDialog input(this);
     input.setWindowTitle(LoadResString(str::SaveSettingsCaption));
     input.lblName->setText(LoadResString(str::SettingNameLabel));
     input.txtName->setText(last_loaded_);
@@ -348,11 +348,11 @@ void frmForceSize::cmdSaveAs_Click()
     const QString name = input.txtName->text();
     if (name.isEmpty())
         return;
-    CreateNewSettings(name);
+    save_scheme_as(name);
     select_first(name);
 }
 
-void frmForceSize::cmdDelete_Click()
+void ForceSizeScreen::delete_clicked()
 {
     const QString name = cboSettings->currentText().trimmed().toUpper();
     if (name.isEmpty())
@@ -370,41 +370,41 @@ void frmForceSize::cmdDelete_Click()
     if (!deleted.ok)
         dialogs_.show_message(LoadResString(str::SchemeNotDeleted) + u'\n' + qt(deleted.error),
                               LoadResString(str::ProgramName), Icon::Critical);
-    LoadCfgFiles();
+    list_schemes_in_box();
     if (cboSettings->count() > 0) {
         cboSettings->setCurrentIndex(0);
-        cboSettings_Click(0);
+        scheme_chosen(0);
     }
 }
 
-void frmForceSize::cmdOK_Click()
+void ForceSizeScreen::ok_clicked()
 {
     accept();
 }
 
-void frmForceSize::cmdCancel_Click()
+void ForceSizeScreen::cancel_clicked()
 {
     reject();
 }
 
-void frmForceSize::placement_Click(Placement p)
+void ForceSizeScreen::placement_chosen(Placement p)
 {
-    SettingsChanged();
+    scheme_edited();
     choose_placement(p);
 }
 
-void frmForceSize::txtLength_LostFocus()
+void ForceSizeScreen::length_left_box()
 {
     const double value = std::clamp(number_at_start(txtLength->text().trimmed()), min_length_inches * units_per_inch_,
                                     max_length_inches * units_per_inch_);
     const QString text = measured(value);
     if (text != txtLength->text()) {
         txtLength->setText(text);
-        SettingsChanged();
+        scheme_edited();
     }
 }
 
-void frmForceSize::txtMargin_LostFocus(int m)
+void ForceSizeScreen::margin_left_box(int m)
 {
     const bool across = m == MarginRight || m == MarginLeft;
     const double limit = number_at_start((across ? RollSize->currentText() : txtLength->text()).trimmed());
@@ -412,11 +412,11 @@ void frmForceSize::txtMargin_LostFocus(int m)
     const QString text = measured(value);
     if (text != txtMargin[m]->text()) {
         txtMargin[m]->setText(text);
-        SettingsChanged();
+        scheme_edited();
     }
 }
 
-void frmForceSize::EnlargeReduce_LostFocus()
+void ForceSizeScreen::enlargement_left_box()
 {
     const QString current = EnlargeReduce->currentText();
     if (current == EnlargeReduce->itemText(0))
@@ -430,13 +430,13 @@ void frmForceSize::EnlargeReduce_LostFocus()
         EnlargeReduce->setEditText(text);
 }
 
-bool frmForceSize::enlarge_key_accepted(QChar typed)
+bool ForceSizeScreen::enlarge_key_accepted(QChar typed)
 {
     const char16_t c = typed.unicode();
     return c == 3 || c == 8 || c == 22 || c == u'%' || c == u'.' || (c >= u'0' && c <= u'9');
 }
 
-int frmForceSize::measure_box(QObject *watched) const
+int ForceSizeScreen::measure_box(QObject *watched) const
 {
     if (watched == txtLength)
         return 4;
@@ -446,13 +446,13 @@ int frmForceSize::measure_box(QObject *watched) const
     return -1;
 }
 
-void frmForceSize::showEvent(QShowEvent *event)
+void ForceSizeScreen::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     centre_on_screen(*this, screen());
 }
 
-bool frmForceSize::eventFilter(QObject *watched, QEvent *event)
+bool ForceSizeScreen::eventFilter(QObject *watched, QEvent *event)
 {
     const int box_index = measure_box(watched);
     const bool enlarge = watched == EnlargeReduce->lineEdit();
@@ -472,11 +472,11 @@ bool frmForceSize::eventFilter(QObject *watched, QEvent *event)
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             break;
         if (box_index == 4)
-            txtLength_LostFocus();
+            length_left_box();
         else if (box_index >= 0)
-            txtMargin_LostFocus(box_index);
+            margin_left_box(box_index);
         else if (enlarge)
-            EnlargeReduce_LostFocus();
+            enlargement_left_box();
         break;
     }
     case QEvent::KeyPress: {
@@ -493,7 +493,7 @@ bool frmForceSize::eventFilter(QObject *watched, QEvent *event)
             break;
         switch (take_measure_key(*static_cast<QLineEdit *>(watched), *key, unit_)) {
         case MeasureKey::Passes: break;
-        case MeasureKey::Changed: SettingsChanged(); return true;
+        case MeasureKey::Changed: scheme_edited(); return true;
         case MeasureKey::Dropped: return true;
         }
         break;

@@ -1,0 +1,63 @@
+// A scan opened in the main window: converted through the real raster2tlc
+// into the user's cache, shown as a drawing, named on the recent files by
+// itself; opened again, it comes from the cache. A file that is no drawing
+// is refused with its reason.
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/viewer/app/views/drawing_fixture.h"
+#include "viewer/app/dialogs/dialogs.h"
+#include "viewer/app/frames/child_frame.h"
+#include "viewer/app/frames/main_frame.h"
+#include "viewer/app/settings/viewer_options.h"
+#include "viewer/app/views/corvina_view.h"
+
+namespace corvina {
+namespace {
+
+TEST(ImportOpen, AScanOpensThroughTheCacheAndTheRecentListNamesIt)
+{
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toLocal8Bit());
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path() + "/config");
+    QSettings().clear();
+    ScriptedDialogs scripted;
+    set_dialogs(&scripted);
+    viewer_options() = Viewer_Options{};
+    const std::string scan = (home.path() + "/scan.pbm").toStdString();
+    corvina_test::Drawings::write_pbm(scan, 700, 500);
+    {
+        CMainFrame frame;
+        ASSERT_TRUE(frame.open_document(QString::fromStdString(scan)));
+        ASSERT_EQ(frame.children().size(), 1);
+        const QString shown = frame.children().front()->path();
+        EXPECT_TRUE(shown.startsWith(home.path() + "/cache/corvina/")) << shown.toStdString();
+        frame.active_view()->ensure_initial_update();
+        EXPECT_NE(frame.active_view()->display(), nullptr);
+        EXPECT_EQ(QSettings().value(QStringLiteral("Recent File List/Files")).toStringList().value(0),
+                  QString::fromStdString(scan));
+        // Again, in a new window: the cached file, not a new conversion.
+        const auto made = std::filesystem::last_write_time(shown.toStdString());
+        CMainFrame second;
+        ASSERT_TRUE(second.open_document(QString::fromStdString(scan)));
+        EXPECT_EQ(second.children().front()->path(), shown);
+        EXPECT_GE(std::filesystem::last_write_time(shown.toStdString()), made);
+        const std::string text = (home.path() + "/page.plt").toStdString();
+        std::ofstream(text) << "IN;";
+        EXPECT_FALSE(second.open_document(QString::fromStdString(text)));
+        ASSERT_FALSE(scripted.messages.empty());
+        EXPECT_TRUE(scripted.messages.back().text.contains(QStringLiteral("could not be converted for viewing")));
+    }
+    set_dialogs(nullptr);
+    qunsetenv("XDG_CACHE_HOME");
+}
+
+}  // namespace
+}  // namespace corvina
