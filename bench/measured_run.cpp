@@ -1,15 +1,11 @@
 #include "bench/measured_run.h"
 
-#include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 extern char** environ;
 
@@ -68,49 +64,6 @@ bool in_child(const std::function<bool()>& work)
         _exit(work() ? 0 : 1);
     int status = 0;
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-Background start_background(const std::vector<std::string>& args, const std::string& path)
-{
-    Background started;
-    if (args.empty())
-        return started;
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> variables;
-    for (char** e = environ; *e; ++e)
-        if (path.empty() || std::strncmp(*e, "PATH=", 5) != 0)
-            variables.emplace_back(*e);
-    if (!path.empty())
-        variables.push_back("PATH=" + path);
-    std::vector<char*> envp;
-    for (std::string& v : variables)
-        envp.push_back(v.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0)
-        started.pid = pid;
-    posix_spawn_file_actions_destroy(&actions);
-    return started;
-}
-
-Run end_background(Background& program)
-{
-    Run run;
-    if (program.pid <= 0)
-        return run;
-    kill(program.pid, SIGTERM);
-    int status = 0;
-    rusage usage{};
-    run.ok = wait4(program.pid, &status, 0, &usage) == program.pid;
-    run.peak_rss_mb = static_cast<double>(usage.ru_maxrss) / 1024;
-    program.pid = -1;
-    return run;
 }
 
 double vipsthumbnail_one_thread(const std::string& run_child, const std::string& vipsthumbnail,

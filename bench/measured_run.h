@@ -33,14 +33,6 @@ Run run_measured(const std::string& run_child, const std::vector<std::string>& a
 // Runs work in a forked child and waits; true when it returned true.
 bool in_child(const std::function<bool()>& work);
 
-// A program left running (a server) until end_background; its standard
-// error goes to /dev/null, `path` (when not empty) is its PATH.
-struct Background {
-    int pid = -1;
-};
-Background start_background(const std::vector<std::string>& args, const std::string& path = {});
-// Sends SIGTERM, waits, and gives its peak resident memory (seconds unset).
-Run end_background(Background& program);
 
 // The peer of the viewer's fits: vipsthumbnail with one thread making a
 // width x height thumbnail of image into out (removed afterwards); its time
