@@ -187,6 +187,7 @@ Child start(const std::string& program, const std::vector<std::string>& args, co
     if (pid == 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+        std::signal(SIGPIPE, SIG_DFL);  // ignored here, not in Ghostscript
         const rlimit cpu{ghostscript_cpu_seconds, ghostscript_cpu_seconds + 5};
         setrlimit(RLIMIT_CPU, &cpu);
         const rlimit file_size{ghostscript_file_bytes, ghostscript_file_bytes};

@@ -348,7 +348,16 @@ void Plotter::solid_line(Point a, Point b)
         return;
     }
     if (cap_ == Cap::round && join_ == 4) {
-        emit_stroke(a, b, Cap::round, Cap::round);
+        // A segment that goes on from the one drawn just before starts
+        // without its disc: the last one's end disc is the same, so the
+        // pixels are too, and a polyline's joints are drawn once.
+        const double hw = half_width();
+        const std::uint16_t ink = stroke_ink(), clip = clip_index();
+        const bool goes_on = counts_.drawn == joint_.drawn && a.x == joint_.at.x && a.y == joint_.at.y &&
+                             hw == joint_.half_width && ink == joint_.ink && clip == joint_.clip;
+        sink_.stroke(a, b, hw, goes_on ? Cap::butt : Cap::round, Cap::round, ink, clip);
+        ++counts_.drawn;
+        joint_ = {b, counts_.drawn, hw, ink, clip};
         return;
     }
     if (line_open_ && pending_b_.x == a.x && pending_b_.y == a.y) {

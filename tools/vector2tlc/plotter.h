@@ -197,6 +197,14 @@ private:
     double miter_limit_ = 5;
     bool line_open_ = false;  // a solid polyline waits for its end
     Point pending_a_, pending_b_;
+    // The end of the last round-capped segment, while nothing has been
+    // drawn after it.
+    struct Joint {
+        Point at;
+        std::uint64_t drawn = ~std::uint64_t{0};
+        double half_width = 0;
+        std::uint16_t ink = 0, clip = 0;
+    } joint_;
     Cap pending_start_ = Cap::round;
 
     // Fills.

@@ -136,6 +136,8 @@ std::uint64_t Rtl_Raster::pcl_command(const Pcl_Command& c, Byte_Source& in)
         case 'C': end_raster(); break;
         case 'U': {
             // Simple colour: 1 one black plane, 3 RGB planes, -3 CMY planes.
+            // A picture in progress ends first: its rows keep their layout.
+            end_raster();
             const int mode = static_cast<int>(v);
             encoding_ = 0;
             index_bits_ = mode == 1 ? 1 : 3;
@@ -166,6 +168,7 @@ std::uint64_t Rtl_Raster::pcl_command(const Pcl_Command& c, Byte_Source& in)
             destination_height_ = std::max(v, 0.0);
     } else if (c.parameterised == '*' && c.group == 'v') {
         if (c.letter == 'W') {
+            end_raster();
             data_.clear();
             const std::uint64_t count = std::min<std::uint64_t>(v > 0 ? static_cast<std::uint64_t>(v) : 0, 64);
             for (std::uint64_t i = 0; i < count; ++i) {
@@ -295,6 +298,8 @@ std::uint64_t Rtl_Raster::transfer(std::uint64_t count, Byte_Source& in, bool la
         data_.push_back(static_cast<std::uint8_t>(b));
     }
     const std::uint64_t read = data_.size();
+    if (seeds_.size() < static_cast<std::size_t>(planes()))
+        seeds_.resize(static_cast<std::size_t>(planes()));
     const std::size_t plane = static_cast<std::size_t>(std::min(plane_, planes() - 1));
     decode_into(seeds_[plane], data_);
     if (!last_plane) {
@@ -368,26 +373,37 @@ bool Rtl_Raster::pixel_is_ink(std::int32_t x) const
 
 void Rtl_Raster::emit_row()
 {
-    // Pixels in the row: the stated width, or what the data holds.
-    std::int32_t width = source_width_;
-    if (width == 0) {
-        std::size_t longest = 0;
-        for (const auto& seed : seeds_)
-            longest = std::max(longest, seed.size());
-        const int bits = encoding_ == 1 ? index_bits_ : encoding_ == 3 ? 24 : 1;
-        width = static_cast<std::int32_t>(std::min<std::size_t>(longest * 8 / static_cast<std::size_t>(bits),
-                                                                max_raster_width));
-    }
+    // Pixels in the row: the stated width, or what the data holds. Beyond
+    // the data every pixel is the padding's, so the row is looked at only
+    // as far as its data goes: the work follows the input's size.
+    std::size_t longest = 0;
+    for (const auto& seed : seeds_)
+        longest = std::max(longest, seed.size());
+    const int bits = encoding_ == 1 ? (index_bits_ <= 1 ? 1 : index_bits_ <= 2 ? 2 : index_bits_ <= 4 ? 4 : 8)
+                     : encoding_ == 3 ? 24
+                                      : 1;
+    const std::int32_t data_pixels = static_cast<std::int32_t>(
+        std::min<std::size_t>(longest * 8 / static_cast<std::size_t>(bits), max_raster_width));
+    const std::int32_t width = source_width_ > 0 ? source_width_ : data_pixels;
+    const std::int32_t scan = std::min(width, data_pixels);
+    const bool padding_is_ink = scan < width && pixel_is_ink(scan);
     next_.clear();
     std::size_t k = 0;
     for (std::int32_t x = 0; x < width;) {
-        if (!pixel_is_ink(x)) {
+        const std::int32_t from = x;
+        if (x >= scan) {
+            if (!padding_is_ink)
+                break;
+            x = width;
+        } else if (!pixel_is_ink(x)) {
             ++x;
             continue;
+        } else {
+            while (x < scan && pixel_is_ink(x))
+                ++x;
+            if (x == scan && padding_is_ink)
+                x = width;
         }
-        const std::int32_t from = x;
-        while (x < width && pixel_is_ink(x))
-            ++x;
         // The same run in the row above goes on; others end there.
         while (k < open_.size() && open_[k].from < from) {
             const Run& run = open_[k++];

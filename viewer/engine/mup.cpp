@@ -127,6 +127,11 @@ thread_local Stack_Pool pool;
 
 void unmap_stack(void* low)
 {
+#ifdef MUP_ADDRESS_SANITIZER
+    // Red zones of abandoned frames would outlive the mapping in the shadow
+    // and poison whatever is mapped there next (another thread's stack).
+    ASAN_UNPOISON_MEMORY_REGION(low, mup_stack_size);
+#endif
     munmap(static_cast<char*>(low) - page_size(), mup_stack_size + page_size());
 }
 
@@ -149,6 +154,9 @@ void* take_stack()
         support::fatal_error("Out of memory for a microprocess stack", code);
     }
     mprotect(mapping, guard, PROT_NONE);
+#ifdef MUP_ADDRESS_SANITIZER
+    ASAN_UNPOISON_MEMORY_REGION(static_cast<char*>(mapping) + guard, mup_stack_size);
+#endif
     return static_cast<char*>(mapping) + guard;
 }
 
