@@ -456,12 +456,22 @@ bool CMainFrame::open_converted(const QString& path, bool report)
                                    QString(), Icon::Error);
         return false;
     }
-    // Every page a window of its own; the recent list names the source.
+    // Every page a window of its own, titled by the source (the cache's
+    // name means nothing to the user); the recent list names the source.
     bool opened = false;
-    for (const QString& page : pages)
-        opened = open_tlc(page, report, false) || opened;
-    if (opened)
+    for (int i = 0; i < pages.size(); ++i) {
+        if (!open_tlc(pages.at(i), report, false))
+            continue;
+        opened = true;
+        if (CChildFrame* child = active_child()) {
+            const QString name = QFileInfo(path).fileName();
+            child->setWindowTitle(pages.size() > 1 ? QStringLiteral("%1 (page %2)").arg(name).arg(i + 1) : name);
+        }
+    }
+    if (opened) {
         add_recent_file(path);
+        update_commands();
+    }
     return opened;
 }
 

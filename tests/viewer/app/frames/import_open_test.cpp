@@ -1,7 +1,7 @@
 // A scan opened in the main window: converted through the real raster2tlc
 // into the user's cache, shown as a drawing, named on the recent files by
-// itself; opened again, it comes from the cache. A file that is no drawing
-// is refused with its reason.
+// itself; opened again, it comes from the cache. A plot of two pages opens
+// two windows. A file that is no drawing is refused with its reason.
 #include <gtest/gtest.h>
 
 #include <QSettings>
@@ -39,6 +39,8 @@ TEST(ImportOpen, AScanOpensThroughTheCacheAndTheRecentListNamesIt)
         ASSERT_EQ(frame.children().size(), 1);
         const QString shown = frame.children().front()->path();
         EXPECT_TRUE(shown.startsWith(home.path() + "/cache/corvina/")) << shown.toStdString();
+        // Titled by the source, not by the cache's name.
+        EXPECT_EQ(frame.children().front()->windowTitle(), QStringLiteral("scan.pbm"));
         frame.active_view()->ensure_initial_update();
         EXPECT_NE(frame.active_view()->display(), nullptr);
         EXPECT_EQ(QSettings().value(QStringLiteral("Recent File List/Files")).toStringList().value(0),
@@ -49,6 +51,17 @@ TEST(ImportOpen, AScanOpensThroughTheCacheAndTheRecentListNamesIt)
         ASSERT_TRUE(second.open_document(QString::fromStdString(scan)));
         EXPECT_EQ(second.children().front()->path(), shown);
         EXPECT_GE(std::filesystem::last_write_time(shown.toStdString()), made);
+        // A plot of two pages through vector2tlc: a window a page.
+        const std::string two = (home.path() + "/two.ps").toStdString();
+        std::ofstream(two) << "%!PS\n%%BoundingBox: 0 0 400 400\n"
+                              "newpath 100 100 moveto 300 300 lineto stroke showpage\n"
+                              "newpath 100 300 moveto 300 100 lineto stroke showpage\n";
+        CMainFrame pages;
+        ASSERT_TRUE(pages.open_document(QString::fromStdString(two)));
+        QStringList titles;
+        for (CChildFrame* child : pages.children())
+            titles << child->windowTitle();
+        EXPECT_EQ(titles, (QStringList{"two.ps (page 1)", "two.ps (page 2)"}));
         const std::string text = (home.path() + "/page.plt").toStdString();
         std::ofstream(text) << "IN;";
         EXPECT_FALSE(second.open_document(QString::fromStdString(text)));
