@@ -1,7 +1,8 @@
 // The G4 decoder: the mode of each step by a 7-bit look-up, runs by 12-bit
 // (white) and 13-bit (black) look-ups, all made at compile time from the
 // code words the coder writes (g4_codes.h); b1 found by walking the line
-// above's changing elements, which stay in order.
+// above's changing elements, which stay in order; the line filled in from
+// its changes a 64-bit word at a time.
 #include "tools/convert/g4_decoder.h"
 
 #include <algorithm>
@@ -87,7 +88,8 @@ constexpr std::size_t sentinels = 4;
 G4_Decoder::G4_Decoder(std::int32_t width)
     : width_(width), line_bytes_((static_cast<std::size_t>(width) + 7) / 8),
       reference_(static_cast<std::size_t>(width) + 2 + sentinels + 4, width),
-      coding_(static_cast<std::size_t>(width) + 2 + sentinels + 4, width)
+      coding_(static_cast<std::size_t>(width) + 2 + sentinels + 4, width),
+      words_(std::max<std::size_t>(1, (static_cast<std::size_t>(width) + 63) / 64))
 {
 }
 
@@ -212,23 +214,31 @@ bool G4_Decoder::line(std::uint8_t* line)
         --ia;
     std::fill(a + ia, a + ia + sentinels, width);
 
-    std::memset(line, 0, line_bytes_);
-    for (std::size_t i = 0; i < ia; i += 2) {
-        const std::int32_t from = a[i];
-        const std::int32_t to = a[i + 1];  // the width after the last change
-        const std::size_t first = static_cast<std::size_t>(from) >> 3;
-        const std::size_t last = static_cast<std::size_t>(to - 1) >> 3;
-        const auto head = static_cast<std::uint8_t>(0xFF >> (from & 7));
-        const auto tail = static_cast<std::uint8_t>(0xFF << (7 - ((to - 1) & 7)));
-        if (first == last) {
-            line[first] |= head & tail;
-        } else {
-            line[first] |= head;
-            for (std::size_t k = first + 1; k < last; ++k)
-                line[k] = 0xFF;
-            line[last] |= tail;
-        }
+    // Each change flips every pixel from it to the line's end: within its
+    // word by an xor of the bits from it on, and the words after it by the
+    // parity carried along (the last bit of a word's flips is that parity).
+    std::uint64_t* const words = words_.data();
+    const std::size_t word_count = words_.size();
+    std::memset(words, 0, word_count * 8);
+    for (std::size_t i = 0; i < ia; ++i)
+        words[static_cast<std::size_t>(a[i]) >> 6] ^= ~std::uint64_t{0} >> (a[i] & 63);
+    std::uint64_t carry = 0;
+    const std::size_t last = word_count - 1;
+    for (std::size_t k = 0; k < last; ++k) {
+        const std::uint64_t flips = words[k];
+        std::uint64_t v = flips ^ carry;
+        carry ^= 0 - (flips & 1);
+        if constexpr (std::endian::native == std::endian::little)
+            v = __builtin_bswap64(v);
+        std::memcpy(line + 8 * k, &v, 8);
     }
+    // The last word: nothing past the width.
+    std::uint64_t v = words[last] ^ carry;
+    if (width % 64)
+        v &= ~std::uint64_t{0} << (64 - width % 64);
+    if constexpr (std::endian::native == std::endian::little)
+        v = __builtin_bswap64(v);
+    std::memcpy(line + 8 * last, &v, line_bytes_ - 8 * last);
 
     reference_.swap(coding_);
     next_ = next;

@@ -34,6 +34,7 @@ private:
     std::size_t line_bytes_;
     std::vector<std::int32_t> reference_;  // changing elements of the line above, then sentinels
     std::vector<std::int32_t> coding_;     // and of this one
+    std::vector<std::uint64_t> words_;     // the line's flips, a bit a pixel
     const std::uint8_t* code_ = nullptr;
     std::size_t bytes_ = 0;
     std::size_t next_ = 0;      // the next byte to take into bits_
