@@ -35,6 +35,17 @@ chmod -R u=rwX,go=rX "$site"
 grep -q "^ViewExe=$tmp/usr/bin/corvina" "$site/Sendix.ini" || fail "the sample does not name the installed viewer"
 
 group=61700
+# The users run the driver from the scratch prefix: the build folder may lie
+# where they cannot reach (a clone under /root).
+cp "$driver" "$tmp/usr/bin/site_user_driver"
+chmod 755 "$tmp/usr/bin/site_user_driver"
+driver=$tmp/usr/bin/site_user_driver
+# A system whose root folder others cannot enter (a chroot made in a folder
+# of mode 0700) runs no program as a second user at all.
+if ! setpriv --reuid=61701 --regid=$group --clear-groups /bin/true 2>/dev/null; then
+    echo "skipped: an unprivileged user cannot run programs here (is / of mode 0700?)"
+    exit 77
+fi
 "$tmp/usr/bin/sendix" --make-site "$site" $group >"$tmp/make-site.log" 2>&1 || { cat "$tmp/make-site.log"; fail "--make-site"; }
 request=$tmp/srv/trevalon/Printers/4650/Request
 recall=$tmp/srv/trevalon/Recall
