@@ -230,6 +230,25 @@ private:
     void toggle_delta()
     {
         std::uint32_t last_colour = 0;  // pixel -1 is clear
+        if (line_length_ == width_) {
+            // No crops (the usual tile): every run starts in the line.
+            std::uint64_t position = 0;
+            for (;;) {
+                if (left_ == 0)
+                    next_run();
+                if (colour_ != last_colour) {
+                    changes_[position >> 6] ^= std::uint64_t{1} << (position & 63);
+                    last_colour = colour_;
+                }
+                const std::uint64_t rest = line_length_ - position;
+                if (left_ >= rest) {
+                    left_ -= rest;
+                    return;
+                }
+                position += left_;
+                left_ = 0;
+            }
+        }
         const std::uint64_t keep_from = left_crop_;
         const std::uint64_t keep_to = std::uint64_t{left_crop_} + width_;
         std::uint64_t position = 0;
