@@ -4,6 +4,7 @@
 #include "sendix_ini.h"
 
 #include "cipher.h"
+#include "common/files/atomic_file.h"
 #include "ini_keys.h"
 #include "platform/environment.h"
 #include "platform/paths.h"
@@ -13,9 +14,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
+
+#include <sys/stat.h>
 
 namespace sendix {
 namespace {
@@ -423,15 +425,13 @@ QByteArray format_sendix_ini(const SendixConfig &c, const IniContext &context)
 
 bool write_sendix_ini(const QString &path, const SendixConfig &config, const IniContext &context)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const QByteArray contents = format_sendix_ini(config, context);
-    if (file.write(contents) != contents.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    const std::string target = path.toStdString();
+    // The site's file keeps the mode its administrator gave it.
+    struct stat existing;
+    const mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777)
+                                                               : (0666 & ~files::current_umask());
+    return files::write_file_atomically(target, std::string_view(contents.constData(), contents.size()), mode).ok;
 }
 
 QString missing_config_message(const QString &path)

@@ -266,6 +266,16 @@ SubmitEnd Submission::SubmitJob(const SubmitInput &input)
         return SubmitEnd::NotSubmitted;
     }
 
+    // In a shared request folder (set-group-id, as --make-site makes it) the
+    // print server takes the job away as a member of the folder's group, and
+    // moving a folder to another parent needs write permission on it.
+    {
+        const fs::path made_folder(utf8(job_folder));
+        std::error_code ignored;
+        if ((fs::status(made_folder.parent_path(), ignored).permissions() & fs::perms::set_gid) != fs::perms::none)
+            fs::permissions(made_folder, fs::perms::owner_all | fs::perms::group_all | fs::perms::set_gid, ignored);
+    }
+
     const QString job_file = join_path(job_folder, job_name + QStringLiteral(".ZOR"));
     WriterServices services(*this);
     const JobWriteResult written = WriteJobFile(utf8(job_file), utf8(job_folder), input.job, memory_, services);

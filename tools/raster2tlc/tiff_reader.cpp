@@ -6,6 +6,10 @@
 // layout (other YCbCr, Lab, separate planes, colour tiles) through
 // libtiff's RGBA reader in bands.
 // The page's Orientation tag is not applied: drawings are stored top-left.
+// G4 strips and tiles (most significant bit first, no T6 options) are
+// decoded by our own decoder straight from the file's mapping; code it does
+// not take (damaged or unusual) goes to libtiff from the strip or tile where
+// it stopped, so the pixels and the failures are libtiff's.
 //
 // Memory stays flat in the page's height whatever the strip layout: libtiff
 // reads a strip's whole code before decoding it (a scanner's one-strip page:
@@ -26,10 +30,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "tools/convert/program/failure.h"
+#include "tools/convert/g4_decoder.h"
 #include "tools/convert/limits.h"
+#include "tools/convert/program/failure.h"
 #include "tools/raster2tlc/ink.h"
 #include "tools/raster2tlc/readers.h"
 
@@ -86,6 +92,15 @@ public:
     Mapped_Source& operator=(const Mapped_Source&) = delete;
 
     bool opened() const { return fd_ >= 0; }
+
+    // `count` bytes from `offset` of the mapping; null when they are not
+    // all in the file.
+    const std::uint8_t* bytes(std::uint64_t offset, std::uint64_t count) const
+    {
+        if (!base_ || offset > size_ || count > size_ - offset)
+            return nullptr;
+        return static_cast<const std::uint8_t*>(base_) + offset;
+    }
 
     // Gives the mapping's resident pages back; the next access reads them
     // again from the page cache.
@@ -172,19 +187,60 @@ void invert(std::uint8_t* bytes, std::size_t count)
         bytes[i] = static_cast<std::uint8_t>(~bytes[i]);
 }
 
+// G4 code our decoder takes: most significant bit first, no T6 options.
+bool own_g4(const Page& page)
+{
+    std::uint16_t compression = COMPRESSION_NONE, fill_order = FILLORDER_MSB2LSB;
+    std::uint32_t options = 0;
+    TIFFGetFieldDefaulted(page.tiff, TIFFTAG_COMPRESSION, &compression);
+    if (compression != COMPRESSION_CCITTFAX4)
+        return false;
+    TIFFGetFieldDefaulted(page.tiff, TIFFTAG_FILLORDER, &fill_order);
+    TIFFGetFieldDefaulted(page.tiff, TIFFTAG_GROUP4OPTIONS, &options);
+    return fill_order == FILLORDER_MSB2LSB && options == 0;
+}
+
+// Starts the decoder on strip or tile `index`; false when its code is not
+// all in the file.
+bool start_g4(const Page& page, convert::G4_Decoder& decoder, std::uint32_t index)
+{
+    const std::uint64_t count = TIFFGetStrileByteCount(page.tiff, index);
+    const std::uint8_t* code = page.source->bytes(TIFFGetStrileOffset(page.tiff, index), count);
+    if (!code || count == 0)
+        return false;
+    decoder.start(code, static_cast<std::size_t>(count));
+    return true;
+}
+
 void read_bilevel_strips(const Page& page, convert::Tlc_Band_Writer& writer, bool white_is_one)
 {
     const std::size_t line_bytes = writer.line_bytes();
     if (static_cast<std::size_t>(TIFFScanlineSize64(page.tiff)) != line_bytes)
         fail("%s: page %d: unexpected scanline size", page.path, page.index + 1);
+    std::uint32_t strip_rows = 0;
+    TIFFGetFieldDefaulted(page.tiff, TIFFTAG_ROWSPERSTRIP, &strip_rows);
+    strip_rows = std::min(strip_rows, page.height);
+    // Ours until the code is not plain; libtiff from there on.
+    std::optional<convert::G4_Decoder> g4;
+    if (strip_rows > 0 && own_g4(page))
+        g4.emplace(static_cast<std::int32_t>(page.width));
     std::uint32_t row = 0;
     while (row < page.height) {
         // Scanlines are decoded straight into the writer's band.
         std::uint8_t* space = writer.band_space();
         const std::int32_t count = writer.lines_free();
-        for (std::int32_t i = 0; i < count; ++i, ++row)
-            if (TIFFReadScanline(page.tiff, space + static_cast<std::size_t>(i) * line_bytes, row, 0) < 0)
+        for (std::int32_t i = 0; i < count; ++i, ++row) {
+            std::uint8_t* line = space + static_cast<std::size_t>(i) * line_bytes;
+            if (g4 && ((row % strip_rows == 0 && !start_g4(page, *g4, row / strip_rows)) || !g4->line(line))) {
+                // libtiff's decoder reads a strip only from its start.
+                g4.reset();
+                for (std::uint32_t skipped = row - row % strip_rows; skipped < row; ++skipped)
+                    if (TIFFReadScanline(page.tiff, line, skipped, 0) < 0)
+                        fail_reading(page.path, page.index);
+            }
+            if (!g4 && TIFFReadScanline(page.tiff, line, row, 0) < 0)
                 fail_reading(page.path, page.index);
+        }
         if (white_is_one)
             invert(space, static_cast<std::size_t>(count) * line_bytes);
         writer.put_band_lines(count);
@@ -200,12 +256,27 @@ void read_bilevel_tiles(const Page& page, convert::Tlc_Band_Writer& writer, bool
     if (static_cast<std::size_t>(TIFFTileRowSize64(page.tiff)) != tile_line ||
         static_cast<std::size_t>(TIFFTileSize64(page.tiff)) != tile_line * tile_height)
         fail("%s: page %d: unexpected tile size", page.path, page.index + 1);
+    std::optional<convert::G4_Decoder> g4;
+    if (own_g4(page))
+        g4.emplace(static_cast<std::int32_t>(tile_width));
+    // Every line of a tile is decoded, those below the page too, so that
+    // damaged code there fails as it does through libtiff; a tile whose code
+    // is not plain is decoded again by libtiff.
+    const auto decode = [&](std::uint8_t* tile, std::uint32_t index) {
+        if (!start_g4(page, *g4, index))
+            return false;
+        for (std::uint32_t r = 0; r < tile_height; ++r)
+            if (!g4->line(tile + r * tile_line))
+                return false;
+        return true;
+    };
     std::vector<std::uint8_t> band(line_bytes * tile_height);
     std::vector<std::uint8_t> tile(tile_line * tile_height);
     for (std::uint32_t y = 0; y < page.height; y += tile_height) {
         const std::uint32_t rows = std::min(tile_height, page.height - y);
         for (std::uint32_t x = 0; x < page.width; x += tile_width) {
-            if (TIFFReadTile(page.tiff, tile.data(), x, y, 0, 0) < 0)
+            if (!(g4 && decode(tile.data(), TIFFComputeTile(page.tiff, x, y, 0, 0))) &&
+                TIFFReadTile(page.tiff, tile.data(), x, y, 0, 0) < 0)
                 fail_reading(page.path, page.index);
             const std::size_t first = x / 8;
             const std::size_t bytes = std::min(tile_line, line_bytes - first);

@@ -35,6 +35,17 @@ chmod -R u=rwX,go=rX "$site"
 grep -q "^ViewExe=$tmp/usr/bin/corvina" "$site/Sendix.ini" || fail "the sample does not name the installed viewer"
 
 group=61700
+# The users run the driver from the scratch prefix: the build folder may lie
+# where they cannot reach (a clone under /root).
+cp "$driver" "$tmp/usr/bin/site_user_driver"
+chmod 755 "$tmp/usr/bin/site_user_driver"
+driver=$tmp/usr/bin/site_user_driver
+# A system whose root folder others cannot enter (a chroot made in a folder
+# of mode 0700) runs no program as a second user at all.
+if ! setpriv --reuid=61701 --regid=$group --clear-groups /bin/true 2>/dev/null; then
+    echo "skipped: an unprivileged user cannot run programs here (is / of mode 0700?)"
+    exit 77
+fi
 "$tmp/usr/bin/sendix" --make-site "$site" $group >"$tmp/make-site.log" 2>&1 || { cat "$tmp/make-site.log"; fail "--make-site"; }
 request=$tmp/srv/trevalon/Printers/4650/Request
 recall=$tmp/srv/trevalon/Recall
@@ -68,6 +79,21 @@ for n in 1 2; do
     [ "$jobs" -eq 3 ] || fail "user $n has $jobs job folders, not 3"
 done
 [ -z "$(find "$request" -mindepth 1 -maxdepth 1 ! -group $group)" ] || fail "a job folder is not of the site's group"
+# The print server, a third user of the group (neither owner nor root),
+# takes both users' jobs out of the request folder, as the guide sets it up:
+# the printers' folders writable by the group.
+for printer in "$tmp/srv/trevalon/Printers"/*; do
+    chgrp $group "$printer"
+    chmod 2770 "$printer"
+done
+mkdir -p "$tmp/srv/trevalon/Output"
+chown 61703:$group "$tmp/srv/trevalon/Output"
+env -i PATH="$tmp/usr/bin:/usr/bin:/bin" HOME=/nonexistent \
+    setpriv --reuid=61703 --regid=$group --clear-groups "$tmp/usr/bin/zor-spoold" --config "$site/Sendix.ini" \
+    --output "$tmp/srv/trevalon/Output" --log "$tmp/srv/trevalon/Output/jobs.log" --once \
+    >"$tmp/server.log" 2>&1 || fail "the print server: $(cat "$tmp/server.log")"
+left=$(find "$request" -mindepth 1 -maxdepth 1)
+[ -z "$left" ] || fail "jobs the print server could not take: $left; $(cat "$tmp/server.log")"
 # Each user's history apart: their own folder, theirs alone.
 for n in 1 2; do
     own=$recall/6170$n

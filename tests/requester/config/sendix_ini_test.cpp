@@ -473,6 +473,12 @@ TEST(IniFile, WriteReplacesWholeAndFailureKeepsTheOld)
     EXPECT_EQ(back->printer_count(), 2);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Sendix.ini")})
         << "no temporary file is left behind";
+    // A rewrite keeps the mode the site's administrator gave the file.
+    ASSERT_EQ(::chmod(path.toLocal8Bit().constData(), 0640), 0);
+    ASSERT_TRUE(write_sendix_ini(path, full_config(dir.path()), context));
+    struct stat written_mode;
+    ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &written_mode), 0);
+    EXPECT_EQ(written_mode.st_mode & 07777, 0640u);
 
     EXPECT_FALSE(write_sendix_ini(dir.filePath(QStringLiteral("no/such/Sendix.ini")), full_config(dir.path()), context));
 

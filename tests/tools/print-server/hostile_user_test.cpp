@@ -5,6 +5,7 @@
 #include "tests/tools/print-server/spool_site.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +22,18 @@ void give_to(const fs::path& folder, uid_t uid)
         ASSERT_EQ(::lchown(entry.path().c_str(), uid, uid), 0);
 }
 
+// Whether `uid` may enter `folder` (and every folder above it). A system
+// whose root folder is closed to others (a chroot made in a folder of mode
+// 0700) lets no other user read anything, however the file's mode reads.
+bool may_enter(uid_t uid, const fs::path& folder)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(::setgid(uid) == 0 && ::setuid(uid) == 0 && ::access(folder.c_str(), X_OK) == 0 ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 struct Pointer_Case {
     const char* name;
     fs::perms target_mode;
@@ -31,6 +44,8 @@ TEST(PrintServerHostileUser, PointerFilesLeadOnlyToFilesTheSubmitterMayRead)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to submit as another user";
+    if (!may_enter(nobody, fs::temp_directory_path()))
+        GTEST_SKIP() << "another user cannot enter " << fs::temp_directory_path() << " here (is / of mode 0700?)";
     const Pointer_Case cases[] = {
         {"readable", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, true},
         {"root-only", fs::perms::owner_read | fs::perms::owner_write, false},

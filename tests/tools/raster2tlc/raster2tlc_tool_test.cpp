@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "tests/tools/convert/convert_fixtures.h"
@@ -51,6 +52,7 @@ TEST_F(Raster2Tlc, TiffRoundTripsEveryCompressionAndLayout)
     g3_2d.g3_options = GROUP3OPT_2DENCODING;
     const Case cases[] = {
         {"G4 one strip", {COMPRESSION_CCITTFAX4}},
+        {"G4 strips min-is-black", {COMPRESSION_CCITTFAX4, false, 0, 100, FILLORDER_MSB2LSB, PHOTOMETRIC_MINISBLACK}},
         {"G4 strips LSB first", {COMPRESSION_CCITTFAX4, false, 0, 100, FILLORDER_LSB2MSB}},
         {"G4 tiles", {COMPRESSION_CCITTFAX4, true, 256}},
         {"G4 tiles min-is-black", {COMPRESSION_CCITTFAX4, true, 128, 0, FILLORDER_MSB2LSB, PHOTOMETRIC_MINISBLACK}},
@@ -74,6 +76,81 @@ TEST_F(Raster2Tlc, TiffRoundTripsEveryCompressionAndLayout)
         const Tlc_Image tlc = converted(source);
         EXPECT_TRUE(tlc.bitmap == image);
     }
+}
+
+// The page as libtiff decodes it, scanlines or tiles; nothing when libtiff
+// reports a fault.
+std::optional<Bitmap> libtiff_page(const fs::path& path)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    if (!tiff)
+        return std::nullopt;
+    std::uint32_t width = 0, height = 0, tile = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    Bitmap page = blank(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+    bool ok = true;
+    if (TIFFIsTiled(tiff)) {
+        TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tile);
+        std::vector<std::uint8_t> bits(static_cast<std::size_t>(TIFFTileSize(tiff)));
+        for (std::uint32_t y = 0; ok && y < height; y += tile)
+            for (std::uint32_t x = 0; ok && x < width; x += tile) {
+                ok = TIFFReadTile(tiff, bits.data(), x, y, 0, 0) >= 0;
+                for (std::uint32_t r = 0; ok && r < tile && y + r < height; ++r)
+                    for (std::uint32_t c = 0; c < tile && x + c < width; ++c)
+                        if (bits[r * tile / 8 + c / 8] & (0x80 >> (c % 8)))
+                            page.set(static_cast<std::int32_t>(x + c), static_cast<std::int32_t>(y + r));
+            }
+    } else {
+        for (std::uint32_t y = 0; ok && y < height; ++y)
+            ok = TIFFReadScanline(tiff, page.line(static_cast<std::int32_t>(y)), y, 0) >= 0;
+    }
+    TIFFClose(tiff);
+    if (!ok)
+        return std::nullopt;
+    if (width % 8)
+        for (std::int32_t y = 0; y < page.height; ++y)
+            page.line(y)[page.line_bytes() - 1] &= static_cast<std::uint8_t>(0xFF00 >> (width % 8));
+    return page;
+}
+
+TEST_F(Raster2Tlc, DamagedG4CodeGivesWhatLibtiffGives)
+{
+    // A byte of the code overwritten at a third, two thirds, and the end of
+    // the first strip or tile: what libtiff decodes, or a failure where
+    // libtiff reports one.
+    const Bitmap image = drawing(1037, 613, 5);
+    const Tiff_Layout layouts[] = {{COMPRESSION_CCITTFAX4}, {COMPRESSION_CCITTFAX4, false, 0, 100},
+                                   {COMPRESSION_CCITTFAX4, true, 256}};
+    for (const Tiff_Layout& layout : layouts)
+        for (const int part : {1, 2, 3})
+            for (const char value : {'\0', '\xFF', '\x5A'}) {
+                SCOPED_TRACE(std::to_string(layout.rows_per_strip) + (layout.tiled ? " tiled" : " strips") +
+                             ", part " + std::to_string(part) + ", byte " + std::to_string(value & 0xFF));
+                const fs::path source = scratch / "damaged.tif";
+                ASSERT_TRUE(write_tiff(source, {image}, layout));
+                TIFF* tiff = TIFFOpen(source.c_str(), "r");
+                ASSERT_NE(tiff, nullptr);
+                const std::uint64_t offset = TIFFGetStrileOffset(tiff, 0);
+                const std::uint64_t count = TIFFGetStrileByteCount(tiff, 0);
+                TIFFClose(tiff);
+                std::string bytes = file_bytes(source);
+                bytes[offset + (part == 3 ? count - 1 : count * part / 3)] = value;
+                write_bytes(source, bytes);
+                const std::optional<Bitmap> expected = libtiff_page(source);
+                const fs::path output = scratch / "out.tlc";
+                fs::remove(output);
+                const Run_Result result = convert(source, output);
+                if (!expected) {
+                    EXPECT_EQ(result.status, 1) << result.err;
+                    EXPECT_FALSE(fs::exists(output));
+                } else {
+                    EXPECT_EQ(result.status, 0) << result.err;
+                    if (result.status == 0) {
+                        EXPECT_TRUE(read_tlc(output).bitmap == *expected);
+                    }
+                }
+            }
 }
 
 TEST_F(Raster2Tlc, GreyAndColourPagesAreThresholdedAtHalfLuminance)

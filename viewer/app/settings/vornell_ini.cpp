@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/files/atomic_file.h"
 #include "viewer/app/settings/viewer_options.h"
 
 namespace corvina {
@@ -88,26 +89,10 @@ bool Ini_File::save(const std::string& path) const
     const std::filesystem::path target(path);
     if (target.has_parent_path())
         std::filesystem::create_directories(target.parent_path(), error);
-    const std::string temp = path + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        for (const std::string& line : lines_)
-            out << line << "\r\n";
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, target, error);
-    if (error) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    std::string text;
+    for (const std::string& line : lines_)
+        text += line + "\r\n";
+    return files::write_file_atomically(path, text, 0666 & ~files::current_umask()).ok;
 }
 
 std::optional<std::string> Ini_File::value(const std::string& section, const std::string& key) const

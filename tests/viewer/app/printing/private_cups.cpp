@@ -116,8 +116,12 @@ Private_Cups::Private_Cups()
     ::chmod((folder_ + "/out").c_str(), 0777);
     std::error_code ignored;
     fs::create_symlink("/usr/lib/cups/daemon", folder_ + "/bin/daemon", ignored);
-    write_file(folder_ + "/bin/backend/capture", capture_backend, 0755);
-    write_file(folder_ + "/bin/backend/collect", collect_backend, 0755);
+    // Without execute for group and others the scheduler runs a backend as
+    // itself rather than as the lp user, whose way into this folder may be
+    // barred (a "/" of mode 0700, as a fresh chroot has, ends its exec with
+    // EACCES, which the scheduler logs as status 113).
+    write_file(folder_ + "/bin/backend/capture", capture_backend, 0700);
+    write_file(folder_ + "/bin/backend/collect", collect_backend, 0700);
     write_file(folder_ + "/card.ppd", card_ppd);
     socket_ = folder_ + "/cups.sock";
     write_file(folder_ + "/conf/cupsd.conf", "Listen " + socket_ +
