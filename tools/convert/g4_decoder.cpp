@@ -97,10 +97,32 @@ void G4_Decoder::start(const std::uint8_t* code, std::size_t bytes)
 {
     code_ = code;
     bytes_ = bytes;
+    base_ = 0;
     next_ = 0;
     bits_ = 0;
     count_ = 0;
     std::fill(reference_.begin(), reference_.begin() + sentinels, width_);
+}
+
+void G4_Decoder::move_code(const std::uint8_t* code, std::size_t bytes, std::uint64_t offset)
+{
+    // The bits still to take, from the byte they begin in: those of that
+    // byte already taken are dropped.
+    const std::uint64_t at = (base_ + next_) * 8 - static_cast<std::uint64_t>(count_);
+    const std::uint64_t first = at / 8;
+    const int skip = static_cast<int>(at % 8);
+    code_ = code;
+    bytes_ = bytes;
+    base_ = offset;
+    next_ = static_cast<std::size_t>(first - offset);
+    bits_ = 0;
+    count_ = 0;
+    if (skip > 0) {
+        const std::uint64_t byte = next_ < bytes_ ? code_[next_] : 0;
+        bits_ = byte << (56 + skip);
+        count_ = 8 - skip;
+        ++next_;
+    }
 }
 
 bool G4_Decoder::line(std::uint8_t* line)

@@ -29,6 +29,16 @@ public:
     // cannot be decoded here.
     bool line(std::uint8_t* line);
 
+    // Where the next line's code starts: its first byte, counted from the
+    // code's start.
+    std::uint64_t position() const { return base_ + next_ - static_cast<std::size_t>(count_ + 7) / 8; }
+    // For code read piece by piece: the code's bytes from `offset` (at most
+    // position()) now lie at `code`, `bytes` of them, and decoding goes on
+    // from where it was. Code that runs past the piece's end within a line
+    // stops the decoder, so a piece that does not reach the code's end must
+    // hold more than any line's code.
+    void move_code(const std::uint8_t* code, std::size_t bytes, std::uint64_t offset);
+
 private:
     std::int32_t width_;
     std::size_t line_bytes_;
@@ -37,6 +47,7 @@ private:
     std::vector<std::uint64_t> words_;     // the line's flips, a bit a pixel
     const std::uint8_t* code_ = nullptr;
     std::size_t bytes_ = 0;
+    std::uint64_t base_ = 0;    // the offset of code_ in the code
     std::size_t next_ = 0;      // the next byte to take into bits_
     std::uint64_t bits_ = 0;    // the code's next bits from the top
     int count_ = 0;             // how many of them are taken

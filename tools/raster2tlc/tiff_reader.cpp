@@ -102,6 +102,21 @@ public:
         return static_cast<const std::uint8_t*>(base_) + offset;
     }
 
+    // Reads up to `count` bytes from `offset` into `buffer`; how many it got.
+    std::size_t read_at(std::uint8_t* buffer, std::size_t count, std::uint64_t offset) const
+    {
+        std::size_t done = 0;
+        while (done < count) {
+            const ssize_t got = ::pread(fd_, buffer + done, count - done, static_cast<off_t>(offset + done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += static_cast<std::size_t>(got);
+        }
+        return done;
+    }
+
     // Gives the mapping's resident pages back; the next access reads them
     // again from the page cache.
     void let_go() const
@@ -212,6 +227,61 @@ bool start_g4(const Page& page, convert::G4_Decoder& decoder, std::uint32_t inde
     return true;
 }
 
+// A strip's G4 code read piece by piece into a window of fixed size, so
+// that a strip of any height takes the same memory: a touched page of the
+// mapping may bring a whole large page-cache folio into this process.
+class G4_Strip_Code {
+public:
+    G4_Strip_Code(const Page& page, convert::G4_Decoder& decoder)
+        : page_(page), decoder_(decoder), reserve_(16 * std::size_t{page.width} / 8 + 64),
+          window_(std::max<std::size_t>(std::size_t{1} << 17, 4 * reserve_))
+    {
+    }
+
+    // Starts the decoder on strip `index`; false when its code is not all
+    // in the file.
+    bool start(std::uint32_t index)
+    {
+        const std::uint64_t count = TIFFGetStrileByteCount(page_.tiff, index);
+        const std::uint64_t offset = TIFFGetStrileOffset(page_.tiff, index);
+        if (count == 0 || !page_.source->bytes(offset, count))
+            return false;
+        offset_ = offset;
+        bytes_ = count;
+        held_ = 0;
+        decoder_.start(window_.data(), 0);
+        return refill();
+    }
+
+    // Before each line: the window holds more than any line's code from
+    // the decoder's position on, or the strip's end. False when the file
+    // cannot be read.
+    bool ready()
+    {
+        const std::uint64_t at = decoder_.position();
+        return at + reserve_ <= held_ || held_ == bytes_ || refill();
+    }
+
+private:
+    bool refill()
+    {
+        const std::uint64_t at = std::min(decoder_.position(), bytes_);
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(window_.size(), bytes_ - at));
+        if (page_.source->read_at(window_.data(), want, offset_ + at) != want)
+            return false;
+        held_ = at + want;
+        decoder_.move_code(window_.data(), want, at);
+        return true;
+    }
+
+    const Page& page_;
+    convert::G4_Decoder& decoder_;
+    std::size_t reserve_;               // more than a line's code can take
+    std::vector<std::uint8_t> window_;
+    std::uint64_t offset_ = 0, bytes_ = 0;  // the strip's code in the file
+    std::uint64_t held_ = 0;                // the window ends here in the code
+};
+
 void read_bilevel_strips(const Page& page, convert::Tlc_Band_Writer& writer, bool white_is_one)
 {
     const std::size_t line_bytes = writer.line_bytes();
@@ -222,8 +292,11 @@ void read_bilevel_strips(const Page& page, convert::Tlc_Band_Writer& writer, boo
     strip_rows = std::min(strip_rows, page.height);
     // Ours until the code is not plain; libtiff from there on.
     std::optional<convert::G4_Decoder> g4;
-    if (strip_rows > 0 && own_g4(page))
+    std::optional<G4_Strip_Code> g4_code;
+    if (strip_rows > 0 && own_g4(page)) {
         g4.emplace(static_cast<std::int32_t>(page.width));
+        g4_code.emplace(page, *g4);
+    }
     std::uint32_t row = 0;
     while (row < page.height) {
         // Scanlines are decoded straight into the writer's band.
@@ -231,8 +304,10 @@ void read_bilevel_strips(const Page& page, convert::Tlc_Band_Writer& writer, boo
         const std::int32_t count = writer.lines_free();
         for (std::int32_t i = 0; i < count; ++i, ++row) {
             std::uint8_t* line = space + static_cast<std::size_t>(i) * line_bytes;
-            if (g4 && ((row % strip_rows == 0 && !start_g4(page, *g4, row / strip_rows)) || !g4->line(line))) {
+            if (g4 && ((row % strip_rows == 0 && !g4_code->start(row / strip_rows)) || !g4_code->ready() ||
+                       !g4->line(line))) {
                 // libtiff's decoder reads a strip only from its start.
+                g4_code.reset();
                 g4.reset();
                 for (std::uint32_t skipped = row - row % strip_rows; skipped < row; ++skipped)
                     if (TIFFReadScanline(page.tiff, line, skipped, 0) < 0)

@@ -80,7 +80,10 @@ Bitmap decode_both(const fs::path& path, std::int32_t width, std::int32_t height
     const std::size_t line_bytes = ours.line_bytes();
     std::vector<std::uint8_t> theirs(line_bytes);
     convert::G4_Decoder decoder(width);
-    std::vector<std::uint8_t> code;
+    // A second decoder is given the code anew before every line, from the
+    // byte it stands in on, as a strip read piece by piece is.
+    convert::G4_Decoder moved(width);
+    std::vector<std::uint8_t> code, piece, moved_line(line_bytes);
     for (std::int32_t y = 0; y < height; ++y) {
         if (y % rows == 0) {
             const auto strip = static_cast<std::uint32_t>(y / rows);
@@ -88,7 +91,11 @@ Bitmap decode_both(const fs::path& path, std::int32_t width, std::int32_t height
             EXPECT_EQ(TIFFReadRawStrip(in, strip, code.data(), static_cast<tmsize_t>(code.size())),
                       static_cast<tmsize_t>(code.size()));
             decoder.start(code.data(), code.size());
+            moved.start(code.data(), code.size());
         }
+        const std::uint64_t at = moved.position();
+        piece.assign(code.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(at, code.size())), code.end());
+        moved.move_code(piece.data(), piece.size(), at);
         EXPECT_GE(TIFFReadScanline(in, theirs.data(), static_cast<std::uint32_t>(y), 0), 0);
         if (width % 8)
             theirs[line_bytes - 1] &= static_cast<std::uint8_t>(0xFF00 >> (width % 8));
@@ -98,6 +105,10 @@ Bitmap decode_both(const fs::path& path, std::int32_t width, std::int32_t height
         }
         if (!std::equal(theirs.begin(), theirs.end(), ours.line(y))) {
             ADD_FAILURE() << "line " << y << " differs from libtiff's";
+            break;
+        }
+        if (!moved.line(moved_line.data()) || !std::equal(moved_line.begin(), moved_line.end(), ours.line(y))) {
+            ADD_FAILURE() << "line " << y << " differs when the code is moved before it";
             break;
         }
     }
