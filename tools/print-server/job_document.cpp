@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +35,11 @@ bool read_text(std::FILE* file, std::string& text)
     return got > 0;
 }
 
+long long size_of(std::FILE* file)
+{
+    return std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+}
+
 // The header before the image stream is short: our writer puts objects 1
 // to 4 and the image's dictionary in the first few hundred bytes.
 bool parse_page(std::FILE* file, Page_Parts& parts)
@@ -54,9 +60,35 @@ bool parse_page(std::FILE* file, Page_Parts& parts)
     const std::size_t length = parts.image_dict.rfind("/Length ");
     if (length == std::string::npos || parts.image_dict.find("/Subtype /Image") == std::string::npos)
         return false;
-    parts.image_length = std::atoll(parts.image_dict.c_str() + length + 8);
     parts.image_offset = static_cast<long long>(stream + 10);
-    return parts.image_length > 0;
+    const std::size_t value = length + 8;
+    const std::size_t end = parts.image_dict.find(" >>", value);
+    if (end == std::string::npos)
+        return false;
+    const std::string written = parts.image_dict.substr(value, end - value);
+    int object = 0;
+    char r = 0;
+    if (std::sscanf(written.c_str(), "%d 0 %c", &object, &r) == 2 && r == 'R') {
+        // Our writer streams the image and gives its length after it, as
+        // an object of its own just before the cross-reference table.
+        if (std::fseek(file, 0, SEEK_END) != 0)
+            return false;
+        const long size = std::ftell(file);
+        const long from = std::max(0L, size - 4096L);
+        std::string tail(static_cast<std::size_t>(size - from), '\0');
+        if (std::fseek(file, from, SEEK_SET) != 0 || std::fread(tail.data(), 1, tail.size(), file) != tail.size())
+            return false;
+        const std::string label = "\n" + std::to_string(object) + " 0 obj\n";
+        const std::size_t at = tail.rfind(label);
+        if (at == std::string::npos)
+            return false;
+        parts.image_length = std::atoll(tail.c_str() + at + label.size());
+    } else {
+        parts.image_length = std::atoll(written.c_str());
+    }
+    // The joined document gives the length directly.
+    parts.image_dict.replace(value, end - value, std::to_string(parts.image_length));
+    return parts.image_length > 0 && parts.image_offset + parts.image_length <= size_of(file);
 }
 
 class Pdf_Out {
@@ -97,10 +129,31 @@ private:
 
 }  // namespace
 
-bool write_job_document(const std::vector<std::string>& pages, const std::string& output, std::string& error)
+bool write_job_document(const std::vector<std::string>& pages, const std::string& output, std::string& error,
+                        mode_t mode)
 {
+    // A page that comes again (a copy) shares the first one's content and
+    // image, so copies cost a few bytes each.
+    std::vector<std::size_t> source_of(pages.size());
+    std::vector<std::string> sources;
+    std::vector<Page_Parts> parts;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const auto seen = std::find(sources.begin(), sources.end(), pages[i]);
+        source_of[i] = static_cast<std::size_t>(seen - sources.begin());
+        if (seen != sources.end())
+            continue;
+        File in(std::fopen(pages[i].c_str(), "rb"));
+        Page_Parts read;
+        if (!in || !parse_page(in.get(), read)) {
+            error = pages[i] + " is not a page of ours";
+            return false;
+        }
+        sources.push_back(pages[i]);
+        parts.push_back(std::move(read));
+    }
+
     ::unlink(output.c_str());
-    const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     File out(fd >= 0 ? ::fdopen(fd, "wb") : nullptr);
     if (!out) {
         if (fd >= 0)
@@ -109,40 +162,39 @@ bool write_job_document(const std::vector<std::string>& pages, const std::string
         return false;
     }
     Pdf_Out pdf(out.get());
-    // Objects: 1 catalog, 2 pages, then for page i: 3 + 3i page, 4 + 3i
-    // content, 5 + 3i image.
+    // Objects: 1 catalog, 2 pages, 3 + i page i, then for source page j:
+    // 3 + n + 2j content, 4 + n + 2j image.
+    const std::size_t n = pages.size();
+    const auto content_object = [n](std::size_t j) { return static_cast<int>(3 + n + 2 * j); };
     std::string kids;
-    for (std::size_t i = 0; i < pages.size(); ++i)
-        kids += (i ? " " : "") + std::to_string(3 + 3 * i) + " 0 R";
+    for (std::size_t i = 0; i < n; ++i)
+        kids += (i ? " " : "") + std::to_string(3 + i) + " 0 R";
     bool ok = pdf.put("%PDF-1.6\n%\xE2\xE3\xCF\xD3\n") && pdf.begin_object(1) &&
               pdf.put("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n") && pdf.begin_object(2) &&
-              pdf.put("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>\nendobj\n");
+              pdf.put("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(n) + " >>\nendobj\n");
+    for (std::size_t i = 0; ok && i < n; ++i) {
+        const int content = content_object(source_of[i]);
+        ok = pdf.begin_object(static_cast<int>(3 + i)) &&
+             pdf.put("<< /Type /Page /Parent 2 0 R " + parts[source_of[i]].page_box +
+                     " /Resources << /XObject << /Im0 " + std::to_string(content + 1) + " 0 R >> >> /Contents " +
+                     std::to_string(content) + " 0 R >>\nendobj\n");
+    }
     std::vector<char> buffer(1 << 16);
-    for (std::size_t i = 0; ok && i < pages.size(); ++i) {
-        File in(std::fopen(pages[i].c_str(), "rb"));
-        Page_Parts parts;
-        if (!in || !parse_page(in.get(), parts)) {
-            error = pages[i] + " is not a page of ours";
-            return false;
-        }
-        const int page = static_cast<int>(3 + 3 * i);
+    for (std::size_t j = 0; ok && j < sources.size(); ++j) {
+        File in(std::fopen(sources[j].c_str(), "rb"));
         // The content draws the image over the whole box, as in the page PDF.
-        const std::size_t open = parts.page_box.find('[');
-        const std::size_t close = parts.page_box.find(']');
+        const std::string& box = parts[j].page_box;
+        const std::size_t open = box.find('[');
         double x0 = 0, y0 = 0, width = 0, height = 0;
-        std::sscanf(parts.page_box.c_str() + open + 1, "%lf %lf %lf %lf", &x0, &y0, &width, &height);
+        std::sscanf(box.c_str() + open + 1, "%lf %lf %lf %lf", &x0, &y0, &width, &height);
         char content[128];
         std::snprintf(content, sizeof content, "q %.4f 0 0 %.4f 0 0 cm /Im0 Do Q\n", width, height);
-        ok = close != std::string::npos && pdf.begin_object(page) &&
-             pdf.put("<< /Type /Page /Parent 2 0 R " + parts.page_box + " /Resources << /XObject << /Im0 " +
-                     std::to_string(page + 2) + " 0 R >> >> /Contents " + std::to_string(page + 1) +
-                     " 0 R >>\nendobj\n") &&
-             pdf.begin_object(page + 1) &&
+        ok = in && box.find(']') != std::string::npos && pdf.begin_object(content_object(j)) &&
              pdf.put("<< /Length " + std::to_string(std::strlen(content)) + " >>\nstream\n" + content +
                      "endstream\nendobj\n") &&
-             pdf.begin_object(page + 2) && pdf.put(parts.image_dict + "\nstream\n");
-        ok = ok && std::fseek(in.get(), static_cast<long>(parts.image_offset), SEEK_SET) == 0;
-        for (long long left = parts.image_length; ok && left > 0;) {
+             pdf.begin_object(content_object(j) + 1) && pdf.put(parts[j].image_dict + "\nstream\n");
+        ok = ok && std::fseek(in.get(), static_cast<long>(parts[j].image_offset), SEEK_SET) == 0;
+        for (long long left = parts[j].image_length; ok && left > 0;) {
             const std::size_t chunk = static_cast<std::size_t>(std::min<long long>(left, buffer.size()));
             ok = std::fread(buffer.data(), 1, chunk, in.get()) == chunk && pdf.write(buffer.data(), chunk);
             left -= static_cast<long long>(chunk);
@@ -153,6 +205,17 @@ bool write_job_document(const std::vector<std::string>& pages, const std::string
     if (!ok && error.empty())
         error = "the job's document " + output + " cannot be written: " + std::strerror(errno);
     return ok;
+}
+
+std::vector<std::size_t> delivery_order(std::size_t pages, int copies, bool collate)
+{
+    std::vector<std::size_t> order;
+    const std::size_t times = static_cast<std::size_t>(std::max(copies, 1));
+    order.reserve(pages * times);
+    for (std::size_t outer = 0; outer < (collate ? times : pages); ++outer)
+        for (std::size_t inner = 0; inner < (collate ? pages : times); ++inner)
+            order.push_back(collate ? inner : outer);
+    return order;
 }
 
 }  // namespace spoold

@@ -4,6 +4,7 @@
 #include "tools/print-server/child_process.h"
 #include "tools/print-server/fs_ops.h"
 #include "tools/print-server/job_files.h"
+#include "tools/print-server/job_document.h"
 #include "tools/print-server/job_pens.h"
 #include "tools/print-server/page_render.h"
 
@@ -193,6 +194,15 @@ Print_Outcome print_job(const Spool_Printer& printer, const std::string& job_fol
         std::snprintf(text, sizeof text, "the job needs %.1f ft of paper and the roll has %.1f ft left",
                       outcome.paper_inches / 12, roll.length / 12);
         return refuse(text);
+    }
+    if (outcome.copies > 1) {
+        // The PDF output delivers what the printer would: every copy, in
+        // the job's collation, as one document beside the page PDFs.
+        std::vector<std::string> delivered;
+        for (const std::size_t page : delivery_order(outcome.pages.size(), outcome.copies, outcome.collate))
+            delivered.push_back(join(work, outcome.pages[page].pdf));
+        if (!write_job_document(delivered, join(work, copies_document_name), error, 0644))
+            return refuse("the job's copies cannot be written: " + error);
     }
     sync_folder(work);
     outcome.printed = true;

@@ -91,6 +91,11 @@ TEST_F(CupsOutput, SendsEveryPageWithCopiesCollationMediaAndName)
     EXPECT_EQ(pages[0].height, 1200);
     EXPECT_EQ(pages[1].width, 7200);
     EXPECT_EQ(pages[1].height, 300);
+    // Whole images, pixel for pixel those of the page PDFs.
+    const auto sent = decoded_images(got[0], site.scratch.folder);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_TRUE(sent[0] == decoded_images(site.output() / "PLANSET" / "01-a.tlc.pdf", site.scratch.folder).at(0));
+    EXPECT_TRUE(sent[1] == decoded_images(site.output() / "PLANSET" / "02-b.tlc.pdf", site.scratch.folder).at(0));
     const Run_Result sizes = run("/usr/bin/pdfinfo", {"-f", "1", "-l", "2", got[0].string()}, site.scratch.folder);
     EXPECT_NE(sizes.out.find("Page    1 size:  2592 x 432 pts"), std::string::npos) << sizes.out;
     EXPECT_NE(sizes.out.find("Page    2 size:  2592 x 108 pts"), std::string::npos) << sizes.out;

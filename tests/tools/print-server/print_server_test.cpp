@@ -31,7 +31,9 @@ TEST(PrintServer, PrintsJobOnceIntoPrintedWithPdfAndLogLine)
     EXPECT_TRUE(fs::exists(site.printed() / "BAKODEMU" / "BAKODEMU.ZOR"));
 
     const std::vector<std::string> pdfs{"01-small.tlc.pdf", "02-long.tlc.pdf", "03-huge.tlc.pdf"};
-    ASSERT_EQ(Spool_Site::names(site.output() / "BAKODEMU"), pdfs);
+    std::vector<std::string> stored = pdfs;
+    stored.push_back("job.pdf");  // the two copies as delivered
+    ASSERT_EQ(Spool_Site::names(site.output() / "BAKODEMU"), stored);
     const struct {
         int height;
     } expected[] = {{600}, {9000}, {4000}};
@@ -60,6 +62,73 @@ TEST(PrintServer, PrintsJobOnceIntoPrintedWithPdfAndLogLine)
     EXPECT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(site.log_lines().size(), 1u);
     EXPECT_EQ(site.roll(), roll);
+}
+
+// The PDF output delivers every copy, in the job's collation: a job of more
+// than one copy gets job.pdf beside its page PDFs. Its pages are told apart
+// by their pixels: each is the page PDF it copies, decoded.
+TEST(PrintServer, DeliversTheCopiesInTheJobsCollation)
+{
+    Spool_Site site("spool_copies");
+    const struct {
+        const char* job;
+        std::int16_t copies;
+        bool collate;
+        std::size_t pages;
+        std::vector<std::size_t> delivered;  // the job's pages, in delivery order
+    } cases[] = {
+        {"ONE", 1, false, 1, {0}},
+        {"ONE_C", 1, true, 1, {0}},
+        {"TWO", 1, false, 2, {0, 1}},
+        {"TWO_C", 1, true, 2, {0, 1}},
+        {"ONE3", 3, false, 1, {0, 0, 0}},
+        {"ONE3_C", 3, true, 1, {0, 0, 0}},
+        {"TWO3", 3, false, 2, {0, 0, 0, 1, 1, 1}},
+        {"TWO3_C", 3, true, 2, {0, 1, 0, 1, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        Spool_Site::make_tlc(site.job(c.job) / "a.tlc", 200, 100);
+        std::vector<Job_Entry> entries{{"a.tlc"}};
+        if (c.pages == 2) {
+            Spool_Site::make_tlc(site.job(c.job) / "b.tlc", 200, 300);
+            entries.push_back({"b.tlc"});
+        }
+        const bool collate = c.collate;
+        site.make_job(c.job, entries, true, c.copies, "", [collate](sendix::JobRecord& r) { r.Collate = collate; });
+    }
+    const Run_Result run = site.serve();
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = site.log_lines();
+    for (const auto& c : cases) {
+        const fs::path output = site.output() / c.job;
+        std::vector<std::string> pdfs{"01-a.tlc.pdf"};
+        if (c.pages == 2)
+            pdfs.push_back("02-b.tlc.pdf");
+        std::vector<std::string> stored = pdfs;
+        if (c.copies > 1)
+            stored.push_back("job.pdf");
+        ASSERT_EQ(Spool_Site::names(output), stored) << c.job;
+        // The page PDFs hold each page once, whatever the copies.
+        std::vector<std::string> pages;
+        for (const std::string& pdf : pdfs) {
+            const auto images = decoded_images(output / pdf, site.scratch.folder);
+            ASSERT_EQ(images.size(), 1u) << c.job;
+            pages.push_back(images[0]);
+        }
+        ASSERT_TRUE(pages.size() == 1 || pages[0] != pages[1]) << c.job;
+        const auto delivered = c.copies > 1 ? decoded_images(output / "job.pdf", site.scratch.folder) : pages;
+        ASSERT_EQ(delivered.size(), c.delivered.size()) << c.job;
+        for (std::size_t i = 0; i < delivered.size(); ++i)
+            EXPECT_TRUE(delivered[i] == pages[c.delivered[i]]) << c.job << " delivered page " << i + 1;
+        // Paper for every copy: (100 or 100 + 300 pixels) / 200 dpi.
+        char paper[64];
+        std::snprintf(paper, sizeof paper, "\"paper_in\":%.3f", (c.pages == 2 ? 2.0 : 0.5) * c.copies);
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find("\"job\":\"" + std::string(c.job) + "\"") != std::string::npos;
+        });
+        ASSERT_NE(line, lines.end()) << c.job;
+        EXPECT_NE(line->find(paper), std::string::npos) << *line;
+    }
 }
 
 TEST(PrintServer, LowersTheRollByEveryJob)

@@ -157,4 +157,19 @@ inline std::vector<Pdf_Image> pdf_images(const fs::path& pdf, const fs::path& sc
     return images;
 }
 
+// Every image of a PDF, decoded by pdfimages, in page order (PBM bytes).
+inline std::vector<std::string> decoded_images(const fs::path& pdf, const fs::path& scratch)
+{
+    const fs::path folder = scratch / "decoded";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const Run_Result r = run("/usr/bin/pdfimages", {pdf.string(), (folder / "i").string()}, scratch);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "") << pdf;  // a damaged stream is only a message
+    std::vector<std::string> images;
+    for (const std::string& name : Spool_Site::names(folder))
+        images.push_back(file_bytes(folder / name));
+    return images;
+}
+
 }  // namespace spool_test
