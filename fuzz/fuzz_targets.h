@@ -17,5 +17,6 @@ int hpgl_reader_one_input(const std::uint8_t* data, std::size_t size);
 int pen_file_one_input(const std::uint8_t* data, std::size_t size);
 int scheme_file_one_input(const std::uint8_t* data, std::size_t size);
 int job_reader_one_input(const std::uint8_t* data, std::size_t size);
+int g4_decoder_one_input(const std::uint8_t* data, std::size_t size);
 
 }  // namespace fuzz

@@ -76,6 +76,11 @@ TEST(FuzzCorpus, SchemeFileTakesEverySeedAndReproducer)
     replay("scheme_file", fuzz::scheme_file_one_input);
 }
 
+TEST(FuzzCorpus, G4DecoderTakesEverySeedAndReproducer)
+{
+    replay("g4_decoder", fuzz::g4_decoder_one_input);
+}
+
 TEST(FuzzCorpus, JobReaderTakesEverySeedAndReproducer)
 {
     replay("job_reader", fuzz::job_reader_one_input);
