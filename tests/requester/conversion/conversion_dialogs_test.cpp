@@ -19,7 +19,7 @@ using ConversionDialogs = ConversionSite;
 
 TEST_F(ConversionDialogs, DestinationDialogShowsFoldersOnlyForAFolderChoiceAndKeepsIt)
 {
-    frmConvertParameters d(path("plots"));
+    DestinationDialog d(path("plots"));
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Convert Parameters"));
     EXPECT_EQ(d.fraFiles->title(), QStringLiteral("Specify Here to Save Converted Files:"));
     EXPECT_TRUE(d.optOriginalDir->isChecked());
@@ -55,7 +55,7 @@ TEST_F(ConversionDialogs, ReplaceButtonsSetTheirFields)
         {"cmdAbort", false, false, false, true},
     };
     for (const Case &c : cases) {
-        frmFileExists d;
+        ReplaceFileDialog d;
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Confirm File Replace"));
         EXPECT_TRUE(d.txtFileName->isReadOnly());
         d.findChild<QPushButton *>(QString::fromLatin1(c.button))->click();
@@ -64,7 +64,7 @@ TEST_F(ConversionDialogs, ReplaceButtonsSetTheirFields)
         EXPECT_EQ(d.bReplaceNoToAll, c.no_to_all) << c.button;
         EXPECT_EQ(d.bAbort, c.abort) << c.button;
     }
-    frmFileExists d;
+    ReplaceFileDialog d;
     EXPECT_EQ(d.findChild<QLabel *>(QStringLiteral("lblCap1"))->text(), QStringLiteral("The destination file already exists:"));
     EXPECT_EQ(d.findChild<QLabel *>(QStringLiteral("lblCap2"))->text(), QStringLiteral("OK to replace?"));
     EXPECT_EQ(d.cmdNotoAll->text(), QStringLiteral("N&o to All"));

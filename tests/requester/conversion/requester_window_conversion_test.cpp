@@ -3,7 +3,8 @@
 #include "app/requester_window.h"
 
 #include "../app/form_site.h"
-#include "conversion/conversion_dialogs.h"
+#include "conversion/destination_dialog.h"
+#include "conversion/progress_window.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -56,7 +57,7 @@ protected:
     void answer_destination(const QString &folder)
     {
         dialogs.dialog_actions.push_back([folder](QDialog &dialog) {
-            auto &d = static_cast<frmConvertParameters &>(dialog);
+            auto &d = static_cast<DestinationDialog &>(dialog);
             if (folder.isNull()) {
                 d.cmdCancel->click();
                 return int(QDialog::Rejected);
@@ -107,7 +108,7 @@ TEST_F(ConvertMenus, SelectedRowGoesWhereTheDestinationDialogSaysAndCancelDoesNo
 
     // "Original Folders" is remembered as chosen: the dialog keeps its state.
     dialogs.dialog_actions.push_back([](QDialog &dialog) {
-        auto &d = static_cast<frmConvertParameters &>(dialog);
+        auto &d = static_cast<DestinationDialog &>(dialog);
         EXPECT_TRUE(d.optSpecificDir->isChecked());
         d.optOriginalDir->click();
         d.cmdOK->click();
