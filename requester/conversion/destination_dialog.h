@@ -34,6 +34,11 @@ public:
     void ok_clicked();
     void cancel_clicked();
 
+    // Before each showing: only OK says OK, any other end is a Cancel.
+    void reset_tag() { tag_ = QStringLiteral("Cancel"); }
+
+private:
+    // The controls, under the object names outside checks find them by.
     QGroupBox *fraFiles = nullptr;
     QRadioButton *optOriginalDir = nullptr;
     QRadioButton *optCurrentDir = nullptr;
@@ -43,10 +48,6 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdCancel = nullptr;
 
-    // Before each showing: only OK says OK, any other end is a Cancel.
-    void reset_tag() { tag_ = QStringLiteral("Cancel"); }
-
-private:
     void show_folders(bool shown);
 
     QString remembered_;

@@ -17,7 +17,6 @@ public:
     explicit ProgressWindow(QWidget *owner = nullptr);
 
     bool Abort = false;
-    QLabel *lblStatus = nullptr;
 
     // Writes the status and paints it at once: the caller is busy until
     // the next slice of its wait.
@@ -35,6 +34,9 @@ protected:
     void reject() override;
 
 private:
+    // The controls, under the object names outside checks find them by.
+    QLabel *lblStatus = nullptr;
+
     QString escape_status_;
 };
 

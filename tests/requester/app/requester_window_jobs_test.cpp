@@ -70,7 +70,7 @@ protected:
     {
         return [row](QDialog &dialog) {
             auto &recall = static_cast<RecallDialog &>(dialog);
-            recall.vaJobList->setCurrentIndex(recall.model.index(row, 0));
+            control<QTableView>(&recall, "vaJobList")->setCurrentIndex(recall.model.index(row, 0));
             recall.ok_clicked();
             return recall.result();
         };
@@ -79,7 +79,7 @@ protected:
     {
         return [name](QDialog &dialog) {
             auto &save = static_cast<SaveJobDialog &>(dialog);
-            save.txtJobName->setText(name);
+            control<QLineEdit>(&save, "txtJobName")->setText(name);
             save.ok_clicked();
             return save.result();
         };
@@ -169,7 +169,7 @@ TEST_F(MainWindowJobs, EmptyRowOnlySoundsTheBell)
     dialogs.dialog_actions.push_back(recall_row(3));
     form->recall_saved_job();
     EXPECT_EQ(form->selected_files().count(), 0);
-    EXPECT_EQ(form->recall_form()->tabJobList->currentIndex(), 1);
+    EXPECT_EQ(control<QTabBar>(form->recall_form(), "tabJobList")->currentIndex(), 1);
 }
 
 TEST_F(MainWindowJobs, SavedJobIsKeptAndRecalledAsItWas)
