@@ -293,9 +293,9 @@ TEST_F(MainWindowJobs, ForceSizedJobReadsBackItsValuesAndTheScreenShowsThem)
     dialogs.dialog_actions.push_back([&](QDialog &d) {
         auto &screen = static_cast<ForceSizeScreen &>(d);
         shown = true;
-        EXPECT_EQ(screen.RollSize->currentText(), QStringLiteral("36.0\""));
-        EXPECT_EQ(screen.txtLength->text(), QStringLiteral("48.00\""));
-        EXPECT_TRUE(screen.IPLowerRight->isChecked());
+        EXPECT_EQ(control<QComboBox>(&screen, "RollSize")->currentText(), QStringLiteral("36.0\""));
+        EXPECT_EQ(control<QLineEdit>(&screen, "txtLength")->text(), QStringLiteral("48.00\""));
+        EXPECT_TRUE(control<QRadioButton>(&screen, "IPLowerRight")->isChecked());
         EXPECT_EQ(screen.txtMargin[MarginLeft]->text(), QStringLiteral("2.00\""));
         return int(QDialog::Accepted);
     });

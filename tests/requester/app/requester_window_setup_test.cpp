@@ -162,7 +162,7 @@ TEST_F(MainWindowSetup, ForceSizeOpensTheScreenAndCancelGoesBackToTheScale)
     // OK keeps "Force Size", and the screen's values stay for the job writer.
     dialogs.dialog_actions.push_back([](QDialog &d) {
         auto &screen = static_cast<ForceSizeScreen &>(d);
-        screen.IPLowerRight->click();
+        control<QRadioButton>(&screen, "IPLowerRight")->click();
         return int(QDialog::Accepted);
     });
     control<QComboBox>(panel, "cboPrintScale")->setCurrentIndex(0);
