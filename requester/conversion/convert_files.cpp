@@ -202,7 +202,7 @@ void Conversion::ConvertFiles(const QStringList &sources, const OutputType &type
             replace = std::make_unique<ReplaceFileDialog>(progress_.parentWidget());
         if (!replace->bReplaceYesToAll && !replace->bReplaceNoToAll) {
             set_busy(false);
-            replace->txtFileName->setText(target);
+            replace->set_file_name(target);
             // A showing that ends without a button press answers No.
             replace->bReplaceYes = false;
             dialogs_.run_dialog(*replace);

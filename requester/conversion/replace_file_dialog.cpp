@@ -92,6 +92,11 @@ void ReplaceFileDialog::abort_clicked()
     accept();
 }
 
+void ReplaceFileDialog::set_file_name(const QString &path)
+{
+    txtFileName->setText(path);
+}
+
 void ReplaceFileDialog::reject()
 {
     bReplaceYes = false;

@@ -20,12 +20,8 @@ public:
     bool bReplaceNoToAll = false;
     bool bAbort = false;
 
-    QLineEdit *txtFileName = nullptr;
-    QPushButton *cmdYes = nullptr;
-    QPushButton *cmdYestoAll = nullptr;
-    QPushButton *cmdNo = nullptr;
-    QPushButton *cmdNotoAll = nullptr;
-    QPushButton *cmdAbort = nullptr;
+    // The destination file the question is about.
+    void set_file_name(const QString &path);
 
     void yes_clicked();
     void yes_to_all_clicked();
@@ -35,6 +31,14 @@ public:
 
     // Closing from the frame (or Escape) answers No.
     void reject() override;
+
+private:
+    QLineEdit *txtFileName = nullptr;
+    QPushButton *cmdYes = nullptr;
+    QPushButton *cmdYestoAll = nullptr;
+    QPushButton *cmdNo = nullptr;
+    QPushButton *cmdNotoAll = nullptr;
+    QPushButton *cmdAbort = nullptr;
 };
 
 } // namespace sendix

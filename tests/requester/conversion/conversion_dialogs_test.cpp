@@ -60,7 +60,7 @@ TEST_F(ConversionDialogs, ReplaceButtonsSetTheirFields)
     for (const Case &c : cases) {
         ReplaceFileDialog d;
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Confirm File Replace"));
-        EXPECT_TRUE(d.txtFileName->isReadOnly());
+        EXPECT_TRUE(control<QLineEdit>(&d, "txtFileName")->isReadOnly());
         d.findChild<QPushButton *>(QString::fromLatin1(c.button))->click();
         EXPECT_EQ(d.bReplaceYes, c.yes) << c.button;
         EXPECT_EQ(d.bReplaceYesToAll, c.yes_to_all) << c.button;
@@ -70,7 +70,7 @@ TEST_F(ConversionDialogs, ReplaceButtonsSetTheirFields)
     ReplaceFileDialog d;
     EXPECT_EQ(d.findChild<QLabel *>(QStringLiteral("lblCap1"))->text(), QStringLiteral("The destination file already exists:"));
     EXPECT_EQ(d.findChild<QLabel *>(QStringLiteral("lblCap2"))->text(), QStringLiteral("OK to replace?"));
-    EXPECT_EQ(d.cmdNotoAll->text(), QStringLiteral("N&o to All"));
+    EXPECT_EQ(control<QPushButton>(&d, "cmdNotoAll")->text(), QStringLiteral("N&o to All"));
 }
 
 TEST_F(ConversionDialogs, ProgressWindowTakesEscapeAndStaysOpen)
