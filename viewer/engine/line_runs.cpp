@@ -73,14 +73,11 @@ void combine_lines(Line_Runs& result, const Line_Runs& a, const Line_Runs& b, Co
     result.first_colour = first;
 }
 
-// Dense lines (a dithered scan has a run every pixel or two) are combined
-// as bits instead: the merge above branches at every run end, the bits not.
-// A line's change map has bit p set where pixel p differs from pixel p - 1
-// (pixel -1 being clear), bit p of word p / 64 from the least significant.
-// Change maps are linear under XOR, so a XOR b is the XOR of their maps;
-// OR needs the pixels, the maps' running XOR. The result's runs are read off
-// its change map, so they are the fewest, as the merge gives them.
-constexpr std::uint32_t dense_words = 64;  // lines up to 4096 pixels
+// Dense lines are combined as bits instead (line_runs.h): a XOR b is the
+// XOR of their change maps; OR needs the pixels, the maps' running XOR. The
+// result's runs are read off its change map, so they are the fewest, as the
+// merge gives them.
+constexpr std::uint32_t dense_words = bit_line_words;
 constexpr std::int32_t dense_runs = 48;    // fewer runs merge faster
 
 void toggle_changes(std::uint64_t* changes, const Line_Runs& line)
@@ -94,7 +91,50 @@ void toggle_changes(std::uint64_t* changes, const Line_Runs& line)
     }
 }
 
-// The pixels of a change map, word by word (each word's running XOR,
+// False when the lines are not dense enough, or too wide, for the bits.
+bool combine_dense(Line_Runs& result, const Line_Runs& a, const Line_Runs& b, bool exclusive)
+{
+    if (a.count + b.count < dense_runs || a.count == 0 || b.count == 0)
+        return false;
+    const std::uint64_t width = line_width(a);
+    if (width == 0 || width > std::uint64_t{dense_words} * 64 - 1)
+        return false;
+    if (line_width(b) != width)
+        line_mismatch();
+    const std::uint32_t words = static_cast<std::uint32_t>((width + 63) / 64);
+    std::uint64_t first[dense_words + 1] = {};
+    if (exclusive) {
+        toggle_changes(first, a);
+        toggle_changes(first, b);
+    } else {
+        std::uint64_t second[dense_words + 1] = {};
+        toggle_changes(first, a);
+        toggle_changes(second, b);
+        changes_to_pixels(first, words);
+        changes_to_pixels(second, words);
+        for (std::uint32_t i = 0; i < words; ++i)
+            first[i] |= second[i];
+        pixels_to_changes(first, words);
+    }
+    runs_from_changes(result, first, width);
+    return true;
+}
+
+// Lengths scaled by w / W with a carried remainder, so that they add up to
+// exactly w (the remainder starts at W / 2 to round rather than truncate).
+void scale_lengths(Line_Runs& line, std::uint32_t W, std::uint32_t w)
+{
+    std::uint64_t remainder = W / 2;
+    for (std::int32_t i = 0; i < line.count; ++i) {
+        std::uint64_t scaled = remainder + std::uint64_t{w} * line.lengths[i];
+        line.lengths[i] = static_cast<std::uint32_t>(scaled / W);
+        remainder = scaled % W;
+    }
+}
+
+}  // namespace
+
+// A change map's pixels, word by word (each word's running XOR,
 // carried on from the word before).
 void changes_to_pixels(std::uint64_t* words, std::uint32_t count)
 {
@@ -146,49 +186,6 @@ void runs_from_changes(Line_Runs& result, const std::uint64_t* changes, std::uin
     out[count++] = static_cast<std::uint32_t>(width - start);
     result.count = count;
 }
-
-// False when the lines are not dense enough, or too wide, for the bits.
-bool combine_dense(Line_Runs& result, const Line_Runs& a, const Line_Runs& b, bool exclusive)
-{
-    if (a.count + b.count < dense_runs || a.count == 0 || b.count == 0)
-        return false;
-    const std::uint64_t width = line_width(a);
-    if (width == 0 || width > std::uint64_t{dense_words} * 64 - 1)
-        return false;
-    if (line_width(b) != width)
-        line_mismatch();
-    const std::uint32_t words = static_cast<std::uint32_t>((width + 63) / 64);
-    std::uint64_t first[dense_words + 1] = {};
-    if (exclusive) {
-        toggle_changes(first, a);
-        toggle_changes(first, b);
-    } else {
-        std::uint64_t second[dense_words + 1] = {};
-        toggle_changes(first, a);
-        toggle_changes(second, b);
-        changes_to_pixels(first, words);
-        changes_to_pixels(second, words);
-        for (std::uint32_t i = 0; i < words; ++i)
-            first[i] |= second[i];
-        pixels_to_changes(first, words);
-    }
-    runs_from_changes(result, first, width);
-    return true;
-}
-
-// Lengths scaled by w / W with a carried remainder, so that they add up to
-// exactly w (the remainder starts at W / 2 to round rather than truncate).
-void scale_lengths(Line_Runs& line, std::uint32_t W, std::uint32_t w)
-{
-    std::uint64_t remainder = W / 2;
-    for (std::int32_t i = 0; i < line.count; ++i) {
-        std::uint64_t scaled = remainder + std::uint64_t{w} * line.lengths[i];
-        line.lengths[i] = static_cast<std::uint32_t>(scaled / W);
-        remainder = scaled % W;
-    }
-}
-
-}  // namespace
 
 void set_line(Line_Runs& line, std::uint32_t width, std::uint32_t colour)
 {

@@ -30,4 +30,17 @@ void xor_line(Line_Runs& result, const Line_Runs& a, const Line_Runs& b);
 void reduce_runs(Line_Runs& line, std::uint32_t W, std::uint32_t w);
 void enlarge_runs(Line_Runs& line, std::uint32_t W, std::uint32_t w);
 
+// Lines of up to bit_line_words * 64 pixels held as bits, for dense lines (a
+// dithered scan has a run every pixel or two), where merging runs branches
+// at every run end. Pixel p is bit p % 64 of word p / 64, from the least
+// significant. A line's change map has bit p set where pixel p differs from
+// pixel p - 1 (pixel -1 being clear); change maps are linear under XOR.
+inline constexpr std::uint32_t bit_line_words = 64;
+// In place, over count words: a change map into its pixels, and back.
+void changes_to_pixels(std::uint64_t* words, std::uint32_t count);
+void pixels_to_changes(std::uint64_t* words, std::uint32_t count);
+// The runs of a line of width pixels from its change map (bits at width and
+// beyond are ignored): the fewest runs, as or_line and xor_line give them.
+void runs_from_changes(Line_Runs& result, const std::uint64_t* changes, std::uint64_t width);
+
 }  // namespace engine

@@ -152,7 +152,12 @@ public:
             end_input();
     }
 
-    // Takes up to max_lines identical lines into cur; returns how many.
+    // From now on the real line is kept as its change map in changes (room
+    // for the width's words, clear) instead of in cur.
+    void keep_changes(std::uint64_t* changes) { changes_ = changes; }
+
+    // Takes up to max_lines identical lines into cur (or changes); returns
+    // how many.
     std::uint64_t take(std::uint64_t max_lines)
     {
         if (max_lines == 0 || line_length_ == 0)
@@ -165,11 +170,23 @@ public:
             if (predictor_ && colour_ == 1)
                 lines = 1;
             left_ -= lines * line_length_;
-            if (!predictor_)
+            if (changes_) {
+                if (!predictor_)
+                    std::fill_n(changes_, words(), 0);
+                // A whole line of ink sets, or inverts, the line.
+                changes_[0] ^= colour_;
+            } else if (!predictor_) {
                 set_line(cur, width_, colour_);
-            else if (colour_ == 1)
+            } else if (colour_ == 1) {
                 cur.first_colour ^= 1;
+            }
             return lines;
+        }
+        if (changes_) {
+            if (!predictor_)
+                std::fill_n(changes_, words(), 0);
+            toggle_delta();
+            return 1;
         }
         build_delta();
         if (!predictor_) {
@@ -204,6 +221,50 @@ private:
         }
         colour_ ^= 1;
         left_ = std::uint64_t{length} + 1;
+    }
+
+    std::uint32_t words() const { return (width_ + 63) / 64; }
+
+    // The delta line's changes toggled into the real line's: build_delta
+    // without the runs.
+    void toggle_delta()
+    {
+        std::uint32_t last_colour = 0;  // pixel -1 is clear
+        if (line_length_ == width_) {
+            // No crops (the usual tile): every run starts in the line.
+            std::uint64_t position = 0;
+            for (;;) {
+                if (left_ == 0)
+                    next_run();
+                if (colour_ != last_colour) {
+                    changes_[position >> 6] ^= std::uint64_t{1} << (position & 63);
+                    last_colour = colour_;
+                }
+                const std::uint64_t rest = line_length_ - position;
+                if (left_ >= rest) {
+                    left_ -= rest;
+                    return;
+                }
+                position += left_;
+                left_ = 0;
+            }
+        }
+        const std::uint64_t keep_from = left_crop_;
+        const std::uint64_t keep_to = std::uint64_t{left_crop_} + width_;
+        std::uint64_t position = 0;
+        while (position < line_length_) {
+            if (left_ == 0)
+                next_run();
+            const std::uint64_t step = std::min(left_, line_length_ - position);
+            const std::uint64_t from = std::max(position, keep_from);
+            if (std::min(position + step, keep_to) > from && colour_ != last_colour) {
+                const std::uint64_t at = from - keep_from;
+                changes_[at >> 6] ^= std::uint64_t{1} << (at & 63);
+                last_colour = colour_;
+            }
+            position += step;
+            left_ -= step;
+        }
     }
 
     void build_delta()
@@ -244,6 +305,7 @@ private:
     std::uint64_t line_length_;
     std::uint32_t colour_ = 0;
     std::uint64_t left_ = 0;  // pixels still to come of the current run
+    std::uint64_t* changes_ = nullptr;
 };
 
 class Target_Lines {
@@ -329,6 +391,16 @@ std::int32_t reduce_image(Bit_Stream* output, const Scale_Parameters& p)
                         work_line(p.line_buffers[2]));
     Target_Lines target(output, p);
     Line_Runs acc = work_line(p.line_buffers[3]);
+    // Dense lines: the real line as a change map, the target line's source
+    // lines ORed as pixels; acc holds the runs only once they are combined.
+    const bool bits = (p.flags & scale_dense_lines) != 0 && p.source_width > 0 &&
+                      p.source_width <= std::uint64_t{bit_line_words} * 64;
+    const std::uint32_t words = (p.source_width + 63) / 64;
+    std::uint64_t changes[bit_line_words] = {};
+    std::uint64_t pixels[bit_line_words];
+    std::uint64_t combined[bit_line_words];
+    if (bits)
+        source.keep_changes(changes);
     drop_top_lines(source, p.top_drop);
 
     const std::uint32_t h = p.target_height;
@@ -368,9 +440,21 @@ std::int32_t reduce_image(Bit_Stream* output, const Scale_Parameters& p)
                     break;
                 lines_left -= group_left;
                 ++group;
+                if (bits) {
+                    std::copy_n(changes, words, pixels);
+                    changes_to_pixels(pixels, words);
+                }
             }
             std::uint64_t used = std::min(group_left, need);
-            if (!started) {
+            if (bits) {
+                if (!started)
+                    std::copy_n(pixels, words, combined);
+                else
+                    for (std::uint32_t i = 0; i < words; ++i)
+                        combined[i] |= pixels[i];
+                acc_group = started ? 0 : group;
+                started = true;
+            } else if (!started) {
                 copy_line(acc, source.cur);
                 acc_group = group;
                 started = true;
@@ -385,6 +469,9 @@ std::int32_t reduce_image(Bit_Stream* output, const Scale_Parameters& p)
         if (!started) {
             set_line(acc, p.source_width, 0);
             acc_group = 0;
+        } else if (bits) {
+            pixels_to_changes(combined, words);
+            runs_from_changes(acc, combined, p.source_width);
         }
         target.scale(acc);
         target.emit(acc, 1);

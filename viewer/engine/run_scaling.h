@@ -17,6 +17,10 @@ struct File_Source;
 // Flag bits of the input.
 inline constexpr std::uint32_t scale_compact_start = 1;  // compact start form
 inline constexpr std::uint32_t scale_plain_lines = 2;    // no line predictor
+// Many runs a line (a dithered scan): the reducer combines the source lines
+// as bits (line_runs.h) when they are at most bit_line_words * 64 pixels
+// wide. The target is the same either way; only the speed differs.
+inline constexpr std::uint32_t scale_dense_lines = 4;
 
 // The source run sequence runs through lines of left_crop + source_width +
 // right_crop pixels (the crops are dropped); the target's through lines of

@@ -77,6 +77,10 @@ void scale_coded_tile(const Tlc_Store& store, File_Source& source, std::uint8_t*
 {
     const std::uint32_t target_line_bytes = (target_width + 7) / 8;
     Scale_Parameters scale = scale_for(store, target_width, target_height);
+    // A code long for the tile's size means many runs a line: a run costs a
+    // few bits of code, so one bit for every 8 pixels is a run every 30 or so.
+    if (source.bits_left * 8 >= std::uint64_t{scale.source_width} * scale.source_height)
+        scale.flags |= scale_dense_lines;
     const std::uint32_t line_words = scale_line_buffer_words(scale);
     for (int i = 0; i < 4; ++i)
         scale.line_buffers[i] = lines + std::size_t{line_words} * i;

@@ -86,6 +86,7 @@ struct Scale_Case {
     bool predictor = true;
     std::uint32_t left_crop = 0, right_crop = 0, left_pad = 0, right_pad = 0, bottom_pad = 0;
     std::size_t block = 1000000;  // words per input and output block
+    bool dense = false;           // the reducer's bit path asked for
 };
 
 // Runs the stage that the widths choose over picture (its lines hold the crops
@@ -113,7 +114,8 @@ Bitmap scale(const Bitmap& picture, const Scale_Case& s)
 
     Scale_Parameters p;
     p.input = &input;
-    p.flags = (s.compact ? scale_compact_start : 0) | (s.predictor ? 0 : scale_plain_lines);
+    p.flags = (s.compact ? scale_compact_start : 0) | (s.predictor ? 0 : scale_plain_lines) |
+              (s.dense ? scale_dense_lines : 0);
     p.source_width = s.W;
     p.source_height = s.H;
     p.target_width = s.w;
@@ -338,6 +340,43 @@ TEST(ReduceImage, AlternatingWholeInkLinesAreRebuiltOneByOne)
         Scale_Case s{96, 80, 50, h};
         s.block = 3;
         EXPECT_EQ(scale(picture, s), reference_reduce(picture, s)) << "h " << h;
+    }
+}
+
+// Dense lines combined as bits give the target the runs give, over widths
+// around the word size and the bit path's limit (beyond it the runs are
+// used), noise of every density, whole ink lines and blank stretches.
+TEST(ReduceImage, DenseLinesAsBitsGiveTheSameTargetAsRuns)
+{
+    std::mt19937 random(29);
+    int round = 0;
+    for (const std::uint32_t W : {2u, 63u, 64u, 65u, 130u, 511u, 1000u, 4095u, 4096u, 4097u}) {
+        for (const int density : {2, 50, 97}) {  // percent of ink
+            ++round;
+            Scale_Case s{W, 12 + static_cast<std::uint32_t>(random() % 60), 0, 0};
+            s.w = 1 + static_cast<std::uint32_t>(random() % (W - 1));
+            s.h = 1 + static_cast<std::uint32_t>(random() % s.H);
+            s.compact = round % 2 == 0;
+            s.predictor = round % 3 != 0;
+            s.left_crop = round % 4 == 0 ? static_cast<std::uint32_t>(random() % 9) : 0;
+            s.right_crop = round % 5 == 0 ? static_cast<std::uint32_t>(random() % 40) : 0;
+            s.block = 1 + random() % 300;
+            Bitmap picture = blank(s.left_crop + W + s.right_crop, s.H);
+            for (auto& line : picture)
+                for (int& p : line)
+                    p = static_cast<int>(random() % 100) < density ? 1 : 0;
+            picture[static_cast<std::size_t>(s.H / 2)].assign(picture[0].size(), 1);
+            picture[static_cast<std::size_t>(s.H / 2) + 1].assign(picture[0].size(), 1);
+            for (std::uint32_t y = s.H * 3 / 4; y < s.H * 3 / 4 + 4 && y < s.H; ++y)
+                picture[y].assign(picture[0].size(), 0);
+            const Bitmap expected = reference_reduce(picture, s);
+            Bitmap by_runs = scale(picture, s);
+            s.dense = true;
+            Bitmap by_bits = scale(picture, s);
+            ASSERT_EQ(by_runs, expected) << "W " << W << " density " << density;
+            ASSERT_EQ(by_bits, by_runs) << "W " << W << " density " << density << " H " << s.H << " w " << s.w
+                                        << " h " << s.h << " crops " << s.left_crop << " " << s.right_crop;
+        }
     }
 }
 

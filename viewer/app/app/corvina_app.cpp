@@ -69,6 +69,15 @@ bool CCorvinaApp::init_instance(const Command_Line& line)
     frame_ = std::make_unique<CMainFrame>();
     if (line.embedding)
         return true;
+    // The frame is shown, and has taken its size (a maximized one comes as
+    // a window-system event), before a drawing opens into it: the first
+    // picture is fitted and reduced once, at the size it is seen at, not
+    // first at the frame's provisional size and again at its real one.
+    if (viewer_options().maximize_at_launch != 0)
+        frame_->showMaximized();
+    else
+        frame_->show();
+    QApplication::processEvents();
     if (line.list_mode) {
         if (!line.file.empty()) {
             QStringList names;
@@ -87,10 +96,6 @@ bool CCorvinaApp::init_instance(const Command_Line& line)
             names.append(QString::fromLocal8Bit(name.c_str()));
         frame_->open_list(names);
     }
-    if (viewer_options().maximize_at_launch != 0)
-        frame_->showMaximized();
-    else
-        frame_->show();
     support::set_error_handler(corvina_error_handler);
     if (!line.script.empty())
         QTimer::singleShot(0, frame_.get(), [this, script = line.script] { run_script(script); });

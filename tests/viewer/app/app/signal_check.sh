@@ -64,12 +64,24 @@ while [ -z "$(scaled_files "$dir")" ] && [ $tries -lt 600 ]; do
     tries=$((tries + 1))
     sleep 0.1
 done
+# The files settle once the window has its size and the idle work is done
+# (a refit replaces the first ones): the same list a second apart.
 before=$(scaled_files "$dir")
+tries=0
+while [ $tries -lt 60 ]; do
+    sleep 1
+    now=$(scaled_files "$dir")
+    [ "$now" = "$before" ] && break
+    before=$now
+    tries=$((tries + 1))
+done
 [ -n "$before" ] || fail "no scaled file with SIGINT ignored"
 kill -s INT "$app"
 sleep 1
 kill -0 "$app" 2>/dev/null || fail "an ignored SIGINT ended the viewer"
-[ "$(scaled_files "$dir")" = "$before" ] || fail "an ignored SIGINT removed the files"
+for file in $before; do
+    [ -e "$dir/$file" ] || fail "an ignored SIGINT removed $file"
+done
 kill -s TERM "$app"
 wait "$app"
 app=""

@@ -18,6 +18,7 @@
 #include "viewer/app/bird/bird_sizing.h"
 #include "viewer/app/bird/bird_view.h"
 #include "viewer/app/bird/bird_window.h"
+#include "tests/viewer/app/frames/frame_fixture.h"
 #include "viewer/app/dialogs/dialogs.h"
 #include "viewer/app/frames/child_frame.h"
 #include "viewer/app/frames/command_table.h"
@@ -32,20 +33,14 @@ using display::Edges;
 int width_of(const Edges& e) { return e.right - e.left; }
 int height_of(const Edges& e) { return e.bottom - e.top; }
 
-class Bird_Window : public ::testing::Test {
+class Bird_Window : public corvina_test::Frame_Test {
 protected:
     void SetUp() override
     {
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
-        QSettings().clear();
-        set_dialogs(&scripted);
-        viewer_options() = Viewer_Options{};
+        Frame_Test::SetUp();
         frame.resize(900, 700);
         frame.show();
     }
-    void TearDown() override { set_dialogs(nullptr); }
 
     // A drawing opened in the main frame, its first display made.
     CCorvinaView* open(const char* name, corvina_test::Drawing_Shape shape = {3000, 2000})
@@ -78,8 +73,6 @@ protected:
         }
     }
 
-    QTemporaryDir config;
-    ScriptedDialogs scripted;
     corvina_test::Drawings files;
     CMainFrame frame;
 };

@@ -17,6 +17,7 @@
 
 #include "tests/viewer/app/views/drawing_fixture.h"
 #include "viewer/app/settings/viewer_options.h"
+#include "tests/viewer/app/frames/frame_fixture.h"
 #include "viewer/app/dialogs/dialogs.h"
 #include "viewer/app/frames/child_frame.h"
 #include "viewer/app/frames/command_table.h"
@@ -48,18 +49,8 @@ QStringList menu_items(const CMainFrame& frame)
     return items;
 }
 
-class Main_Frame : public ::testing::Test {
+class Main_Frame : public corvina_test::Frame_Test {
 protected:
-    void SetUp() override
-    {
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
-        QSettings().clear();
-        set_dialogs(&scripted);
-        viewer_options() = Viewer_Options{};
-    }
-    void TearDown() override { set_dialogs(nullptr); }
     QStringList message_texts() const
     {
         QStringList texts;
@@ -67,8 +58,6 @@ protected:
             texts << m.text;
         return texts;
     }
-    QTemporaryDir config;
-    ScriptedDialogs scripted;
     corvina_test::Drawings files;
 };
 

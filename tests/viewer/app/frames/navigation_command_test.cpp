@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include "tests/viewer/app/views/drawing_fixture.h"
+#include "tests/viewer/app/frames/frame_fixture.h"
 #include "viewer/app/dialogs/dialogs.h"
 #include "viewer/app/display/navigation.h"
 #include "viewer/app/frames/command_table.h"
@@ -38,18 +39,8 @@ public:
     QRegion painted;
 };
 
-class Navigation : public ::testing::Test {
+class Navigation : public corvina_test::Frame_Test {
 protected:
-    void SetUp() override
-    {
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
-        QSettings().clear();
-        set_dialogs(&scripted);
-        viewer_options() = Viewer_Options{};
-    }
-    void TearDown() override { set_dialogs(nullptr); }
     // The frame shown and active with one drawing open; its view.
     CCorvinaView* open(CMainFrame& frame, corvina_test::Drawing_Shape shape = {3000, 2000, 300})
     {
@@ -77,8 +68,6 @@ protected:
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
     }
-    QTemporaryDir config;
-    ScriptedDialogs scripted;
     corvina_test::Drawings files;
 };
 

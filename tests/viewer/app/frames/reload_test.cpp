@@ -13,6 +13,7 @@
 
 #include "tests/viewer/app/display/display_fixture.h"
 #include "tests/viewer/app/views/drawing_fixture.h"
+#include "tests/viewer/app/frames/frame_fixture.h"
 #include "viewer/app/dialogs/dialogs.h"
 #include "viewer/app/frames/child_frame.h"
 #include "viewer/app/frames/command_table.h"
@@ -23,20 +24,14 @@
 namespace corvina {
 namespace {
 
-class Reload : public ::testing::Test {
+class Reload : public corvina_test::Frame_Test {
 protected:
     void SetUp() override
     {
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
-        QSettings().clear();
-        set_dialogs(&scripted);
-        viewer_options() = Viewer_Options{};
+        Frame_Test::SetUp();
         frame.resize(900, 700);
         frame.show();
     }
-    void TearDown() override { set_dialogs(nullptr); }
 
     CCorvinaView* open(const std::string& path)
     {
@@ -63,8 +58,6 @@ protected:
         return done();
     }
 
-    QTemporaryDir config;
-    ScriptedDialogs scripted;
     corvina_test::Drawings files;
     CMainFrame frame;
 };
