@@ -36,8 +36,8 @@ class ForceSizeScreen;
 class JobDataPanel;
 class RecallDialog;
 class SelectedFilesList;
-class frmConvert;
-class frmConvertParameters;
+class ProgressWindow;
+class DestinationDialog;
 class PaperSizeDialog;
 
 class RequesterWindow : public QMainWindow {
@@ -250,8 +250,8 @@ private:
     QAction *remove_action_ = nullptr;
     QAction *convert_separator_ = nullptr;
 
-    frmConvert *progress_window_ = nullptr;
-    frmConvertParameters *destination_dialog_ = nullptr;
+    ProgressWindow *progress_window_ = nullptr;
+    DestinationDialog *destination_dialog_ = nullptr;
     std::unique_ptr<Conversion> conversion_;
     std::vector<OutputType> output_types_;
     QAction *prompt_setup_action_ = nullptr;

@@ -2,7 +2,8 @@
 // where their results go; the work itself is in conversion/.
 #include "app/requester_window.h"
 
-#include "conversion/conversion_dialogs.h"
+#include "conversion/destination_dialog.h"
+#include "conversion/progress_window.h"
 #include "conversion/conversion_setup.h"
 #include "jobs/job_data_panel.h"
 #include "widgets/dialogs.h"
@@ -18,7 +19,7 @@ namespace sendix {
 
 void RequesterWindow::build_convert_menus()
 {
-    progress_window_ = new frmConvert(this);
+    progress_window_ = new ProgressWindow(this);
     conversion_ = std::make_unique<Conversion>(*context_.dialogs, *progress_window_);
     conversion_->busy = [](bool on) {
         if (on)
@@ -67,7 +68,7 @@ QString RequesterWindow::contents_selected_path() const
 bool RequesterWindow::ask_destination(QString &folder)
 {
     if (!destination_dialog_)
-        destination_dialog_ = new frmConvertParameters(session_.config.LastDir, this);
+        destination_dialog_ = new DestinationDialog(session_.config.LastDir, this);
     destination_dialog_->reset_tag();
     context_.dialogs->run_dialog(*destination_dialog_);
     if (destination_dialog_->tag() != QLatin1String("OK"))

@@ -14,7 +14,7 @@
 namespace sendix {
 
 class Dialogs;
-class frmConvert;
+class ProgressWindow;
 
 // "0001" for 1, "0012" for 12: the batch position in working-file names.
 QString batch_number(int n);
@@ -27,7 +27,7 @@ QString view_list_name(const QString &path);
 class Conversion {
 public:
     // `progress` lives as long as the program and is only shown and hidden.
-    Conversion(Dialogs &dialogs, frmConvert &progress);
+    Conversion(Dialogs &dialogs, ProgressWindow &progress);
 
     Converters converters;
     QString view_exe;  // ViewExe
@@ -56,7 +56,7 @@ private:
     void say(const QString &text, const QString &title);
 
     Dialogs &dialogs_;
-    frmConvert &progress_;
+    ProgressWindow &progress_;
     // A batch or a viewing is under way (events are processed while a
     // converter runs, so a second command could otherwise start inside it).
     bool running_ = false;

@@ -4,7 +4,8 @@
 // converter ended at its time limit) is said in one report at the end.
 #include "conversion/conversion.h"
 
-#include "conversion/conversion_dialogs.h"
+#include "conversion/progress_window.h"
+#include "conversion/replace_file_dialog.h"
 #include "conversion/conversion_strings.h"
 #include "widgets/dialogs.h"
 #include "widgets/copy_with_retry.h"
@@ -83,7 +84,7 @@ QString image_number(int n)
     return (QStringLiteral("00") + QString::number(n)).right(3);
 }
 
-Conversion::Conversion(Dialogs &dialogs, frmConvert &progress)
+Conversion::Conversion(Dialogs &dialogs, ProgressWindow &progress)
     : converters(dialogs), start_viewer(&start_detached), dialogs_(dialogs), progress_(progress)
 {
     converters.stop_requested = [this] { return progress_.Abort; };
@@ -131,7 +132,7 @@ void Conversion::ConvertFiles(const QStringList &sources, const OutputType &type
     const QString &x = type.extension;
     const QString count = QString::number(sources.size());
     // Created on first use; its Yes to All and No to All hold for this batch.
-    std::unique_ptr<frmFileExists> replace;
+    std::unique_ptr<ReplaceFileDialog> replace;
 
     for (int n = 1; n <= sources.size() && !progress_.Abort; ++n) {
         const QString &fn = sources[n - 1];
@@ -198,10 +199,10 @@ void Conversion::ConvertFiles(const QStringList &sources, const OutputType &type
             continue;
         }
         if (!replace)
-            replace = std::make_unique<frmFileExists>(progress_.parentWidget());
+            replace = std::make_unique<ReplaceFileDialog>(progress_.parentWidget());
         if (!replace->bReplaceYesToAll && !replace->bReplaceNoToAll) {
             set_busy(false);
-            replace->txtFileName->setText(target);
+            replace->set_file_name(target);
             // A showing that ends without a button press answers No.
             replace->bReplaceYes = false;
             dialogs_.run_dialog(*replace);

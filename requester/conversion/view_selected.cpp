@@ -4,7 +4,7 @@
 // imported (its converter is ended) and viewing goes on with the others.
 #include "conversion/conversion.h"
 
-#include "conversion/conversion_dialogs.h"
+#include "conversion/progress_window.h"
 #include "conversion/conversion_strings.h"
 #include "platform/byte_file.h"
 #include "widgets/dialogs.h"

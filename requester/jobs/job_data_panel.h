@@ -91,6 +91,12 @@ public:
     // Ctrl-V, "%", "." and digits).
     static bool scale_key_accepted(QChar typed);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    // The controls, under the object names outside checks find them by.
     QLabel *lblZorCode;
     QLabel *lblJobName;
     QLabel *lblRequester;
@@ -121,11 +127,6 @@ public:
     QPushButton *cmdExit;
     QTimer *Timer1;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void changeEvent(QEvent *event) override;
-
-private:
     // The forms the date and time boxes take, as their placeholder texts.
     void show_date_forms();
 

@@ -35,6 +35,8 @@ public:
     void ok_clicked();
     void set_remaining_clicked();
 
+private:
+    // The controls, under the object names outside checks find them by.
     QLabel *lblFilename;
     QLabel *lblWidth;
     QComboBox *cboWidth;
@@ -44,7 +46,6 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdSetRemaining;
 
-private:
     bool use_size_in_image_ = false;
     QString default_width_;
     QString default_length_;

@@ -34,16 +34,18 @@ public:
     void cancel_clicked();
     void job_double_clicked(const QModelIndex &index);
 
-    QTabBar *tabJobList;
-    QTableView *vaJobList;
-    QPushButton *cmdOK;
-    QPushButton *cmdCancel;
     RecallJobModel model;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The controls, under the object names outside checks find them by.
+    QTabBar *tabJobList;
+    QTableView *vaJobList;
+    QPushButton *cmdOK;
+    QPushButton *cmdCancel;
+
     bool activating_ = false;
 };
 

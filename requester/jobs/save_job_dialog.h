@@ -34,15 +34,16 @@ public:
     void ok_clicked();
     void cancel_clicked();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The controls, under the object names outside checks find them by.
     QLabel *lblJob;
     QLineEdit *txtJobName;
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     Dialogs &dialogs_;
     QString recall_dir_;
 };

@@ -54,13 +54,21 @@ public:
 
     PenTableModel *model() const { return model_; }
 
+    // 0 top, 1 bottom, 2 right, 3 left.
+    std::array<QLineEdit *, 4> txtBorder{};
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The screen opens centred on the screen, not on its owner.
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // The controls, under the object names outside checks find them by.
     QTableView *vaPenList;
     QCheckBox *ForcePens;
     QCheckBox *UseColors;
     QComboBox *PlotFileDPI;
     QGroupBox *fraBorder;
-    // 0 top, 1 bottom, 2 right, 3 left.
-    std::array<QLineEdit *, 4> txtBorder{};
     QGroupBox *fraCalcomp;
     QRadioButton *CheckSumOff;
     QRadioButton *CheckSumOn;
@@ -72,12 +80,6 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    // The screen opens centred on the screen, not on its owner.
-    void showEvent(QShowEvent *event) override;
-
-private:
     int border_index(QObject *watched) const;
     std::int16_t border_value(int box) const;
     QString filter() const;

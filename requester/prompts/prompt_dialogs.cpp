@@ -112,4 +112,19 @@ RemoveEntryDialog::RemoveEntryDialog(const QString &name, const QStringList &ent
     layout->addWidget(ok_cancel(this));
 }
 
+QString AddEntryDialog::entry() const
+{
+    return txtAddEntry->text();
+}
+
+QString AddEntryDialog::password() const
+{
+    return txtPassword->text();
+}
+
+int RemoveEntryDialog::chosen_row() const
+{
+    return lstDeleteEntry->currentRow();
+}
+
 } // namespace sendix

@@ -28,6 +28,7 @@ public:
     void show_flags(const PromptFlags &flags);
     PromptFlags flags() const;
 
+private:
     QCheckBox *chkDistributionPullDown;
     QCheckBox *chkRequesterPullDown;
     QCheckBox *chkDistributionRequired;
@@ -40,11 +41,15 @@ class AddEntryDialog : public QDialog {
 public:
     explicit AddEntryDialog(QWidget *parent = nullptr);
 
-    QLineEdit *txtAddEntry;
-    QLineEdit *txtPassword;
+    QString entry() const;
+    QString password() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    QLineEdit *txtAddEntry;
+    QLineEdit *txtPassword;
 };
 
 // "Remove Entry": the entries of one list; OK removes the chosen one.
@@ -55,6 +60,10 @@ public:
     // for the distributions.
     RemoveEntryDialog(const QString &name, const QStringList &entries, QWidget *parent = nullptr);
 
+    // The row of the chosen entry, -1 when none is.
+    int chosen_row() const;
+
+private:
     QListWidget *lstDeleteEntry;
 };
 

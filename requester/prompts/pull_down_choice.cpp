@@ -91,12 +91,12 @@ void PullDownChoice::add_entry()
     }
     AddEntryDialog dialog(list_->window());
     const bool accepted = dialogs_.run_dialog(dialog) == QDialog::Accepted;
-    const QString entry = accepted ? dialog.txtAddEntry->text() : QString();
+    const QString entry = accepted ? dialog.entry() : QString();
     if (entry.isEmpty()) {
         back_to_previous();
         return;
     }
-    entries_->add(entry, dialog.txtPassword->text());
+    entries_->add(entry, dialog.password());
     list_->clear();
     list_->addItems(entries_->items());
     list_->setCurrentIndex(entries_->size() - 1);
@@ -112,7 +112,7 @@ void PullDownChoice::remove_entry()
     items.resize(entries_->size());
     RemoveEntryDialog dialog(removal_dialog_, items, list_->window());
     if (dialogs_.run_dialog(dialog) == QDialog::Accepted) {
-        const int chosen = dialog.lstDeleteEntry->currentRow();
+        const int chosen = dialog.chosen_row();
         entries_->remove(chosen);
         list_->clear();
         list_->addItems(entries_->items());

@@ -340,12 +340,10 @@ void ForceSizeScreen::save_as_clicked()
 {
     SchemeNameDialog input(this);
     input.setWindowTitle(LoadResString(str::SaveSettingsCaption));
-    input.lblName->setText(LoadResString(str::SettingNameLabel));
-    input.txtName->setText(last_loaded_);
-    input.txtName->selectAll();
+    input.ask(LoadResString(str::SettingNameLabel), last_loaded_);
     input.move(mapToGlobal(QPoint(0, 0)));
     dialogs_.run_dialog(input);
-    const QString name = input.txtName->text();
+    const QString name = input.name();
     if (name.isEmpty())
         return;
     save_scheme_as(name);

@@ -59,6 +59,15 @@ public:
 
     const QString &last_loaded() const { return last_loaded_; }
 
+    std::array<QLineEdit *, 4> txtMargin{};  // top, bottom, right, left
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The screen opens centred on the screen, not on its owner.
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // The controls, under the object names outside checks find them by.
     QLabel *lblScheme;
     QComboBox *cboSettings;
     QComboBox *RollSize;
@@ -71,19 +80,12 @@ public:
     QRadioButton *IPLowerLeft;
     QRadioButton *IPLowerRight;
     QGroupBox *fraMargins;
-    std::array<QLineEdit *, 4> txtMargin{};  // top, bottom, right, left
     QCheckBox *chkIgnoreSmaller;
     QPushButton *cmdSaveAs;
     QPushButton *cmdDelete;
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    // The screen opens centred on the screen, not on its owner.
-    void showEvent(QShowEvent *event) override;
-
-private:
     QRadioButton *placement_button(Placement placement) const;
     Placement placement() const;
     void choose_placement(Placement placement);

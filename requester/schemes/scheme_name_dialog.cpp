@@ -63,4 +63,16 @@ bool SchemeNameDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+void SchemeNameDialog::ask(const QString &caption, const QString &name)
+{
+    lblName->setText(caption);
+    txtName->setText(name);
+    txtName->selectAll();
+}
+
+QString SchemeNameDialog::name() const
+{
+    return txtName->text();
+}
+
 } // namespace sendix

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 class QLabel;
 class QLineEdit;
@@ -17,13 +18,18 @@ public:
     // Whether the name field takes a typed character.
     static bool name_key_accepted(QChar typed);
 
-    QLabel *lblName;
-    QLineEdit *txtName;
+    // The caption over the name field, and the name shown selected.
+    void ask(const QString &caption, const QString &name);
+    QString name() const;
 
     void done(int result) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLabel *lblName;
+    QLineEdit *txtName;
 };
 
 } // namespace sendix

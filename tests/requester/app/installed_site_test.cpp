@@ -1,6 +1,7 @@
 // An installed requester's site: a site folder named by SENDIX_SITE away
 // from the program, and a site file the run may not write.
 #include "app/requester_window.h"
+#include "../find_control.h"
 
 #include "form_site.h"
 #include "jobs/job_data_panel.h"
@@ -16,6 +17,8 @@
 #include <memory>
 
 namespace sendix {
+
+using testing_controls::control;
 namespace {
 
 class InstalledSite : public testing_site::FormSite {
@@ -49,7 +52,7 @@ TEST_F(InstalledSite, SiteVariableNamesTheFolderOfConfigurationAndPens)
 
     auto form = std::make_unique<RequesterWindow>(context);
     ASSERT_TRUE(form->loaded());
-    EXPECT_EQ(form->job_panel()->cboPenTable->count(), 2) << "the pens of the site, not of the program folder";
+    EXPECT_EQ(control<QComboBox>(form->job_panel(), "cboPenTable")->count(), 2) << "the pens of the site, not of the program folder";
     EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("pnlRollInfo"))->text(), QStringLiteral("36in Bond: 140 ft"));
     form->exit_request();
     EXPECT_TRUE(site_file().startsWith("[GENERAL]\r\n"));

@@ -1,6 +1,7 @@
 // The main window's job commands on a throw-away site: Submit, recalling
 // recent and saved jobs, saving, scan mode's OK and the saved-job hook.
 #include "app/requester_window.h"
+#include "../find_control.h"
 
 #include "form_site.h"
 #include "jobs/recall_dialog.h"
@@ -36,6 +37,8 @@ inline void PrintTo(const QString &text, std::ostream *out)
 }
 
 namespace sendix {
+
+using testing_controls::control;
 namespace {
 
 class MainWindowJobs : public testing_site::FormSite {
@@ -67,7 +70,7 @@ protected:
     {
         return [row](QDialog &dialog) {
             auto &recall = static_cast<RecallDialog &>(dialog);
-            recall.vaJobList->setCurrentIndex(recall.model.index(row, 0));
+            control<QTableView>(&recall, "vaJobList")->setCurrentIndex(recall.model.index(row, 0));
             recall.ok_clicked();
             return recall.result();
         };
@@ -76,7 +79,7 @@ protected:
     {
         return [name](QDialog &dialog) {
             auto &save = static_cast<SaveJobDialog &>(dialog);
-            save.txtJobName->setText(name);
+            control<QLineEdit>(&save, "txtJobName")->setText(name);
             save.ok_clicked();
             return save.result();
         };
@@ -166,7 +169,7 @@ TEST_F(MainWindowJobs, EmptyRowOnlySoundsTheBell)
     dialogs.dialog_actions.push_back(recall_row(3));
     form->recall_saved_job();
     EXPECT_EQ(form->selected_files().count(), 0);
-    EXPECT_EQ(form->recall_form()->tabJobList->currentIndex(), 1);
+    EXPECT_EQ(control<QTabBar>(form->recall_form(), "tabJobList")->currentIndex(), 1);
 }
 
 TEST_F(MainWindowJobs, SavedJobIsKeptAndRecalledAsItWas)
@@ -229,8 +232,8 @@ TEST_F(MainWindowJobs, RecalledJobsPenTableIsInMemoryUntilTheJobGoesOut)
         EXPECT_EQ(form->pen_file_in_use(), path("Recall/Coarse.PEN"));
         if (choose_another) {
             JobDataPanel *panel = form->job_panel();
-            const int thin = panel->cboPenTable->findText(QStringLiteral("Thin"));
-            panel->cboPenTable->setCurrentIndex(thin);
+            const int thin = control<QComboBox>(panel, "cboPenTable")->findText(QStringLiteral("Thin"));
+            control<QComboBox>(panel, "cboPenTable")->setCurrentIndex(thin);
             panel->pen_table_chosen(thin);
             EXPECT_EQ(form->pen_file_in_use(), path("Pens/Thin.pen"));
             continue;
@@ -290,13 +293,13 @@ TEST_F(MainWindowJobs, ForceSizedJobReadsBackItsValuesAndTheScreenShowsThem)
     dialogs.dialog_actions.push_back([&](QDialog &d) {
         auto &screen = static_cast<ForceSizeScreen &>(d);
         shown = true;
-        EXPECT_EQ(screen.RollSize->currentText(), QStringLiteral("36.0\""));
-        EXPECT_EQ(screen.txtLength->text(), QStringLiteral("48.00\""));
-        EXPECT_TRUE(screen.IPLowerRight->isChecked());
+        EXPECT_EQ(control<QComboBox>(&screen, "RollSize")->currentText(), QStringLiteral("36.0\""));
+        EXPECT_EQ(control<QLineEdit>(&screen, "txtLength")->text(), QStringLiteral("48.00\""));
+        EXPECT_TRUE(control<QRadioButton>(&screen, "IPLowerRight")->isChecked());
         EXPECT_EQ(screen.txtMargin[MarginLeft]->text(), QStringLiteral("2.00\""));
         return int(QDialog::Accepted);
     });
-    form->job_panel()->cboPrintScale->setCurrentIndex(0);
+    control<QComboBox>(form->job_panel(), "cboPrintScale")->setCurrentIndex(0);
     form->job_panel()->print_scale_chosen(0);
     EXPECT_TRUE(shown);
     EXPECT_EQ(form->job_state().force_size.scheme(), back);
@@ -370,12 +373,12 @@ TEST_F(MainWindowJobs, ScanModeIsCancelledByEscapeOrItsOwnAccelerator)
         JobDataPanel *panel = form->job_panel();
         if (escape) {
             // From a box, as a user in the form would press it.
-            QTest::keyClick(panel->txtRequester, Qt::Key_Escape);
+            QTest::keyClick(control<QLineEdit>(panel, "txtRequester"), Qt::Key_Escape);
         } else {
             // Alt+C is Cancel's alone: "# of Copies" no longer takes it.
-            EXPECT_EQ(QKeySequence::mnemonic(panel->cmdExit->text()), QKeySequence(Qt::ALT | Qt::Key_C));
-            EXPECT_NE(QKeySequence::mnemonic(panel->lblCopies->text()), QKeySequence(Qt::ALT | Qt::Key_C));
-            panel->cmdExit->click();
+            EXPECT_EQ(QKeySequence::mnemonic(control<QPushButton>(panel, "cmdExit")->text()), QKeySequence(Qt::ALT | Qt::Key_C));
+            EXPECT_NE(QKeySequence::mnemonic(control<QLabel>(panel, "lblCopies")->text()), QKeySequence(Qt::ALT | Qt::Key_C));
+            control<QPushButton>(panel, "cmdExit")->click();
         }
         EXPECT_FALSE(form->isVisible()) << (escape ? "Escape" : "Cancel");
         EXPECT_FALSE(QFileInfo::exists(path("scan.zor")));

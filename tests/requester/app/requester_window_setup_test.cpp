@@ -2,6 +2,7 @@
 // activation, the prompt set-up, the pull-down lists written back to
 // Sendix.ini ciphered, the pen table choice and screen, and the force-size screen.
 #include "app/requester_window.h"
+#include "../find_control.h"
 
 #include "form_site.h"
 #include "jobs/job_data_panel.h"
@@ -17,6 +18,8 @@
 #include <memory>
 
 namespace sendix {
+
+using testing_controls::control;
 namespace {
 
 using Kind = ScriptedDialogs::Kind;
@@ -65,21 +68,21 @@ TEST_F(MainWindowSetup, PromptSetupSwapsTheBoxForTheListAndAddedEntriesPersistCi
 {
     auto form = load({});
     JobDataPanel *panel = form->job_panel();
-    EXPECT_FALSE(panel->txtRequester->isHidden());
+    EXPECT_FALSE(control<QLineEdit>(panel, "txtRequester")->isHidden());
     dialogs.dialog_actions.push_back([](QDialog &d) {
         d.findChild<QCheckBox *>(QStringLiteral("chkRequesterPullDown"))->setChecked(true);
         return int(QDialog::Accepted);
     });
     form->findChild<QAction *>(QStringLiteral("mnuPromptSetup"))->trigger();
-    EXPECT_TRUE(panel->txtRequester->isHidden());
-    EXPECT_FALSE(panel->cboRequester->isHidden());
+    EXPECT_TRUE(control<QLineEdit>(panel, "txtRequester")->isHidden());
+    EXPECT_FALSE(control<QComboBox>(panel, "cboRequester")->isHidden());
 
     dialogs.dialog_actions.push_back([](QDialog &d) {
         d.findChild<QLineEdit *>(QStringLiteral("txtAddEntry"))->setText(QStringLiteral("Marguerite"));
         d.findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(QStringLiteral("Tulip99"));
         return int(QDialog::Accepted);
     });
-    panel->cboRequester->setCurrentIndex(0);  // "Add Entry" of an empty list
+    control<QComboBox>(panel, "cboRequester")->setCurrentIndex(0);  // "Add Entry" of an empty list
     panel->requester_chosen(0);
     EXPECT_EQ(panel->collect().requester.trimmed(), QStringLiteral("Marguerite"));
     form->unload();
@@ -104,19 +107,19 @@ TEST_F(MainWindowSetup, PenChoiceLoadsTheTableAndABrokenFileKeepsThePrevious)
     write("Pens/Broken.Pen", "[PenSettings]\r\nPen0Width=9\r\n");
     auto form = load({});
     JobDataPanel *panel = form->job_panel();
-    ASSERT_EQ(panel->cboPenTable->count(), 3);
+    ASSERT_EQ(control<QComboBox>(panel, "cboPenTable")->count(), 3);
     EXPECT_EQ(form->session().pens.table.PlotFileDPI, 400);
-    const int thin = panel->cboPenTable->findText(QStringLiteral("Thin"));
-    panel->cboPenTable->setCurrentIndex(thin);
+    const int thin = control<QComboBox>(panel, "cboPenTable")->findText(QStringLiteral("Thin"));
+    control<QComboBox>(panel, "cboPenTable")->setCurrentIndex(thin);
     panel->pen_table_chosen(thin);
     EXPECT_EQ(form->session().pens.chosen, path("Pens/Thin.pen"));
     EXPECT_EQ(form->session().pens.table.PlotFileDPI, 200);
 
-    const int broken = panel->cboPenTable->findText(QStringLiteral("Broken"));
-    panel->cboPenTable->setCurrentIndex(broken);
+    const int broken = control<QComboBox>(panel, "cboPenTable")->findText(QStringLiteral("Broken"));
+    control<QComboBox>(panel, "cboPenTable")->setCurrentIndex(broken);
     panel->pen_table_chosen(broken);
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(panel->cboPenTable->currentText(), QStringLiteral("Thin"));
+    EXPECT_EQ(control<QComboBox>(panel, "cboPenTable")->currentText(), QStringLiteral("Thin"));
     EXPECT_EQ(form->session().pens.in_use, path("Pens/Thin.pen"));
 
     form->findChild<QAction *>(QStringLiteral("mnuPlotFileSetup"))->trigger();
@@ -135,7 +138,7 @@ TEST_F(MainWindowSetup, ATableTheBoxCannotShowIsNotChosenNorSentNorKeptAsLastPen
     write("Pens/Fine", QByteArray::fromStdString(pen_file_text(fine)));
     auto form = load("LastPen=" + path("Pens/Fine").toUtf8() + "\r\n");
     JobDataPanel *panel = form->job_panel();
-    EXPECT_EQ(panel->cboPenTable->currentIndex(), -1);
+    EXPECT_EQ(control<QComboBox>(panel, "cboPenTable")->currentIndex(), -1);
     EXPECT_TRUE(form->session().pens.chosen.isEmpty());
     EXPECT_TRUE(form->pen_file_in_use().isEmpty());
     EXPECT_EQ(form->job_write_input().plot_dpi, 400) << "what the box shows is what the job gets";
@@ -147,22 +150,22 @@ TEST_F(MainWindowSetup, ForceSizeOpensTheScreenAndCancelGoesBackToTheScale)
 {
     auto form = load({});
     JobDataPanel *panel = form->job_panel();
-    panel->cboPrintScale->setCurrentIndex(5);
+    control<QComboBox>(panel, "cboPrintScale")->setCurrentIndex(5);
     panel->print_scale_chosen(5);
-    panel->cboPrintScale->setCurrentIndex(0);
+    control<QComboBox>(panel, "cboPrintScale")->setCurrentIndex(0);
     panel->print_scale_chosen(0);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("ForceSize"));
-    EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("66.7%"));
+    EXPECT_EQ(control<QComboBox>(panel, "cboPrintScale")->currentText(), QStringLiteral("66.7%"));
     EXPECT_TRUE(QDir(path("Settings")).exists());
 
     // OK keeps "Force Size", and the screen's values stay for the job writer.
     dialogs.dialog_actions.push_back([](QDialog &d) {
         auto &screen = static_cast<ForceSizeScreen &>(d);
-        screen.IPLowerRight->click();
+        control<QRadioButton>(&screen, "IPLowerRight")->click();
         return int(QDialog::Accepted);
     });
-    panel->cboPrintScale->setCurrentIndex(0);
+    control<QComboBox>(panel, "cboPrintScale")->setCurrentIndex(0);
     panel->print_scale_chosen(0);
     EXPECT_TRUE(panel->collect().force_size);
     EXPECT_EQ(form->job_state().force_size.values().placement, 5);

@@ -1,5 +1,6 @@
 // The main window on a throw-away site: load, browsing, tagging, layout and exit.
 #include "app/requester_window.h"
+#include "../find_control.h"
 
 #include "form_site.h"
 #include "jobs/job_data_panel.h"
@@ -23,6 +24,8 @@
 #include <vector>
 
 namespace sendix {
+
+using testing_controls::control;
 namespace {
 
 class MainWindow : public testing_site::FormSite {
@@ -74,16 +77,16 @@ TEST_F(MainWindow, LoadFillsTheWindowFromTheConfiguration)
     auto form = load();
     ASSERT_TRUE(form->loaded());
     JobDataPanel *panel = form->job_panel();
-    EXPECT_EQ(panel->lblJobName->text().size(), 8);
-    EXPECT_EQ(panel->txtRequester->text(), QStringLiteral("JSMITH"));
-    EXPECT_EQ(panel->txtNumCopies->text(), QStringLiteral("1"));
-    EXPECT_EQ(panel->cboPrintScale->currentText(), QStringLiteral("100.0%"));
-    EXPECT_EQ(panel->cboPrintScale->itemText(0), QStringLiteral("Force Size"));
-    EXPECT_EQ(panel->cboMediaType->currentText(), QStringLiteral("Bond"));
-    EXPECT_EQ(panel->cboPenTable->currentText(), QStringLiteral("Default"));
-    EXPECT_EQ(panel->cboPenTable->count(), 2);
-    EXPECT_EQ(panel->cmdSubmitJob->text(), QStringLiteral("Submit Job"));
-    EXPECT_EQ(panel->cmdExit->text(), QStringLiteral("Exit"));
+    EXPECT_EQ(control<QLabel>(panel, "lblJobName")->text().size(), 8);
+    EXPECT_EQ(control<QLineEdit>(panel, "txtRequester")->text(), QStringLiteral("JSMITH"));
+    EXPECT_EQ(control<QLineEdit>(panel, "txtNumCopies")->text(), QStringLiteral("1"));
+    EXPECT_EQ(control<QComboBox>(panel, "cboPrintScale")->currentText(), QStringLiteral("100.0%"));
+    EXPECT_EQ(control<QComboBox>(panel, "cboPrintScale")->itemText(0), QStringLiteral("Force Size"));
+    EXPECT_EQ(control<QComboBox>(panel, "cboMediaType")->currentText(), QStringLiteral("Bond"));
+    EXPECT_EQ(control<QComboBox>(panel, "cboPenTable")->currentText(), QStringLiteral("Default"));
+    EXPECT_EQ(control<QComboBox>(panel, "cboPenTable")->count(), 2);
+    EXPECT_EQ(control<QPushButton>(panel, "cmdSubmitJob")->text(), QStringLiteral("Submit Job"));
+    EXPECT_EQ(control<QPushButton>(panel, "cmdExit")->text(), QStringLiteral("Exit"));
 
     auto *types = control<QComboBox>(form.get(), "cboFileType");
     ASSERT_EQ(types->count(), 3);
@@ -126,7 +129,7 @@ TEST_F(MainWindow, MessageBoxesBelongToTheMainWindow)
         box->buttons().front()->click();
     });
     JobDataPanel *panel = form->job_panel();
-    panel->txtRequestDate->setText(QStringLiteral("not a date"));
+    control<QLineEdit>(panel, "txtRequestDate")->setText(QStringLiteral("not a date"));
     panel->request_date_left();
     EXPECT_EQ(owner, form.get());
     EXPECT_NE(modality, Qt::NonModal);
@@ -150,8 +153,8 @@ TEST_F(MainWindow, BareConfigurationRunsWithEmptyTables)
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Kind::Password);
     EXPECT_EQ(control<QLabel>(form.get(), "pnlRollInfo")->text(), QStringLiteral("Roll Information Not Found!"));
-    EXPECT_EQ(form->job_panel()->lblJobName->text().size(), 8);
-    EXPECT_EQ(form->job_panel()->cboPenTable->currentIndex(), -1);
+    EXPECT_EQ(control<QLabel>(form->job_panel(), "lblJobName")->text().size(), 8);
+    EXPECT_EQ(control<QComboBox>(form->job_panel(), "cboPenTable")->currentIndex(), -1);
     auto *types = control<QComboBox>(form.get(), "cboFileType");
     ASSERT_EQ(types->count(), 1);
     auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
@@ -365,14 +368,14 @@ TEST_F(MainWindow, TitleClickCyclesPrintersAndRereadsTheRollFile)
 
     // A name free in one request folder but taken in the next is replaced
     // on the change; a free one stays.
-    const QString name = form->job_panel()->lblJobName->text();
+    const QString name = control<QLabel>(form->job_panel(), "lblJobName")->text();
     ASSERT_TRUE(QDir().mkpath(path("req1/") + name));
     form->title_clicked();
-    const QString renamed = form->job_panel()->lblJobName->text();
+    const QString renamed = control<QLabel>(form->job_panel(), "lblJobName")->text();
     EXPECT_NE(renamed, name);
     EXPECT_FALSE(QFileInfo::exists(path("req1/") + renamed));
     form->title_clicked();
-    EXPECT_EQ(form->job_panel()->lblJobName->text(), renamed);
+    EXPECT_EQ(control<QLabel>(form->job_panel(), "lblJobName")->text(), renamed);
 }
 
 TEST_F(MainWindow, ListFileOnTheCommandLineFillsListCopiesAndDescription)
@@ -383,8 +386,8 @@ TEST_F(MainWindow, ListFileOnTheCommandLineFillsListCopiesAndDescription)
     context.start.CommandFile = path("job.lst");
     auto form = load();
     EXPECT_EQ(form->selected_files().entries(), (QStringList{path("plots/b.plt"), path("plots/sub/d.plt")}));
-    EXPECT_EQ(form->job_panel()->txtNumCopies->text(), QStringLiteral("3"));
-    EXPECT_EQ(form->job_panel()->txtDescription->text(), QStringLiteral("Site plan"));
+    EXPECT_EQ(control<QLineEdit>(form->job_panel(), "txtNumCopies")->text(), QStringLiteral("3"));
+    EXPECT_EQ(control<QLineEdit>(form->job_panel(), "txtDescription")->text(), QStringLiteral("Site plan"));
     EXPECT_EQ(control<QLabel>(form.get(), "lblSelectCount")->text(), QStringLiteral("2"));
     // The start folder is the folder of the last file appended.
     EXPECT_EQ(control<QLabel>(form.get(), "txtTitle(1)")->text(),
@@ -395,11 +398,11 @@ TEST_F(MainWindow, DeselectAllEmptiesTheListAndTakesAFreshName)
 {
     auto form = load();
     form->toolbar_clicked(QStringLiteral("TagAll"));
-    const QString before = form->job_panel()->lblJobName->text();
+    const QString before = control<QLabel>(form->job_panel(), "lblJobName")->text();
     QDir(path("req0")).mkdir(before);
     form->deselect_all();
     EXPECT_TRUE(form->selected_files().empty());
-    EXPECT_NE(form->job_panel()->lblJobName->text(), before);
+    EXPECT_NE(control<QLabel>(form->job_panel(), "lblJobName")->text(), before);
     EXPECT_EQ(marks(control<QTreeWidget>(form.get(), "lvContentsOf")), (QStringList(3, QStringLiteral("UnCheck"))));
 }
 
@@ -541,7 +544,7 @@ TEST_F(MainWindow, TabFollowsTheLayout)
     const std::vector<QWidget *> order = {
         control<QWidget>(form.get(), "CcXploreCombo1"), control<QWidget>(form.get(), "cboFileType"),
         control<QWidget>(form.get(), "CcXploreTreeView1"), control<QWidget>(form.get(), "lvContentsOf"),
-        control<QWidget>(form.get(), "lstSelectedFiles"), form->job_panel()->txtRequester};
+        control<QWidget>(form.get(), "lstSelectedFiles"), control<QLineEdit>(form->job_panel(), "txtRequester")};
     std::vector<QWidget *> walked;
     QWidget *w = order.front();
     for (int step = 0; step < 500 && walked.size() < order.size(); ++step, w = w->nextInFocusChain()) {
@@ -576,10 +579,10 @@ TEST_F(MainWindow, ScanModeShowsOnlyTheJobData)
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(control<QWidget>(form.get(), "pnlFiles")->isVisibleTo(form.get()));
     JobDataPanel *panel = form->job_panel();
-    EXPECT_EQ(panel->cmdSubmitJob->text(), QStringLiteral("&OK"));
-    EXPECT_EQ(panel->cmdExit->text(), QStringLiteral("&Cancel"));
-    EXPECT_FALSE(panel->txtRequestDate->isVisibleTo(form.get()));
-    EXPECT_FALSE(panel->cboPenTable->isVisibleTo(form.get()));
+    EXPECT_EQ(control<QPushButton>(panel, "cmdSubmitJob")->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(control<QPushButton>(panel, "cmdExit")->text(), QStringLiteral("&Cancel"));
+    EXPECT_FALSE(control<QLineEdit>(panel, "txtRequestDate")->isVisibleTo(form.get()));
+    EXPECT_FALSE(control<QComboBox>(panel, "cboPenTable")->isVisibleTo(form.get()));
     // The window is just the job data frame wide.
     EXPECT_LT(form->width(), panel->width() + 40);
     // and the hidden rows leave no gap.

@@ -1,6 +1,7 @@
 // The conversion windows: captions, the destination dialog's choices and
 // memory, the confirm-replace answers and the progress window's Escape.
 #include "conversion_site.h"
+#include "../find_control.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,6 +13,8 @@
 #include <QTreeView>
 
 namespace sendix {
+
+using testing_controls::control;
 namespace {
 
 using testing_conversion::ConversionSite;
@@ -19,28 +22,28 @@ using ConversionDialogs = ConversionSite;
 
 TEST_F(ConversionDialogs, DestinationDialogShowsFoldersOnlyForAFolderChoiceAndKeepsIt)
 {
-    frmConvertParameters d(path("plots"));
+    DestinationDialog d(path("plots"));
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Convert Parameters"));
-    EXPECT_EQ(d.fraFiles->title(), QStringLiteral("Specify Here to Save Converted Files:"));
-    EXPECT_TRUE(d.optOriginalDir->isChecked());
-    EXPECT_TRUE(d.Dir1->isHidden());
-    EXPECT_TRUE(d.Drive1->isHidden());
+    EXPECT_EQ(control<QGroupBox>(&d, "fraFiles")->title(), QStringLiteral("Specify Here to Save Converted Files:"));
+    EXPECT_TRUE(control<QRadioButton>(&d, "optOriginalDir")->isChecked());
+    EXPECT_TRUE(control<QTreeView>(&d, "Dir1")->isHidden());
+    EXPECT_TRUE(control<QComboBox>(&d, "Drive1")->isHidden());
     EXPECT_EQ(d.result_folder(), QString());
 
-    d.optSpecificDir->click();
-    EXPECT_FALSE(d.Dir1->isHidden());
+    control<QRadioButton>(&d, "optSpecificDir")->click();
+    EXPECT_FALSE(control<QTreeView>(&d, "Dir1")->isHidden());
     d.set_folder(path("out"));
     EXPECT_EQ(d.result_folder(), path("out"));
     // Current Folder goes back to the remembered folder.
-    d.optCurrentDir->click();
+    control<QRadioButton>(&d, "optCurrentDir")->click();
     EXPECT_EQ(d.result_folder(), path("plots"));
 
-    d.cmdOK->click();
+    control<QPushButton>(&d, "cmdOK")->click();
     EXPECT_EQ(d.tag(), QStringLiteral("OK"));
     d.reset_tag();
     d.reject();  // closed from its frame
     EXPECT_EQ(d.tag(), QStringLiteral("Cancel"));
-    EXPECT_TRUE(d.optCurrentDir->isChecked());
+    EXPECT_TRUE(control<QRadioButton>(&d, "optCurrentDir")->isChecked());
     EXPECT_EQ(d.result_folder(), path("plots"));
 }
 
@@ -55,19 +58,19 @@ TEST_F(ConversionDialogs, ReplaceButtonsSetTheirFields)
         {"cmdAbort", false, false, false, true},
     };
     for (const Case &c : cases) {
-        frmFileExists d;
+        ReplaceFileDialog d;
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Confirm File Replace"));
-        EXPECT_TRUE(d.txtFileName->isReadOnly());
+        EXPECT_TRUE(control<QLineEdit>(&d, "txtFileName")->isReadOnly());
         d.findChild<QPushButton *>(QString::fromLatin1(c.button))->click();
         EXPECT_EQ(d.bReplaceYes, c.yes) << c.button;
         EXPECT_EQ(d.bReplaceYesToAll, c.yes_to_all) << c.button;
         EXPECT_EQ(d.bReplaceNoToAll, c.no_to_all) << c.button;
         EXPECT_EQ(d.bAbort, c.abort) << c.button;
     }
-    frmFileExists d;
+    ReplaceFileDialog d;
     EXPECT_EQ(d.findChild<QLabel *>(QStringLiteral("lblCap1"))->text(), QStringLiteral("The destination file already exists:"));
     EXPECT_EQ(d.findChild<QLabel *>(QStringLiteral("lblCap2"))->text(), QStringLiteral("OK to replace?"));
-    EXPECT_EQ(d.cmdNotoAll->text(), QStringLiteral("N&o to All"));
+    EXPECT_EQ(control<QPushButton>(&d, "cmdNotoAll")->text(), QStringLiteral("N&o to All"));
 }
 
 TEST_F(ConversionDialogs, ProgressWindowTakesEscapeAndStaysOpen)

@@ -5,7 +5,9 @@
 
 #include "../app/form_site.h"
 #include "conversion/conversion.h"
-#include "conversion/conversion_dialogs.h"
+#include "conversion/destination_dialog.h"
+#include "conversion/progress_window.h"
+#include "conversion/replace_file_dialog.h"
 #include "widgets/scripted_dialogs.h"
 
 #include <QDir>
@@ -33,7 +35,7 @@ protected:
         qputenv("STANDIN_LOG", path("calls.log").toUtf8());
         for (const char *name : {"STANDIN_PAGES", "STANDIN_FAIL", "STANDIN_SLEEP_MS", "STANDIN_HANG_ON", "STANDIN_CHILD_PID"})
             qunsetenv(name);
-        progress = std::make_unique<frmConvert>();
+        progress = std::make_unique<ProgressWindow>();
         conversion = std::make_unique<Conversion>(dialogs, *progress);
         ConversionSetup &s = conversion->converters.setup;
         s.temp_folder = path("Temp");
@@ -110,7 +112,7 @@ protected:
 
     QTemporaryDir root;
     ScriptedDialogs dialogs;
-    std::unique_ptr<frmConvert> progress;
+    std::unique_ptr<ProgressWindow> progress;
     std::unique_ptr<Conversion> conversion;
     std::vector<QStringList> viewer_calls;
     bool viewer_starts = true;

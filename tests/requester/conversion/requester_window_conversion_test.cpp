@@ -1,9 +1,11 @@
 // The main window's convert and view menus on a throw-away site: built from
 // OutputTypes, the files each command takes, its destination and Cancel.
 #include "app/requester_window.h"
+#include "../find_control.h"
 
 #include "../app/form_site.h"
-#include "conversion/conversion_dialogs.h"
+#include "conversion/destination_dialog.h"
+#include "conversion/progress_window.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -15,6 +17,8 @@
 #include <memory>
 
 namespace sendix {
+
+using testing_controls::control;
 namespace {
 
 class ConvertMenus : public testing_site::FormSite {
@@ -56,14 +60,14 @@ protected:
     void answer_destination(const QString &folder)
     {
         dialogs.dialog_actions.push_back([folder](QDialog &dialog) {
-            auto &d = static_cast<frmConvertParameters &>(dialog);
+            auto &d = static_cast<DestinationDialog &>(dialog);
             if (folder.isNull()) {
-                d.cmdCancel->click();
+                control<QPushButton>(&d, "cmdCancel")->click();
                 return int(QDialog::Rejected);
             }
-            d.optSpecificDir->click();
+            control<QRadioButton>(&d, "optSpecificDir")->click();
             d.set_folder(folder);
-            d.cmdOK->click();
+            control<QPushButton>(&d, "cmdOK")->click();
             return int(QDialog::Accepted);
         });
     }
@@ -107,10 +111,10 @@ TEST_F(ConvertMenus, SelectedRowGoesWhereTheDestinationDialogSaysAndCancelDoesNo
 
     // "Original Folders" is remembered as chosen: the dialog keeps its state.
     dialogs.dialog_actions.push_back([](QDialog &dialog) {
-        auto &d = static_cast<frmConvertParameters &>(dialog);
-        EXPECT_TRUE(d.optSpecificDir->isChecked());
-        d.optOriginalDir->click();
-        d.cmdOK->click();
+        auto &d = static_cast<DestinationDialog &>(dialog);
+        EXPECT_TRUE(control<QRadioButton>(&d, "optSpecificDir")->isChecked());
+        control<QRadioButton>(&d, "optOriginalDir")->click();
+        control<QPushButton>(&d, "cmdOK")->click();
         return int(QDialog::Accepted);
     });
     select_row(form.get(), 1);  // b.plt; the reload after a conversion cleared the selection

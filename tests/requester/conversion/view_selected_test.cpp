@@ -117,7 +117,7 @@ TEST_F(Viewing, EscapeDoesNotStopAViewing)
 {
     write("plots/a.tif", "a");
     write("plots/b.tif", "b");
-    progress->Form_KeyPress(27);
+    progress->escape_pressed();
     conversion->ViewSelected({path("plots/a.tif"), path("plots/b.tif")});
     EXPECT_EQ(view_list(), lines({imported("b.001"), imported("a.002")}));
 }

@@ -1,6 +1,7 @@
 // The job forms under the offscreen platform: the size dialog, the copy
 // progress, the save dialog's keys and the recall list's tabs.
 #include "jobs/copy_progress_dialog.h"
+#include "../find_control.h"
 #include "jobs/recall_dialog.h"
 #include "jobs/save_job_dialog.h"
 #include "jobs/paper_size_dialog.h"
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 namespace sendix {
+
+using testing_controls::control;
 namespace {
 
 QApplication &forms_application()
@@ -37,19 +40,19 @@ TEST(SizeDialog, ListsAndDefaultsFollowUnits)
     forms_application();
     PaperSizeDialog metric(QStringLiteral("METRIC"));
     EXPECT_EQ(metric.windowTitle(), QStringLiteral("Select Conversion Size"));
-    EXPECT_EQ(metric.cboWidth->count(), 11);
-    EXPECT_EQ(metric.cboWidth->itemText(1), QStringLiteral(" 914mm"));
+    EXPECT_EQ(control<QComboBox>(&metric, "cboWidth")->count(), 11);
+    EXPECT_EQ(control<QComboBox>(&metric, "cboWidth")->itemText(1), QStringLiteral(" 914mm"));
     metric.prepare(QStringLiteral("plan.cgm"), true, SizeAnswer{0, 0, false, false});
-    EXPECT_EQ(metric.cboWidth->currentText(), QStringLiteral("914mm"));
-    EXPECT_EQ(metric.cboLength->currentText(), QStringLiteral("1219mm"));
-    EXPECT_EQ(metric.lblFilename->text(), QStringLiteral("plan.cgm"));
+    EXPECT_EQ(control<QComboBox>(&metric, "cboWidth")->currentText(), QStringLiteral("914mm"));
+    EXPECT_EQ(control<QComboBox>(&metric, "cboLength")->currentText(), QStringLiteral("1219mm"));
+    EXPECT_EQ(control<QLabel>(&metric, "lblFilename")->text(), QStringLiteral("plan.cgm"));
 
     PaperSizeDialog english(QStringLiteral("english"));
-    EXPECT_EQ(english.cboWidth->count(), 10);
-    EXPECT_EQ(english.cboWidth->itemText(9), QStringLiteral(" 8.5\""));
+    EXPECT_EQ(control<QComboBox>(&english, "cboWidth")->count(), 10);
+    EXPECT_EQ(control<QComboBox>(&english, "cboWidth")->itemText(9), QStringLiteral(" 8.5\""));
     english.prepare(QStringLiteral("a.ps"), false, SizeAnswer{0, 0, false, false});
-    EXPECT_EQ(english.cboWidth->currentText(), QStringLiteral("36.0\""));
-    EXPECT_EQ(english.chkOption->text(), QStringLiteral("Enhanced Quality"));
+    EXPECT_EQ(control<QComboBox>(&english, "cboWidth")->currentText(), QStringLiteral("36.0\""));
+    EXPECT_EQ(control<QCheckBox>(&english, "chkOption")->text(), QStringLiteral("Enhanced Quality"));
     const SizeAnswer a = english.answer();
     EXPECT_EQ(a.width, 36);
     EXPECT_EQ(a.length, 48);
@@ -60,19 +63,19 @@ TEST(SizeDialog, UseSizeInImageGreysTheSizes)
     forms_application();
     PaperSizeDialog form(QStringLiteral("METRIC"));
     form.prepare(QStringLiteral("a.pdf"), true, SizeAnswer{0, 0, true, false});
-    EXPECT_EQ(form.chkOption->text(), QStringLiteral("Use Size in Image"));
-    EXPECT_FALSE(form.cboWidth->isEnabled());
-    form.chkOption->click();
-    EXPECT_TRUE(form.cboWidth->isEnabled());
-    EXPECT_TRUE(form.cboLength->isEnabled());
-    form.chkOption->click();
-    EXPECT_FALSE(form.cboLength->isEnabled());
+    EXPECT_EQ(control<QCheckBox>(&form, "chkOption")->text(), QStringLiteral("Use Size in Image"));
+    EXPECT_FALSE(control<QComboBox>(&form, "cboWidth")->isEnabled());
+    control<QCheckBox>(&form, "chkOption")->click();
+    EXPECT_TRUE(control<QComboBox>(&form, "cboWidth")->isEnabled());
+    EXPECT_TRUE(control<QComboBox>(&form, "cboLength")->isEnabled());
+    control<QCheckBox>(&form, "chkOption")->click();
+    EXPECT_FALSE(control<QComboBox>(&form, "cboLength")->isEnabled());
 
     // "Enhanced Quality" leaves the sizes enabled whatever the box says.
     form.prepare(QStringLiteral("a.eps"), false, SizeAnswer{0, 0, true, false});
-    EXPECT_TRUE(form.cboWidth->isEnabled());
-    form.chkOption->click();
-    EXPECT_TRUE(form.cboWidth->isEnabled());
+    EXPECT_TRUE(control<QComboBox>(&form, "cboWidth")->isEnabled());
+    control<QCheckBox>(&form, "chkOption")->click();
+    EXPECT_TRUE(control<QComboBox>(&form, "cboWidth")->isEnabled());
 }
 
 TEST(SizeDialog, TypedSizesAndSetRemainingReachTheWriter)
@@ -82,8 +85,8 @@ TEST(SizeDialog, TypedSizesAndSetRemainingReachTheWriter)
     ScriptedDialogs dialogs;
     dialogs.dialog_actions.push_back([](QDialog &dialog) {
         auto &size = static_cast<PaperSizeDialog &>(dialog);
-        size.cboWidth->setEditText(QStringLiteral(" 600mm"));
-        size.cmdSetRemaining->click();
+        control<QComboBox>(&size, "cboWidth")->setEditText(QStringLiteral(" 600mm"));
+        control<QPushButton>(&size, "cmdSetRemaining")->click();
         return size.result();
     });
     const SizeReply reply = ask_paper_size(dialogs, form, SizeGroup::Cgm, "x.cgm", SizeAnswer{0, 0, false, false});
@@ -122,20 +125,20 @@ TEST(SaveDialog, KeysOutsideTheRuleSoundTheBellAndAddNothing)
     forms_application();
     ScriptedDialogs dialogs;
     SaveJobDialog form(dialogs, QStringLiteral("/srv/recall"), QStringLiteral("KOBEDAMI"));
-    EXPECT_EQ(form.txtJobName->maxLength(), 240 - 16);
-    EXPECT_EQ(form.txtJobName->text(), QStringLiteral("KOBEDAMI"));
-    form.txtJobName->clear();
-    QTest::keyClicks(form.txtJobName, QStringLiteral("Site/Plan.2 x"));
-    EXPECT_EQ(form.txtJobName->text(), QStringLiteral("SitePlan2 x"));
-    QTest::keyClick(form.txtJobName, Qt::Key_Backspace);
-    EXPECT_EQ(form.txtJobName->text(), QStringLiteral("SitePlan2 "));
+    EXPECT_EQ(control<QLineEdit>(&form, "txtJobName")->maxLength(), 240 - 16);
+    EXPECT_EQ(control<QLineEdit>(&form, "txtJobName")->text(), QStringLiteral("KOBEDAMI"));
+    control<QLineEdit>(&form, "txtJobName")->clear();
+    QTest::keyClicks(control<QLineEdit>(&form, "txtJobName"), QStringLiteral("Site/Plan.2 x"));
+    EXPECT_EQ(control<QLineEdit>(&form, "txtJobName")->text(), QStringLiteral("SitePlan2 x"));
+    QTest::keyClick(control<QLineEdit>(&form, "txtJobName"), Qt::Key_Backspace);
+    EXPECT_EQ(control<QLineEdit>(&form, "txtJobName")->text(), QStringLiteral("SitePlan2 "));
     // A pasted name outside the rule is refused on OK, nothing written.
     bool saved = false;
     form.save_job = [&](const QString &, const QString &) { return saved = true; };
-    form.txtJobName->setText(QStringLiteral("../x"));
+    control<QLineEdit>(&form, "txtJobName")->setText(QStringLiteral("../x"));
     form.ok_clicked();
     EXPECT_FALSE(saved);
-    form.txtJobName->setText(QStringLiteral("  Site Plan 2 "));
+    control<QLineEdit>(&form, "txtJobName")->setText(QStringLiteral("  Site Plan 2 "));
     QString job_file;
     form.save_job = [&](const QString &job, const QString &) { job_file = job; return true; };
     form.ok_clicked();
@@ -149,9 +152,9 @@ TEST(RecallForm, TabsFollowTheMode)
     RecallDialog form;
     form.bRecallMode = false;
     form.refresh_rows();
-    EXPECT_EQ(form.tabJobList->currentIndex(), 1);
-    EXPECT_EQ(form.tabJobList->tabText(0), QStringLiteral("Recent Job List"));
-    form.tabJobList->setCurrentIndex(0);
+    EXPECT_EQ(control<QTabBar>(&form, "tabJobList")->currentIndex(), 1);
+    EXPECT_EQ(control<QTabBar>(&form, "tabJobList")->tabText(0), QStringLiteral("Recent Job List"));
+    control<QTabBar>(&form, "tabJobList")->setCurrentIndex(0);
     EXPECT_TRUE(form.bRecallMode);
     EXPECT_EQ(form.model.rowCount(), 15);
 }

@@ -2,6 +2,7 @@
 // scripted dialogs: units, key rules, Load, Save, OK and Cancel, and pen
 // files that must not change anything.
 #include "pens/pen_table_screen.h"
+#include "../find_control.h"
 #include "pens/pen_file.h"
 #include "pens/pen_table_model.h"
 #include "pens/pen_tables.h"
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 namespace sendix {
+
+using testing_controls::control;
 namespace {
 
 QApplication &application()
@@ -129,7 +132,7 @@ TEST_F(PenScreen, MetricBorderShowsMillimetresAndTypedValueIsStored)
     EXPECT_EQ(s->windowTitle(), QStringLiteral("Pen Table Setup Screen"));
     EXPECT_EQ(left->objectName(), QStringLiteral("txtBorder(3)"));
     EXPECT_EQ(left->text(), QStringLiteral("25 mm"));
-    EXPECT_EQ(s->PlotFileDPI->currentText(), QStringLiteral("300 DPI"));
+    EXPECT_EQ(control<QComboBox>(s, "PlotFileDPI")->currentText(), QStringLiteral("300 DPI"));
     left->selectAll();
     QTest::keyClicks(left, QStringLiteral("1x0."));
     EXPECT_EQ(left->text(), QStringLiteral("10 mm"));
@@ -143,7 +146,7 @@ TEST_F(PenScreen, ResolutionSavedBecomesTheChosenTableAndItsFile)
 {
     auto s = screen();
     EXPECT_EQ(s->txtBorder[3]->text(), QStringLiteral("1.00\""));
-    s->PlotFileDPI->setCurrentIndex(s->PlotFileDPI->findText(QStringLiteral("200 DPI")));
+    control<QComboBox>(s, "PlotFileDPI")->setCurrentIndex(control<QComboBox>(s, "PlotFileDPI")->findText(QStringLiteral("200 DPI")));
     answer = file("Fine.Pen");
     ASSERT_TRUE(s->save_clicked());
     EXPECT_EQ(proposed_, file("Default.Pen"));
@@ -174,7 +177,7 @@ TEST_F(PenScreen, TableSavedWithoutThePenExtensionGetsItAndIsAPenFileOfItsFolder
 TEST_F(PenScreen, ChoosingInOneSelectedRowGivesAllSelectedRowsTheItem)
 {
     auto s = screen();
-    QTableView *grid = s->vaPenList;
+    QTableView *grid = control<QTableView>(s, "vaPenList");
     grid->selectionModel()->select(QItemSelection(s->model()->index(10, 0), s->model()->index(12, 2)),
                                    QItemSelectionModel::Select);
     const QModelIndex cell = s->model()->index(11, PenTableModel::WidthColumn);
@@ -269,7 +272,7 @@ TEST_F(PenScreen, LoadTakesAGoodFileAndAFailedSaveIsTold)
     EXPECT_EQ(pens.chosen, answer);
     EXPECT_EQ(pens.table.Widths[9], 44);
     EXPECT_EQ(pens.table.Patterns[2], opaque_pattern);
-    EXPECT_TRUE(s->CheckSumOn->isChecked());
+    EXPECT_TRUE(control<QRadioButton>(s, "CheckSumOn")->isChecked());
     EXPECT_EQ(s->model()->data(s->model()->index(9, 1), Qt::EditRole).toInt(), 40);
     EXPECT_FALSE(s->table_edited());
 

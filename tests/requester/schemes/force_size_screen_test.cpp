@@ -2,6 +2,7 @@
 // Settings folder, units, placement and margins, limits, key rules, Save As
 // and Delete, and scheme files that must not change anything.
 #include "schemes/force_size_settings.h"
+#include "../find_control.h"
 #include "schemes/force_size_screen.h"
 
 #include "widgets/scripted_dialogs.h"
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 namespace sendix {
+
+using testing_controls::control;
 namespace {
 
 QApplication &application()
@@ -76,9 +79,9 @@ protected:
 
     void choose(ForceSizeScreen &s, const char *name)
     {
-        const int i = s.cboSettings->findText(QString::fromLatin1(name));
+        const int i = control<QComboBox>(&s, "cboSettings")->findText(QString::fromLatin1(name));
         ASSERT_GE(i, 0) << name;
-        s.cboSettings->setCurrentIndex(i);
+        control<QComboBox>(&s, "cboSettings")->setCurrentIndex(i);
         s.scheme_chosen(i);
     }
 
@@ -94,21 +97,21 @@ TEST_F(ForceSizeScreenTest, DefaultsInEitherUnitAndTheFolderMadeWhenMissing)
     auto m = screen("METRIC");
     EXPECT_TRUE(QDir(settings).exists());
     EXPECT_EQ(m->windowTitle(), QStringLiteral("Force Size Screen"));
-    EXPECT_EQ(m->cboSettings->count(), 0);
-    EXPECT_EQ(m->RollSize->currentText(), QStringLiteral("914 mm"));
-    EXPECT_EQ(m->RollSize->itemText(9), QStringLiteral("210 mm"));
-    EXPECT_EQ(m->txtLength->text(), QStringLiteral("1219 mm"));
-    EXPECT_EQ(m->EnlargeReduce->currentText(), QStringLiteral("Scale to Fit"));
-    EXPECT_TRUE(m->IPCenter->isChecked());
+    EXPECT_EQ(control<QComboBox>(m, "cboSettings")->count(), 0);
+    EXPECT_EQ(control<QComboBox>(m, "RollSize")->currentText(), QStringLiteral("914 mm"));
+    EXPECT_EQ(control<QComboBox>(m, "RollSize")->itemText(9), QStringLiteral("210 mm"));
+    EXPECT_EQ(control<QLineEdit>(m, "txtLength")->text(), QStringLiteral("1219 mm"));
+    EXPECT_EQ(control<QComboBox>(m, "EnlargeReduce")->currentText(), QStringLiteral("Scale to Fit"));
+    EXPECT_TRUE(control<QRadioButton>(m, "IPCenter")->isChecked());
     for (QLineEdit *margin : m->txtMargin) {
         EXPECT_EQ(margin->text(), QStringLiteral("0 mm"));
         EXPECT_FALSE(margin->isEnabled());
     }
-    EXPECT_FALSE(m->chkIgnoreSmaller->isChecked());
+    EXPECT_FALSE(control<QCheckBox>(m, "chkIgnoreSmaller")->isChecked());
     auto e = screen("ENGLISH");
-    EXPECT_EQ(e->RollSize->currentText(), QStringLiteral("36.0\""));
-    EXPECT_EQ(e->txtLength->text(), QStringLiteral("48.00\""));
-    EXPECT_EQ(e->txtLength->maxLength(), 10);
+    EXPECT_EQ(control<QComboBox>(e, "RollSize")->currentText(), QStringLiteral("36.0\""));
+    EXPECT_EQ(control<QLineEdit>(e, "txtLength")->text(), QStringLiteral("48.00\""));
+    EXPECT_EQ(control<QLineEdit>(e, "txtLength")->maxLength(), 10);
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -120,7 +123,7 @@ TEST_F(ForceSizeScreenTest, SettingsFolderThatCannotBeMadeIsTold)
     auto s = screen("ENGLISH");
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Unable to create Settings Folder"));
-    EXPECT_EQ(s->cboSettings->count(), 0);
+    EXPECT_EQ(control<QComboBox>(s, "cboSettings")->count(), 0);
 }
 
 TEST_F(ForceSizeScreenTest, DefaultIsListedFirstAndLoadedWithItsPlacementAndMargins)
@@ -128,11 +131,11 @@ TEST_F(ForceSizeScreenTest, DefaultIsListedFirstAndLoadedWithItsPlacementAndMarg
     write("A0 Sheet.Set", scheme_lines("841 mm", "1189 mm", "100.0%", 3, zero_mm));
     write("default.set", scheme_lines("36.0\"", "60.00\"", "50.0%", 1, upper_left_inch));
     auto s = screen("ENGLISH");
-    EXPECT_EQ(names(s->cboSettings), (QStringList{"DEFAULT", "A0 Sheet"}));
-    EXPECT_EQ(s->cboSettings->currentText(), QStringLiteral("DEFAULT"));
-    EXPECT_EQ(s->txtLength->text(), QStringLiteral("60.00\""));
-    EXPECT_EQ(s->EnlargeReduce->currentText(), QStringLiteral("50.0%"));
-    EXPECT_TRUE(s->IPUpperLeft->isChecked());
+    EXPECT_EQ(names(control<QComboBox>(s, "cboSettings")), (QStringList{"DEFAULT", "A0 Sheet"}));
+    EXPECT_EQ(control<QComboBox>(s, "cboSettings")->currentText(), QStringLiteral("DEFAULT"));
+    EXPECT_EQ(control<QLineEdit>(s, "txtLength")->text(), QStringLiteral("60.00\""));
+    EXPECT_EQ(control<QComboBox>(s, "EnlargeReduce")->currentText(), QStringLiteral("50.0%"));
+    EXPECT_TRUE(control<QRadioButton>(s, "IPUpperLeft")->isChecked());
     EXPECT_EQ(s->txtMargin[MarginLeft]->text(), QStringLiteral("2.50\""));
     EXPECT_TRUE(s->txtMargin[MarginTop]->isEnabled());
     EXPECT_FALSE(s->txtMargin[MarginRight]->isEnabled());
@@ -147,7 +150,7 @@ TEST_F(ForceSizeScreenTest, DefaultIsListedFirstAndLoadedWithItsPlacementAndMarg
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text,
               QStringLiteral("Can not load A0 Sheet because the program is currently configured for English"));
-    EXPECT_EQ(s->txtLength->text(), QStringLiteral("60.00\""));
+    EXPECT_EQ(control<QLineEdit>(s, "txtLength")->text(), QStringLiteral("60.00\""));
 
     dialogs.shown.clear();
     auto m = screen("METRIC");
@@ -155,7 +158,7 @@ TEST_F(ForceSizeScreenTest, DefaultIsListedFirstAndLoadedWithItsPlacementAndMarg
     EXPECT_EQ(dialogs.shown[0].text,
               QStringLiteral("Can not load DEFAULT because the program is currently configured for Metric"));
     choose(*m, "A0 Sheet");
-    EXPECT_EQ(m->RollSize->currentText(), QStringLiteral("841 mm"));
+    EXPECT_EQ(control<QComboBox>(m, "RollSize")->currentText(), QStringLiteral("841 mm"));
     EXPECT_DOUBLE_EQ(force_size_values(m->scheme(), false, 25.4).roll_width, 841 / 25.4);
 }
 
@@ -190,19 +193,19 @@ TEST_F(ForceSizeScreenTest, BrokenSchemeFilesAreToldAndChangeNothing)
         dialogs.shown.clear();
         choose(*s, name);
         EXPECT_FALSE(dialogs.shown.empty());
-        EXPECT_EQ(s->txtLength->text(), QString::fromStdString(before.Length));
-        EXPECT_EQ(s->RollSize->currentText(), QString::fromStdString(before.RollSize));
+        EXPECT_EQ(control<QLineEdit>(s, "txtLength")->text(), QString::fromStdString(before.Length));
+        EXPECT_EQ(control<QComboBox>(s, "RollSize")->currentText(), QString::fromStdString(before.RollSize));
     }
-    EXPECT_EQ(s->cboSettings->findText(QStringLiteral("Folder")), -1);
+    EXPECT_EQ(control<QComboBox>(s, "cboSettings")->findText(QStringLiteral("Folder")), -1);
 }
 
 TEST_F(ForceSizeScreenTest, PlacementRulesAndAChangeEmptiesTheSchemeName)
 {
     write("Plan.Set", scheme_lines("36.0\"", "48.00\"", "Scale to Fit", 3, upper_left_inch));
     auto s = screen("ENGLISH");
-    EXPECT_EQ(s->cboSettings->currentText(), QStringLiteral("Plan"));
-    s->IPLowerLeft->click();
-    EXPECT_TRUE(s->cboSettings->currentText().isEmpty());
+    EXPECT_EQ(control<QComboBox>(s, "cboSettings")->currentText(), QStringLiteral("Plan"));
+    control<QRadioButton>(s, "IPLowerLeft")->click();
+    EXPECT_TRUE(control<QComboBox>(s, "cboSettings")->currentText().isEmpty());
     EXPECT_EQ(s->last_loaded(), QStringLiteral("Plan"));
     EXPECT_FALSE(s->txtMargin[MarginTop]->isEnabled());
     EXPECT_FALSE(s->txtMargin[MarginRight]->isEnabled());
@@ -219,23 +222,23 @@ TEST_F(ForceSizeScreenTest, LimitsWhenLeavingAField)
         const char *shown;
     } lengths[] = {{"1000", "600.00\""}, {"0", "0.04\""}, {"12.5", "12.50\""}};
     for (const Case &c : lengths) {
-        e->txtLength->setText(QString::fromLatin1(c.typed));
+        control<QLineEdit>(e, "txtLength")->setText(QString::fromLatin1(c.typed));
         e->length_left_box();
-        EXPECT_EQ(e->txtLength->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(control<QLineEdit>(e, "txtLength")->text(), QString::fromLatin1(c.shown));
     }
     auto m = screen("METRIC");
-    m->txtLength->setText(QStringLiteral("99999 mm"));
+    control<QLineEdit>(m, "txtLength")->setText(QStringLiteral("99999 mm"));
     m->length_left_box();
-    EXPECT_EQ(m->txtLength->text(), QStringLiteral("15240 mm"));
+    EXPECT_EQ(control<QLineEdit>(m, "txtLength")->text(), QStringLiteral("15240 mm"));
 
     const Case scales[] = {{"2", "5.0%"}, {"4000%", "3600.0%"}, {"7", "7.0%"}, {"Scale to Fit", "Scale to Fit"}};
     for (const Case &c : scales) {
-        e->EnlargeReduce->setEditText(QString::fromLatin1(c.typed));
+        control<QComboBox>(e, "EnlargeReduce")->setEditText(QString::fromLatin1(c.typed));
         e->enlargement_left_box();
-        EXPECT_EQ(e->EnlargeReduce->currentText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(control<QComboBox>(e, "EnlargeReduce")->currentText(), QString::fromLatin1(c.shown));
     }
     // Margins across the sheet stop at the roll width, along it at the length.
-    e->IPUpperLeft->click();
+    control<QRadioButton>(e, "IPUpperLeft")->click();
     e->txtMargin[MarginLeft]->setText(QStringLiteral("50"));
     e->margin_left_box(MarginLeft);
     EXPECT_EQ(e->txtMargin[MarginLeft]->text(), QStringLiteral("36.00\""));
@@ -247,23 +250,23 @@ TEST_F(ForceSizeScreenTest, LimitsWhenLeavingAField)
 TEST_F(ForceSizeScreenTest, KeysInMeasurementsAndTheEnlargement)
 {
     auto e = screen("ENGLISH");
-    e->txtLength->selectAll();
-    QTest::keyClicks(e->txtLength, QStringLiteral("2a4.5"));
-    EXPECT_EQ(e->txtLength->text(), QStringLiteral("24.50\""));
+    control<QLineEdit>(e, "txtLength")->selectAll();
+    QTest::keyClicks(control<QLineEdit>(e, "txtLength"), QStringLiteral("2a4.5"));
+    EXPECT_EQ(control<QLineEdit>(e, "txtLength")->text(), QStringLiteral("24.50\""));
     auto m = screen("METRIC");
-    m->txtLength->selectAll();
-    QTest::keyClicks(m->txtLength, QStringLiteral("5.00"));
-    EXPECT_EQ(m->txtLength->text(), QStringLiteral("500 mm"));
-    e->EnlargeReduce->setEditText(QString());
-    QTest::keyClicks(e->EnlargeReduce->lineEdit(), QStringLiteral("7x5%"));
-    EXPECT_EQ(e->EnlargeReduce->currentText(), QStringLiteral("75%"));
+    control<QLineEdit>(m, "txtLength")->selectAll();
+    QTest::keyClicks(control<QLineEdit>(m, "txtLength"), QStringLiteral("5.00"));
+    EXPECT_EQ(control<QLineEdit>(m, "txtLength")->text(), QStringLiteral("500 mm"));
+    control<QComboBox>(e, "EnlargeReduce")->setEditText(QString());
+    QTest::keyClicks(control<QComboBox>(e, "EnlargeReduce")->lineEdit(), QStringLiteral("7x5%"));
+    EXPECT_EQ(control<QComboBox>(e, "EnlargeReduce")->currentText(), QStringLiteral("75%"));
 }
 
 TEST_F(ForceSizeScreenTest, SaveAsProposesTheLastSchemeAndWritesTwelveLines)
 {
     write("Plan.Set", scheme_lines("36.0\"", "48.00\"", "Scale to Fit", 3, upper_left_inch));
     auto s = screen("ENGLISH");
-    s->txtLength->setText(QStringLiteral("20.00\""));
+    control<QLineEdit>(s, "txtLength")->setText(QStringLiteral("20.00\""));
     s->scheme_edited();
     dialogs.dialog_actions.push_back([](QDialog &d) {
         auto *name = d.findChild<QLineEdit *>(QStringLiteral("txtName"));
@@ -281,7 +284,7 @@ TEST_F(ForceSizeScreenTest, SaveAsProposesTheLastSchemeAndWritesTwelveLines)
     const QByteArray bytes = saved.readAll();
     EXPECT_EQ(bytes.count("\r\n"), 12);
     EXPECT_TRUE(bytes.startsWith("36.0\"\r\n20.00\"\r\nScale to Fit\r\nFalse\r\nFalse\r\nTrue\r\n"));
-    EXPECT_EQ(s->cboSettings->currentText(), QStringLiteral("Plan B2"));
+    EXPECT_EQ(control<QComboBox>(s, "cboSettings")->currentText(), QStringLiteral("Plan B2"));
 
     // A cancelled name dialog writes nothing.
     s->save_as_clicked();
@@ -304,11 +307,11 @@ TEST_F(ForceSizeScreenTest, DeleteRefusesDefaultAndAsksForOthers)
     s->delete_clicked();  // No: kept
     EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("Are you sure you want to remove the setting: OLD?"));
     EXPECT_EQ(dialogs.shown.back().buttons, Buttons::YesNo);
-    EXPECT_EQ(s->cboSettings->count(), 2);
+    EXPECT_EQ(control<QComboBox>(s, "cboSettings")->count(), 2);
     dialogs.answers = {Answer::Yes};
     s->delete_clicked();
-    EXPECT_EQ(names(s->cboSettings), QStringList{"DEFAULT"});
-    EXPECT_EQ(s->cboSettings->currentText(), QStringLiteral("DEFAULT"));
+    EXPECT_EQ(names(control<QComboBox>(s, "cboSettings")), QStringList{"DEFAULT"});
+    EXPECT_EQ(control<QComboBox>(s, "cboSettings")->currentText(), QStringLiteral("DEFAULT"));
     EXPECT_FALSE(QFile::exists(QDir(settings).filePath(QStringLiteral("Old.Set"))));
 }
 

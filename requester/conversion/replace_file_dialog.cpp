@@ -1,0 +1,106 @@
+// Captions from the string table, controls named as the form names them,
+// handlers connected explicitly.
+#include "conversion/replace_file_dialog.h"
+
+#include "conversion/conversion_strings.h"
+#include "platform/string_table.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace sendix {
+namespace {
+
+template <typename W>
+W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QPushButton *button(QWidget *parent, int text, const char *name)
+{
+    return named(new QPushButton(LoadResString(text), parent), name);
+}
+
+} // namespace
+
+ReplaceFileDialog::ReplaceFileDialog(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmFileExists"));
+    setWindowTitle(LoadResString(str::ConfirmReplace));
+    auto *lblCap1 = named(new QLabel(LoadResString(str::DestinationExists), this), "lblCap1");
+    txtFileName = named(new QLineEdit(this), "txtFileName");
+    txtFileName->setReadOnly(true);
+    txtFileName->setMinimumWidth(360);
+    auto *lblCap2 = named(new QLabel(LoadResString(str::OkToReplace), this), "lblCap2");
+    cmdYes = button(this, str::ReplaceYes, "cmdYes");
+    cmdYestoAll = button(this, str::ReplaceYesToAll, "cmdYestoAll");
+    cmdNo = button(this, str::ReplaceNo, "cmdNo");
+    cmdNotoAll = button(this, str::ReplaceNoToAll, "cmdNotoAll");
+    cmdAbort = button(this, str::ReplaceAbort, "cmdAbort");
+    cmdYes->setDefault(true);
+
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {cmdYes, cmdYestoAll, cmdNo, cmdNotoAll, cmdAbort})
+        buttons->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblCap1);
+    layout->addWidget(txtFileName);
+    layout->addWidget(lblCap2);
+    layout->addLayout(buttons);
+
+    connect(cmdYes, &QPushButton::clicked, this, &ReplaceFileDialog::yes_clicked);
+    connect(cmdYestoAll, &QPushButton::clicked, this, &ReplaceFileDialog::yes_to_all_clicked);
+    connect(cmdNo, &QPushButton::clicked, this, &ReplaceFileDialog::no_clicked);
+    connect(cmdNotoAll, &QPushButton::clicked, this, &ReplaceFileDialog::no_to_all_clicked);
+    connect(cmdAbort, &QPushButton::clicked, this, &ReplaceFileDialog::abort_clicked);
+}
+
+void ReplaceFileDialog::yes_clicked()
+{
+    bReplaceYes = true;
+    accept();
+}
+
+void ReplaceFileDialog::yes_to_all_clicked()
+{
+    bReplaceYes = true;
+    bReplaceYesToAll = true;
+    accept();
+}
+
+void ReplaceFileDialog::no_clicked()
+{
+    bReplaceYes = false;
+    accept();
+}
+
+void ReplaceFileDialog::no_to_all_clicked()
+{
+    bReplaceYes = false;
+    bReplaceNoToAll = true;
+    accept();
+}
+
+void ReplaceFileDialog::abort_clicked()
+{
+    bAbort = true;
+    accept();
+}
+
+void ReplaceFileDialog::set_file_name(const QString &path)
+{
+    txtFileName->setText(path);
+}
+
+void ReplaceFileDialog::reject()
+{
+    bReplaceYes = false;
+    QDialog::reject();
+}
+
+} // namespace sendix
