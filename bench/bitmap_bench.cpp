@@ -27,8 +27,8 @@ std::vector<std::uint8_t> random_tile()
 
 void set_rate(benchmark::State& state, double pixels_per_iteration)
 {
-    state.counters["pixels"] = benchmark::Counter(pixels_per_iteration * static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
+    state.counters["pixels"] =
+        benchmark::Counter(pixels_per_iteration * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void rotate_90(benchmark::State& state)

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <utility>
 
-
 #include "bench/g4_tiles.h"
 #include "bench/measured_run.h"
 
@@ -12,12 +11,12 @@ namespace bench {
 
 namespace fs = std::filesystem;
 
-Cached_Sheet cache_sheet(const std::string& cache_dir, const std::string& kind, Sheet_Maker make, int width,
-                         int height, std::uint32_t seed)
+Cached_Sheet cache_sheet(const std::string& cache_dir, const std::string& kind, Sheet_Maker make, int width, int height,
+                         std::uint32_t seed)
 {
     fs::create_directories(cache_dir);
-    const std::string base = cache_dir + "/" + kind + "_" + std::to_string(width) + "x" + std::to_string(height) +
-                             "_" + std::to_string(seed);
+    const std::string base = cache_dir + "/" + kind + "_" + std::to_string(width) + "x" + std::to_string(height) + "_" +
+                             std::to_string(seed);
     Cached_Sheet files{base + ".pbm", base + "_g4.tif", {}};
     if (fs::exists(files.pbm) && fs::exists(files.g4))
         return files;

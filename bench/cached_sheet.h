@@ -12,15 +12,15 @@ namespace bench {
 using Sheet_Maker = Sheet (*)(int width, int height, std::uint32_t seed);
 
 struct Cached_Sheet {
-    std::string pbm;   // <cache>/<kind>_<w>x<h>_<seed>.pbm
-    std::string g4;    // the same name with _g4.tif
-    std::string problem;   // empty when both files exist
+    std::string pbm;      // <cache>/<kind>_<w>x<h>_<seed>.pbm
+    std::string g4;       // the same name with _g4.tif
+    std::string problem;  // empty when both files exist
 };
 
 // Makes what is missing in a child process through temporary names: the
 // measured starter stays small, and an interrupted run leaves nothing half made.
-Cached_Sheet cache_sheet(const std::string& cache_dir, const std::string& kind, Sheet_Maker make, int width,
-                         int height, std::uint32_t seed);
+Cached_Sheet cache_sheet(const std::string& cache_dir, const std::string& kind, Sheet_Maker make, int width, int height,
+                         std::uint32_t seed);
 
 // The sheet as a TLC file beside its PBM, <stem><suffix>.tlc, made by
 // `tlc encode` (started through run_child, as the measured programs are),

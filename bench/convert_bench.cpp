@@ -8,7 +8,6 @@
 // inputs are made once into the cache folder.
 #include <benchmark/benchmark.h>
 
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -37,7 +36,10 @@ bench::Run run_program(const std::vector<std::string>& args)
     return bench::run_measured(run_child_program, args);
 }
 
-std::string cache_dir() { return BENCH_CACHE_DIR; }
+std::string cache_dir()
+{
+    return BENCH_CACHE_DIR;
+}
 
 // Writes through a temporary name so that an interrupted run leaves no
 // half-made input behind to be taken as complete next time.
@@ -71,8 +73,8 @@ Inputs prepare(const char* label, Kind kind, int width, int height, std::uint32_
     in.height = height;
     fs::create_directories(cache_dir());
     // The same names as the other file benchmarks use: one drawing, made once.
-    const std::string base =
-        cache_dir() + (kind == Kind::cad ? "/cad_" : "/scan_") + std::to_string(width) + "x" + std::to_string(height) + "_" + std::to_string(seed);
+    const std::string base = cache_dir() + (kind == Kind::cad ? "/cad_" : "/scan_") + std::to_string(width) + "x" +
+                             std::to_string(height) + "_" + std::to_string(seed);
     in.g4 = base + "_g4.tif";
     in.g4_strip = base + "_g4_strip.tif";
     in.raw = base + "_raw.tif";
@@ -118,7 +120,10 @@ enum class Direction { import, import_strip, exporting, export_strips };
 constexpr Direction directions[] = {Direction::import, Direction::import_strip, Direction::exporting,
                                     Direction::export_strips};
 
-bool is_import(Direction d) { return d == Direction::import || d == Direction::import_strip; }
+bool is_import(Direction d)
+{
+    return d == Direction::import || d == Direction::import_strip;
+}
 
 const char* label_of(Direction d)
 {
@@ -213,9 +218,9 @@ void whole_file(benchmark::State& state, Direction d, const Inputs* in, Tool t)
     }
     fs::remove(output_of(d, t));
     results[name_of(d, *in, t)] = r;
-    state.counters["pixels"] = benchmark::Counter(static_cast<double>(in->width) * in->height *
-                                                      static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
+    state.counters["pixels"] =
+        benchmark::Counter(static_cast<double>(in->width) * in->height * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
     state.counters["peak_rss_MB"] = r.peak_rss_mb;
     auto peer = results.find(name_of(d, *in, Tool::tiffcp));
     if (t == Tool::ours && peer != results.end() && peer->second.best_seconds > 0)
@@ -234,9 +239,8 @@ void print_summary(const std::vector<Inputs>& inputs)
             if (o == results.end() || p == results.end())
                 continue;
             std::printf("%-8s %-13s | %9.3f %9.3f %6.2fx | %9.1f %10.1f\n", in.label.c_str(), label_of(d),
-                        o->second.best_seconds, p->second.best_seconds,
-                        o->second.best_seconds / p->second.best_seconds, o->second.peak_rss_mb,
-                        p->second.peak_rss_mb);
+                        o->second.best_seconds, p->second.best_seconds, o->second.best_seconds / p->second.best_seconds,
+                        o->second.peak_rss_mb, p->second.peak_rss_mb);
         }
     std::printf("peak memory of /bin/true started the same way: %.1f MB\n", run_program({"/bin/true"}).peak_rss_mb);
 }

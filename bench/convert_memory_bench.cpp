@@ -9,7 +9,6 @@
 // height is 65 000.
 #include <tiffio.h>
 
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -50,7 +49,10 @@ constexpr Layout_Entry layouts[] = {
     {Layout::lzw_rgb_one_strip, "RGB LZW, one strip"},
 };
 
-bool colour(Layout l) { return l == Layout::jpeg_one_strip || l == Layout::jpeg_strips || l == Layout::lzw_rgb_one_strip; }
+bool colour(Layout l)
+{
+    return l == Layout::jpeg_one_strip || l == Layout::jpeg_strips || l == Layout::lzw_rgb_one_strip;
+}
 
 // One line of the colour picture: an off-white sheet with grain, dark
 // strokes across and down, and a grey wash band.
@@ -133,8 +135,8 @@ bool write_input(Layout l, int height, const bench::Sheet& band, const std::stri
                     const std::size_t bytes = std::min<std::size_t>(side / 8, band.stride - x / 8);
                     std::copy_n(from, bytes, tile.data() + static_cast<std::size_t>(r) * side / 8);
                 }
-                ok = TIFFWriteTile(tiff, tile.data(), static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
-                                   0, 0) >= 0;
+                ok = TIFFWriteTile(tiff, tile.data(), static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 0,
+                                   0) >= 0;
             }
     }
     TIFFClose(tiff);
@@ -217,16 +219,17 @@ int main()
         measure(std::string("raster2tlc ") + e.name +
                     (e.layout == Layout::jpeg_one_strip ? " (65 000 for 120 000)" : ""),
                 [&](int height) {
-            const std::string out = e.layout == Layout::g4_tiles ? tlc_of(height) : cache + "/memory_out.tlc";
-            return std::vector<std::string>{raster2tlc_program, "-M", "512", "-o", out, input_path(e.layout, height)};
-        });
+                    const std::string out = e.layout == Layout::g4_tiles ? tlc_of(height) : cache + "/memory_out.tlc";
+                    return std::vector<std::string>{raster2tlc_program,          "-M", "512", "-o", out,
+                                                    input_path(e.layout, height)};
+                });
     const char* codes[] = {"G4", "GT", "TU", "PN", "PB", "PD"};
     for (const char* code : codes)
         measure(std::string("tlc2rast ") + code, [&](int height) {
             const std::string parameters = cache + "/memory_Tlc2Rast.Dat";
-            std::ofstream(parameters, std::ios::binary) << "-E " << cache << "/TlcPr.Err -Q " << cache
-                                                        << "/TlcPr.Out " << code << " -o " << cache
-                                                        << "/memory_out.out " << tlc_of(height) << "\r\n";
+            std::ofstream(parameters, std::ios::binary)
+                << "-E " << cache << "/TlcPr.Err -Q " << cache << "/TlcPr.Out " << code << " -o " << cache
+                << "/memory_out.out " << tlc_of(height) << "\r\n";
             return std::vector<std::string>{tlc2rast_program, "-@", parameters};
         });
     fs::remove(cache + "/memory_out.tlc");

@@ -29,7 +29,6 @@
 #include <time.h>
 #include <unistd.h>
 
-
 namespace {
 
 constexpr int open_file_count = 10000;
@@ -47,8 +46,8 @@ bool make_files(const QDir& dir, const QString& prefix, int count, int padding)
     QByteArray contents = "IN;SP1;PU0,0;PD1000,0,1000,1000;";
     contents += QByteArray(padding, ' ');
     for (int i = 0; i < count; ++i) {
-        QFile f(dir.filePath(prefix + QStringLiteral("%1%2").arg(i, 5, 10, QLatin1Char('0'))
-                                          .arg(QLatin1String(extensions[i % 5]))));
+        QFile f(dir.filePath(
+            prefix + QStringLiteral("%1%2").arg(i, 5, 10, QLatin1Char('0')).arg(QLatin1String(extensions[i % 5]))));
         if (!f.open(QIODevice::WriteOnly) || f.write(contents) != contents.size())
             return false;
     }
@@ -61,7 +60,8 @@ bool make_files(const QDir& dir, const QString& prefix, int count, int padding)
 bool make_site(const QString& root)
 {
     QDir dir(root);
-    if (!dir.mkpath(QStringLiteral("plots/archive/2026")) || !make_files(QDir(dir.filePath("plots")), "P", open_file_count, 8192))
+    if (!dir.mkpath(QStringLiteral("plots/archive/2026")) ||
+        !make_files(QDir(dir.filePath("plots")), "P", open_file_count, 8192))
         return false;
     for (const char* sub : {"spool/hold", "spool/done/2026", "spool/failed"}) {
         if (!dir.mkpath(QString::fromLatin1(sub)))
@@ -81,7 +81,7 @@ class Probe : public QObject {
 public:
     static constexpr QEvent::Type kind = QEvent::User;
     struct Posted : QEvent {
-        explicit Posted(std::chrono::steady_clock::time_point at) : QEvent(kind), at(at) {}
+        explicit Posted(std::chrono::steady_clock::time_point at) : QEvent(kind), at(at) { }
         std::chrono::steady_clock::time_point at;
     };
     bool event(QEvent* e) override
@@ -243,8 +243,7 @@ struct Result {
 // Each side in a fresh process, so neither inherits the other's caches.
 Result run_side(const char* self, const char* which, const char* mode, const QString& root)
 {
-    const bench::Output output =
-        bench::run_output({self, which, mode, QFile::encodeName(root).toStdString()});
+    const bench::Output output = bench::run_output({self, which, mode, QFile::encodeName(root).toStdString()});
     if (!output.ok)
         return {};
     const char* text = output.text.c_str();
@@ -255,7 +254,7 @@ Result run_side(const char* self, const char* which, const char* mode, const QSt
     return r;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -11,7 +11,10 @@ namespace {
 
 using Memory_File = G4_Memory_Image::Memory_File;
 
-Memory_File& as_file(thandle_t handle) { return *static_cast<Memory_File*>(handle); }
+Memory_File& as_file(thandle_t handle)
+{
+    return *static_cast<Memory_File*>(handle);
+}
 
 tsize_t memory_read(thandle_t handle, tdata_t buffer, tsize_t size)
 {
@@ -41,17 +44,30 @@ toff_t memory_seek(thandle_t handle, toff_t offset, int whence)
 {
     Memory_File& f = as_file(handle);
     switch (whence) {
-    case SEEK_SET: f.position = offset; break;
-    case SEEK_CUR: f.position += offset; break;
-    case SEEK_END: f.position = f.data.size() + offset; break;
-    default: return static_cast<toff_t>(-1);
+    case SEEK_SET:
+        f.position = offset;
+        break;
+    case SEEK_CUR:
+        f.position += offset;
+        break;
+    case SEEK_END:
+        f.position = f.data.size() + offset;
+        break;
+    default:
+        return static_cast<toff_t>(-1);
     }
     return f.position;
 }
 
-int memory_close(thandle_t) { return 0; }
+int memory_close(thandle_t)
+{
+    return 0;
+}
 
-toff_t memory_size(thandle_t handle) { return as_file(handle).data.size(); }
+toff_t memory_size(thandle_t handle)
+{
+    return as_file(handle).data.size();
+}
 
 // Reading maps the vector, as libtiff maps a file it reads.
 int memory_map(thandle_t handle, tdata_t* base, toff_t* size)
@@ -62,12 +78,12 @@ int memory_map(thandle_t handle, tdata_t* base, toff_t* size)
     return 1;
 }
 
-void memory_unmap(thandle_t, tdata_t, toff_t) {}
+void memory_unmap(thandle_t, tdata_t, toff_t) { }
 
 TIFF* open_memory(Memory_File& file, const char* mode)
 {
-    return TIFFClientOpen("memory", mode, &file, memory_read, memory_write, memory_seek, memory_close,
-                          memory_size, memory_map, memory_unmap);
+    return TIFFClientOpen("memory", mode, &file, memory_read, memory_write, memory_seek, memory_close, memory_size,
+                          memory_map, memory_unmap);
 }
 
 void set_bilevel_fields(TIFF* tiff, int width, int height, std::uint16_t compression)
@@ -91,7 +107,10 @@ G4_Memory_Image::G4_Memory_Image(int tiles_across, int tiles_down, int tile_side
 {
 }
 
-G4_Memory_Image::~G4_Memory_Image() { close_reader(); }
+G4_Memory_Image::~G4_Memory_Image()
+{
+    close_reader();
+}
 
 void G4_Memory_Image::close_reader()
 {
@@ -116,8 +135,7 @@ bool G4_Memory_Image::encode(const std::vector<const std::uint8_t*>& tiles)
     for (std::size_t i = 0; i < tiles.size() && ok; ++i)
         // The prototype takes a mutable buffer; G4 coding only reads it.
         ok = TIFFWriteEncodedTile(tiff, static_cast<std::uint32_t>(i), const_cast<std::uint8_t*>(tiles[i]),
-                                  tile_bytes)
-             == tile_bytes;
+                                  tile_bytes) == tile_bytes;
     TIFFClose(tiff);
     return ok;
 }
@@ -136,8 +154,8 @@ bool G4_Memory_Image::decode(int index, std::uint8_t* buffer)
     if (!open_reader())
         return false;
     const tmsize_t tile_bytes = static_cast<tmsize_t>(tile_side_) * tile_side_ / 8;
-    return TIFFReadEncodedTile(static_cast<TIFF*>(reader_), static_cast<std::uint32_t>(index), buffer, tile_bytes)
-           == tile_bytes;
+    return TIFFReadEncodedTile(static_cast<TIFF*>(reader_), static_cast<std::uint32_t>(index), buffer, tile_bytes) ==
+           tile_bytes;
 }
 
 std::size_t G4_Memory_Image::compressed_bytes()
@@ -170,8 +188,7 @@ bool write_g4_tiled_tiff(const Sheet& sheet, int tile_side, const std::string& p
         for (int column = 0; column < across && ok; ++column) {
             extract_tile(sheet, column, row, tile_side, tile.data());
             ok = TIFFWriteEncodedTile(tiff, static_cast<std::uint32_t>(row * across + column), tile.data(),
-                                      tile_bytes)
-                 == tile_bytes;
+                                      tile_bytes) == tile_bytes;
         }
     TIFFClose(tiff);
     return ok;
@@ -188,12 +205,14 @@ bool write_raw_tiff(const Sheet& sheet, const std::string& path)
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rows);
     bool ok = true;
     for (int y = 0; y < sheet.height && ok; ++y)
-        ok = TIFFWriteScanline(tiff, const_cast<std::uint8_t*>(sheet.line(y)), static_cast<std::uint32_t>(y), 0)
-             == 1;
+        ok = TIFFWriteScanline(tiff, const_cast<std::uint8_t*>(sheet.line(y)), static_cast<std::uint32_t>(y), 0) == 1;
     TIFFClose(tiff);
     return ok;
 }
 
-void quiet_libtiff() { TIFFSetWarningHandler(nullptr); }
+void quiet_libtiff()
+{
+    TIFFSetWarningHandler(nullptr);
+}
 
 }  // namespace bench

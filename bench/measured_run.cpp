@@ -70,8 +70,8 @@ double vipsthumbnail_one_thread(const std::string& run_child, const std::string&
                                 const std::string& image, int width, int height, const std::string& out)
 {
     setenv("VIPS_CONCURRENCY", "1", 1);
-    const Run run =
-        run_measured(run_child, {vipsthumbnail, image, "-s", std::to_string(width) + "x" + std::to_string(height), "-o", out});
+    const Run run = run_measured(
+        run_child, {vipsthumbnail, image, "-s", std::to_string(width) + "x" + std::to_string(height), "-o", out});
     unsetenv("VIPS_CONCURRENCY");
     std::remove(out.c_str());
     return run.ok ? run.seconds : -1;

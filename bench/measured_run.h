@@ -20,8 +20,8 @@ struct Run {
 };
 
 struct Output {
-    bool ok = false;  // the program started and exited with status 0
-    std::string text; // its standard output
+    bool ok = false;   // the program started and exited with status 0
+    std::string text;  // its standard output
 };
 
 // Starts args[0] with the rest as its arguments and waits for it.
@@ -32,7 +32,6 @@ Run run_measured(const std::string& run_child, const std::vector<std::string>& a
 
 // Runs work in a forked child and waits; true when it returned true.
 bool in_child(const std::function<bool()>& work);
-
 
 // The peer of the viewer's fits: vipsthumbnail with one thread making a
 // width x height thumbnail of image into out (removed afterwards); its time

@@ -6,7 +6,6 @@
 // convert's time, at most 150 MB, at most 2 x the G4 page's size.
 #include <benchmark/benchmark.h>
 
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -29,20 +28,26 @@ const std::string tlc2rast_program = TLC2RAST_PROGRAM;
 const std::string print_child_program = PDF_PRINT_CHILD_PROGRAM;
 const std::string convert_program = IMAGEMAGICK_CONVERT_PROGRAM;
 
-std::string cache_dir() { return BENCH_CACHE_DIR; }
+std::string cache_dir()
+{
+    return BENCH_CACHE_DIR;
+}
 
 constexpr int dpi = 300;
 constexpr int page_width = 36 * dpi;
 constexpr int page_height = 48 * dpi;
 
 struct Inputs {
-    std::string drawing;   // the TLC drawing
-    std::string page_g4;   // the printed page's pixels as a G4 TIFF
-    std::string page_pd;   // the same as tlc2rast's one-image G4 PDF
+    std::string drawing;  // the TLC drawing
+    std::string page_g4;  // the printed page's pixels as a G4 TIFF
+    std::string page_pd;  // the same as tlc2rast's one-image G4 PDF
     std::string problem;
 };
 
-bool run(const std::vector<std::string>& args) { return bench::run_measured(run_child_program, args).ok; }
+bool run(const std::vector<std::string>& args)
+{
+    return bench::run_measured(run_child_program, args).ok;
+}
 
 // Made once into the cache: the drawing (the same files as the viewer's
 // memory benchmark), then its printed page through tlc print, and that
@@ -149,17 +154,25 @@ int main(int argc, char** argv)
         std::fclose(policy);
     }
     setenv("MAGICK_CONFIGURE_PATH", policy_dir.c_str(), 1);
-    benchmark::RegisterBenchmark("print_pdf/corvina_print_library", [&](benchmark::State& state) {
-        measure(state, "ours",
-                {print_child_program, inputs.drawing, ours_pdf, std::to_string(dpi), "36", "48"}, ours_pdf,
-                inputs.problem);
-    })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark("print_pdf/imagemagick_convert_g4_tiff", [&](benchmark::State& state) {
-        measure(state, "convert",
-                {convert_program, "-density", std::to_string(dpi), inputs.page_g4, "-compress", "Group4",
-                 "EPDF:" + theirs_pdf},
-                theirs_pdf, inputs.problem.empty() ? convert_problem : inputs.problem);
-    })->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark(
+        "print_pdf/corvina_print_library",
+        [&](benchmark::State& state) {
+            measure(state, "ours", {print_child_program, inputs.drawing, ours_pdf, std::to_string(dpi), "36", "48"},
+                    ours_pdf, inputs.problem);
+        })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("print_pdf/imagemagick_convert_g4_tiff",
+                                 [&](benchmark::State& state) {
+                                     measure(state, "convert",
+                                             {convert_program, "-density", std::to_string(dpi), inputs.page_g4,
+                                              "-compress", "Group4", "EPDF:" + theirs_pdf},
+                                             theirs_pdf, inputs.problem.empty() ? convert_problem : inputs.problem);
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

@@ -55,7 +55,10 @@ struct Drawing {
     std::string problem;
 };
 
-std::string cache_dir() { return BENCH_CACHE_DIR; }
+std::string cache_dir()
+{
+    return BENCH_CACHE_DIR;
+}
 
 // The cached drawing, and its TLC file made afresh by the tool measured.
 bool make_inputs(Drawing& d)
@@ -84,13 +87,20 @@ enum class Job {
 const char* job_name(Job job)
 {
     switch (job) {
-    case Job::fit_tlc: return "fit/tlc";
-    case Job::fit_vips_one_thread: return "fit/vipsthumbnail-1-thread";
-    case Job::fit_vips: return "fit/vipsthumbnail";
-    case Job::print_tlc: return "print/tlc";
-    case Job::print_vips_one_thread: return "print/vips-resize-1-thread";
-    case Job::thumbnail_tlc: return "thumbnail/tlc";
-    case Job::thumbnail_vips_one_thread: return "thumbnail/vipsthumbnail-1-thread";
+    case Job::fit_tlc:
+        return "fit/tlc";
+    case Job::fit_vips_one_thread:
+        return "fit/vipsthumbnail-1-thread";
+    case Job::fit_vips:
+        return "fit/vipsthumbnail";
+    case Job::print_tlc:
+        return "print/tlc";
+    case Job::print_vips_one_thread:
+        return "print/vips-resize-1-thread";
+    case Job::thumbnail_tlc:
+        return "thumbnail/tlc";
+    case Job::thumbnail_vips_one_thread:
+        return "thumbnail/vipsthumbnail-1-thread";
     }
     return "";
 }
@@ -115,8 +125,8 @@ std::vector<std::string> command(Job job, const Drawing& d, const std::string& o
     case Job::fit_vips:
         return {vipsthumbnail_program, d.g4, "-s", "1024", "-o", out + ".v"};
     case Job::print_tlc:
-        return {tlc_program, "print", d.tlc, out + ".pbm", "--page",
-                std::to_string(page_width) + "x" + std::to_string(page_height)};
+        return {tlc_program,  "print",  d.tlc,
+                out + ".pbm", "--page", std::to_string(page_width) + "x" + std::to_string(page_height)};
     case Job::print_vips_one_thread:
         return {vips_program, "resize", d.g4, out + ".v", std::to_string(page_scale(d))};
     case Job::thumbnail_tlc:
@@ -133,7 +143,10 @@ struct Result {
 };
 std::map<std::string, Result> results;
 
-std::string key(Job job, const Drawing& d) { return std::string(job_name(job)) + "/" + d.label; }
+std::string key(Job job, const Drawing& d)
+{
+    return std::string(job_name(job)) + "/" + d.label;
+}
 
 void run_job(benchmark::State& state, Job job, const Drawing* d)
 {
@@ -146,8 +159,8 @@ void run_job(benchmark::State& state, Job job, const Drawing* d)
         state.SkipWithError("vips is not installed (libvips-tools)");
         return;
     }
-    const bool one_thread = job == Job::fit_vips_one_thread || job == Job::print_vips_one_thread ||
-                            job == Job::thumbnail_vips_one_thread;
+    const bool one_thread =
+        job == Job::fit_vips_one_thread || job == Job::print_vips_one_thread || job == Job::thumbnail_vips_one_thread;
     if (one_thread)
         setenv("VIPS_CONCURRENCY", "1", 1);
     const std::string out = cache_dir() + "/scaling_out";
@@ -186,8 +199,8 @@ void print_summary(const std::vector<Drawing>& drawings)
     };
     std::printf("\nBest of the runs; ratio = vips time / tlc time (goals: fit 3x one thread and >1x all threads, "
                 "print 2x one thread)\n");
-    std::printf("%-24s | %8s %8s %8s %8s | %8s %8s %8s\n", "drawing", "fit tlc", "vips x1", "vips", "ratio",
-                "print", "vips x1", "ratio");
+    std::printf("%-24s | %8s %8s %8s %8s | %8s %8s %8s\n", "drawing", "fit tlc", "vips x1", "vips", "ratio", "print",
+                "vips x1", "ratio");
     for (const Drawing& d : drawings) {
         const Result* ft = best(Job::fit_tlc, d);
         const Result* f1 = best(Job::fit_vips_one_thread, d);
@@ -200,8 +213,8 @@ void print_summary(const std::vector<Drawing>& drawings)
                     ft->best_seconds, f1->best_seconds, fa->best_seconds, f1->best_seconds / ft->best_seconds,
                     fa->best_seconds / ft->best_seconds, pt->best_seconds, p1->best_seconds,
                     p1->best_seconds / pt->best_seconds);
-        std::printf("%-24s | peak MB: fit %.1f, vipsthumbnail x1 %.1f, all %.1f; print %.1f, vips resize x1 %.1f\n",
-                    "", ft->peak_rss_mb, f1->peak_rss_mb, fa->peak_rss_mb, pt->peak_rss_mb, p1->peak_rss_mb);
+        std::printf("%-24s | peak MB: fit %.1f, vipsthumbnail x1 %.1f, all %.1f; print %.1f, vips resize x1 %.1f\n", "",
+                    ft->peak_rss_mb, f1->peak_rss_mb, fa->peak_rss_mb, pt->peak_rss_mb, p1->peak_rss_mb);
     }
     std::printf("\nthumbnail --size 256, best of the runs; ratio = vipsthumbnail (one thread) time / tlc time "
                 "(goal: well under a second)\n");

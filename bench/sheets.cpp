@@ -11,8 +11,7 @@
 namespace bench {
 
 Sheet::Sheet(int w, int h)
-    : width(w), height(h), stride(static_cast<std::size_t>(w + 7) / 8),
-      bits(stride * static_cast<std::size_t>(h), 0)
+    : width(w), height(h), stride(static_cast<std::size_t>(w + 7) / 8), bits(stride * static_cast<std::size_t>(h), 0)
 {
 }
 
@@ -21,7 +20,7 @@ namespace {
 // Clipped drawing on a sheet; whole spans go in a byte at a time.
 class Pen {
 public:
-    explicit Pen(Sheet& sheet) : sheet_(sheet) {}
+    explicit Pen(Sheet& sheet) : sheet_(sheet) { }
 
     void span(int y, int x0, int x1, bool ink = true)
     {
@@ -168,33 +167,32 @@ struct Glyph {
 };
 
 constexpr Glyph glyphs[] = {
-    {{{1, 0, 1, 6}}, 1, {0, 0, -1}},                                         // l
-    {{{1, 2, 1, 6}, {1, 0.6f, 1, 1}}, 2, {0, 0, -1}},                         // i
-    {{}, 0, {2, 4, 2}},                                                       // o
-    {{{0, 2, 0, 6}, {0, 3, 2, 2}, {2, 2, 4, 3}, {4, 3, 4, 6}}, 4, {0, 0, -1}}, // n
-    {{{4, 2, 4, 6}}, 1, {2, 4, 2}},                                           // a
-    {{{0, 0, 0, 6}}, 1, {2, 4, 2}},                                           // b
-    {{{4, 0, 4, 6}}, 1, {2, 4, 2}},                                           // d
-    {{{0, 4, 4, 4}}, 1, {2, 4, 2}},                                           // e
-    {{{4, 2, 4, 8}, {4, 8, 1, 8}}, 2, {2, 4, 2}},                             // g
-    {{{0, 2, 0, 6}, {0, 3, 2, 2}, {2, 2, 3.5f, 2.5f}}, 3, {0, 0, -1}},        // r
-    {{{1.5f, 0.5f, 1.5f, 6}, {0, 2, 3.5f, 2}, {1.5f, 6, 3.5f, 6}}, 3, {0, 0, -1}}, // t
-    {{{0, 2, 2, 6}, {2, 6, 4, 2}}, 2, {0, 0, -1}},                            // v
-    {{{0, 2, 1, 6}, {1, 6, 2, 3}, {2, 3, 3, 6}, {3, 6, 4, 2}}, 4, {0, 0, -1}}, // w
-    {{{0, 2, 4, 6}, {4, 2, 0, 6}}, 2, {0, 0, -1}},                            // x
-    {{{0, 0, 4, 0}, {2, 0, 2, 6}}, 2, {0, 0, -1}},                            // T
-    {{{0, 0, 0, 6}, {0, 0, 4, 0}, {0, 3, 3, 3}, {0, 6, 4, 6}}, 4, {0, 0, -1}}, // E
-    {{{0, 0, 0, 6}, {4, 0, 4, 6}, {0, 3, 4, 3}}, 3, {0, 0, -1}},              // H
-    {{{0, 6, 2, 0}, {2, 0, 4, 6}, {1, 4, 3, 4}}, 3, {0, 0, -1}},              // A
-    {{{0, 0, 4, 0}, {4, 0, 1, 6}}, 2, {0, 0, -1}},                            // 7
-    {{{1, 1, 2, 0}, {2, 0, 2, 6}, {1, 6, 3, 6}}, 3, {0, 0, -1}},              // 1
+    {{{1, 0, 1, 6}}, 1, {0, 0, -1}},                                                // l
+    {{{1, 2, 1, 6}, {1, 0.6f, 1, 1}}, 2, {0, 0, -1}},                               // i
+    {{}, 0, {2, 4, 2}},                                                             // o
+    {{{0, 2, 0, 6}, {0, 3, 2, 2}, {2, 2, 4, 3}, {4, 3, 4, 6}}, 4, {0, 0, -1}},      // n
+    {{{4, 2, 4, 6}}, 1, {2, 4, 2}},                                                 // a
+    {{{0, 0, 0, 6}}, 1, {2, 4, 2}},                                                 // b
+    {{{4, 0, 4, 6}}, 1, {2, 4, 2}},                                                 // d
+    {{{0, 4, 4, 4}}, 1, {2, 4, 2}},                                                 // e
+    {{{4, 2, 4, 8}, {4, 8, 1, 8}}, 2, {2, 4, 2}},                                   // g
+    {{{0, 2, 0, 6}, {0, 3, 2, 2}, {2, 2, 3.5f, 2.5f}}, 3, {0, 0, -1}},              // r
+    {{{1.5f, 0.5f, 1.5f, 6}, {0, 2, 3.5f, 2}, {1.5f, 6, 3.5f, 6}}, 3, {0, 0, -1}},  // t
+    {{{0, 2, 2, 6}, {2, 6, 4, 2}}, 2, {0, 0, -1}},                                  // v
+    {{{0, 2, 1, 6}, {1, 6, 2, 3}, {2, 3, 3, 6}, {3, 6, 4, 2}}, 4, {0, 0, -1}},      // w
+    {{{0, 2, 4, 6}, {4, 2, 0, 6}}, 2, {0, 0, -1}},                                  // x
+    {{{0, 0, 4, 0}, {2, 0, 2, 6}}, 2, {0, 0, -1}},                                  // T
+    {{{0, 0, 0, 6}, {0, 0, 4, 0}, {0, 3, 3, 3}, {0, 6, 4, 6}}, 4, {0, 0, -1}},      // E
+    {{{0, 0, 0, 6}, {4, 0, 4, 6}, {0, 3, 4, 3}}, 3, {0, 0, -1}},                    // H
+    {{{0, 6, 2, 0}, {2, 0, 4, 6}, {1, 4, 3, 4}}, 3, {0, 0, -1}},                    // A
+    {{{0, 0, 4, 0}, {4, 0, 1, 6}}, 2, {0, 0, -1}},                                  // 7
+    {{{1, 1, 2, 0}, {2, 0, 2, 6}, {1, 6, 3, 6}}, 3, {0, 0, -1}},                    // 1
 };
 constexpr int glyph_count = static_cast<int>(sizeof glyphs / sizeof glyphs[0]);
 
 // Sets text in lines: words of 2 to 9 letters, unit pixels per grid unit,
 // strokes t pixels thick. Returns nothing; stops at the box's edges.
-void letter(Pen& pen, std::mt19937& random, int x0, int y0, int x1, int y1, double unit, double t,
-            double line_pitch)
+void letter(Pen& pen, std::mt19937& random, int x0, int y0, int x1, int y1, double unit, double t, double line_pitch)
 {
     const double advance = 5.2 * unit;
     for (double top = y0; top + 8 * unit <= y1; top += line_pitch) {
@@ -397,9 +395,8 @@ Sheet make_dithered_picture(int width, int height, std::uint32_t seed)
         std::fill(next.begin(), next.end(), 0.0);
         std::uint8_t* line = sheet.line(y);
         for (int x = 0; x < width; ++x) {
-            const double tone = 0.5 + 0.25 * std::sin(x / 173.0 + 0.7 * std::sin(y / 311.0))
-                                + 0.2 * std::cos(std::hypot(x - width * 0.4, y - height * 0.6) / 97.0)
-                                + noise(random);
+            const double tone = 0.5 + 0.25 * std::sin(x / 173.0 + 0.7 * std::sin(y / 311.0)) +
+                                0.2 * std::cos(std::hypot(x - width * 0.4, y - height * 0.6) / 97.0) + noise(random);
             const double value = std::clamp(tone, 0.0, 1.0) + error[static_cast<std::size_t>(x) + 1];
             const bool ink = value < 0.5;
             const double out = ink ? 0.0 : 1.0;

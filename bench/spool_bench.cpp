@@ -200,8 +200,7 @@ int main()
 
     std::printf("fairness: 3 printers x %d jobs: %.3f s alone, %.3f s beside a slow PostScript job on a fourth "
                 "(which took %.3f s): ratio %.3f (at most 1.10)\n",
-                jobs_per_printer, median(alone), median(beside), median(slow_seconds),
-                median(beside) / median(alone));
+                jobs_per_printer, median(alone), median(beside), median(slow_seconds), median(beside) / median(alone));
     std::printf("throughput: 1 printer %.1f jobs/s (peak %.1f MB), 4 printers %.1f jobs/s (peak %.1f MB): "
                 "ratio %.2f (at least 3)\n",
                 median(one_rate), median(one_rss), median(four_rate), median(four_rss),

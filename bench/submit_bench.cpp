@@ -20,10 +20,13 @@ namespace fs = std::filesystem;
 constexpr int file_count = 200;
 constexpr std::uint64_t total_bytes = 1100ull << 20;  // a little over 1 GB
 
-std::string cache_dir() { return BENCH_CACHE_DIR; }
+std::string cache_dir()
+{
+    return BENCH_CACHE_DIR;
+}
 
 // The plot files, made once: distinct sizes and contents, nothing sparse.
-bool make_plots(const fs::path &folder, std::vector<std::string> &files)
+bool make_plots(const fs::path& folder, std::vector<std::string>& files)
 {
     const fs::path done = folder / ".complete";
     fs::create_directories(folder);
@@ -40,14 +43,14 @@ bool make_plots(const fs::path &folder, std::vector<std::string> &files)
             continue;
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         for (std::uint64_t left = size; left > 0;) {
-            for (auto &word : block) {
+            for (auto& word : block) {
                 state ^= state << 13;
                 state ^= state >> 7;
                 state ^= state << 17;
                 word = state;
             }
             const std::uint64_t n = std::min<std::uint64_t>(left, block.size() * 8);
-            out.write(reinterpret_cast<const char *>(block.data()), static_cast<std::streamsize>(n));
+            out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n));
             left -= n;
         }
         if (!out)
@@ -55,7 +58,7 @@ bool make_plots(const fs::path &folder, std::vector<std::string> &files)
     }
     // Sizes above total slightly less than a perfect mean: check the goal's floor.
     std::uint64_t sum = 0;
-    for (const std::string &f : files)
+    for (const std::string& f : files)
         sum += fs::file_size(f);
     if (sum < (1000ull << 20))
         return false;
@@ -63,14 +66,14 @@ bool make_plots(const fs::path &folder, std::vector<std::string> &files)
     return true;
 }
 
-bench::Run sum(const bench::Run &a, const bench::Run &b)
+bench::Run sum(const bench::Run& a, const bench::Run& b)
 {
     return {a.ok && b.ok, a.seconds + b.seconds, std::max(a.peak_rss_mb, b.peak_rss_mb)};
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     if (std::string(SUBMIT_CHILD_PROGRAM).empty()) {
@@ -84,7 +87,7 @@ int main(int argc, char **argv)
         return 1;
     }
     std::uint64_t bytes = 0;
-    for (const std::string &f : files)
+    for (const std::string& f : files)
         bytes += fs::file_size(f);
 
     // The demo site's layout: a printer's request folder, the recall folder, a pen file.
@@ -111,7 +114,8 @@ int main(int argc, char **argv)
         args.insert(args.end(), files.begin(), files.end());
         const bench::Run submit = bench::run_measured(RUN_CHILD_PROGRAM, args);
 
-        const bench::Run copy = bench::run_measured(RUN_CHILD_PROGRAM, {"/bin/cp", "-r", plots.string(), peer_out.string()});
+        const bench::Run copy =
+            bench::run_measured(RUN_CHILD_PROGRAM, {"/bin/cp", "-r", plots.string(), peer_out.string()});
         const bench::Run flush = bench::run_measured(RUN_CHILD_PROGRAM, {"/bin/sync", "-f", peer_out.string()});
         if (!submit.ok || !copy.ok || !flush.ok || !fs::exists(request / "BENCHJOB" / "Done.Zor")) {
             std::fprintf(stderr, "a measured run failed\n");

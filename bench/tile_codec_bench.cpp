@@ -248,8 +248,8 @@ void ours_decode(benchmark::State& state, Corpus* c)
 void print_summary()
 {
     std::printf("\nTile coding, 512 x 512 tiles, ours against libtiff CCITT G4 (Mpixel/s):\n");
-    std::printf("%-7s %6s | %9s %9s %7s %5s | %9s %9s %7s %5s | %9s\n", "image", "ink %", "enc ours",
-                "enc g4", "ratio", "goal", "dec ours", "dec g4", "ratio", "goal", "size/g4");
+    std::printf("%-7s %6s | %9s %9s %7s %5s | %9s %9s %7s %5s | %9s\n", "image", "ink %", "enc ours", "enc g4", "ratio",
+                "goal", "dec ours", "dec g4", "ratio", "goal", "size/g4");
     for (const Corpus& c : corpora()) {
         auto get = [&](const char* d, const char* codec) {
             auto it = measured.find(key(d, c, codec));

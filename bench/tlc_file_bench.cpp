@@ -5,7 +5,6 @@
 // grows with the height. The inputs are made once into the cache folder.
 #include <benchmark/benchmark.h>
 
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -95,7 +94,10 @@ struct Inputs {
     std::string tlc_problem;  // empty when the TLC form is there too
 };
 
-std::string cache_dir() { return BENCH_CACHE_DIR; }
+std::string cache_dir()
+{
+    return BENCH_CACHE_DIR;
+}
 
 // Writes through a temporary name so that an interrupted run leaves no
 // half-made input behind to be taken as complete next time.
@@ -137,9 +139,10 @@ Inputs prepare(const char* label, int width, int height, std::uint32_t seed)
                     sheet = bench::make_cad_sheet(width, height, seed);
                 return *sheet;
             };
-            return make_once(in.pbm, [&](const std::string& p) { return bench::write_pbm(get_sheet(), p); })
-                && make_once(in.g4, [&](const std::string& p) { return bench::write_g4_tiled_tiff(get_sheet(), 512, p); })
-                && make_once(in.raw, [&](const std::string& p) { return bench::write_raw_tiff(get_sheet(), p); });
+            return make_once(in.pbm, [&](const std::string& p) { return bench::write_pbm(get_sheet(), p); }) &&
+                   make_once(in.g4,
+                             [&](const std::string& p) { return bench::write_g4_tiled_tiff(get_sheet(), 512, p); }) &&
+                   make_once(in.raw, [&](const std::string& p) { return bench::write_raw_tiff(get_sheet(), p); });
         });
         if (!made) {
             in.problem = "cannot write the inputs into " + cache_dir();
@@ -169,8 +172,8 @@ enum class Direction { decode, encode };
 
 std::string name_of(Direction d, const Inputs& in, Tool t)
 {
-    return std::string(d == Direction::decode ? "decode/" : "encode/") + in.label + "/"
-           + (t == Tool::tlc ? "tlc" : "tiffcp");
+    return std::string(d == Direction::decode ? "decode/" : "encode/") + in.label + "/" +
+           (t == Tool::tlc ? "tlc" : "tiffcp");
 }
 
 std::vector<std::string> command(Direction d, const Inputs& in, Tool t, const std::string& out)
@@ -197,8 +200,9 @@ void whole_file(benchmark::State& state, Direction d, const Inputs* in, Tool t)
         state.SkipWithError("tiffcp is not installed (libtiff-tools)");
         return;
     }
-    const std::string out = cache_dir() + "/out_" + (t == Tool::tlc ? (d == Direction::decode ? "d.pbm" : "e.tlc")
-                                                                   : (d == Direction::decode ? "d.tif" : "e.tif"));
+    const std::string out =
+        cache_dir() + "/out_" +
+        (t == Tool::tlc ? (d == Direction::decode ? "d.pbm" : "e.tlc") : (d == Direction::decode ? "d.tif" : "e.tif"));
     const auto args = command(d, *in, t, out);
     // A first run warms the page cache and checks the result.
     const bench::Run first = run_program(args);
@@ -228,8 +232,8 @@ void whole_file(benchmark::State& state, Direction d, const Inputs* in, Tool t)
     fs::remove(out);
     results[name_of(d, *in, t)] = r;
     const double pixels = static_cast<double>(in->width) * in->height;
-    state.counters["pixels"] = benchmark::Counter(pixels * static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
+    state.counters["pixels"] =
+        benchmark::Counter(pixels * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["peak_rss_MB"] = r.peak_rss_mb;
     auto peer = results.find(name_of(d, *in, Tool::tiffcp));
     if (t == Tool::tlc && peer != results.end() && r.best_seconds > 0)
@@ -239,17 +243,16 @@ void whole_file(benchmark::State& state, Direction d, const Inputs* in, Tool t)
 void print_summary(const std::vector<Inputs>& inputs)
 {
     std::printf("\nWhole files as processes, best of the runs; ratio = tiffcp time / tlc time (goal 2x):\n");
-    std::printf("%-8s %-7s | %9s %9s %7s | %10s %10s\n", "sheet", "run", "tlc s", "tiffcp s", "ratio",
-                "tlc MB", "tiffcp MB");
+    std::printf("%-8s %-7s | %9s %9s %7s | %10s %10s\n", "sheet", "run", "tlc s", "tiffcp s", "ratio", "tlc MB",
+                "tiffcp MB");
     for (const Inputs& in : inputs)
         for (Direction d : {Direction::decode, Direction::encode}) {
             auto o = results.find(name_of(d, in, Tool::tlc)), p = results.find(name_of(d, in, Tool::tiffcp));
             if (o == results.end() || p == results.end())
                 continue;
             std::printf("%-8s %-7s | %9.3f %9.3f %6.2fx | %10.1f %10.1f\n", in.label.c_str(),
-                        d == Direction::decode ? "decode" : "encode", o->second.best_seconds,
-                        p->second.best_seconds, p->second.best_seconds / o->second.best_seconds,
-                        o->second.peak_rss_mb, p->second.peak_rss_mb);
+                        d == Direction::decode ? "decode" : "encode", o->second.best_seconds, p->second.best_seconds,
+                        p->second.best_seconds / o->second.best_seconds, o->second.peak_rss_mb, p->second.peak_rss_mb);
         }
     // What any started program shows here: the floor of the figures above.
     std::printf("peak memory of /bin/true started the same way: %.1f MB\n", run_program({"/bin/true"}).peak_rss_mb);

@@ -25,7 +25,10 @@ const std::string run_child_program = RUN_CHILD_PROGRAM;
 constexpr int dpi = 400;
 constexpr int units = 1016;  // plotter units per inch
 
-std::string cache_dir() { return BENCH_CACHE_DIR; }
+std::string cache_dir()
+{
+    return BENCH_CACHE_DIR;
+}
 
 // A deterministic drawing: a quarter-inch grid, random five-point
 // polylines, circles and a label every few inches, in the proportions of a
@@ -82,9 +85,12 @@ struct Drawing {
 Drawing prepare(const char* label, double width_in, double length_in)
 {
     fs::create_directories(cache_dir());
-    Drawing d{label, cache_dir() + "/plot_" + std::to_string(static_cast<int>(width_in)) + "x" +
-                         std::to_string(static_cast<int>(length_in)) + ".plt",
-              width_in, length_in, {}};
+    Drawing d{label,
+              cache_dir() + "/plot_" + std::to_string(static_cast<int>(width_in)) + "x" +
+                  std::to_string(static_cast<int>(length_in)) + ".plt",
+              width_in,
+              length_in,
+              {}};
     if (!fs::exists(d.path) && !write_drawing(d.path, width_in, length_in))
         d.problem = "cannot write the drawing into " + cache_dir();
     return d;
@@ -92,7 +98,10 @@ Drawing prepare(const char* label, double width_in, double length_in)
 
 enum class Tool { ours, hp2xx };
 
-std::string name_of(const Drawing& d, Tool t) { return d.label + "/" + (t == Tool::ours ? "vector2tlc" : "hp2xx"); }
+std::string name_of(const Drawing& d, Tool t)
+{
+    return d.label + "/" + (t == Tool::ours ? "vector2tlc" : "hp2xx");
+}
 
 struct Result {
     double best_seconds = 0;
@@ -112,10 +121,10 @@ void rasterise(benchmark::State& state, const Drawing* d, Tool t)
     }
     const std::string out = cache_dir() + (t == Tool::ours ? "/out_plot.tlc" : "/out_plot.pbm");
     const std::vector<std::string> args =
-        t == Tool::ours ? std::vector<std::string>{vector2tlc_program, "-M", "512", "-d", std::to_string(dpi), "-o",
-                                                   out, d->path}
-                        : std::vector<std::string>{hp2xx_program, "-q", "-m", "pbm", "-t", "-d", std::to_string(dpi),
-                                                   "-f", out, d->path};
+        t == Tool::ours
+            ? std::vector<std::string>{vector2tlc_program, "-M", "512", "-d", std::to_string(dpi), "-o", out, d->path}
+            : std::vector<std::string>{hp2xx_program,       "-q", "-m", "pbm",  "-t", "-d",
+                                       std::to_string(dpi), "-f", out,  d->path};
     Result r{1e300, 0};
     for (auto _ : state) {
         fs::remove(out);

@@ -38,9 +38,15 @@ const std::string vipsthumbnail_program = VIPSTHUMBNAIL_PROGRAM;
 const std::string run_child_program = RUN_CHILD_PROGRAM;
 constexpr int runs = 3;
 
-std::string cache_dir() { return BENCH_CACHE_DIR; }
+std::string cache_dir()
+{
+    return BENCH_CACHE_DIR;
+}
 
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double seconds_since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // Resident memory now, in MB, from /proc/self/statm.
 double resident_mb()
@@ -92,7 +98,8 @@ Bird_Run open_bird(corvina::CCorvinaView& view, QWidget& main_window)
     r.complete = frame->view()->display() != nullptr && frame->view()->display()->problem().empty() && ink > 0;
     const support::Memory_Use checked_after = support::memory_use();
     r.resident_added_mb = resident_mb() - resident_before;
-    r.checked_added_mb = (static_cast<double>(checked_after.bytes) - static_cast<double>(checked_before.bytes)) / (1024.0 * 1024.0);
+    r.checked_added_mb =
+        (static_cast<double>(checked_after.bytes) - static_cast<double>(checked_before.bytes)) / (1024.0 * 1024.0);
     r.checked_peak_added_mb =
         (static_cast<double>(checked_after.peak_bytes) - static_cast<double>(checked_before.bytes)) / (1024.0 * 1024.0);
     delete frame;
@@ -147,11 +154,13 @@ int main(int argc, char** argv)
     vips_thumbnail(files.g4, best.width, best.height);  // warms the page cache as the image view did for us
     for (int i = 0; i < runs; ++i)
         vips = std::min(vips, vips_thumbnail(files.g4, best.width, best.height));
-    std::printf("bird %d x %d, first complete paint: %.3f s the first time, %.3f s at best (goal <= 0.2 s)%s, %.0f %% ink; "
-                "vipsthumbnail x1 to that size: %.3f s; vips / ours (first) %.1fx\n",
-                best.width, best.height, first.seconds, best.seconds, best.complete ? "" : " (INCOMPLETE)",
-                best.ink_share * 100, vips, vips / first.seconds);
-    std::printf("added by the first bird: resident %.1f MB, checked blocks %.2f MB held, %.2f MB at the peak (goal <= 10 MB)\n",
-                first.resident_added_mb, first.checked_added_mb, first.checked_peak_added_mb);
+    std::printf(
+        "bird %d x %d, first complete paint: %.3f s the first time, %.3f s at best (goal <= 0.2 s)%s, %.0f %% ink; "
+        "vipsthumbnail x1 to that size: %.3f s; vips / ours (first) %.1fx\n",
+        best.width, best.height, first.seconds, best.seconds, best.complete ? "" : " (INCOMPLETE)",
+        best.ink_share * 100, vips, vips / first.seconds);
+    std::printf(
+        "added by the first bird: resident %.1f MB, checked blocks %.2f MB held, %.2f MB at the peak (goal <= 10 MB)\n",
+        first.resident_added_mb, first.checked_added_mb, first.checked_peak_added_mb);
     return 0;
 }

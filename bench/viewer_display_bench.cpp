@@ -56,7 +56,10 @@ struct Drawing {
     std::string g4, tlc, problem;
 };
 
-std::string cache_dir() { return BENCH_CACHE_DIR; }
+std::string cache_dir()
+{
+    return BENCH_CACHE_DIR;
+}
 
 // The same cached PBM and G4 TIFF as the scaling benchmark; the TLC file is
 // made from the PBM by the tlc tool at every run, without a miniview.
@@ -220,7 +223,8 @@ int main()
 
     QImage target(view_width, view_height, QImage::Format_RGB32);
     std::printf("Best of %d; the view is %d x %d, painted into an offscreen image\n\n", runs, view_width, view_height);
-    std::printf("%-18s | %-26s | %12s | %8s (goal <= 0.25)\n", "open to first paint", "drawing", "vips x1", "ours / vips");
+    std::printf("%-18s | %-26s | %12s | %8s (goal <= 0.25)\n", "open to first paint", "drawing", "vips x1",
+                "ours / vips");
     for (const Drawing& d : drawings) {
         if (!d.problem.empty())
             continue;
@@ -301,8 +305,8 @@ int main()
                 best.longest_idle_step = r.longest_idle_step;
             }
             std::printf("%-15s %-22s: fit per tile %d, In by 2 to %d: %.3f s; Out by 2 to %d: %.3f s", d.label.c_str(),
-                        idle_first ? "after the idle steps" : "straight after the fit", best.fit.width, best.zoomed.width,
-                        best.in, best.back.width, best.out);
+                        idle_first ? "after the idle steps" : "straight after the fit", best.fit.width,
+                        best.zoomed.width, best.in, best.back.width, best.out);
             if (idle_first)
                 std::printf(" (%d idle steps, %.3f s, the longest %.1f ms)", best.idle_steps, best.idle,
                             best.longest_idle_step * 1000);

@@ -7,7 +7,6 @@
 // toolkit itself takes. The inputs are made once into the cache folder.
 #include <benchmark/benchmark.h>
 
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +25,10 @@ const std::string tlc_program = TLC_PROGRAM;
 const std::string corvina_program = CORVINA_PROGRAM;
 const std::string run_child_program = RUN_CHILD_PROGRAM;
 
-std::string cache_dir() { return BENCH_CACHE_DIR; }
+std::string cache_dir()
+{
+    return BENCH_CACHE_DIR;
+}
 
 struct Drawing {
     std::string label;
@@ -41,8 +43,8 @@ struct Drawing {
 bool make_input(Drawing& d)
 {
     fs::create_directories(cache_dir());
-    const std::string base = cache_dir() + "/cad_" + std::to_string(d.width) + "x" + std::to_string(d.height) + "_" +
-                             std::to_string(d.seed);
+    const std::string base =
+        cache_dir() + "/cad_" + std::to_string(d.width) + "x" + std::to_string(d.height) + "_" + std::to_string(d.seed);
     const std::string pbm = base + ".pbm";
     d.tlc = base + "_viewer.tlc";
     if (!fs::exists(pbm)) {

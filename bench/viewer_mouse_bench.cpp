@@ -39,7 +39,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int view_width = 1920;
 constexpr int view_height = 1080;
 
-double ms_since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+double ms_since(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 // Counts the pixels each paint of a widget covers.
 class Paint_Meter : public QObject {
@@ -250,8 +253,9 @@ int main(int argc, char** argv)
         moves.push_back({middle, Qt::LeftButton});
         for (int i = 0; i < 400; ++i) {
             const double a = i * 0.05;
-            moves.push_back({middle + QPoint(static_cast<int>(12 * std::cos(a)) + 2, static_cast<int>(9 * std::sin(a)) + 1),
-                             Qt::LeftButton});
+            moves.push_back(
+                {middle + QPoint(static_cast<int>(12 * std::cos(a)) + 2, static_cast<int>(9 * std::sin(a)) + 1),
+                 Qt::LeftButton});
         }
         // The press's click waits on its timer, which never runs here.
         send_mouse(client, QEvent::MouseButtonPress, middle, Qt::LeftButton);

@@ -13,7 +13,7 @@ struct Page {
     int width;
     int height;
     std::vector<std::uint8_t> bits;
-    Page(int w, int h) : width(w), height(h), bits(static_cast<std::size_t>((w + 7) / 8) * h) {}
+    Page(int w, int h) : width(w), height(h), bits(static_cast<std::size_t>((w + 7) / 8) * h) { }
     void dot(int x, int y)
     {
         if (x >= 0 && y >= 0 && x < width && y < height)
@@ -29,7 +29,8 @@ struct Page {
     {
         const int steps = static_cast<int>(std::max(std::abs(x1 - x0), std::abs(y1 - y0))) + 1;
         for (int i = 0; i <= steps; ++i) {
-            const int x = static_cast<int>(x0 + (x1 - x0) * i / steps), y = static_cast<int>(y0 + (y1 - y0) * i / steps);
+            const int x = static_cast<int>(x0 + (x1 - x0) * i / steps),
+                      y = static_cast<int>(y0 + (y1 - y0) * i / steps);
             box(x - pen / 2, y - pen / 2, x + (pen + 1) / 2, y + (pen + 1) / 2);
         }
     }

@@ -16,8 +16,7 @@ const std::string& scratch_path()
 {
     static const std::string path = [] {
         const char* folder = std::getenv("TMPDIR");
-        return std::string(folder && *folder ? folder : "/tmp") + "/trevalon-fuzz-" +
-               std::to_string(getpid()) + ".bin";
+        return std::string(folder && *folder ? folder : "/tmp") + "/trevalon-fuzz-" + std::to_string(getpid()) + ".bin";
     }();
     return path;
 }

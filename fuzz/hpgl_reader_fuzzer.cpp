@@ -23,7 +23,7 @@ public:
     std::uint8_t* band() override { return band_.data(); }
     std::int32_t lines() const override { return band_lines; }
     std::size_t stride() const override { return stride_; }
-    void put_band(std::int32_t) override {}
+    void put_band(std::int32_t) override { }
 
 private:
     static constexpr std::int32_t band_lines = 64;

@@ -19,7 +19,7 @@ namespace {
 // Closes on every path out.
 class Fd {
 public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
+    explicit Fd(int fd = -1) : fd_(fd) { }
     ~Fd()
     {
         if (fd_ >= 0)

@@ -31,7 +31,7 @@ public:
     virtual int sync(int fd);
     enum class Step { written, renamed };
     // Called after the data is flushed (not yet named) and after the name is in place.
-    virtual void reached(Step) {}
+    virtual void reached(Step) { }
 };
 
 Write_Calls& system_write_calls();

@@ -13,7 +13,7 @@
 
 #include <cstdio>
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     // Answered before the toolkit starts, so that they need no display.
     QStringList given;
@@ -40,8 +40,8 @@ int main(int argc, char *argv[])
     sendix::QtDialogs dialogs;
     sendix::AppContext context;
     context.program_folder = sendix::ProgramFolder();
-    context.site_folder = sendix::decide_site_folder(context.program_folder,
-                                                     qEnvironmentVariable(sendix::site_variable));
+    context.site_folder =
+        sendix::decide_site_folder(context.program_folder, qEnvironmentVariable(sendix::site_variable));
     context.dialogs = &dialogs;
     context.environment = sendix::environment_entries();
     context.cipher_key = sendix::cipher_key_setting();
@@ -51,7 +51,7 @@ int main(int argc, char *argv[])
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
 
-    auto make_main = [](sendix::AppContext &c) -> sendix::MainForm {
+    auto make_main = [](sendix::AppContext& c) -> sendix::MainForm {
         auto form = std::make_unique<sendix::RequesterWindow>(c);
         if (form->session().end_program)
             return {nullptr, form->session().exit_code};

@@ -43,9 +43,9 @@ constexpr int first_date_width = 2500;
 // The contents list is always in report view, which the settings store as 3.
 constexpr int report_view_mode = 3;
 
-} // namespace
+}  // namespace
 
-RequesterWindow::RequesterWindow(AppContext &context) : context_(context)
+RequesterWindow::RequesterWindow(AppContext& context) : context_(context)
 {
     setObjectName(QStringLiteral("frmMain"));
     scan_mode_ = context_.start.ScanMode;
@@ -55,7 +55,7 @@ RequesterWindow::RequesterWindow(AppContext &context) : context_(context)
     settings_ = read_user_settings(*store);
     splitter_ = settings_.SplitterLeft;
     if (!scan_mode_) {
-        const QScreen *screen = QGuiApplication::primaryScreen();
+        const QScreen* screen = QGuiApplication::primaryScreen();
         if (store->contains(QStringLiteral("Settings/MainWidth")) || !screen) {
             const QRect stored(px(settings_.MainLeft), px(settings_.MainTop), px(settings_.MainWidth),
                                px(settings_.MainHeight));
@@ -63,8 +63,8 @@ RequesterWindow::RequesterWindow(AppContext &context) : context_(context)
         } else {
             // A first run gets a roomy window in the middle of the screen; the
             // stored defaults suit screens of another age.
-            setGeometry(first_window_placement(QSize(first_window_width, first_window_height),
-                                               screen->availableGeometry()));
+            setGeometry(
+                first_window_placement(QSize(first_window_width, first_window_height), screen->availableGeometry()));
             splitter_ = first_splitter;
         }
     }
@@ -138,7 +138,7 @@ RequesterWindow::RequesterWindow(AppContext &context) : context_(context)
 
 RequesterWindow::~RequesterWindow() = default;
 
-void RequesterWindow::show_job_name(const QString &name)
+void RequesterWindow::show_job_name(const QString& name)
 {
     JobData job = job_panel_->collect();
     job.job_name = name;
@@ -152,7 +152,7 @@ void RequesterWindow::take_new_job_name()
 
 void RequesterWindow::apply_config()
 {
-    SendixConfig &config = session_.config;
+    SendixConfig& config = session_.config;
     job_panel_->apply_prompts(config, session_.prompts);
     JobData job = job_panel_->collect();
     if (const auto text = default_text(config.DefaultRequester, context_.environment))
@@ -166,7 +166,7 @@ void RequesterWindow::apply_config()
 
     file_types_.set_types(config.ConvertTypes, LoadResString(str::AllTypes));
     file_type_box_->clear();
-    for (const FileTypeEntry &entry : file_types_.entries())
+    for (const FileTypeEntry& entry : file_types_.entries())
         file_type_box_->addItem(entry.text);
     file_type_box_->setCurrentIndex(file_types_.chosen());
 
@@ -207,7 +207,7 @@ void RequesterWindow::apply_command_file()
     case CommandFileAction::Kind::SingleFile:
         break;
     }
-    for (const QString &path : action.files)
+    for (const QString& path : action.files)
         append_selected(path);
     JobData job = job_panel_->collect();
     if (action.num_copies)
@@ -222,7 +222,7 @@ void RequesterWindow::apply_command_file()
     }
 }
 
-void RequesterWindow::append_selected(const QString &path)
+void RequesterWindow::append_selected(const QString& path)
 {
     selected_.append(path);
 }
@@ -248,7 +248,7 @@ void RequesterWindow::first_show()
     QTimer::singleShot(0, this, &RequesterWindow::activate);
 }
 
-void RequesterWindow::changeEvent(QEvent *event)
+void RequesterWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
@@ -274,7 +274,7 @@ void RequesterWindow::activate()
         session_.prompts.master.ask_new(*context_.dialogs);
 }
 
-void RequesterWindow::closeEvent(QCloseEvent *event)
+void RequesterWindow::closeEvent(QCloseEvent* event)
 {
     unload();
     event->accept();
@@ -288,7 +288,7 @@ void RequesterWindow::unload()
     job_panel_->stop_clock();
     roll_timer_->stop();
 
-    SendixConfig &config = session_.config;
+    SendixConfig& config = session_.config;
     if (scan_mode_) {
         config.LastDir = last_dir_read_;
         config.has_last_dir = has_last_dir_read_;
@@ -321,4 +321,4 @@ void RequesterWindow::unload()
     context_.unload_splash();
 }
 
-} // namespace sendix
+}  // namespace sendix

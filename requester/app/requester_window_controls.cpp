@@ -42,11 +42,14 @@ constexpr int title_height = 24;      // titles_(0..2)
 constexpr int drive_min_width = 520;  // drive_panel_: the narrowest the file side may get
 constexpr int zor_size = 58;
 
-QRect to_pixels(const TwipsRect &r) { return QRect(px(r.left), px(r.top), px(r.width), px(r.height)); }
-
-QLabel *title_box(const QString &name, QWidget *parent)
+QRect to_pixels(const TwipsRect& r)
 {
-    auto *label = new QLabel(parent);
+    return QRect(px(r.left), px(r.top), px(r.width), px(r.height));
+}
+
+QLabel* title_box(const QString& name, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setIndent(6);
     label->setAutoFillBackground(true);
@@ -60,23 +63,23 @@ QLabel *title_box(const QString &name, QWidget *parent)
     return label;
 }
 
-QAction *menu_action(QMenu *menu, int id, const char *name)
+QAction* menu_action(QMenu* menu, int id, const char* name)
 {
-    QAction *action = menu->addAction(LoadResString(id));
+    QAction* action = menu->addAction(LoadResString(id));
     action->setObjectName(QString::fromLatin1(name));
     return action;
 }
 
-QMenu *sub_menu(QMenu *menu, int id, const char *name)
+QMenu* sub_menu(QMenu* menu, int id, const char* name)
 {
-    QMenu *sub = menu->addMenu(LoadResString(id));
+    QMenu* sub = menu->addMenu(LoadResString(id));
     sub->setObjectName(QString::fromLatin1(name));
     sub->menuAction()->setObjectName(QString::fromLatin1(name));
     return sub;
 }
 
 // The "ZOR" badge beside the printer title.
-QPixmap zor_badge(int size, const QFont &base)
+QPixmap zor_badge(int size, const QFont& base)
 {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -94,11 +97,11 @@ QPixmap zor_badge(int size, const QFont &base)
     return pixmap;
 }
 
-} // namespace
+}  // namespace
 
 void RequesterWindow::build_controls()
 {
-    auto *central = new QWidget(this);
+    auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("central"));
     setCentralWidget(central);
     setWindowTitle(LoadResString(str::ProgramName));
@@ -137,7 +140,7 @@ void RequesterWindow::build_controls()
     toolbar_->setObjectName(QStringLiteral("Toolbar1"));
     toolbar_->setIconSize(QSize(20, 20));
     struct Button {
-        const char *key;
+        const char* key;
         int tip;
         QIcon icon;
     } buttons[] = {
@@ -145,8 +148,8 @@ void RequesterWindow::build_controls()
         {"TagAll", str::TagAllTip, check_mark_icon(true)},
         {"UnTagAll", str::UntagAllTip, check_mark_icon(false)},
     };
-    for (const Button &b : buttons) {
-        QAction *action = toolbar_->addAction(b.icon, LoadResString(b.tip));
+    for (const Button& b : buttons) {
+        QAction* action = toolbar_->addAction(b.icon, LoadResString(b.tip));
         const QString key = QString::fromLatin1(b.key);
         action->setObjectName(key);
         action->setToolTip(LoadResString(b.tip));
@@ -157,13 +160,13 @@ void RequesterWindow::build_controls()
     file_type_box_ = new QComboBox(drive_panel_);
     file_type_box_->setObjectName(QStringLiteral("cboFileType"));
     file_type_label_->setBuddy(file_type_box_);
-    auto *drive_rows = new QVBoxLayout(drive_panel_);
+    auto* drive_rows = new QVBoxLayout(drive_panel_);
     drive_rows->setContentsMargins(6, 4, 6, 2);
     drive_rows->setSpacing(4);
-    auto *first = new QHBoxLayout;
+    auto* first = new QHBoxLayout;
     first->addWidget(folder_combo_, 1);
     first->addWidget(toolbar_);
-    auto *second = new QHBoxLayout;
+    auto* second = new QHBoxLayout;
     second->addWidget(file_type_label_);
     second->addWidget(file_type_box_, 1);
     drive_rows->addLayout(first);
@@ -180,7 +183,7 @@ void RequesterWindow::build_controls()
     selected_count_label_->setObjectName(QStringLiteral("lblSelectCount"));
     selected_count_label_->setMinimumWidth(28);
     selected_count_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto *count_row = new QHBoxLayout(titles_[2]);
+    auto* count_row = new QHBoxLayout(titles_[2]);
     count_row->setContentsMargins(6, 0, 8, 0);
     count_row->addStretch();
     count_row->addWidget(selected_label_);
@@ -189,8 +192,8 @@ void RequesterWindow::build_controls()
     contents_list_ = new QTreeWidget(files_panel_);
     contents_list_->setObjectName(QStringLiteral("lvContentsOf"));
     contents_list_->setColumnCount(3);
-    contents_list_->setHeaderLabels({LoadResString(str::ColumnName), LoadResString(str::ColumnSize),
-                                   LoadResString(str::ColumnModified)});
+    contents_list_->setHeaderLabels(
+        {LoadResString(str::ColumnName), LoadResString(str::ColumnSize), LoadResString(str::ColumnModified)});
     contents_list_->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     contents_list_->setRootIsDecorated(false);
     contents_list_->setUniformRowHeights(true);
@@ -204,11 +207,11 @@ void RequesterWindow::build_controls()
 
     selected_list_ = new SelectedFilesList(files_panel_);
     selected_list_->setAlternatingRowColors(true);
-    selected_list_->files_dropped = [this](const QStringList &paths) { files_dropped(paths); };
-    selected_list_->right_button_up = [this](const QPoint &global) { sort_menu_->popup(global); };
+    selected_list_->files_dropped = [this](const QStringList& paths) { files_dropped(paths); };
+    selected_list_->right_button_up = [this](const QPoint& global) { sort_menu_->popup(global); };
     connect(selected_list_, &QListWidget::currentRowChanged, this, [this](int row) { selected_.set_current(row); });
     connect(selected_list_, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem *item) { selected_double_clicked(selected_list_->row(item)); });
+            [this](QListWidgetItem* item) { selected_double_clicked(selected_list_->row(item)); });
 
     splitter_bar_ = new QWidget(files_panel_);
     splitter_bar_->setObjectName(QStringLiteral("imgSplitter"));
@@ -283,7 +286,8 @@ void RequesterWindow::build_menus()
     convert_tagged_here_menu_ = sub_menu(view_menu_, str::MenuConvertAllToPWD, "mnuConvertAllToPWD");
     // The convert submenus are filled from OutputTypes once it is read.
     convert_separator_->setVisible(false);
-    for (QMenu *menu : {convert_selected_menu_, convert_selected_here_menu_, convert_tagged_menu_, convert_tagged_here_menu_})
+    for (QMenu* menu :
+         {convert_selected_menu_, convert_selected_here_menu_, convert_tagged_menu_, convert_tagged_here_menu_})
         menu->menuAction()->setVisible(false);
     connect(refresh_action_, &QAction::triggered, this, &RequesterWindow::refresh);
     connect(view_action_, &QAction::triggered, this, &RequesterWindow::view_selected_image);
@@ -354,7 +358,7 @@ void RequesterWindow::place_banner()
     version_label_->setGeometry((window_width - version_label_->width()) / 2, 68, version_label_->width(), 20);
 }
 
-void RequesterWindow::lay_out_controls(int &splitter)
+void RequesterWindow::lay_out_controls(int& splitter)
 {
     if (sizing_ || !centralWidget())
         return;
@@ -417,10 +421,10 @@ void RequesterWindow::lay_out_controls(int &splitter)
     sizing_ = false;
 }
 
-void RequesterWindow::resizeEvent(QResizeEvent *event)
+void RequesterWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     lay_out_controls(splitter_);
 }
 
-} // namespace sendix
+}  // namespace sendix

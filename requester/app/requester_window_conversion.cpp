@@ -31,7 +31,7 @@ void RequesterWindow::build_convert_menus()
     const bool any = !output_types_.empty();
     convert_separator_->setVisible(any);
     struct Menu {
-        QMenu *menu;
+        QMenu* menu;
         bool asks;  // the destination dialog follows: the caption says so
         void (RequesterWindow::*handler)(int);
     };
@@ -41,11 +41,11 @@ void RequesterWindow::build_convert_menus()
         {convert_tagged_menu_, true, &RequesterWindow::convert_tagged_to},
         {convert_tagged_here_menu_, false, &RequesterWindow::convert_tagged_here_to},
     };
-    for (const Menu &m : menus) {
+    for (const Menu& m : menus) {
         m.menu->menuAction()->setVisible(any);
         for (int item = 0; item < int(output_types_.size()); ++item) {
             const QString caption = output_types_[item].caption + (m.asks ? QStringLiteral("...") : QString());
-            QAction *action = m.menu->addAction(caption);
+            QAction* action = m.menu->addAction(caption);
             action->setObjectName(m.menu->objectName() + QString::number(item));
             connect(action, &QAction::triggered, this, [this, handler = m.handler, item] { (this->*handler)(item); });
         }
@@ -65,7 +65,7 @@ QString RequesterWindow::contents_selected_path() const
     return row_path(contents_.folder(), contents_.rows()[row].name);
 }
 
-bool RequesterWindow::ask_destination(QString &folder)
+bool RequesterWindow::ask_destination(QString& folder)
 {
     if (!destination_dialog_)
         destination_dialog_ = new DestinationDialog(session_.config.LastDir, this);
@@ -77,7 +77,7 @@ bool RequesterWindow::ask_destination(QString &folder)
     return true;
 }
 
-void RequesterWindow::convert(const QStringList &files, int item, const QString &folder)
+void RequesterWindow::convert(const QStringList& files, int item, const QString& folder)
 {
     if (!conversion_ || item < 0 || item >= int(output_types_.size()))
         return;
@@ -137,4 +137,4 @@ void RequesterWindow::view_tagged_images()
     conversion_->ViewSelected(selected_.entries());
 }
 
-} // namespace sendix
+}  // namespace sendix

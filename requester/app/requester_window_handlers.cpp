@@ -32,15 +32,15 @@ using namespace requester_window_parts;
 
 namespace {
 
-constexpr int key_role = Qt::UserRole;         // "Check" / "UnCheck"
+constexpr int key_role = Qt::UserRole;  // "Check" / "UnCheck"
 
 // The busy pointer for as long as a scope runs.
 class BusyPointer {
 public:
     BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
 // Marks the contents list busy while it is filled or a row toggled, so
@@ -48,22 +48,23 @@ public:
 // does not toggle a row of a half-built list; every way out clears it.
 class ListBusyGuard {
 public:
-    explicit ListBusyGuard(bool &busy) : busy_(busy) { busy_ = true; }
+    explicit ListBusyGuard(bool& busy) : busy_(busy) { busy_ = true; }
     ~ListBusyGuard() { busy_ = false; }
-    ListBusyGuard(const ListBusyGuard &) = delete;
-    ListBusyGuard &operator=(const ListBusyGuard &) = delete;
+    ListBusyGuard(const ListBusyGuard&) = delete;
+    ListBusyGuard& operator=(const ListBusyGuard&) = delete;
 
 private:
-    bool &busy_;
+    bool& busy_;
 };
 
-} // namespace
+}  // namespace
 
-bool RequesterWindow::eventFilter(QObject *watched, QEvent *event)
+bool RequesterWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (watched == contents_list_->viewport() && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
+    if (watched == contents_list_->viewport() &&
+        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
         const QModelIndex index = contents_list_->indexAt(mouse->position().toPoint());
         const int row = index.isValid() ? index.row() : -1;
         const bool shift = mouse->modifiers() & Qt::ShiftModifier;
@@ -72,14 +73,14 @@ bool RequesterWindow::eventFilter(QObject *watched, QEvent *event)
             return false;
         }
         // Let the list settle its selection first, then act on it.
-        QTimer::singleShot(0, this, [this, button = mouse->button(), shift, row,
-                                     global = mouse->globalPosition().toPoint()] {
-            contents_mouse_up(button, shift, row, global);
-        });
+        QTimer::singleShot(0, this,
+                           [this, button = mouse->button(), shift, row, global = mouse->globalPosition().toPoint()] {
+                               contents_mouse_up(button, shift, row, global);
+                           });
         return false;
     }
     if (watched == contents_list_ && type == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
+        auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Space) {
             contents_key_pressed(32);
             return true;
@@ -87,7 +88,7 @@ bool RequesterWindow::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == title_ && type == QEvent::MouseButtonRelease) {
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             title_clicked();
         return true;
     }
@@ -97,7 +98,7 @@ bool RequesterWindow::eventFilter(QObject *watched, QEvent *event)
             splitter_pressed();
             return true;
         case QEvent::MouseMove:
-            splitter_moved(tw(static_cast<QMouseEvent *>(event)->position().toPoint().x()));
+            splitter_moved(tw(static_cast<QMouseEvent*>(event)->position().toPoint().x()));
             return true;
         case QEvent::MouseButtonRelease:
             splitter_released();
@@ -109,7 +110,7 @@ bool RequesterWindow::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void RequesterWindow::keyPressEvent(QKeyEvent *event)
+void RequesterWindow::keyPressEvent(QKeyEvent* event)
 {
     // A box that has no use for Escape passes it up to the window.
     if (scan_mode_ && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -133,14 +134,14 @@ void RequesterWindow::folder_changed()
     first_show();
 }
 
-void RequesterWindow::set_contents_title(const QString &text)
+void RequesterWindow::set_contents_title(const QString& text)
 {
     titles_[1]->setText(text);
     titles_[1]->setToolTip(text);
     titles_[1]->repaint();
 }
 
-void RequesterWindow::load_folder(QString &folder)
+void RequesterWindow::load_folder(QString& folder)
 {
     if (!folder_tree_->is_folder()) {
         set_contents_title(LoadResString(str::InvalidSelection));
@@ -177,10 +178,10 @@ void RequesterWindow::show_contents()
 {
     contents_list_->setUpdatesEnabled(false);
     contents_list_->clear();
-    QList<QTreeWidgetItem *> items;
+    QList<QTreeWidgetItem*> items;
     items.reserve(contents_.count());
-    for (const ContentsRow &row : contents_.rows()) {
-        auto *item = new QTreeWidgetItem({row.name, row.size_text, row.date_text});
+    for (const ContentsRow& row : contents_.rows()) {
+        auto* item = new QTreeWidgetItem({row.name, row.size_text, row.date_text});
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         items << item;
     }
@@ -191,9 +192,9 @@ void RequesterWindow::show_contents()
 
 void RequesterWindow::refresh_marks()
 {
-    const auto &rows = contents_.rows();
+    const auto& rows = contents_.rows();
     for (int i = 0; i < contents_list_->topLevelItemCount() && i < int(rows.size()); ++i) {
-        QTreeWidgetItem *item = contents_list_->topLevelItem(i);
+        QTreeWidgetItem* item = contents_list_->topLevelItem(i);
         item->setData(0, key_role, rows[i].checked ? check_key : uncheck_key);
         item->setIcon(0, check_mark_icon(rows[i].checked));
     }
@@ -201,7 +202,7 @@ void RequesterWindow::refresh_marks()
 
 int RequesterWindow::contents_row() const
 {
-    QTreeWidgetItem *item = contents_list_->currentItem();
+    QTreeWidgetItem* item = contents_list_->currentItem();
     if (!item || !item->isSelected())
         return -1;
     return contents_list_->indexOfTopLevelItem(item);
@@ -251,8 +252,9 @@ void RequesterWindow::update_controls()
     show_selected();
     selected_count_label_->setText(QString::number(selected_.count()));
     const bool any = !selected_.empty();
-    for (QAction *action : {convert_tagged_menu_->menuAction(), convert_tagged_here_menu_->menuAction(), move_down_action_,
-                            move_up_action_, move_top_action_, remove_action_, reverse_action_, move_bottom_action_})
+    for (QAction* action :
+         {convert_tagged_menu_->menuAction(), convert_tagged_here_menu_->menuAction(), move_down_action_,
+          move_up_action_, move_top_action_, remove_action_, reverse_action_, move_bottom_action_})
         action->setEnabled(any);
     view_all_action_->setEnabled(any);
 }
@@ -293,7 +295,7 @@ void RequesterWindow::contents_mouse_down(Qt::MouseButton button, bool shift, in
     update_controls();
 }
 
-void RequesterWindow::contents_mouse_up(Qt::MouseButton button, bool shift, int row, const QPoint &global)
+void RequesterWindow::contents_mouse_up(Qt::MouseButton button, bool shift, int row, const QPoint& global)
 {
     if (button == Qt::RightButton) {
         view_menu_->popup(global);
@@ -305,7 +307,7 @@ void RequesterWindow::contents_mouse_up(Qt::MouseButton button, bool shift, int 
         toggle_selection();
 }
 
-void RequesterWindow::toolbar_clicked(const QString &key)
+void RequesterWindow::toolbar_clicked(const QString& key)
 {
     if (key == QStringLiteral("UpOneLevel"))
         folder_tree_->up_one_level();
@@ -399,17 +401,17 @@ void RequesterWindow::selected_double_clicked(int row)
     const int found = contents_.find_name(name);
     if (found < 0)
         return;
-    QTreeWidgetItem *item = contents_list_->topLevelItem(found);
+    QTreeWidgetItem* item = contents_list_->topLevelItem(found);
     contents_list_->setCurrentItem(item);
     contents_list_->scrollToItem(item);
     contents_list_->setFocus(Qt::OtherFocusReason);
 }
 
-void RequesterWindow::files_dropped(const QStringList &paths)
+void RequesterWindow::files_dropped(const QStringList& paths)
 {
-    const QStringList &types = session_.config.ConvertTypes;
+    const QStringList& types = session_.config.ConvertTypes;
     // Folders and vanished files are no drawings, whatever their names say.
-    selected_.add_dropped(paths, [&types](const QString &path) {
+    selected_.add_dropped(paths, [&types](const QString& path) {
         return !convert_kind(types, path).isEmpty() && QFileInfo(path).isFile();
     });
     update_controls();
@@ -462,4 +464,4 @@ void RequesterWindow::exit_request()
     close();
 }
 
-} // namespace sendix
+}  // namespace sendix

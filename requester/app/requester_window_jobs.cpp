@@ -29,8 +29,8 @@ namespace sendix {
 
 void RequesterWindow::build_job_menus()
 {
-    auto add = [this](int id, const char *name) {
-        QAction *action = option_menu_->addAction(LoadResString(id));
+    auto add = [this](int id, const char* name) {
+        QAction* action = option_menu_->addAction(LoadResString(id));
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
@@ -62,7 +62,7 @@ Submission RequesterWindow::job_submission()
     // The size dialog keeps its lists once made.
     if (!paper_size_dialog_)
         paper_size_dialog_ = new PaperSizeDialog(session_.config.Units, this);
-    submission.ask_size = [this](SizeGroup group, const std::string &name, const SizeAnswer &shown) {
+    submission.ask_size = [this](SizeGroup group, const std::string& name, const SizeAnswer& shown) {
         return ask_paper_size(*context_.dialogs, *paper_size_dialog_, group, name, shown);
     };
     return submission;
@@ -74,7 +74,7 @@ void RequesterWindow::submit_job()
         return;
     submitting_ = true;
     struct Done {
-        bool &flag;
+        bool& flag;
         ~Done() { flag = false; }
     } done{submitting_};
     Submission submission = job_submission();
@@ -121,25 +121,26 @@ void RequesterWindow::finish_scan()
         close();
 }
 
-bool RequesterWindow::load_job_file(const QString &path)
+bool RequesterWindow::load_job_file(const QString& path)
 {
     const JobFileRead read = read_job_file(path.toStdString());
     if (!read.ok) {
-        context_.dialogs->show_message(LoadResString(str::JobFileUnreadable) + u'\n' + QString::fromStdString(read.error),
+        context_.dialogs->show_message(LoadResString(str::JobFileUnreadable) + u'\n' +
+                                           QString::fromStdString(read.error),
                                        LoadResString(str::ProgramName), Icon::Critical);
         return false;
     }
-    const SendixConfig &config = session_.config;
-    const JobReadBack back = read_back_job(read.records, config.units_per_inch(), [](const std::string &file) {
+    const SendixConfig& config = session_.config;
+    const JobReadBack back = read_back_job(read.records, config.units_per_inch(), [](const std::string& file) {
         return QFileInfo(QString::fromStdString(file)).isFile();
     });
 
-    job_panel_->show(job_from_read_back(job_panel_->collect(), back, job_panel_->media_types(), jobs_.force_size,
-                                        config));
+    job_panel_->show(
+        job_from_read_back(job_panel_->collect(), back, job_panel_->media_types(), jobs_.force_size, config));
 
     contents_.untag_all(selected_);
     selected_.clear();
-    for (const std::string &file : back.files)
+    for (const std::string& file : back.files)
         append_selected(QString::fromStdString(file));
     refresh_marks();
     update_controls();
@@ -167,7 +168,7 @@ void RequesterWindow::save_current_job()
         return;
     }
     SaveJobDialog form(*context_.dialogs, recall_folder_, job_panel_->collect().job_name, this);
-    form.save_job = [this](const QString &job_file, const QString &pen_file) {
+    form.save_job = [this](const QString& job_file, const QString& pen_file) {
         Submission writer = job_submission();
         return writer.SaveJob(job_file, pen_file, pen_file_in_use(), job_write_input());
     };
@@ -178,7 +179,7 @@ void RequesterWindow::show_recall(bool recent)
 {
     if (!recall_form_) {
         recall_form_ = new RecallDialog(this);
-        recall_form_->load_job = [this](const QString &path) {
+        recall_form_->load_job = [this](const QString& path) {
             if (load_job_file(path))
                 take_new_job_name();
         };
@@ -199,4 +200,4 @@ void RequesterWindow::recall_recent_job()
     show_recall(true);
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -27,12 +27,12 @@ void RequesterWindow::build_option_screens()
     plot_file_setup_action_ = option_menu_->addAction(LoadResString(str::MenuPlotFileSetup));
     plot_file_setup_action_->setObjectName(QStringLiteral("mnuPlotFileSetup"));
     connect(plot_file_setup_action_, &QAction::triggered, this, &RequesterWindow::plot_file_setup);
-    job_panel_->choose_pen_table = [this](const QString &path) { choose_pen_table(path); };
+    job_panel_->choose_pen_table = [this](const QString& path) { choose_pen_table(path); };
     job_panel_->show_force_size = [this] {
         // The screen shows the run's values (a recalled job's too) and keeps
         // what it holds when it closes, as a screen only hidden would.
-        ForceSizeScreen &screen = force_size_screen();
-        ForceSizeSettings &values = jobs_.force_size;
+        ForceSizeScreen& screen = force_size_screen();
+        ForceSizeSettings& values = jobs_.force_size;
         screen.show_settings(values.scheme(), values.ignore_smaller());
         const int result = context_.dialogs->run_dialog(screen);
         values.set(screen.scheme(), screen.ignore_smaller());
@@ -41,14 +41,15 @@ void RequesterWindow::build_option_screens()
     };
 }
 
-ForceSizeScreen &RequesterWindow::force_size_screen()
+ForceSizeScreen& RequesterWindow::force_size_screen()
 {
     if (!force_size_screen_)
-        force_size_screen_ = new ForceSizeScreen(context_.settings_folder(), session_.config.Units, *context_.dialogs, this);
+        force_size_screen_ =
+            new ForceSizeScreen(context_.settings_folder(), session_.config.Units, *context_.dialogs, this);
     return *force_size_screen_;
 }
 
-void RequesterWindow::choose_pen_table(const QString &path)
+void RequesterWindow::choose_pen_table(const QString& path)
 {
     // A file that did not load leaves the choice where it was.
     if (!session_.pens.load(path, *context_.dialogs))
@@ -70,4 +71,4 @@ void RequesterWindow::prompt_setup()
         job_panel_->show_prompt_boxes();
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -5,7 +5,13 @@
 
 namespace sendix::requester_window_parts {
 
-inline int tw(int pixels) { return pixels_to_twips(pixels); }
-inline int px(int twips) { return twips_to_pixels(twips); }
+inline int tw(int pixels)
+{
+    return pixels_to_twips(pixels);
+}
+inline int px(int twips)
+{
+    return twips_to_pixels(twips);
+}
 
-} // namespace sendix::requester_window_parts
+}  // namespace sendix::requester_window_parts

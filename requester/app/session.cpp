@@ -8,7 +8,7 @@
 
 namespace sendix {
 
-bool Session::load(AppContext &context)
+bool Session::load(AppContext& context)
 {
     const QString path = context.ini_path();
     auto loaded = read_sendix_ini(path, context.ini_context());
@@ -36,11 +36,11 @@ bool Session::load(AppContext &context)
     return true;
 }
 
-bool Session::save(const AppContext &context) const
+bool Session::save(const AppContext& context) const
 {
     if (!config.SaveRequest || site_file_read_only)
         return true;
     return write_sendix_ini(context.ini_path(), config, context.ini_context());
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -31,11 +31,11 @@ struct Session {
 
     // Reads Sendix.ini into config. When it is missing: the splash goes, the
     // message box is shown, end_program is set and false returned.
-    bool load(AppContext &context);
+    bool load(AppContext& context);
     // Writes Sendix.ini back when SaveRequest is on (config must hold the
     // values at exit) and the file could be written at load; false only when
     // a write was due and failed.
-    bool save(const AppContext &context) const;
+    bool save(const AppContext& context) const;
 };
 
-} // namespace sendix
+}  // namespace sendix

@@ -3,7 +3,7 @@
 
 namespace sendix {
 
-LayoutResult size_controls(const LayoutInput &in, int splitter)
+LayoutResult size_controls(const LayoutInput& in, int splitter)
 {
     LayoutResult out;
     out.outer_width = in.outer_width;
@@ -81,4 +81,4 @@ int clamp_splitter_drag(int candidate, int window_width)
     return candidate;
 }
 
-} // namespace sendix
+}  // namespace sendix

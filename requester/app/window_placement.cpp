@@ -13,9 +13,9 @@ int kept_between(int start, int length, int area_start, int area_length)
     return std::clamp(start, area_start, last_start);
 }
 
-} // namespace
+}  // namespace
 
-QRect first_window_placement(QSize wanted, const QRect &available)
+QRect first_window_placement(QSize wanted, const QRect& available)
 {
     if (available.isEmpty())
         return QRect(QPoint(0, 0), wanted);
@@ -24,7 +24,7 @@ QRect first_window_placement(QSize wanted, const QRect &available)
     return window;
 }
 
-QRect stored_window_placement(const QRect &stored, const QRect &available)
+QRect stored_window_placement(const QRect& stored, const QRect& available)
 {
     if (available.isEmpty())
         return stored;
@@ -34,4 +34,4 @@ QRect stored_window_placement(const QRect &stored, const QRect &available)
     return window;
 }
 
-} // namespace sendix
+}  // namespace sendix

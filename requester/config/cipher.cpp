@@ -19,9 +19,9 @@ namespace sendix {
 namespace {
 
 constexpr int first_printable = 0x20;
-constexpr int printable_count = 95;   // 0x20 .. 0x7E
+constexpr int printable_count = 95;  // 0x20 .. 0x7E
 
-int key_byte(const QByteArray &key, int i)
+int key_byte(const QByteArray& key, int i)
 {
     if (key.isEmpty())
         return 0;
@@ -29,36 +29,35 @@ int key_byte(const QByteArray &key, int i)
 }
 
 // The reflection constant of position i, never 0 (0 would fix the blank).
-int position_constant(const QByteArray &key, int i)
+int position_constant(const QByteArray& key, int i)
 {
     if (i == 0) {
         int sum = 0;
         for (char c : key)
             sum += static_cast<unsigned char>(c);
-        return 'A' - first_printable + sum % 26;   // the blank's partner is 'A'..'Z'
+        return 'A' - first_printable + sum % 26;  // the blank's partner is 'A'..'Z'
     }
     const int k = (key_byte(key, i) * 7 + key_byte(key, i * 3 + 1) + i * 31) % printable_count;
     return k == 0 ? 1 : k;
 }
 
-} // namespace
+}  // namespace
 
-QByteArray MhXCrypted(const QByteArray &text, const QByteArray &key, std::int32_t)
+QByteArray MhXCrypted(const QByteArray& text, const QByteArray& key, std::int32_t)
 {
     QByteArray result = text;
     for (int i = 0; i < result.size(); ++i) {
         const int c = static_cast<unsigned char>(result[i]);
         if (c < first_printable || c >= first_printable + printable_count)
-            continue;   // control bytes and UTF-8 sequences stay as they are
+            continue;  // control bytes and UTF-8 sequences stay as they are
         const int k = position_constant(key, i);
-        const int mapped = ((k - (c - first_printable)) % printable_count + printable_count)
-                           % printable_count;
+        const int mapped = ((k - (c - first_printable)) % printable_count + printable_count) % printable_count;
         result[i] = static_cast<char>(first_printable + mapped);
     }
     return result;
 }
 
-QString MhXCrypted(const QString &text, const QString &key, std::int32_t mode)
+QString MhXCrypted(const QString& text, const QString& key, std::int32_t mode)
 {
     return QString::fromUtf8(MhXCrypted(text.toUtf8(), key.toUtf8(), mode));
 }
@@ -69,7 +68,7 @@ QString cipher_key_setting()
     return key.isEmpty() ? QString::fromLatin1(default_cipher_key) : key;
 }
 
-std::int16_t MhTouchFiles(const QString &pattern, const QDateTime &when, std::int32_t)
+std::int16_t MhTouchFiles(const QString& pattern, const QDateTime& when, std::int32_t)
 {
     const QString folder = folder_part(pattern);
     QString name_pattern = pattern.mid(pattern.lastIndexOf(QLatin1Char('/')) + 1);
@@ -78,10 +77,10 @@ std::int16_t MhTouchFiles(const QString &pattern, const QDateTime &when, std::in
         name_pattern = QStringLiteral("*");
     QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
     int stamped = 0;
-    for (const QString &name : dir.entryList({name_pattern}, QDir::Files | QDir::Hidden))
+    for (const QString& name : dir.entryList({name_pattern}, QDir::Files | QDir::Hidden))
         if (stamp_file(dir.filePath(name), when))
             ++stamped;
     return static_cast<std::int16_t>(stamped > 32767 ? 32767 : stamped);
 }
 
-} // namespace sendix
+}  // namespace sendix

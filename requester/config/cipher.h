@@ -11,7 +11,7 @@
 namespace sendix {
 
 // The key used when no setting names another one.
-inline constexpr const char *default_cipher_key = "3?%0+;9]-[6$:4!/.7*2<~^5>&8=_{1)}(#";
+inline constexpr const char* default_cipher_key = "3?%0+;9]-[6$:4!/.7*2<~^5>&8=_{1)}(#";
 
 // The key in use: the per-user or system-wide setting "CipherKey" of group
 // "Settings", else the default. Every installation that shares a Sendix.ini
@@ -24,12 +24,12 @@ QString cipher_key_setting();
 // one capital letter chosen by the key, and so is all blanks only for one
 // text of each length (the configuration writer steers around both). Bytes
 // outside printable ASCII pass through unchanged. `mode` has no effect.
-QByteArray MhXCrypted(const QByteArray &text, const QByteArray &key, std::int32_t mode = 0);
-QString MhXCrypted(const QString &text, const QString &key, std::int32_t mode = 0);
+QByteArray MhXCrypted(const QByteArray& text, const QByteArray& key, std::int32_t mode = 0);
+QString MhXCrypted(const QString& text, const QString& key, std::int32_t mode = 0);
 
 // Gives every file matching `pattern` (a folder followed by "/*.*", or any
 // wildcard pattern in the last component) the modification time `when`.
 // The result is not checked by callers; it is the number of files stamped.
-std::int16_t MhTouchFiles(const QString &pattern, const QDateTime &when, std::int32_t mode = 2);
+std::int16_t MhTouchFiles(const QString& pattern, const QDateTime& when, std::int32_t mode = 2);
 
-} // namespace sendix
+}  // namespace sendix

@@ -8,13 +8,13 @@ namespace {
 
 using C = SendixConfig;
 
-constexpr IniKey switch_key(const char *name, bool C::*flag, bool blank_after = false)
+constexpr IniKey switch_key(const char* name, bool C::*flag, bool blank_after = false)
 {
     return {name, IniKind::Switch, flag, nullptr, nullptr, -1, blank_after};
 }
 
-constexpr IniKey text_key(const char *name, IniKind kind, QString C::*text, bool blank_after = false,
-                          const char *default_text = nullptr, int default_string = -1)
+constexpr IniKey text_key(const char* name, IniKind kind, QString C::*text, bool blank_after = false,
+                          const char* default_text = nullptr, int default_string = -1)
 {
     return {name, kind, nullptr, text, default_text, default_string, blank_after};
 }
@@ -59,7 +59,7 @@ const IniSection sections[] = {
     {"[OPAQUEPENS]", false, IniSectionKind::OpaquePens, nullptr, nullptr, nullptr, -1, nullptr},
 };
 
-} // namespace
+}  // namespace
 
 std::span<const IniKey> ini_keys()
 {
@@ -71,18 +71,18 @@ std::span<const IniSection> ini_sections()
     return sections;
 }
 
-const IniKey *find_ini_key(QStringView name)
+const IniKey* find_ini_key(QStringView name)
 {
-    for (const IniKey &key : keys) {
+    for (const IniKey& key : keys) {
         if (name == QLatin1String(key.name))
             return &key;
     }
     return nullptr;
 }
 
-const IniSection *find_ini_section(QStringView header)
+const IniSection* find_ini_section(QStringView header)
 {
-    for (const IniSection &section : sections) {
+    for (const IniSection& section : sections) {
         const QLatin1String written(section.header);
         if (header == written)
             return &section;
@@ -92,9 +92,9 @@ const IniSection *find_ini_section(QStringView header)
     return nullptr;
 }
 
-void apply_ini_defaults(SendixConfig &config)
+void apply_ini_defaults(SendixConfig& config)
 {
-    for (const IniKey &key : keys) {
+    for (const IniKey& key : keys) {
         if (key.flag)
             config.*key.flag = false;
         if (!key.text)
@@ -106,4 +106,4 @@ void apply_ini_defaults(SendixConfig &config)
     }
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -39,4 +39,4 @@ int SendixConfig::converter_time_limit() const
     return ok && seconds >= 0 ? seconds : default_converter_time_limit_seconds;
 }
 
-} // namespace sendix
+}  // namespace sendix

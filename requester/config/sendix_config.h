@@ -75,10 +75,10 @@ struct SendixConfig {
     bool has_converter_time_limit = false;
 
     QString RecallDir;
-    QString TempDir;   // raw; temp_folder() resolves it
+    QString TempDir;  // raw; temp_folder() resolves it
 
     QString MiniSize;
-    QString Units;   // upper-cased; "ENGLISH" when absent or empty
+    QString Units;  // upper-cased; "ENGLISH" when absent or empty
 
     // The MP line: deciphered password and its four flags.
     bool has_master_password = false;
@@ -99,7 +99,7 @@ struct SendixConfig {
     bool has_convert_types = false;
 
     QStringList PaperTypes;
-    QStringList OutputTypes;   // at most max_output_types
+    QStringList OutputTypes;  // at most max_output_types
 
     std::vector<PullDownEntry> PullDownDistribution;
     std::vector<PullDownEntry> PullDownRequester;
@@ -117,10 +117,10 @@ struct SendixConfig {
     // " mm" when Units begins with "M", else the inch mark.
     bool metric() const { return Units.startsWith(QLatin1Char('M')); }
     QString unit_suffix() const;
-    QString number_format() const;       // "0" metric, "0.00" English
-    double units_per_inch() const;       // 25.4 metric, 1.0 English
+    QString number_format() const;  // "0" metric, "0.00" English
+    double units_per_inch() const;  // 25.4 metric, 1.0 English
     // ConverterTimeLimit as a whole number of seconds >= 0, else the default.
     int converter_time_limit() const;
 };
 
-} // namespace sendix
+}  // namespace sendix

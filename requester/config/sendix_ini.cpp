@@ -22,7 +22,7 @@
 namespace sendix {
 namespace {
 
-QString trim_blanks(const QString &text)
+QString trim_blanks(const QString& text)
 {
     qsizetype begin = 0, end = text.size();
     while (begin < end && text[begin] == QLatin1Char(' '))
@@ -32,7 +32,7 @@ QString trim_blanks(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-QString trim_trailing_blanks(const QString &text)
+QString trim_trailing_blanks(const QString& text)
 {
     qsizetype end = text.size();
     while (end > 0 && text[end - 1] == QLatin1Char(' '))
@@ -41,7 +41,7 @@ QString trim_trailing_blanks(const QString &text)
 }
 
 // Cuts to at most `size` bytes of UTF-8 without splitting a character.
-QByteArray cut_utf8(const QByteArray &bytes, int size)
+QByteArray cut_utf8(const QByteArray& bytes, int size)
 {
     if (bytes.size() <= size)
         return bytes;
@@ -51,41 +51,40 @@ QByteArray cut_utf8(const QByteArray &bytes, int size)
     return bytes.left(end);
 }
 
-QByteArray pad_utf8(const QString &text, int size)
+QByteArray pad_utf8(const QString& text, int size)
 {
     QByteArray bytes = cut_utf8(text.toUtf8(), size);
     bytes.append(QByteArray(size - bytes.size(), ' '));
     return bytes;
 }
 
-QString cut_text(const QString &text, int size)
+QString cut_text(const QString& text, int size)
 {
     return QString::fromUtf8(cut_utf8(text.toUtf8(), size));
 }
 
-bool is_blank(const QString &text)
+bool is_blank(const QString& text)
 {
     return trim_blanks(text).isEmpty();
 }
 
 // "key=value": the value after the first "=", trimmed.
-QString value_of(const QString &line)
+QString value_of(const QString& line)
 {
     return trim_blanks(line.mid(line.indexOf(QLatin1Char('=')) + 1));
 }
 
 class Reader {
 public:
-    Reader(const QByteArray &contents, const IniContext &context)
-        : lines_(split_text_lines(contents)), context_(context),
-          key_(context.cipher_key.toUtf8())
+    Reader(const QByteArray& contents, const IniContext& context)
+        : lines_(split_text_lines(contents)), context_(context), key_(context.cipher_key.toUtf8())
     {
     }
 
     SendixConfig read()
     {
         while (next_ < lines_.size()) {
-            const QString &line = lines_[next_++].text;
+            const QString& line = lines_[next_++].text;
             const qsizetype equals = line.indexOf(QLatin1Char('='));
             if (equals >= 0)
                 plain_key(line.left(equals), trim_blanks(line.mid(equals + 1)));
@@ -98,12 +97,12 @@ public:
 private:
     bool at_end() const { return next_ >= lines_.size(); }
 
-    void plain_key(const QString &name, const QString &value)
+    void plain_key(const QString& name, const QString& value)
     {
-        const IniKey *key = find_ini_key(name);
+        const IniKey* key = find_ini_key(name);
         if (!key)
             return;
-        SendixConfig &c = config_;
+        SendixConfig& c = config_;
         switch (key->kind) {
         case IniKind::Switch:
             c.*key->flag = IsTrue(value);
@@ -138,7 +137,7 @@ private:
 
     // A bare name is a pen file in Pens/ beside the program; the file's case
     // on disk wins when it differs.
-    QString pen_path(const QString &value) const
+    QString pen_path(const QString& value) const
     {
         // "LastPen=" names no pen at all, not a file called ".Pen".
         if (value.isEmpty() || value.contains(QLatin1Char('/')))
@@ -149,9 +148,9 @@ private:
         return found.isEmpty() ? join_path(pens, name) : found;
     }
 
-    void master_password(const QString &value)
+    void master_password(const QString& value)
     {
-        SendixConfig &c = config_;
+        SendixConfig& c = config_;
         const QString flags = value.right(4);
         const QByteArray stored = value.left(value.size() - flags.size()).toUtf8();
         c.MasterPassword = QString::fromUtf8(MhXCrypted(stored, key_));
@@ -163,9 +162,9 @@ private:
         c.DistributionPullDown = flag(3);
     }
 
-    void section(const QString &header)
+    void section(const QString& header)
     {
-        const IniSection *section = find_ini_section(header);
+        const IniSection* section = find_ini_section(header);
         if (!section)
             return;
         if (section->present)
@@ -191,7 +190,7 @@ private:
     {
         QStringList record;
         while (!at_end()) {
-            const QString &line = lines_[next_++].text;
+            const QString& line = lines_[next_++].text;
             if (!line.contains(QLatin1Char('=')))
                 break;
             record.push_back(cut_text(value_of(line), printer_text_size));
@@ -204,10 +203,10 @@ private:
 
     // Key lines up to a line without "=" (consumed); with `limit` >= 0 the
     // entry after the limit ends the section too.
-    void values(QStringList &into, int limit)
+    void values(QStringList& into, int limit)
     {
         while (!at_end()) {
-            const QString &line = lines_[next_++].text;
+            const QString& line = lines_[next_++].text;
             if (!line.contains(QLatin1Char('=')))
                 break;
             if (limit >= 0 && into.size() >= limit)
@@ -217,10 +216,10 @@ private:
     }
 
     // 30 bytes of entry and 30 of password, each enciphered on its own.
-    void pull_down(std::vector<PullDownEntry> &into)
+    void pull_down(std::vector<PullDownEntry>& into)
     {
         while (!at_end()) {
-            const TextLine &line = lines_[next_++];
+            const TextLine& line = lines_[next_++];
             if (is_blank(line.text))
                 break;
             if (static_cast<int>(into.size()) >= max_pull_down_entries)
@@ -231,8 +230,8 @@ private:
                 bytes.append(QByteArray(2 * pull_down_field_size - bytes.size(), ' '));
             const QByteArray entry = MhXCrypted(bytes.left(pull_down_field_size), key_);
             const QByteArray password = MhXCrypted(bytes.mid(pull_down_field_size), key_);
-            into.push_back({trim_trailing_blanks(decode_text_line(entry)),
-                            trim_trailing_blanks(decode_text_line(password))});
+            into.push_back(
+                {trim_trailing_blanks(decode_text_line(entry)), trim_trailing_blanks(decode_text_line(password))});
         }
     }
 
@@ -242,7 +241,7 @@ private:
     {
         config_.opaque_pen_lines.push_back(lines_[next_ - 1].bytes);
         while (!at_end()) {
-            const QString &line = lines_[next_++].text;
+            const QString& line = lines_[next_++].text;
             if (line.startsWith(QLatin1Char('[')) || !line.left(6).toUpper().startsWith(QLatin1String("OPAQUE")))
                 break;
             config_.opaque_pen_lines.push_back(lines_[next_ - 1].bytes);
@@ -256,7 +255,7 @@ private:
 
     std::vector<TextLine> lines_;
     std::size_t next_ = 0;
-    const IniContext &context_;
+    const IniContext& context_;
     QByteArray key_;
     SendixConfig config_;
 };
@@ -265,9 +264,15 @@ private:
 // ignores case anyway, to keep a stored form off a leading or all blank.
 QByteArray with_first_letter_flipped(QByteArray field)
 {
-    for (char &c : field) {
-        if (c >= 'a' && c <= 'z') { c = static_cast<char>(c - 'a' + 'A'); break; }
-        if (c >= 'A' && c <= 'Z') { c = static_cast<char>(c - 'A' + 'a'); break; }
+    for (char& c : field) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+            break;
+        }
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+            break;
+        }
     }
     return field;
 }
@@ -276,7 +281,7 @@ QByteArray with_first_letter_flipped(QByteArray field)
 // it may be written left-aligned and with the first letter's case flipped:
 // that keeps its stored form from beginning with a blank, which the reader
 // would trim away.
-QByteArray stored_master_password(const QString &password, const QByteArray &key)
+QByteArray stored_master_password(const QString& password, const QByteArray& key)
 {
     if (password.isEmpty())
         return {};
@@ -294,7 +299,7 @@ QByteArray stored_master_password(const QString &password, const QByteArray &key
     return stored;
 }
 
-QByteArray stored_pull_down_line(const PullDownEntry &e, const QByteArray &key)
+QByteArray stored_pull_down_line(const PullDownEntry& e, const QByteArray& key)
 {
     const QByteArray entry = MhXCrypted(pad_utf8(e.entry, pull_down_field_size), key);
     QByteArray password = MhXCrypted(pad_utf8(e.password, pull_down_field_size), key);
@@ -310,14 +315,14 @@ QByteArray bool_text(bool value)
     return value ? "True" : "False";
 }
 
-} // namespace
+}  // namespace
 
-QString sendix_ini_path(const QString &program_folder)
+QString sendix_ini_path(const QString& program_folder)
 {
     return join_path(program_folder, QStringLiteral("Sendix.ini"));
 }
 
-bool IsTrue(const QString &value)
+bool IsTrue(const QString& value)
 {
     if (value.startsWith(QLatin1String("-1")))
         return true;
@@ -327,12 +332,12 @@ bool IsTrue(const QString &value)
     return first == QLatin1Char('Y') || first == QLatin1Char('T') || first == QLatin1Char('1');
 }
 
-SendixConfig parse_sendix_ini(const QByteArray &contents, const IniContext &context)
+SendixConfig parse_sendix_ini(const QByteArray& contents, const IniContext& context)
 {
     return Reader(contents, context).read();
 }
 
-std::optional<SendixConfig> read_sendix_ini(const QString &path, const IniContext &context)
+std::optional<SendixConfig> read_sendix_ini(const QString& path, const IniContext& context)
 {
     // A FIFO, a device or a runaway file reads as no configuration at all.
     const FileBytes file = read_file_bytes(path, config_file_cap);
@@ -341,17 +346,18 @@ std::optional<SendixConfig> read_sendix_ini(const QString &path, const IniContex
     return parse_sendix_ini(file.bytes, context);
 }
 
-QByteArray format_sendix_ini(const SendixConfig &c, const IniContext &context)
+QByteArray format_sendix_ini(const SendixConfig& c, const IniContext& context)
 {
     const QByteArray key = context.cipher_key.toUtf8();
     QByteArray out;
-    auto line = [&out](const QByteArray &text) { out += text; out += "\r\n"; };
-    auto entry = [&line](const char *name, const QString &value) {
-        line(QByteArray(name) + '=' + value.toUtf8());
+    auto line = [&out](const QByteArray& text) {
+        out += text;
+        out += "\r\n";
     };
+    auto entry = [&line](const char* name, const QString& value) { line(QByteArray(name) + '=' + value.toUtf8()); };
 
     line("[GENERAL]");
-    for (const IniKey &k : ini_keys()) {
+    for (const IniKey& k : ini_keys()) {
         switch (k.kind) {
         case IniKind::Switch:
             line(QByteArray(k.name) + '=' + bool_text(c.*k.flag));
@@ -371,8 +377,7 @@ QByteArray format_sendix_ini(const SendixConfig &c, const IniContext &context)
             break;
         case IniKind::MasterPassword: {
             QByteArray flags;
-            for (bool f : {c.RequesterRequired, c.DistributionRequired, c.RequesterPullDown,
-                           c.DistributionPullDown})
+            for (bool f : {c.RequesterRequired, c.DistributionRequired, c.RequesterPullDown, c.DistributionPullDown})
                 flags += f ? '1' : '0';
             line(QByteArray(k.name) + '=' + stored_master_password(c.MasterPassword, key) + flags);
             break;
@@ -384,7 +389,7 @@ QByteArray format_sendix_ini(const SendixConfig &c, const IniContext &context)
 
     // Sections are parted by one blank line; the last one ends without.
     bool first = true;
-    for (const IniSection &s : ini_sections()) {
+    for (const IniSection& s : ini_sections()) {
         if (s.kind == IniSectionKind::OpaquePens && c.opaque_pen_lines.isEmpty())
             continue;
         if (!first)
@@ -394,7 +399,7 @@ QByteArray format_sendix_ini(const SendixConfig &c, const IniContext &context)
         case IniSectionKind::Printers:
             line(s.header);
             for (int n = 0; n < c.printer_count(); ++n) {
-                const Printer &p = c.printers[static_cast<std::size_t>(n)];
+                const Printer& p = c.printers[static_cast<std::size_t>(n)];
                 const QByteArray number = QByteArray::number(n);
                 line("RequestDir" + number + '=' + pad_utf8(p.RequestDir, printer_text_size));
                 line("StatusDir" + number + '=' + pad_utf8(p.StatusDir, printer_text_size));
@@ -403,19 +408,19 @@ QByteArray format_sendix_ini(const SendixConfig &c, const IniContext &context)
             break;
         case IniSectionKind::Values: {
             line(s.header);
-            const QStringList &values = c.*s.values;
+            const QStringList& values = c.*s.values;
             for (qsizetype n = 0; n < values.size(); ++n)
                 line(s.entry_prefix + QByteArray::number(n) + '=' + values[n].toUtf8());
             break;
         }
         case IniSectionKind::PullDown:
             line(s.header);
-            for (const PullDownEntry &e : c.*s.entries)
+            for (const PullDownEntry& e : c.*s.entries)
                 line(stored_pull_down_line(e, key));
             break;
         case IniSectionKind::OpaquePens:
             // The header is among the lines kept as read.
-            for (const QByteArray &l : c.opaque_pen_lines)
+            for (const QByteArray& l : c.opaque_pen_lines)
                 line(l);
             break;
         }
@@ -423,25 +428,25 @@ QByteArray format_sendix_ini(const SendixConfig &c, const IniContext &context)
     return out;
 }
 
-bool write_sendix_ini(const QString &path, const SendixConfig &config, const IniContext &context)
+bool write_sendix_ini(const QString& path, const SendixConfig& config, const IniContext& context)
 {
     const QByteArray contents = format_sendix_ini(config, context);
     const std::string target = path.toStdString();
     // The site's file keeps the mode its administrator gave it.
     struct stat existing;
-    const mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777)
-                                                               : (0666 & ~files::current_umask());
+    const mode_t mode =
+        ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : (0666 & ~files::current_umask());
     return files::write_file_atomically(target, std::string_view(contents.constData(), contents.size()), mode).ok;
 }
 
-QString missing_config_message(const QString &path)
+QString missing_config_message(const QString& path)
 {
     return LoadResString(str::ConfigMissing) + QLatin1Char('\n') + path;
 }
 
-QString start_folder(const SendixConfig &config, const QString &program_folder)
+QString start_folder(const SendixConfig& config, const QString& program_folder)
 {
-    const QString &dir = config.LastDir;
+    const QString& dir = config.LastDir;
     // "/" is short but a real folder: the root the user left the tree at.
     if (!config.has_last_dir || (dir.size() < 2 && dir != QLatin1String("/")))
         return program_folder;
@@ -453,7 +458,7 @@ QString start_folder(const SendixConfig &config, const QString &program_folder)
     return program_folder;
 }
 
-QString temp_folder(const SendixConfig &config, const QStringList &environment)
+QString temp_folder(const SendixConfig& config, const QStringList& environment)
 {
     const auto resolved = resolve_environment_reference(trim_blanks(config.TempDir), environment,
                                                         /*upper_case=*/false);
@@ -463,7 +468,7 @@ QString temp_folder(const SendixConfig &config, const QStringList &environment)
     return folder.isEmpty() ? user_temp_folder(environment) : folder;
 }
 
-QString recall_folder(const SendixConfig &config)
+QString recall_folder(const SendixConfig& config)
 {
     const QString shared = trim_blanks(config.RecallDir);
     if (shared.isEmpty() || !is_sticky_folder(shared))
@@ -471,14 +476,14 @@ QString recall_folder(const SendixConfig &config)
     return own_folder(join_path(shared, login_name()));
 }
 
-std::optional<QString> default_text(const QString &raw, const QStringList &environment)
+std::optional<QString> default_text(const QString& raw, const QStringList& environment)
 {
     return resolve_environment_reference(raw, environment);
 }
 
-bool has_usable_pen(const SendixConfig &config)
+bool has_usable_pen(const SendixConfig& config)
 {
     return !config.LastPen.isEmpty() && QFileInfo(config.LastPen).isFile();
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -6,19 +6,19 @@
 namespace sendix {
 namespace {
 
-int read_number(QSettings &settings, const char *name, int fallback)
+int read_number(QSettings& settings, const char* name, int fallback)
 {
     bool ok = false;
     const int value = settings.value(QLatin1String(name)).toString().trimmed().toInt(&ok);
     return ok ? value : fallback;
 }
 
-void write_number(QSettings &settings, const char *name, int value)
+void write_number(QSettings& settings, const char* name, int value)
 {
     settings.setValue(QLatin1String(name), QString::number(value));
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<QSettings> open_user_settings()
 {
@@ -26,7 +26,7 @@ std::unique_ptr<QSettings> open_user_settings()
                                        QString::fromLatin1(settings_application));
 }
 
-UserSettings read_user_settings(QSettings &settings)
+UserSettings read_user_settings(QSettings& settings)
 {
     UserSettings v;
     settings.beginGroup(QStringLiteral("Settings"));
@@ -43,7 +43,7 @@ UserSettings read_user_settings(QSettings &settings)
     return v;
 }
 
-void write_user_settings(QSettings &settings, const UserSettings &v, bool scan_mode)
+void write_user_settings(QSettings& settings, const UserSettings& v, bool scan_mode)
 {
     settings.beginGroup(QStringLiteral("Settings"));
     if (v.MainWindowState != 1)
@@ -64,4 +64,4 @@ void write_user_settings(QSettings &settings, const UserSettings &v, bool scan_m
     settings.sync();
 }
 
-} // namespace sendix
+}  // namespace sendix

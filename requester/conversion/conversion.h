@@ -22,28 +22,28 @@ QString batch_number(int n);
 QString image_number(int n);
 // A line of ViewList.Dat for a TLC file given by the user: the path,
 // quoted when it holds a blank (the viewer splits unquoted names at blanks).
-QString view_list_name(const QString &path);
+QString view_list_name(const QString& path);
 
 class Conversion {
 public:
     // `progress` lives as long as the program and is only shown and hidden.
-    Conversion(Dialogs &dialogs, ProgressWindow &progress);
+    Conversion(Dialogs& dialogs, ProgressWindow& progress);
 
     Converters converters;
     QString view_exe;  // ViewExe
     // The busy pointer on and off; nothing by default.
     std::function<void(bool)> busy;
     // Starts the viewer without waiting; QProcess::startDetached by default.
-    std::function<bool(const QString &, const QStringList &)> start_viewer;
+    std::function<bool(const QString&, const QStringList&)> start_viewer;
     // Pending user-interface events; QCoreApplication::processEvents by default.
     std::function<void()> process_events;
 
     // Converts `sources` in order to `type` into `destination` (empty: each
     // file's own folder).
-    void ConvertFiles(const QStringList &sources, const OutputType &type, const QString &destination);
+    void ConvertFiles(const QStringList& sources, const OutputType& type, const QString& destination);
 
     // Shows `paths` in the viewer, the last one first.
-    void ViewSelected(const QStringList &paths);
+    void ViewSelected(const QStringList& paths);
 
     bool running() const { return running_; }
 
@@ -53,13 +53,13 @@ private:
     void set_busy(bool on);
     void pump();
     void finish();
-    void say(const QString &text, const QString &title);
+    void say(const QString& text, const QString& title);
 
-    Dialogs &dialogs_;
-    ProgressWindow &progress_;
+    Dialogs& dialogs_;
+    ProgressWindow& progress_;
     // A batch or a viewing is under way (events are processed while a
     // converter runs, so a second command could otherwise start inside it).
     bool running_ = false;
 };
 
-} // namespace sendix
+}  // namespace sendix

@@ -5,7 +5,7 @@
 
 namespace sendix {
 
-ConversionSetup conversion_setup(const SendixConfig &config, const QString &temp_folder, const QString &pen_file)
+ConversionSetup conversion_setup(const SendixConfig& config, const QString& temp_folder, const QString& pen_file)
 {
     ConversionSetup setup;
     setup.temp_folder = temp_folder;
@@ -20,4 +20,4 @@ ConversionSetup conversion_setup(const SendixConfig &config, const QString &temp
     return setup;
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -21,7 +21,7 @@ inline constexpr int SaveConvertedFiles = 9915;
 inline constexpr int OriginalFolders = 9916;
 inline constexpr int CurrentFolder = 9917;
 inline constexpr int SpecificFolder = 9918;
-inline constexpr int ConfirmReplace = 9919;        // confirm-replace caption
+inline constexpr int ConfirmReplace = 9919;  // confirm-replace caption
 inline constexpr int DestinationExists = 9920;
 inline constexpr int OkToReplace = 9921;
 inline constexpr int ReplaceYes = 9922;
@@ -41,4 +41,4 @@ inline constexpr int RenameFailed = 9935;
 inline constexpr int TimeLimitReached = 9936;
 inline constexpr int SkippingForViewing = 9937;  // Escape while viewing
 inline constexpr int PagesLeftOut = 9938;        // the batch report's heading
-} // namespace sendix::str
+}  // namespace sendix::str

@@ -26,7 +26,7 @@ namespace {
 // The target is the source itself: by name, case ignored as the names
 // were compared where case did not count, or (through links, "." and
 // "..") as the same file on the disk, which a copy would destroy.
-bool same_file(const QString &short_target, const QString &target, const QString &source)
+bool same_file(const QString& short_target, const QString& target, const QString& source)
 {
     if (short_target.compare(source, Qt::CaseInsensitive) == 0)
         return true;
@@ -36,20 +36,19 @@ bool same_file(const QString &short_target, const QString &target, const QString
 
 // The further images an importer writes beside `tlc` ("RTlc0001.Tlc",
 // "RTlc00011.Tlc", "RTlc00012.Tlc" ...): index 0 is `tlc` itself.
-QString further_page(const QString &tlc, int index)
+QString further_page(const QString& tlc, int index)
 {
     const qsizetype dot = tlc.lastIndexOf(u'.');
     return tlc.left(dot) + QString::number(index) + tlc.mid(dot);
 }
 
 // Further pages left by an earlier batch must not be counted for this one.
-void remove_further_pages(const QString &tlc)
+void remove_further_pages(const QString& tlc)
 {
-    for (int m = 1; QFile::remove(further_page(tlc, m)) || QFileInfo::exists(further_page(tlc, m + 1)); ++m) {
-    }
+    for (int m = 1; QFile::remove(further_page(tlc, m)) || QFileInfo::exists(further_page(tlc, m + 1)); ++m) { }
 }
 
-int count_further_pages(const QString &tlc)
+int count_further_pages(const QString& tlc)
 {
     int m = 0;
     while (QFileInfo::exists(further_page(tlc, m + 1)))
@@ -57,11 +56,11 @@ int count_further_pages(const QString &tlc)
     return m;
 }
 
-} // namespace
+}  // namespace
 
 struct Conversion::BatchReport {
-    QStringList timed_out;        // sources whose converter was ended at the limit
-    QStringList pages_left_out;   // "source: count"
+    QStringList timed_out;       // sources whose converter was ended at the limit
+    QStringList pages_left_out;  // "source: count"
 
     QString text() const
     {
@@ -84,7 +83,7 @@ QString image_number(int n)
     return (QStringLiteral("00") + QString::number(n)).right(3);
 }
 
-Conversion::Conversion(Dialogs &dialogs, ProgressWindow &progress)
+Conversion::Conversion(Dialogs& dialogs, ProgressWindow& progress)
     : converters(dialogs), start_viewer(&start_detached), dialogs_(dialogs), progress_(progress)
 {
     converters.stop_requested = [this] { return progress_.Abort; };
@@ -104,7 +103,7 @@ void Conversion::pump()
         QCoreApplication::processEvents();
 }
 
-void Conversion::say(const QString &text, const QString &title)
+void Conversion::say(const QString& text, const QString& title)
 {
     dialogs_.show_message(text, title, Icon::Exclamation);
 }
@@ -117,7 +116,7 @@ void Conversion::finish()
     set_busy(false);
 }
 
-void Conversion::ConvertFiles(const QStringList &sources, const OutputType &type, const QString &destination)
+void Conversion::ConvertFiles(const QStringList& sources, const OutputType& type, const QString& destination)
 {
     if (running_)
         return;
@@ -129,13 +128,13 @@ void Conversion::ConvertFiles(const QStringList &sources, const OutputType &type
     converters.start_batch();
     BatchReport report;
     const QString temp = converters.setup.temp_folder;
-    const QString &x = type.extension;
+    const QString& x = type.extension;
     const QString count = QString::number(sources.size());
     // Created on first use; its Yes to All and No to All hold for this batch.
     std::unique_ptr<ReplaceFileDialog> replace;
 
     for (int n = 1; n <= sources.size() && !progress_.Abort; ++n) {
-        const QString &fn = sources[n - 1];
+        const QString& fn = sources[n - 1];
         progress_.set_status(LoadResString(str::ConvertingFile) + u' ' + QString::number(n) + u' ' +
                              LoadResString(str::Of) + u' ' + count);
         QString s = GetShortName(fn);
@@ -219,4 +218,4 @@ void Conversion::ConvertFiles(const QStringList &sources, const OutputType &type
         dialogs_.show_message(text, LoadResString(str::ProgramName), Icon::Information);
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -17,7 +17,7 @@ constexpr int slice_ms = 100;
 // How long a program asked to end may take to remove its files.
 constexpr int grace_ms = 3000;
 
-void end_group(QProcess &process)
+void end_group(QProcess& process)
 {
     const qint64 pid = process.processId();
     if (pid <= 0)
@@ -29,10 +29,10 @@ void end_group(QProcess &process)
     process.waitForFinished(-1);
 }
 
-} // namespace
+}  // namespace
 
-RunEnd run_converter(const QString &program, const QStringList &arguments, std::chrono::milliseconds limit,
-                     const ConverterRunHooks &hooks)
+RunEnd run_converter(const QString& program, const QStringList& arguments, std::chrono::milliseconds limit,
+                     const ConverterRunHooks& hooks)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -61,4 +61,4 @@ RunEnd run_converter(const QString &program, const QStringList &arguments, std::
     return RunEnd::Exited;
 }
 
-} // namespace sendix
+}  // namespace sendix

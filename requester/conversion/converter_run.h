@@ -32,7 +32,7 @@ struct ConverterRunHooks {
 // converters then remove their unfinished output) and killed with SIGKILL
 // when it has not ended a few seconds later; its whole group either way.
 // A limit of zero or less means none.
-RunEnd run_converter(const QString &program, const QStringList &arguments, std::chrono::milliseconds limit,
-                     const ConverterRunHooks &hooks);
+RunEnd run_converter(const QString& program, const QStringList& arguments, std::chrono::milliseconds limit,
+                     const ConverterRunHooks& hooks);
 
-} // namespace sendix
+}  // namespace sendix

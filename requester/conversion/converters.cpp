@@ -23,23 +23,22 @@ namespace {
 const QString vector_parameters = QStringLiteral("Vector2Tlc.Dat");
 const QString export_parameters = QStringLiteral("Tlc2Rast.Dat");
 
-} // namespace
+}  // namespace
 
-Converters::Converters(Dialogs &dialogs) : dialogs_(dialogs) {}
+Converters::Converters(Dialogs& dialogs) : dialogs_(dialogs) { }
 
-void Converters::report_once(int text_id, const QString &subject)
+void Converters::report_once(int text_id, const QString& subject)
 {
     const QString key = QString::number(text_id) + u'\n' + subject;
     if (!reported_.insert(key).second)
         return;
-    dialogs_.show_message(LoadResString(text_id) + u'\n' + subject, LoadResString(str::ProgramName),
-                          Icon::Exclamation);
+    dialogs_.show_message(LoadResString(text_id) + u'\n' + subject, LoadResString(str::ProgramName), Icon::Exclamation);
 }
 
-QString Converters::GetConvertKind(const QString &name)
+QString Converters::GetConvertKind(const QString& name)
 {
     std::vector<std::string> values;
-    for (const QString &value : setup.convert_types) {
+    for (const QString& value : setup.convert_types) {
         const qsizetype first = value.indexOf(u' ');
         if (first < 0 || value.indexOf(u' ', first + 1) < 0)
             report_once(str::InputTypeTooShort, value);
@@ -49,7 +48,7 @@ QString Converters::GetConvertKind(const QString &name)
     return kind.trimmed();
 }
 
-RunOutcome Converters::run(const QString &program, const QStringList &arguments)
+RunOutcome Converters::run(const QString& program, const QStringList& arguments)
 {
     const QString path = program.trimmed();
     const QFileInfo info(path);
@@ -74,7 +73,7 @@ RunOutcome Converters::run(const QString &program, const QStringList &arguments)
     return RunOutcome::Ran;
 }
 
-bool Converters::write_parameter_file(const QString &name, const QString &line)
+bool Converters::write_parameter_file(const QString& name, const QString& line)
 {
     // Our converters read a path that ends the line as the rest of it; a
     // blank anywhere earlier would split the line's words wrongly.
@@ -85,7 +84,7 @@ bool Converters::write_parameter_file(const QString &name, const QString &line)
     const QString path = setup.temp_folder + u'/' + name;
     const QByteArray bytes = line.toUtf8();
     const ByteFileWrite written = write_byte_file(
-        path.toStdString(), {reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size())});
+        path.toStdString(), {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())});
     if (!written.ok) {
         report_once(str::ParameterFileFailed, QString::fromStdString(written.error));
         return false;
@@ -93,7 +92,7 @@ bool Converters::write_parameter_file(const QString &name, const QString &line)
     return true;
 }
 
-QString Converters::vector_parameter_line(const QString &source, const QString &tlc)
+QString Converters::vector_parameter_line(const QString& source, const QString& tlc)
 {
     std::string pens;
     PenBorderValues borders = last_borders_;
@@ -115,34 +114,34 @@ QString Converters::vector_parameter_line(const QString &source, const QString &
            u' ' + QString::fromStdString(border_options_text(borders)) + source + QStringLiteral("\r\n");
 }
 
-QString Converters::export_parameter_line(const QString &tlc, const QString &output, const QString &code) const
+QString Converters::export_parameter_line(const QString& tlc, const QString& output, const QString& code) const
 {
-    const QString &t = setup.temp_folder;
+    const QString& t = setup.temp_folder;
     return QStringLiteral("-E ") + t + QStringLiteral("/TlcPr.Err -Q ") + t + QStringLiteral("/TlcPr.Out ") + code +
            QStringLiteral(" -o ") + output + u' ' + tlc + QStringLiteral("\r\n");
 }
 
-RunOutcome Converters::ConvertVector2TLC(const QString &source, const QString &tlc)
+RunOutcome Converters::ConvertVector2TLC(const QString& source, const QString& tlc)
 {
     if (!write_parameter_file(vector_parameters, vector_parameter_line(source, tlc)))
         return RunOutcome::NotStarted;
     return run(setup.vector2tlc, {QStringLiteral("-@"), setup.temp_folder + u'/' + vector_parameters});
 }
 
-RunOutcome Converters::ConvertRaster2TLC(const QString &source, const QString &tlc)
+RunOutcome Converters::ConvertRaster2TLC(const QString& source, const QString& tlc)
 {
     // An empty MiniSize stays an (empty) argument, so "-o" is never taken for it.
     return run(setup.raster2tlc, {QStringLiteral("-M"), setup.mini_size, QStringLiteral("-o"), tlc, source});
 }
 
-RunOutcome Converters::ConvertTlc2Rast(const QString &tlc, const QString &output, const QString &code)
+RunOutcome Converters::ConvertTlc2Rast(const QString& tlc, const QString& output, const QString& code)
 {
     if (!write_parameter_file(export_parameters, export_parameter_line(tlc, output, code)))
         return RunOutcome::NotStarted;
     return run(setup.export_exe, {QStringLiteral("-@"), setup.temp_folder + u'/' + export_parameters});
 }
 
-RunOutcome Converters::import(const QString &kind, const QString &source, const QString &tlc)
+RunOutcome Converters::import(const QString& kind, const QString& source, const QString& tlc)
 {
     if (kind == QLatin1String("R"))
         return ConvertRaster2TLC(source, tlc);
@@ -151,4 +150,4 @@ RunOutcome Converters::import(const QString &kind, const QString &source, const 
     return RunOutcome::Ran;
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -25,7 +25,7 @@ struct ConversionSetup {
     QString raster2tlc;
     QString export_exe;
     QStringList convert_types;  // [ConvertTypes] values, in order
-    QString pen_file;      // the pen file chosen in the job data panel
+    QString pen_file;           // the pen file chosen in the job data panel
     // Every converter run ends after this long (Sendix.ini's
     // ConverterTimeLimit); zero or less: no limit.
     int time_limit_seconds = default_converter_time_limit_seconds;
@@ -39,7 +39,7 @@ enum class RunOutcome { Ran, NotStarted, Stopped, TimedOut };
 
 class Converters {
 public:
-    explicit Converters(Dialogs &dialogs);
+    explicit Converters(Dialogs& dialogs);
 
     ConversionSetup setup;
     // Runs between the slices of a wait; by default the pending
@@ -53,29 +53,29 @@ public:
 
     // "R", "V" or empty, from the input type table. A value with fewer than
     // two blanks cannot name an extension: it is passed over and reported.
-    QString GetConvertKind(const QString &name);
+    QString GetConvertKind(const QString& name);
 
-    RunOutcome ConvertVector2TLC(const QString &source, const QString &tlc);
-    RunOutcome ConvertRaster2TLC(const QString &source, const QString &tlc);
-    RunOutcome ConvertTlc2Rast(const QString &tlc, const QString &output, const QString &code);
+    RunOutcome ConvertVector2TLC(const QString& source, const QString& tlc);
+    RunOutcome ConvertRaster2TLC(const QString& source, const QString& tlc);
+    RunOutcome ConvertTlc2Rast(const QString& tlc, const QString& output, const QString& code);
 
     // The raster or vector importer by kind; an empty kind imports nothing.
-    RunOutcome import(const QString &kind, const QString &source, const QString &tlc);
+    RunOutcome import(const QString& kind, const QString& source, const QString& tlc);
 
     // The exact parameter lines (with their CR LF), for the writers and tests.
-    QString vector_parameter_line(const QString &source, const QString &tlc);
-    QString export_parameter_line(const QString &tlc, const QString &output, const QString &code) const;
+    QString vector_parameter_line(const QString& source, const QString& tlc);
+    QString export_parameter_line(const QString& tlc, const QString& output, const QString& code) const;
 
 private:
-    RunOutcome run(const QString &program, const QStringList &arguments);
-    bool write_parameter_file(const QString &name, const QString &line);
-    void report_once(int text_id, const QString &subject);
+    RunOutcome run(const QString& program, const QStringList& arguments);
+    bool write_parameter_file(const QString& name, const QString& line);
+    void report_once(int text_id, const QString& subject);
 
-    Dialogs &dialogs_;
+    Dialogs& dialogs_;
     // The borders and Calcomp values of the last pen file read in this run:
     // a conversion without a readable pen file takes them.
     PenBorderValues last_borders_;
     std::set<QString> reported_;
 };
 
-} // namespace sendix
+}  // namespace sendix

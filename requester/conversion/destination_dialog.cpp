@@ -20,20 +20,20 @@ namespace sendix {
 namespace {
 
 template <typename W>
-W *named(W *widget, const char *name)
+W* named(W* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
 
-QPushButton *button(QWidget *parent, int text, const char *name)
+QPushButton* button(QWidget* parent, int text, const char* name)
 {
     return named(new QPushButton(LoadResString(text), parent), name);
 }
 
-} // namespace
+}  // namespace
 
-DestinationDialog::DestinationDialog(const QString &remembered_folder, QWidget *owner)
+DestinationDialog::DestinationDialog(const QString& remembered_folder, QWidget* owner)
     : QDialog(owner), remembered_(remembered_folder)
 {
     setObjectName(QStringLiteral("frmConvertParameters"));
@@ -43,7 +43,7 @@ DestinationDialog::DestinationDialog(const QString &remembered_folder, QWidget *
     optCurrentDir = named(new QRadioButton(LoadResString(str::CurrentFolder), fraFiles), "optCurrentDir");
     optSpecificDir = named(new QRadioButton(LoadResString(str::SpecificFolder), fraFiles), "optSpecificDir");
     Drive1 = named(new QComboBox(fraFiles), "Drive1");
-    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes())
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
         if (volume.isValid() && volume.isReady())
             Drive1->addItem(volume.rootPath());
     model_ = new QFileSystemModel(this);
@@ -59,17 +59,17 @@ DestinationDialog::DestinationDialog(const QString &remembered_folder, QWidget *
     cmdCancel = button(this, str::Cancel, "cmdCancel");
     cmdOK->setDefault(true);
 
-    auto *choices = new QVBoxLayout(fraFiles);
+    auto* choices = new QVBoxLayout(fraFiles);
     choices->addWidget(optOriginalDir);
     choices->addWidget(optCurrentDir);
     choices->addWidget(optSpecificDir);
     choices->addWidget(Drive1);
     choices->addWidget(Dir1);
-    auto *buttons = new QHBoxLayout;
+    auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
-    auto *layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->addWidget(fraFiles);
     layout->addLayout(buttons);
 
@@ -83,16 +83,15 @@ DestinationDialog::DestinationDialog(const QString &remembered_folder, QWidget *
     connect(optCurrentDir, &QRadioButton::clicked, this, &DestinationDialog::current_folder_chosen);
     connect(optSpecificDir, &QRadioButton::clicked, this, &DestinationDialog::specific_folder_chosen);
     connect(Drive1, &QComboBox::activated, this, &DestinationDialog::drive_chosen);
-    connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid())
-                    folder_ = model_->filePath(current);
-            });
+    connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid())
+            folder_ = model_->filePath(current);
+    });
     connect(cmdOK, &QPushButton::clicked, this, &DestinationDialog::ok_clicked);
     connect(cmdCancel, &QPushButton::clicked, this, &DestinationDialog::cancel_clicked);
 }
 
-void DestinationDialog::set_folder(const QString &folder)
+void DestinationDialog::set_folder(const QString& folder)
 {
     const QDir dir(folder);
     if (!dir.exists())
@@ -157,4 +156,4 @@ void DestinationDialog::cancel_clicked()
     reject();
 }
 
-} // namespace sendix
+}  // namespace sendix

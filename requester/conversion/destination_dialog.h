@@ -18,14 +18,14 @@ namespace sendix {
 class DestinationDialog final : public QDialog {
     Q_OBJECT
 public:
-    DestinationDialog(const QString &remembered_folder, QWidget *owner = nullptr);
+    DestinationDialog(const QString& remembered_folder, QWidget* owner = nullptr);
 
     // "OK" or "Cancel"; closing from the frame counts as Cancel.
     QString tag() const { return tag_; }
     // Empty for "Original Folders", else the folder shown in Dir1.
     QString result_folder() const;
     QString folder() const { return folder_; }
-    void set_folder(const QString &folder);
+    void set_folder(const QString& folder);
 
     void original_folders_chosen();
     void current_folder_chosen();
@@ -39,21 +39,21 @@ public:
 
 private:
     // The controls, under the object names outside checks find them by.
-    QGroupBox *fraFiles = nullptr;
-    QRadioButton *optOriginalDir = nullptr;
-    QRadioButton *optCurrentDir = nullptr;
-    QRadioButton *optSpecificDir = nullptr;
-    QComboBox *Drive1 = nullptr;
-    QTreeView *Dir1 = nullptr;
-    QPushButton *cmdOK = nullptr;
-    QPushButton *cmdCancel = nullptr;
+    QGroupBox* fraFiles = nullptr;
+    QRadioButton* optOriginalDir = nullptr;
+    QRadioButton* optCurrentDir = nullptr;
+    QRadioButton* optSpecificDir = nullptr;
+    QComboBox* Drive1 = nullptr;
+    QTreeView* Dir1 = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
 
     void show_folders(bool shown);
 
     QString remembered_;
     QString folder_;
     QString tag_ = QStringLiteral("Cancel");
-    QFileSystemModel *model_ = nullptr;
+    QFileSystemModel* model_ = nullptr;
 };
 
-} // namespace sendix
+}  // namespace sendix

@@ -3,10 +3,10 @@
 
 namespace sendix {
 
-std::vector<OutputType> output_types(const QStringList &values, int max_items)
+std::vector<OutputType> output_types(const QStringList& values, int max_items)
 {
     std::vector<OutputType> types;
-    for (const QString &value : values) {
+    for (const QString& value : values) {
         if (static_cast<int>(types.size()) >= max_items)
             break;
         types.push_back({value.left(3).trimmed(), value.left(19).trimmed(), value.right(2)});
@@ -14,4 +14,4 @@ std::vector<OutputType> output_types(const QStringList &values, int max_items)
     return types;
 }
 
-} // namespace sendix
+}  // namespace sendix

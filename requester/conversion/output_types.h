@@ -17,6 +17,6 @@ struct OutputType {
 };
 
 // One entry per value, at most `max_items` (the menus hold 11).
-std::vector<OutputType> output_types(const QStringList &values, int max_items = 11);
+std::vector<OutputType> output_types(const QStringList& values, int max_items = 11);
 
-} // namespace sendix
+}  // namespace sendix

@@ -14,15 +14,15 @@ namespace sendix {
 namespace {
 
 template <typename W>
-W *named(W *widget, const char *name)
+W* named(W* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
 
-} // namespace
+}  // namespace
 
-ProgressWindow::ProgressWindow(QWidget *owner)
+ProgressWindow::ProgressWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       escape_status_(LoadResString(str::Aborting))
 {
@@ -34,14 +34,14 @@ ProgressWindow::ProgressWindow(QWidget *owner)
     setWindowModality(Qt::ApplicationModal);
     lblStatus = named(new QLabel(LoadResString(str::ConvertingPleaseWait), this), "lblStatus");
     lblStatus->setMinimumWidth(320);
-    auto *layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblStatus);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     // Keys come to the window, not to a control that might eat Escape.
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void ProgressWindow::set_status(const QString &text)
+void ProgressWindow::set_status(const QString& text)
 {
     lblStatus->setText(text);
     if (isVisible())
@@ -59,7 +59,7 @@ void ProgressWindow::escape_pressed()
     set_status(escape_status_);
 }
 
-void ProgressWindow::keyPressEvent(QKeyEvent *event)
+void ProgressWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         escape_pressed();
@@ -69,7 +69,7 @@ void ProgressWindow::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void ProgressWindow::closeEvent(QCloseEvent *event)
+void ProgressWindow::closeEvent(QCloseEvent* event)
 {
     // The batch hides the window; the user stops it with Escape.
     event->ignore();
@@ -80,4 +80,4 @@ void ProgressWindow::reject()
     // QDialog would hide itself on Escape: the window stays while the batch runs.
 }
 
-} // namespace sendix
+}  // namespace sendix

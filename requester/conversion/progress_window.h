@@ -14,30 +14,30 @@ namespace sendix {
 class ProgressWindow final : public QDialog {
     Q_OBJECT
 public:
-    explicit ProgressWindow(QWidget *owner = nullptr);
+    explicit ProgressWindow(QWidget* owner = nullptr);
 
     bool Abort = false;
 
     // Writes the status and paints it at once: the caller is busy until
     // the next slice of its wait.
-    void set_status(const QString &text);
+    void set_status(const QString& text);
     QString status() const;
     // The status Escape shows; "Aborting - one moment please" until set.
-    void set_escape_status(const QString &text) { escape_status_ = text; }
+    void set_escape_status(const QString& text) { escape_status_ = text; }
 
     // What Escape does: sets Abort and shows the Escape status.
     void escape_pressed();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
 private:
     // The controls, under the object names outside checks find them by.
-    QLabel *lblStatus = nullptr;
+    QLabel* lblStatus = nullptr;
 
     QString escape_status_;
 };
 
-} // namespace sendix
+}  // namespace sendix

@@ -15,28 +15,28 @@ namespace sendix {
 namespace {
 
 template <typename W>
-W *named(W *widget, const char *name)
+W* named(W* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
 
-QPushButton *button(QWidget *parent, int text, const char *name)
+QPushButton* button(QWidget* parent, int text, const char* name)
 {
     return named(new QPushButton(LoadResString(text), parent), name);
 }
 
-} // namespace
+}  // namespace
 
-ReplaceFileDialog::ReplaceFileDialog(QWidget *owner) : QDialog(owner)
+ReplaceFileDialog::ReplaceFileDialog(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmFileExists"));
     setWindowTitle(LoadResString(str::ConfirmReplace));
-    auto *lblCap1 = named(new QLabel(LoadResString(str::DestinationExists), this), "lblCap1");
+    auto* lblCap1 = named(new QLabel(LoadResString(str::DestinationExists), this), "lblCap1");
     txtFileName = named(new QLineEdit(this), "txtFileName");
     txtFileName->setReadOnly(true);
     txtFileName->setMinimumWidth(360);
-    auto *lblCap2 = named(new QLabel(LoadResString(str::OkToReplace), this), "lblCap2");
+    auto* lblCap2 = named(new QLabel(LoadResString(str::OkToReplace), this), "lblCap2");
     cmdYes = button(this, str::ReplaceYes, "cmdYes");
     cmdYestoAll = button(this, str::ReplaceYesToAll, "cmdYestoAll");
     cmdNo = button(this, str::ReplaceNo, "cmdNo");
@@ -44,10 +44,10 @@ ReplaceFileDialog::ReplaceFileDialog(QWidget *owner) : QDialog(owner)
     cmdAbort = button(this, str::ReplaceAbort, "cmdAbort");
     cmdYes->setDefault(true);
 
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {cmdYes, cmdYestoAll, cmdNo, cmdNotoAll, cmdAbort})
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdYes, cmdYestoAll, cmdNo, cmdNotoAll, cmdAbort})
         buttons->addWidget(b);
-    auto *layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblCap1);
     layout->addWidget(txtFileName);
     layout->addWidget(lblCap2);
@@ -92,7 +92,7 @@ void ReplaceFileDialog::abort_clicked()
     accept();
 }
 
-void ReplaceFileDialog::set_file_name(const QString &path)
+void ReplaceFileDialog::set_file_name(const QString& path)
 {
     txtFileName->setText(path);
 }
@@ -103,4 +103,4 @@ void ReplaceFileDialog::reject()
     QDialog::reject();
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -13,7 +13,7 @@ namespace sendix {
 class ReplaceFileDialog final : public QDialog {
     Q_OBJECT
 public:
-    explicit ReplaceFileDialog(QWidget *owner = nullptr);
+    explicit ReplaceFileDialog(QWidget* owner = nullptr);
 
     bool bReplaceYes = false;
     bool bReplaceYesToAll = false;
@@ -21,7 +21,7 @@ public:
     bool bAbort = false;
 
     // The destination file the question is about.
-    void set_file_name(const QString &path);
+    void set_file_name(const QString& path);
 
     void yes_clicked();
     void yes_to_all_clicked();
@@ -33,12 +33,12 @@ public:
     void reject() override;
 
 private:
-    QLineEdit *txtFileName = nullptr;
-    QPushButton *cmdYes = nullptr;
-    QPushButton *cmdYestoAll = nullptr;
-    QPushButton *cmdNo = nullptr;
-    QPushButton *cmdNotoAll = nullptr;
-    QPushButton *cmdAbort = nullptr;
+    QLineEdit* txtFileName = nullptr;
+    QPushButton* cmdYes = nullptr;
+    QPushButton* cmdYestoAll = nullptr;
+    QPushButton* cmdNo = nullptr;
+    QPushButton* cmdNotoAll = nullptr;
+    QPushButton* cmdAbort = nullptr;
 };
 
-} // namespace sendix
+}  // namespace sendix

@@ -17,32 +17,31 @@
 namespace sendix {
 namespace {
 
-QString temp_page(const QString &temp, int m)
+QString temp_page(const QString& temp, int m)
 {
     return temp + QStringLiteral("/Temp") + (m == 0 ? QString() : QString::number(m)) + QStringLiteral(".Tlc");
 }
 
 // Temp.Tlc and the further pages after it: a page left by an earlier
 // import must not be taken for a page of this one.
-void remove_temp_pages(const QString &temp)
+void remove_temp_pages(const QString& temp)
 {
-    for (int m = 0; QFile::remove(temp_page(temp, m)) || QFileInfo::exists(temp_page(temp, m + 1)); ++m) {
-    }
+    for (int m = 0; QFile::remove(temp_page(temp, m)) || QFileInfo::exists(temp_page(temp, m + 1)); ++m) { }
 }
 
-QString quoted(const QString &path)
+QString quoted(const QString& path)
 {
     return u'"' + path + u'"';
 }
 
-} // namespace
+}  // namespace
 
-QString view_list_name(const QString &path)
+QString view_list_name(const QString& path)
 {
     return path.contains(u' ') ? quoted(path) : path;
 }
 
-void Conversion::ViewSelected(const QStringList &paths)
+void Conversion::ViewSelected(const QStringList& paths)
 {
     if (running_)
         return;
@@ -68,7 +67,7 @@ void Conversion::ViewSelected(const QStringList &paths)
         ++p;
         progress_.set_status(LoadResString(str::ConvertingFile) + u' ' + QString::number(p) + u' ' +
                              LoadResString(str::Of) + u' ' + count + u' ' + LoadResString(str::ForViewing));
-        const QString &fk = paths[k - 1];
+        const QString& fk = paths[k - 1];
         QString s = GetShortName(fk);
         if (s.isEmpty())
             s = fk;
@@ -120,11 +119,12 @@ void Conversion::ViewSelected(const QStringList &paths)
     }
 
     QByteArray contents;
-    for (const QString &line : lines)
+    for (const QString& line : lines)
         contents += line.toUtf8() + "\r\n";
     const QString list = temp + QStringLiteral("/ViewList.Dat");
-    const ByteFileWrite written = write_byte_file(
-        list.toStdString(), {reinterpret_cast<const std::uint8_t *>(contents.constData()), std::size_t(contents.size())});
+    const ByteFileWrite written =
+        write_byte_file(list.toStdString(),
+                        {reinterpret_cast<const std::uint8_t*>(contents.constData()), std::size_t(contents.size())});
     if (!written.ok) {
         say(LoadResString(str::ViewListFailed) + u'\n' + QString::fromStdString(written.error),
             LoadResString(str::ProgramName));
@@ -139,4 +139,4 @@ void Conversion::ViewSelected(const QStringList &paths)
     finish();
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -14,11 +14,17 @@
 namespace sendix {
 namespace {
 
-bool is_flag(std::int16_t v) { return v == 0 || v == 1; }
-bool is_flag(float v) { return v == 0.0f || v == 1.0f; }
+bool is_flag(std::int16_t v)
+{
+    return v == 0 || v == 1;
+}
+bool is_flag(float v)
+{
+    return v == 0.0f || v == 1.0f;
+}
 
 // A writer pads with blanks; NUL bytes come from something else.
-bool has_nul_bytes(const std::string &text)
+bool has_nul_bytes(const std::string& text)
 {
     return text.find('\0') != std::string::npos;
 }
@@ -52,11 +58,11 @@ std::string one_decimal_without_leading_zero(double value)
     return text;
 }
 
-} // namespace
+}  // namespace
 
-JobFileWriter::JobFileWriter(std::string path) : path_(std::move(path)) {}
+JobFileWriter::JobFileWriter(std::string path) : path_(std::move(path)) { }
 
-void JobFileWriter::append(const JobRecord &record)
+void JobFileWriter::append(const JobRecord& record)
 {
     const auto bytes = encode_job_record(record);
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
@@ -70,8 +76,8 @@ JobFileResult JobFileWriter::commit()
         return result;
     }
     if (count() > max_job_records) {
-        result.error = "Too many files for one job (" + std::to_string(count()) + ", at most "
-                     + std::to_string(max_job_records) + "): " + path_;
+        result.error = "Too many files for one job (" + std::to_string(count()) + ", at most " +
+                       std::to_string(max_job_records) + "): " + path_;
         return result;
     }
     // The count the records carry is the count written, even when the loop
@@ -87,19 +93,19 @@ JobFileResult JobFileWriter::commit()
     return result;
 }
 
-JobFileResult write_job_file(const std::string &path, std::span<const JobRecord> records)
+JobFileResult write_job_file(const std::string& path, std::span<const JobRecord> records)
 {
     JobFileWriter writer(path);
-    for (const JobRecord &record : records)
+    for (const JobRecord& record : records)
         writer.append(record);
     return writer.commit();
 }
 
-std::optional<std::string> implausible_job_record(const JobRecord &r, std::size_t record_count)
+std::optional<std::string> implausible_job_record(const JobRecord& r, std::size_t record_count)
 {
     if (static_cast<std::size_t>(r.FileCount) != record_count || r.FileCount < 1)
-        return "its file count " + std::to_string(r.FileCount) + " does not match the "
-             + std::to_string(record_count) + " records of the file";
+        return "its file count " + std::to_string(r.FileCount) + " does not match the " + std::to_string(record_count) +
+               " records of the file";
     if (r.Copies < 1 || r.Copies > 999)
         return "its number of copies " + std::to_string(r.Copies) + " is not 1 to 999";
     if (!is_flag(r.Collate) || !is_flag(r.Invert) || !is_flag(r.Mirror))
@@ -108,15 +114,15 @@ std::optional<std::string> implausible_job_record(const JobRecord &r, std::size_
         return "its placement " + std::to_string(r.Placement) + " is not 0 to 5";
     if (r.Kind != "R" && r.Kind != "V" && r.Kind != " ")
         return "its converter kind is not R, V or blank";
-    for (const float v : {r.Scale, r.RollWidth, r.Length, r.ForceScale, r.MarginTop, r.MarginBottom,
-                          r.MarginRight, r.MarginLeft, r.TextSize, r.FoldSet, r.PaperWidth,
-                          r.PaperLength, r.PaperOption, r.IgnoreSmaller})
+    for (const float v :
+         {r.Scale, r.RollWidth, r.Length, r.ForceScale, r.MarginTop, r.MarginBottom, r.MarginRight, r.MarginLeft,
+          r.TextSize, r.FoldSet, r.PaperWidth, r.PaperLength, r.PaperOption, r.IgnoreSmaller})
         if (!std::isfinite(v))
             return std::string("a real value is not a finite number");
     if (!is_flag(r.FoldSet) || !is_flag(r.PaperOption) || !is_flag(r.IgnoreSmaller))
         return "a switch (fold set, paper option, ignore smaller) is neither 0.0 nor 1.0";
-    for (const std::string *text : {&r.JobName, &r.FileName, &r.Path, &r.Requester, &r.Distribution,
-                                    &r.MediaType, &r.Description})
+    for (const std::string* text :
+         {&r.JobName, &r.FileName, &r.Path, &r.Requester, &r.Distribution, &r.MediaType, &r.Description})
         if (has_nul_bytes(*text))
             return std::string("a text field holds NUL bytes");
     for (const std::int16_t v : r.Reserved)
@@ -125,7 +131,7 @@ std::optional<std::string> implausible_job_record(const JobRecord &r, std::size_
     return std::nullopt;
 }
 
-JobFileRead parse_job_file(std::span<const std::uint8_t> bytes, const std::string &path)
+JobFileRead parse_job_file(std::span<const std::uint8_t> bytes, const std::string& path)
 {
     JobFileRead result;
     if (bytes.empty()) {
@@ -133,9 +139,8 @@ JobFileRead parse_job_file(std::span<const std::uint8_t> bytes, const std::strin
         return result;
     }
     if (bytes.size() % job_record_size != 0) {
-        result.error = "The job file is cut off: " + std::to_string(bytes.size())
-                     + " bytes are not a whole number of " + std::to_string(job_record_size)
-                     + "-byte records: " + path;
+        result.error = "The job file is cut off: " + std::to_string(bytes.size()) +
+                       " bytes are not a whole number of " + std::to_string(job_record_size) + "-byte records: " + path;
         return result;
     }
     const std::size_t count = bytes.size() / job_record_size;
@@ -154,7 +159,7 @@ JobFileRead parse_job_file(std::span<const std::uint8_t> bytes, const std::strin
     return result;
 }
 
-JobFileRead read_job_file(const std::string &path)
+JobFileRead read_job_file(const std::string& path)
 {
     const ByteFileRead file = read_byte_file(path, max_job_records * job_record_size);
     if (!file.ok) {
@@ -166,12 +171,12 @@ JobFileRead read_job_file(const std::string &path)
 }
 
 JobReadBack read_back_job(std::span<const JobRecord> records, double unit_factor,
-                          const std::function<bool(const std::string &)> &file_exists)
+                          const std::function<bool(const std::string&)>& file_exists)
 {
     JobReadBack back;
     if (records.empty())
         return back;
-    const JobRecord &first = records.front();
+    const JobRecord& first = records.front();
     back.requester = first.Requester;
     back.distribution = first.Distribution;
     back.media_type = first.MediaType;
@@ -195,7 +200,7 @@ JobReadBack read_back_job(std::span<const JobRecord> records, double unit_factor
     back.invert = first.Invert != 0;
     back.fold_set = round_to_even(first.FoldSet) != 0.0;
     back.description = first.Description;
-    for (const JobRecord &record : records) {
+    for (const JobRecord& record : records) {
         std::string path(trim_trailing_blanks(record.Path));
         if (!path.empty() && file_exists(path))
             back.files.push_back(std::move(path));
@@ -211,23 +216,22 @@ std::size_t first_entry_containing(std::span<const std::string> entries, std::st
     return entries.size();
 }
 
-PointerFileResult write_pointer_file(const std::string &folder, std::string_view file_name,
-                                     std::string_view short_path)
+PointerFileResult write_pointer_file(const std::string& folder, std::string_view file_name, std::string_view short_path)
 {
     PointerFileResult result;
     result.file_name = std::string(file_name);
     const std::string text = pointer_file_text(short_path);
     const ByteFileWrite written = write_byte_file(
-        folder + "/" + result.file_name, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
+        folder + "/" + result.file_name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     result.ok = written.ok;
     result.error = written.error;
     return result;
 }
 
-std::string job_pen_file_path(const std::string &job_file_path)
+std::string job_pen_file_path(const std::string& job_file_path)
 {
     const std::size_t keep = job_file_path.size() >= 3 ? job_file_path.size() - 3 : 0;
     return job_file_path.substr(0, keep) + "PEN";
 }
 
-} // namespace sendix
+}  // namespace sendix

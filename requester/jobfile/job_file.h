@@ -30,7 +30,7 @@ class JobFileWriter {
 public:
     explicit JobFileWriter(std::string path);
 
-    void append(const JobRecord &record);
+    void append(const JobRecord& record);
     std::size_t count() const { return bytes_.size() / job_record_size; }
 
     // Replaces the file at the path with exactly the records appended: written
@@ -43,7 +43,7 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
-JobFileResult write_job_file(const std::string &path, std::span<const JobRecord> records);
+JobFileResult write_job_file(const std::string& path, std::span<const JobRecord> records);
 
 struct JobFileRead {
     bool ok = false;
@@ -55,14 +55,14 @@ struct JobFileRead {
 // record, too large, not a regular file, or whose records could not have been
 // written by a job writer gives an error and no records, so that the caller
 // changes nothing.
-JobFileRead read_job_file(const std::string &path);
+JobFileRead read_job_file(const std::string& path);
 
 // The checks behind read_job_file on bytes already in memory.
-JobFileRead parse_job_file(std::span<const std::uint8_t> bytes, const std::string &path);
+JobFileRead parse_job_file(std::span<const std::uint8_t> bytes, const std::string& path);
 
 // What the first record holds that is not plausible for a record of a job
 // of `record_count` records, or nothing when it is plausible.
-std::optional<std::string> implausible_job_record(const JobRecord &record, std::size_t record_count);
+std::optional<std::string> implausible_job_record(const JobRecord& record, std::size_t record_count);
 
 // What reading a job back puts into the requester's window: the job-level
 // values come from the first record, the files from every record. The job
@@ -82,7 +82,7 @@ struct JobReadBack {
     double margin_bottom = 0;
     double margin_right = 0;
     double margin_left = 0;
-    int placement = 0;        // 1 to 5; 0: leave the placement as it is
+    int placement = 0;  // 1 to 5; 0: leave the placement as it is
     int copies = 1;
     bool collate = false;
     bool mirror = false;
@@ -94,13 +94,12 @@ struct JobReadBack {
 
 // `records` must not be empty; `file_exists` decides which paths are kept.
 JobReadBack read_back_job(std::span<const JobRecord> records, double unit_factor,
-                          const std::function<bool(const std::string &)> &file_exists);
+                          const std::function<bool(const std::string&)>& file_exists);
 
 // The index of the first of `entries`, from `from` on, that contains `text`
 // (an empty text is in every entry), or entries.size() when none does: how
 // media type, roll width and enlargement choose their list entries.
-std::size_t first_entry_containing(std::span<const std::string> entries, std::string_view text,
-                                   std::size_t from = 0);
+std::size_t first_entry_containing(std::span<const std::string> entries, std::string_view text, std::size_t from = 0);
 
 // Writes the pointer file `file_name` (pointer_file_name of the source's
 // name, or the short name job_folder_names gave it) in `folder` when files
@@ -111,11 +110,11 @@ struct PointerFileResult {
     std::string error;
     std::string file_name;
 };
-PointerFileResult write_pointer_file(const std::string &folder, std::string_view file_name,
+PointerFileResult write_pointer_file(const std::string& folder, std::string_view file_name,
                                      std::string_view short_path);
 
 // The job's pen file: the job file's path with its last three characters
 // replaced by "PEN" (Recall01.Job gives Recall01.PEN).
-std::string job_pen_file_path(const std::string &job_file_path);
+std::string job_pen_file_path(const std::string& job_file_path);
 
-} // namespace sendix
+}  // namespace sendix

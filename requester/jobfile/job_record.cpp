@@ -13,25 +13,25 @@ namespace layout = job_record_layout;
 using Bytes = std::array<std::uint8_t, job_record_size>;
 using View = std::span<const std::uint8_t, job_record_size>;
 
-void put_text(Bytes &out, layout::Field field, const std::string &text)
+void put_text(Bytes& out, layout::Field field, const std::string& text)
 {
     const std::string_view cut = cut_at_character(text, field.width);
     std::memset(out.data() + field.offset, ' ', field.width);
     std::memcpy(out.data() + field.offset, cut.data(), cut.size());
 }
 
-void put_u16(Bytes &out, std::size_t offset, std::uint16_t v)
+void put_u16(Bytes& out, std::size_t offset, std::uint16_t v)
 {
     out[offset] = static_cast<std::uint8_t>(v & 0xFF);
     out[offset + 1] = static_cast<std::uint8_t>(v >> 8);
 }
 
-void put_int(Bytes &out, layout::Field field, std::int16_t v)
+void put_int(Bytes& out, layout::Field field, std::int16_t v)
 {
     put_u16(out, field.offset, static_cast<std::uint16_t>(v));
 }
 
-void put_real(Bytes &out, layout::Field field, float v)
+void put_real(Bytes& out, layout::Field field, float v)
 {
     const auto bits = std::bit_cast<std::uint32_t>(v);
     for (std::size_t i = 0; i < 4; ++i)
@@ -40,7 +40,7 @@ void put_real(Bytes &out, layout::Field field, float v)
 
 std::string get_text(View in, layout::Field field)
 {
-    const std::string_view raw(reinterpret_cast<const char *>(in.data() + field.offset), field.width);
+    const std::string_view raw(reinterpret_cast<const char*>(in.data() + field.offset), field.width);
     return utf8_from_file_text(trim_trailing_blanks(raw));
 }
 
@@ -62,9 +62,9 @@ float get_real(View in, layout::Field field)
     return std::bit_cast<float>(bits);
 }
 
-} // namespace
+}  // namespace
 
-Bytes encode_job_record(const JobRecord &r)
+Bytes encode_job_record(const JobRecord& r)
 {
     Bytes out{};
     put_text(out, layout::JobName, r.JobName);
@@ -113,7 +113,7 @@ JobRecord decode_job_record(View in)
     r.MediaType = get_text(in, layout::MediaType);
     r.Description = get_text(in, layout::Description);
     // The kind keeps its blank: a blank is a value here, not padding.
-    r.Kind = utf8_from_file_text(std::string_view(reinterpret_cast<const char *>(in.data() + layout::Kind.offset), 1));
+    r.Kind = utf8_from_file_text(std::string_view(reinterpret_cast<const char*>(in.data() + layout::Kind.offset), 1));
     r.Scale = get_real(in, layout::Scale);
     r.RollWidth = get_real(in, layout::RollWidth);
     r.Length = get_real(in, layout::Length);
@@ -141,4 +141,4 @@ JobRecord decode_job_record(View in)
     return r;
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -14,19 +14,19 @@ namespace sendix {
 // boundary and pads it with blanks; reading removes trailing blanks.
 // Reals are IEEE single, integers 16-bit signed, both little-endian.
 struct JobRecord {
-    std::string JobName;       // the job name
-    std::string FileName;      // the name the print server finds in the job folder
-    std::string Path;          // full path of the source file
+    std::string JobName;   // the job name
+    std::string FileName;  // the name the print server finds in the job folder
+    std::string Path;      // full path of the source file
     std::string Requester;
     std::string Distribution;
     std::string MediaType;
     std::string Description;
-    std::string Kind = " ";    // converter kind: "R", "V" or a blank
-    float Scale = 0;           // enlargement in percent; 0 means force size
+    std::string Kind = " ";  // converter kind: "R", "V" or a blank
+    float Scale = 0;         // enlargement in percent; 0 means force size
     // Force size (meaningful when Scale is 0): inches and percent.
     float RollWidth = 0;
     float Length = 0;
-    float ForceScale = 0;      // 0 for scale to fit
+    float ForceScale = 0;  // 0 for scale to fit
     float MarginTop = 0;
     float MarginBottom = 0;
     float MarginRight = 0;
@@ -38,17 +38,17 @@ struct JobRecord {
     std::int16_t PlotFileDPI = 0;  // resolution of the pen table in use
     float TextSize = 0;
     std::int16_t TextPos = 0;
-    float FoldSet = 0;         // 0.0 or 1.0
+    float FoldSet = 0;  // 0.0 or 1.0
     // CGM, PDF, EPS and PS files: the size dialog's answer, in inches.
     float PaperWidth = 0;
     float PaperLength = 0;
-    float PaperOption = 0;     // 0.0 or 1.0
-    float IgnoreSmaller = 0;   // force size: 0.0 or 1.0
+    float PaperOption = 0;    // 0.0 or 1.0
+    float IgnoreSmaller = 0;  // force size: 0.0 or 1.0
     std::int16_t Invert = 0;
     std::int16_t Mirror = 0;
     std::array<std::int16_t, 3> Reserved{};  // zeros
 
-    friend bool operator==(const JobRecord &, const JobRecord &) = default;
+    friend bool operator==(const JobRecord&, const JobRecord&) = default;
 };
 
 // Field offsets and widths in bytes; every field follows the one before
@@ -91,15 +91,15 @@ inline constexpr Field Mirror{315, 2};
 inline constexpr Field Reserved{317, 6};
 
 inline constexpr std::array<Field, 31> all{
-    JobName, FileName, Path, Requester, Distribution, MediaType, Description, Kind,
-    Scale, RollWidth, Length, ForceScale, MarginTop, MarginBottom, MarginRight, MarginLeft,
-    Placement, FileCount, Copies, Collate, PlotFileDPI, TextSize, TextPos, FoldSet,
-    PaperWidth, PaperLength, PaperOption, IgnoreSmaller, Invert, Mirror, Reserved};
+    JobName,    FileName,    Path,        Requester,     Distribution, MediaType,    Description, Kind,
+    Scale,      RollWidth,   Length,      ForceScale,    MarginTop,    MarginBottom, MarginRight, MarginLeft,
+    Placement,  FileCount,   Copies,      Collate,       PlotFileDPI,  TextSize,     TextPos,     FoldSet,
+    PaperWidth, PaperLength, PaperOption, IgnoreSmaller, Invert,       Mirror,       Reserved};
 
 constexpr bool packed_without_gaps()
 {
     std::size_t next = 0;
-    for (const Field &f : all) {
+    for (const Field& f : all) {
         if (f.offset != next)
             return false;
         next += f.width;
@@ -110,19 +110,19 @@ constexpr bool packed_without_gaps()
 constexpr std::size_t total_width()
 {
     std::size_t sum = 0;
-    for (const Field &f : all)
+    for (const Field& f : all)
         sum += f.width;
     return sum;
 }
-} // namespace job_record_layout
+}  // namespace job_record_layout
 
 inline constexpr std::size_t job_record_size = 323;
 static_assert(job_record_layout::packed_without_gaps(), "job record fields must follow each other");
 static_assert(job_record_layout::total_width() == job_record_size, "job record fields must add up to 323 bytes");
 
-std::array<std::uint8_t, job_record_size> encode_job_record(const JobRecord &record);
+std::array<std::uint8_t, job_record_size> encode_job_record(const JobRecord& record);
 
 // `bytes` must hold exactly one record; texts that are not UTF-8 are read as Latin-1.
 JobRecord decode_job_record(std::span<const std::uint8_t, job_record_size> bytes);
 
-} // namespace sendix
+}  // namespace sendix

@@ -16,7 +16,7 @@ std::string_view extension_of(std::string_view name)
     return dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
 }
 
-bool extension_matches(const std::string &pattern, const std::string &extension)
+bool extension_matches(const std::string& pattern, const std::string& extension)
 {
     if (pattern == extension)
         return true;
@@ -33,7 +33,7 @@ bool extension_matches(const std::string &pattern, const std::string &extension)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::string job_entry_path(std::string_view entry)
 {
@@ -62,15 +62,15 @@ SizeGroup size_group(std::string_view file_name)
 
 void SizeAnswers::start_job_write()
 {
-    for (Group &g : groups_)
+    for (Group& g : groups_)
         g.set_remaining = false;
     at(SizeGroup::Cgm).answer.option = true;
     at(SizeGroup::Pdf).answer.option = true;
 }
 
-void SizeAnswers::answered(SizeGroup group, const SizeAnswer &answer, bool set_remaining)
+void SizeAnswers::answered(SizeGroup group, const SizeAnswer& answer, bool set_remaining)
 {
-    Group &g = at(group);
+    Group& g = at(group);
     g.answer = answer;
     g.answer.given = true;
     g.set_remaining = set_remaining;
@@ -79,10 +79,13 @@ void SizeAnswers::answered(SizeGroup group, const SizeAnswer &answer, bool set_r
 std::size_t SizeAnswers::index(SizeGroup group)
 {
     switch (group) {
-    case SizeGroup::Pdf: return 1;
-    case SizeGroup::EpsPs: return 2;
+    case SizeGroup::Pdf:
+        return 1;
+    case SizeGroup::EpsPs:
+        return 2;
     case SizeGroup::Cgm:
-    case SizeGroup::None: break;  // None never asks; callers test size_group first
+    case SizeGroup::None:
+        break;  // None never asks; callers test size_group first
     }
     return 0;
 }
@@ -133,19 +136,21 @@ std::string short_name(std::string_view name, unsigned number)
     return letters + tail + (ending.empty() ? std::string() : "." + ending);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> job_folder_names(std::span<const std::string> wanted)
 {
-    const auto fits = [](const std::string &name) { return !name.empty() && name.size() <= job_record_layout::FileName.width; };
+    const auto fits = [](const std::string& name) {
+        return !name.empty() && name.size() <= job_record_layout::FileName.width;
+    };
     std::set<std::string> taken;  // upper-cased
-    for (const std::string &name : wanted)
+    for (const std::string& name : wanted)
         if (fits(name))
             taken.insert(to_upper_ascii(name));
     std::map<std::string, std::string> given;
     std::vector<std::string> names;
     names.reserve(wanted.size());
-    for (const std::string &name : wanted) {
+    for (const std::string& name : wanted) {
         if (fits(name)) {
             names.push_back(name);
             continue;
@@ -166,7 +171,7 @@ std::vector<std::string> job_folder_names(std::span<const std::string> wanted)
 std::string converter_kind(std::string_view path, std::span<const std::string> input_types)
 {
     const std::string extension = to_upper_ascii(trim_blanks(extension_of(job_entry_name(path))));
-    for (const std::string &value : input_types) {
+    for (const std::string& value : input_types) {
         // label, pattern, further words, and the kind as the last character
         const std::size_t first = value.find(' ');
         if (first == std::string::npos)
@@ -208,10 +213,10 @@ std::int16_t text_pos_value(std::string_view text)
     return round_half_even_16(number_at_start(text));
 }
 
-void CarriedJobValues::apply(JobRecord &record, bool force_size, bool paper_size)
+void CarriedJobValues::apply(JobRecord& record, bool force_size, bool paper_size)
 {
-    JobRecord &from = force_size ? record : last_;
-    JobRecord &to = force_size ? last_ : record;
+    JobRecord& from = force_size ? record : last_;
+    JobRecord& to = force_size ? last_ : record;
     to.RollWidth = from.RollWidth;
     to.Length = from.Length;
     to.ForceScale = from.ForceScale;
@@ -222,11 +227,11 @@ void CarriedJobValues::apply(JobRecord &record, bool force_size, bool paper_size
     to.Placement = from.Placement;
     to.IgnoreSmaller = from.IgnoreSmaller;
 
-    JobRecord &paper_from = paper_size ? record : last_;
-    JobRecord &paper_to = paper_size ? last_ : record;
+    JobRecord& paper_from = paper_size ? record : last_;
+    JobRecord& paper_to = paper_size ? last_ : record;
     paper_to.PaperWidth = paper_from.PaperWidth;
     paper_to.PaperLength = paper_from.PaperLength;
     paper_to.PaperOption = paper_from.PaperOption;
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -32,7 +32,7 @@ SizeGroup size_group(std::string_view file_name);
 // of the run. After "Set Remaining", later files of the group in the same
 // job write take the remembered answer without the dialog.
 struct SizeAnswer {
-    double width = 0;   // in the unit of Units, as typed
+    double width = 0;  // in the unit of Units, as typed
     double length = 0;
     bool option = false;
     bool given = false;  // false: the dialog shows its own defaults for width and length
@@ -43,16 +43,16 @@ public:
     void start_job_write();
     bool asks(SizeGroup group) const { return !at(group).set_remaining; }
     // What the dialog shows, or what the file takes when it does not ask.
-    const SizeAnswer &answer(SizeGroup group) const { return at(group).answer; }
-    void answered(SizeGroup group, const SizeAnswer &answer, bool set_remaining);
+    const SizeAnswer& answer(SizeGroup group) const { return at(group).answer; }
+    void answered(SizeGroup group, const SizeAnswer& answer, bool set_remaining);
 
 private:
     struct Group {
         SizeAnswer answer;
         bool set_remaining = false;
     };
-    Group &at(SizeGroup group) { return groups_[index(group)]; }
-    const Group &at(SizeGroup group) const { return groups_[index(group)]; }
+    Group& at(SizeGroup group) { return groups_[index(group)]; }
+    const Group& at(SizeGroup group) const { return groups_[index(group)]; }
     static std::size_t index(SizeGroup group);
     std::array<Group, 3> groups_{};
 };
@@ -102,10 +102,10 @@ public:
     // Force size (RollWidth to Placement, IgnoreSmaller): taken from `record`
     // when `force_size`, else put into it. Likewise the paper fields when
     // `paper_size` (a CGM, PDF, EPS or PS file).
-    void apply(JobRecord &record, bool force_size, bool paper_size);
+    void apply(JobRecord& record, bool force_size, bool paper_size);
 
 private:
     JobRecord last_;
 };
 
-} // namespace sendix
+}  // namespace sendix

@@ -11,14 +11,14 @@
 
 namespace sendix {
 
-CopyProgressDialog::CopyProgressDialog(QWidget *parent, int delay_ms) : parent_(parent), delay_ms_(delay_ms) {}
+CopyProgressDialog::CopyProgressDialog(QWidget* parent, int delay_ms) : parent_(parent), delay_ms_(delay_ms) { }
 
 CopyProgressDialog::~CopyProgressDialog()
 {
     delete dialog_;
 }
 
-bool CopyProgressDialog::step(const QString &source, std::uint64_t done, std::uint64_t total)
+bool CopyProgressDialog::step(const QString& source, std::uint64_t done, std::uint64_t total)
 {
     if (!started_) {
         started_ = true;
@@ -49,4 +49,4 @@ void CopyProgressDialog::finished()
     delete dialog_;
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -14,18 +14,18 @@ namespace sendix {
 
 class CopyProgressDialog final : public CopyFeedback {
 public:
-    explicit CopyProgressDialog(QWidget *parent, int delay_ms = 500);
+    explicit CopyProgressDialog(QWidget* parent, int delay_ms = 500);
     ~CopyProgressDialog() override;
 
-    bool step(const QString &source, std::uint64_t done, std::uint64_t total) override;
+    bool step(const QString& source, std::uint64_t done, std::uint64_t total) override;
     void finished() override;
 
 private:
-    QWidget *parent_;
+    QWidget* parent_;
     int delay_ms_;
     bool started_ = false;
     QElapsedTimer timer_;
     QPointer<QProgressDialog> dialog_;
 };
 
-} // namespace sendix
+}  // namespace sendix

@@ -6,7 +6,7 @@
 
 namespace sendix {
 
-QString checked_scale(const QString &text)
+QString checked_scale(const QString& text)
 {
     const qsizetype percent = text.indexOf(u'%');
     const QStringView number = percent < 0 ? QStringView(text) : QStringView(text).left(percent);
@@ -19,7 +19,7 @@ QString checked_scale(const QString &text)
     return QString::number(static_cast<double>(p), 'f', 1) + u'%';
 }
 
-std::optional<QString> checked_date(const QString &date_text, const QLocale &locale)
+std::optional<QString> checked_date(const QString& date_text, const QLocale& locale)
 {
     const auto date = parse_date(date_text, locale);
     if (!date)
@@ -27,8 +27,7 @@ std::optional<QString> checked_date(const QString &date_text, const QLocale &loc
     return short_date_text(*date);
 }
 
-std::optional<QString> checked_time(const QString &date_text, const QString &time_text,
-                                    const QLocale &locale)
+std::optional<QString> checked_time(const QString& date_text, const QString& time_text, const QLocale& locale)
 {
     const auto moment = parse_date_time(date_text, time_text, locale);
     if (!moment)
@@ -36,7 +35,7 @@ std::optional<QString> checked_time(const QString &date_text, const QString &tim
     return medium_time_text(moment->time());
 }
 
-SubmitOutcome submit_check(const SubmitState &state)
+SubmitOutcome submit_check(const SubmitState& state)
 {
     if (state.requester_required && state.requester.trimmed().isEmpty())
         return SubmitOutcome::RequesterMissing;
@@ -49,4 +48,4 @@ SubmitOutcome submit_check(const SubmitState &state)
     return SubmitOutcome::Submit;
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -7,15 +7,15 @@
 namespace sendix {
 
 struct JobData {
-    QString job_name;        // 8 capital letters, or the name of a loaded saved job
-    QString requester;       // as typed or chosen; the prompts may require it
+    QString job_name;   // 8 capital letters, or the name of a loaded saved job
+    QString requester;  // as typed or chosen; the prompts may require it
     QString distribution;
     QString description;
     // As typed: any characters may be; the job record's rules read the number
     // (copies_value in jobfile/job_record_rules.h).
     QString copies = QStringLiteral("1");
     bool collate = false;
-    QString media_type;      // the shown entry of the media list
+    QString media_type;  // the shown entry of the media list
     // The enlargement text ("66.7%"); ignored while force_size is set.
     QString scale = QStringLiteral("100.0%");
     // "Force Size" is chosen: the force-size screen's values apply.
@@ -23,7 +23,7 @@ struct JobData {
     bool invert = false;
     bool mirror = false;
     bool fold_set = false;
-    QString pen_table;       // full path of the chosen pen file; empty for none
+    QString pen_table;  // full path of the chosen pen file; empty for none
     // The requested date and time as the boxes hold them, and whether the
     // user typed in them: a typed box no longer follows the clock.
     QString request_date;
@@ -31,16 +31,16 @@ struct JobData {
     bool date_typed = false;
     bool time_typed = false;
 
-    bool operator==(const JobData &) const = default;
+    bool operator==(const JobData&) const = default;
 };
 
 // The number of copies a job is written with: the number at the start of
 // the copies text, rounded (halves to the even neighbour), 1 when that is
 // below 1 or above 999.
-int copies_for_job(const QString &copies);
+int copies_for_job(const QString& copies);
 
 // The enlargement in percent a job is written with: the number at the start
 // of the scale text, its first "%" read as a blank; 0 for force size.
-float scale_for_job(const JobData &job);
+float scale_for_job(const JobData& job);
 
-} // namespace sendix
+}  // namespace sendix

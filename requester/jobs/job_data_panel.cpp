@@ -27,44 +27,42 @@ namespace sendix {
 
 namespace {
 
-const char *const scale_entries[] = {"400.0%", "200.0%", "150.0%", "100.0%", "66.7%", "50.0%", "25.0%"};
+const char* const scale_entries[] = {"400.0%", "200.0%", "150.0%", "100.0%", "66.7%", "50.0%", "25.0%"};
 
-QLabel *caption(int id, QWidget *buddy, const char *name, QWidget *parent)
+QLabel* caption(int id, QWidget* buddy, const char* name, QWidget* parent)
 {
-    auto *label = new QLabel(LoadResString(id), parent);
+    auto* label = new QLabel(LoadResString(id), parent);
     label->setObjectName(QString::fromLatin1(name));
     if (buddy)
         label->setBuddy(buddy);
     return label;
 }
 
-QLineEdit *text_box(const char *name, QWidget *parent)
+QLineEdit* text_box(const char* name, QWidget* parent)
 {
-    auto *box = new QLineEdit(parent);
+    auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
     return box;
 }
 
-QComboBox *drop_down(const char *name, QWidget *parent)
+QComboBox* drop_down(const char* name, QWidget* parent)
 {
-    auto *box = new QComboBox(parent);
+    auto* box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     return box;
 }
 
-QCheckBox *check_box(int id, const char *name, QWidget *parent)
+QCheckBox* check_box(int id, const char* name, QWidget* parent)
 {
-    auto *box = new QCheckBox(LoadResString(id), parent);
+    auto* box = new QCheckBox(LoadResString(id), parent);
     box->setObjectName(QString::fromLatin1(name));
     return box;
 }
 
-} // namespace
+}  // namespace
 
-JobDataPanel::JobDataPanel(Dialogs &dialogs, QWidget *parent)
-    : QFrame(parent),
-      dialogs_(dialogs),
-      requester_choice_(dialogs, QStringLiteral("frmDeleteEntry")),
+JobDataPanel::JobDataPanel(Dialogs& dialogs, QWidget* parent)
+    : QFrame(parent), dialogs_(dialogs), requester_choice_(dialogs, QStringLiteral("frmDeleteEntry")),
       distribution_choice_(dialogs, QStringLiteral("frmDeleteDistributionEntry"))
 {
     setObjectName(QStringLiteral("pnlJobData"));
@@ -119,14 +117,14 @@ JobDataPanel::JobDataPanel(Dialogs &dialogs, QWidget *parent)
     lblTime = caption(str::TimeLabel, txtRequestTime, "lblTime", this);
 
     cboPrintScale->addItem(LoadResString(str::ForceSize));
-    for (const char *entry : scale_entries)
+    for (const char* entry : scale_entries)
         cboPrintScale->addItem(QString::fromLatin1(entry));
     cboPrintScale->setCurrentIndex(4);
     cboRequester->hide();
     cboDistribution->hide();
 
     // Two columns of captions and boxes; the switches and buttons below.
-    auto *grid = new QGridLayout;
+    auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(7);
     int row = 0;
@@ -140,7 +138,7 @@ JobDataPanel::JobDataPanel(Dialogs &dialogs, QWidget *parent)
     grid->addWidget(cboDistribution, row++, 1);
     grid->addWidget(lblDescription, row, 0);
     grid->addWidget(txtDescription, row++, 1);
-    auto *copies = new QHBoxLayout;
+    auto* copies = new QHBoxLayout;
     copies->addWidget(txtNumCopies);
     copies->addSpacing(12);
     copies->addWidget(chkCollate);
@@ -159,18 +157,18 @@ JobDataPanel::JobDataPanel(Dialogs &dialogs, QWidget *parent)
     grid->addWidget(txtRequestTime, row++, 1);
     grid->setColumnStretch(1, 1);
 
-    auto *switches = new QHBoxLayout;
+    auto* switches = new QHBoxLayout;
     switches->addWidget(chkInvert);
     switches->addWidget(chkMirror);
     switches->addWidget(chkFoldSet);
     switches->addStretch();
 
-    auto *buttons = new QHBoxLayout;
+    auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdSubmitJob);
     buttons->addWidget(cmdExit);
 
-    auto *outer = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(14, 14, 14, 14);
     outer->setSpacing(12);
     outer->addLayout(grid);
@@ -180,7 +178,7 @@ JobDataPanel::JobDataPanel(Dialogs &dialogs, QWidget *parent)
 
     // Tab goes down the rows as they are laid out; the switches, made
     // before the pen, date and time rows, come after them.
-    for (auto [before, after] : {std::pair<QWidget *, QWidget *>{cboPrintScale, cboPenTable},
+    for (auto [before, after] : {std::pair<QWidget*, QWidget*>{cboPrintScale, cboPenTable},
                                  {cboPenTable, txtRequestDate},
                                  {txtRequestDate, txtRequestTime},
                                  {txtRequestTime, chkInvert},
@@ -194,7 +192,7 @@ JobDataPanel::JobDataPanel(Dialogs &dialogs, QWidget *parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(10000);
 
-    for (QLineEdit *box : {txtRequester, txtDistribution, txtDescription, txtNumCopies, txtRequestDate, txtRequestTime})
+    for (QLineEdit* box : {txtRequester, txtDistribution, txtDescription, txtNumCopies, txtRequestDate, txtRequestTime})
         box->installEventFilter(this);
     cboPrintScale->installEventFilter(this);
     cboPrintScale->lineEdit()->installEventFilter(this);
@@ -221,7 +219,7 @@ void JobDataPanel::show_date_forms()
     txtRequestTime->setPlaceholderText(time_forms(txtRequestTime->locale()));
 }
 
-void JobDataPanel::changeEvent(QEvent *event)
+void JobDataPanel::changeEvent(QEvent* event)
 {
     QFrame::changeEvent(event);
     // The boxes take the locale's forms; a new locale shows new ones.
@@ -234,15 +232,15 @@ void JobDataPanel::set_scan_mode(bool scan)
     scan_mode_ = scan;
     cmdSubmitJob->setText(LoadResString(scan ? str::Ok : str::SubmitJobCaption));
     cmdExit->setText(LoadResString(scan ? str::Cancel : str::ExitCaption));
-    for (QWidget *w : {static_cast<QWidget *>(lblPenTable), static_cast<QWidget *>(cboPenTable),
-                       static_cast<QWidget *>(lblDate), static_cast<QWidget *>(lblTime),
-                       static_cast<QWidget *>(txtRequestDate), static_cast<QWidget *>(txtRequestTime)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(lblPenTable), static_cast<QWidget*>(cboPenTable), static_cast<QWidget*>(lblDate),
+          static_cast<QWidget*>(lblTime), static_cast<QWidget*>(txtRequestDate), static_cast<QWidget*>(txtRequestTime)})
         w->setVisible(!scan);
     // Without the pen, date and time rows the frame is shorter.
     if (scan) {
-        QLayout *outer = layout();
+        QLayout* outer = layout();
         for (int i = 0; i < outer->count(); ++i) {
-            if (QLayout *inner = outer->itemAt(i)->layout())
+            if (QLayout* inner = outer->itemAt(i)->layout())
                 inner->invalidate();
         }
         outer->invalidate();
@@ -250,7 +248,7 @@ void JobDataPanel::set_scan_mode(bool scan)
     }
 }
 
-void JobDataPanel::apply_prompts(const SendixConfig &config, Prompts &prompts)
+void JobDataPanel::apply_prompts(const SendixConfig& config, Prompts& prompts)
 {
     if (!config.RequesterPrompt.isEmpty())
         lblRequester->setText(config.RequesterPrompt);
@@ -277,10 +275,10 @@ void JobDataPanel::show_prompt_boxes()
     show_distribution(distribution);
     txtRequester->setVisible(!requester_list);
     cboRequester->setVisible(requester_list);
-    lblRequester->setBuddy(requester_list ? static_cast<QWidget *>(cboRequester) : txtRequester);
+    lblRequester->setBuddy(requester_list ? static_cast<QWidget*>(cboRequester) : txtRequester);
     txtDistribution->setVisible(!distribution_list);
     cboDistribution->setVisible(distribution_list);
-    lblPrompt->setBuddy(distribution_list ? static_cast<QWidget *>(cboDistribution) : txtDistribution);
+    lblPrompt->setBuddy(distribution_list ? static_cast<QWidget*>(cboDistribution) : txtDistribution);
 }
 
 QString JobDataPanel::requester_text() const
@@ -293,7 +291,7 @@ QString JobDataPanel::distribution_text() const
     return distribution_list_ ? distribution_choice_.chosen() : txtDistribution->text();
 }
 
-void JobDataPanel::show_requester(const QString &text)
+void JobDataPanel::show_requester(const QString& text)
 {
     if (requester_list_)
         requester_choice_.show(text);
@@ -301,7 +299,7 @@ void JobDataPanel::show_requester(const QString &text)
         txtRequester->setText(text);
 }
 
-void JobDataPanel::show_distribution(const QString &text)
+void JobDataPanel::show_distribution(const QString& text)
 {
     if (distribution_list_)
         distribution_choice_.show(text);
@@ -309,7 +307,7 @@ void JobDataPanel::show_distribution(const QString &text)
         txtDistribution->setText(text);
 }
 
-void JobDataPanel::set_media_types(const QStringList &types)
+void JobDataPanel::set_media_types(const QStringList& types)
 {
     cboMediaType->clear();
     cboMediaType->addItems(types);
@@ -325,10 +323,10 @@ QStringList JobDataPanel::media_types() const
     return types;
 }
 
-void JobDataPanel::set_pen_tables(const QStringList &paths, const QString &chosen)
+void JobDataPanel::set_pen_tables(const QStringList& paths, const QString& chosen)
 {
     cboPenTable->clear();
-    for (const QString &path : paths)
+    for (const QString& path : paths)
         cboPenTable->addItem(QFileInfo(path).completeBaseName(), path);
     int index = -1;
     for (int i = 0; i < cboPenTable->count(); ++i) {
@@ -350,7 +348,7 @@ void JobDataPanel::fill_date_and_time()
     txtRequestTime->setText(medium_time_text(now.time()));
 }
 
-void JobDataPanel::show(const JobData &job)
+void JobDataPanel::show(const JobData& job)
 {
     lblJobName->setText(job.job_name);
     show_requester(job.requester);
@@ -410,15 +408,30 @@ JobData JobDataPanel::collect() const
     return job;
 }
 
-QWidget *JobDataPanel::first_field() const { return txtRequester; }
+QWidget* JobDataPanel::first_field() const
+{
+    return txtRequester;
+}
 
-void JobDataPanel::start_clock() { Timer1->start(); }
+void JobDataPanel::start_clock()
+{
+    Timer1->start();
+}
 
-void JobDataPanel::stop_clock() { Timer1->stop(); }
+void JobDataPanel::stop_clock()
+{
+    Timer1->stop();
+}
 
-QString JobDataPanel::requester_prompt() const { return lblRequester->text(); }
+QString JobDataPanel::requester_prompt() const
+{
+    return lblRequester->text();
+}
 
-QString JobDataPanel::distribution_prompt() const { return lblPrompt->text(); }
+QString JobDataPanel::distribution_prompt() const
+{
+    return lblPrompt->text();
+}
 
 bool JobDataPanel::scale_key_accepted(QChar typed)
 {
@@ -426,9 +439,9 @@ bool JobDataPanel::scale_key_accepted(QChar typed)
     return c == 3 || c == 8 || c == 22 || c == u'%' || c == u'.' || (c >= u'0' && c <= u'9');
 }
 
-bool JobDataPanel::eventFilter(QObject *watched, QEvent *event)
+bool JobDataPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    auto *box = qobject_cast<QLineEdit *>(watched);
+    auto* box = qobject_cast<QLineEdit*>(watched);
     const bool scale = watched == cboPrintScale || watched == cboPrintScale->lineEdit();
     switch (event->type()) {
     case QEvent::FocusIn:
@@ -438,7 +451,7 @@ bool JobDataPanel::eventFilter(QObject *watched, QEvent *event)
             QTimer::singleShot(0, box, [box] { box->selectAll(); });
         break;
     case QEvent::FocusOut: {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // Switching to another window, opening a menu or closing the window
         // is not leaving the box.
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !window()->isVisible())
@@ -452,7 +465,7 @@ bool JobDataPanel::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::KeyPress: {
-        auto *key = static_cast<QKeyEvent *>(event);
+        auto* key = static_cast<QKeyEvent*>(event);
         // Tab and Shift-Tab (with the Shift that comes first) reach the box
         // here on their way to the next control; leaving the box is not
         // typing in it.
@@ -465,7 +478,7 @@ bool JobDataPanel::eventFilter(QObject *watched, QEvent *event)
             if (!leaves)
                 request_time_typed();
         } else if (scale && !key->text().isEmpty() && key->key() != Qt::Key_Delete && key->key() != Qt::Key_Tab &&
-                 key->key() != Qt::Key_Backtab && !scale_key_accepted(key->text().front()))
+                   key->key() != Qt::Key_Backtab && !scale_key_accepted(key->text().front()))
             return true;
         break;
     }
@@ -475,9 +488,15 @@ bool JobDataPanel::eventFilter(QObject *watched, QEvent *event)
     return QFrame::eventFilter(watched, event);
 }
 
-void JobDataPanel::request_date_typed() { date_typed_ = true; }
+void JobDataPanel::request_date_typed()
+{
+    date_typed_ = true;
+}
 
-void JobDataPanel::request_time_typed() { time_typed_ = true; }
+void JobDataPanel::request_time_typed()
+{
+    time_typed_ = true;
+}
 
 void JobDataPanel::request_date_left()
 {
@@ -596,4 +615,4 @@ void JobDataPanel::clock_ticked()
         txtRequestDate->setText(short_date_text(now.date()));
 }
 
-} // namespace sendix
+}  // namespace sendix

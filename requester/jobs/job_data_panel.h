@@ -27,15 +27,15 @@ struct Prompts;
 class JobDataPanel : public QFrame {
     Q_OBJECT
 public:
-    JobDataPanel(Dialogs &dialogs, QWidget *parent = nullptr);
+    JobDataPanel(Dialogs& dialogs, QWidget* parent = nullptr);
 
     // Hooks the rest of the program fills in; an empty one does nothing.
-    std::function<int()> selected_count;       // entries of lstSelectedFiles
-    std::function<void()> submit_job;          // hand-over to submission
-    std::function<void()> finish_scan;         // scan mode's OK after the checks
-    std::function<void()> show_force_size;     // the force-size screen
-    std::function<void(const QString &)> choose_pen_table;
-    std::function<void()> exit_request;        // unload the main window
+    std::function<int()> selected_count;    // entries of lstSelectedFiles
+    std::function<void()> submit_job;       // hand-over to submission
+    std::function<void()> finish_scan;      // scan mode's OK after the checks
+    std::function<void()> show_force_size;  // the force-size screen
+    std::function<void(const QString&)> choose_pen_table;
+    std::function<void()> exit_request;  // unload the main window
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
 
     void set_scan_mode(bool scan);
@@ -44,24 +44,24 @@ public:
     // The captions from the configuration, and the run's prompt rules (the
     // flags, the master password and the pull-down lists), which the panel
     // works on from now on; `prompts` outlives the panel's use of it.
-    void apply_prompts(const SendixConfig &config, Prompts &prompts);
+    void apply_prompts(const SendixConfig& config, Prompts& prompts);
     // Shows the lists or the text boxes as the pull-down flags say.
     void show_prompt_boxes();
-    void set_media_types(const QStringList &types);
+    void set_media_types(const QStringList& types);
     QStringList media_types() const;
     // Pen files of the pen folder, showing `chosen` (a full path).
-    void set_pen_tables(const QStringList &paths, const QString &chosen);
+    void set_pen_tables(const QStringList& paths, const QString& chosen);
     QString chosen_pen_table() const;
     // The date and time boxes from the clock.
     void fill_date_and_time();
 
     // The job data into the boxes, and back. The lists (media, pen tables)
     // keep their entries: show chooses among them.
-    void show(const JobData &job);
+    void show(const JobData& job);
     JobData collect() const;
 
     // Where Tab enters the panel from the window's other controls.
-    QWidget *first_field() const;
+    QWidget* first_field() const;
     // The date and time refresh (Timer1) runs from the window's load to its unload.
     void start_clock();
     void stop_clock();
@@ -92,62 +92,62 @@ public:
     static bool scale_key_accepted(QChar typed);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // The controls, under the object names outside checks find them by.
-    QLabel *lblZorCode;
-    QLabel *lblJobName;
-    QLabel *lblRequester;
-    QLineEdit *txtRequester;
-    QComboBox *cboRequester;
-    QLabel *lblPrompt;
-    QLineEdit *txtDistribution;
-    QComboBox *cboDistribution;
-    QLabel *lblDescription;
-    QLineEdit *txtDescription;
-    QLabel *lblCopies;
-    QLineEdit *txtNumCopies;
-    QCheckBox *chkCollate;
-    QLabel *lblMediaType;
-    QComboBox *cboMediaType;
-    QLabel *lblEnlargeReduce;
-    QComboBox *cboPrintScale;
-    QCheckBox *chkInvert;
-    QCheckBox *chkMirror;
-    QCheckBox *chkFoldSet;
-    QLabel *lblPenTable;
-    QComboBox *cboPenTable;
-    QLabel *lblDate;
-    QLineEdit *txtRequestDate;
-    QLabel *lblTime;
-    QLineEdit *txtRequestTime;
-    QPushButton *cmdSubmitJob;
-    QPushButton *cmdExit;
-    QTimer *Timer1;
+    QLabel* lblZorCode;
+    QLabel* lblJobName;
+    QLabel* lblRequester;
+    QLineEdit* txtRequester;
+    QComboBox* cboRequester;
+    QLabel* lblPrompt;
+    QLineEdit* txtDistribution;
+    QComboBox* cboDistribution;
+    QLabel* lblDescription;
+    QLineEdit* txtDescription;
+    QLabel* lblCopies;
+    QLineEdit* txtNumCopies;
+    QCheckBox* chkCollate;
+    QLabel* lblMediaType;
+    QComboBox* cboMediaType;
+    QLabel* lblEnlargeReduce;
+    QComboBox* cboPrintScale;
+    QCheckBox* chkInvert;
+    QCheckBox* chkMirror;
+    QCheckBox* chkFoldSet;
+    QLabel* lblPenTable;
+    QComboBox* cboPenTable;
+    QLabel* lblDate;
+    QLineEdit* txtRequestDate;
+    QLabel* lblTime;
+    QLineEdit* txtRequestTime;
+    QPushButton* cmdSubmitJob;
+    QPushButton* cmdExit;
+    QTimer* Timer1;
 
     // The forms the date and time boxes take, as their placeholder texts.
     void show_date_forms();
 
-    Dialogs &dialogs_;
+    Dialogs& dialogs_;
     bool scan_mode_ = false;
-    Prompts *prompts_ = nullptr;
+    Prompts* prompts_ = nullptr;
     // The requester and distribution: the text box's, or the pull-down
     // list's choice, kept in the choice, when the prompts make it a list.
     QString requester_text() const;
     QString distribution_text() const;
-    void show_requester(const QString &text);
-    void show_distribution(const QString &text);
+    void show_requester(const QString& text);
+    void show_distribution(const QString& text);
     PullDownChoice requester_choice_;
     PullDownChoice distribution_choice_;
     bool requester_list_ = false;
     bool distribution_list_ = false;
-    bool checking_ = false;  // a check's message box must not start another check
+    bool checking_ = false;          // a check's message box must not start another check
     int print_scale_previous_ = -1;  // the last entry chosen after "Force Size"
     // The user typed in the date or time box: the refresh leaves it alone.
     bool date_typed_ = false;
     bool time_typed_ = false;
 };
 
-} // namespace sendix
+}  // namespace sendix

@@ -17,7 +17,7 @@ namespace {
 constexpr char consonants[] = "BCDFGHJKLMNPQRSTVWXYZ";
 constexpr char vowels[] = "AEIOU";
 
-QChar pick(const char *alphabet, int size, double r)
+QChar pick(const char* alphabet, int size, double r)
 {
     int index = static_cast<int>(r * size);
     if (index < 0)
@@ -34,9 +34,9 @@ QString trim_trailing_blanks(QString text)
     return text;
 }
 
-} // namespace
+}  // namespace
 
-QString job_name_candidate(const std::function<double()> &random)
+QString job_name_candidate(const std::function<double()>& random)
 {
     QString name;
     for (int i = 0; i < 8; ++i) {
@@ -48,8 +48,8 @@ QString job_name_candidate(const std::function<double()> &random)
     return name;
 }
 
-std::optional<QString> make_job_name(const QString &folder, const std::function<double()> &random,
-                                     const ExistsProbe &exists, int attempts)
+std::optional<QString> make_job_name(const QString& folder, const std::function<double()>& random,
+                                     const ExistsProbe& exists, int attempts)
 {
     const QString base = trim_trailing_blanks(folder);
     for (int i = 0; i < attempts; ++i) {
@@ -63,7 +63,7 @@ std::optional<QString> make_job_name(const QString &folder, const std::function<
     return std::nullopt;
 }
 
-std::optional<bool> job_name_exists(const QString &folder, const QString &name)
+std::optional<bool> job_name_exists(const QString& folder, const QString& name)
 {
     std::error_code error;
     const std::filesystem::path path = std::filesystem::path(folder.toStdString()) / name.toStdString();
@@ -75,12 +75,12 @@ std::optional<bool> job_name_exists(const QString &folder, const QString &name)
     return true;
 }
 
-QString MakeJobName(const QString &folder)
+QString MakeJobName(const QString& folder)
 {
     // Seeded from the time of day like every other run, so two programs
     // started apart get different names.
-    std::mt19937 engine(static_cast<std::mt19937::result_type>(QTime::currentTime().msecsSinceStartOfDay())
-                        ^ std::random_device{}());
+    std::mt19937 engine(static_cast<std::mt19937::result_type>(QTime::currentTime().msecsSinceStartOfDay()) ^
+                        std::random_device{}());
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const auto random = [&] { return unit(engine); };
     if (auto name = make_job_name(folder, random, job_name_exists))
@@ -88,7 +88,7 @@ QString MakeJobName(const QString &folder)
     return LoadResString(str::JobNameError);
 }
 
-QString job_name_for_folder(const QString &current, const QString &folder)
+QString job_name_for_folder(const QString& current, const QString& folder)
 {
     if (!current.isEmpty() && current != LoadResString(str::JobNameError)) {
         const auto found = job_name_exists(trim_trailing_blanks(folder), current);
@@ -98,4 +98,4 @@ QString job_name_for_folder(const QString &current, const QString &folder)
     return MakeJobName(folder);
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -11,19 +11,19 @@
 namespace sendix {
 namespace {
 
-std::vector<std::string> utf8_list(const QStringList &list)
+std::vector<std::string> utf8_list(const QStringList& list)
 {
     std::vector<std::string> out;
     out.reserve(static_cast<std::size_t>(list.size()));
-    for (const QString &s : list)
+    for (const QString& s : list)
         out.push_back(s.toStdString());
     return out;
 }
 
-} // namespace
+}  // namespace
 
-JobWriteInput job_write_input(const JobData &job, const QStringList &entries, ForceSizeSettings &force_size,
-                              const SendixConfig &config, const QString &pen_file)
+JobWriteInput job_write_input(const JobData& job, const QStringList& entries, ForceSizeSettings& force_size,
+                              const SendixConfig& config, const QString& pen_file)
 {
     JobWriteInput input;
     input.job = job;
@@ -44,8 +44,8 @@ JobWriteInput job_write_input(const JobData &job, const QStringList &entries, Fo
     return input;
 }
 
-JobData job_from_read_back(JobData job, const JobReadBack &back, const QStringList &media_types,
-                           ForceSizeSettings &force_size, const SendixConfig &config)
+JobData job_from_read_back(JobData job, const JobReadBack& back, const QStringList& media_types,
+                           ForceSizeSettings& force_size, const SendixConfig& config)
 {
     job.requester = QString::fromStdString(back.requester);
     job.distribution = QString::fromStdString(back.distribution);
@@ -69,4 +69,4 @@ JobData job_from_read_back(JobData job, const JobReadBack &back, const QStringLi
     return job;
 }
 
-} // namespace sendix
+}  // namespace sendix

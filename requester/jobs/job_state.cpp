@@ -5,13 +5,11 @@
 
 namespace sendix {
 
-ForceSizeScheme scheme_from_read_back(const JobReadBack &read, const ForceSizeScheme &current, const QString &suffix,
+ForceSizeScheme scheme_from_read_back(const JobReadBack& read, const ForceSizeScheme& current, const QString& suffix,
                                       int decimals)
 {
     ForceSizeScheme scheme = current;
-    auto measure = [&](double value) {
-        return (QString::number(value, 'f', decimals) + suffix).toStdString();
-    };
+    auto measure = [&](double value) { return (QString::number(value, 'f', decimals) + suffix).toStdString(); };
     scheme.RollSize = (QString::fromStdString(read.roll_width) + suffix).toStdString();
     scheme.Length = measure(read.length);
     if (read.force_scale.empty())
@@ -27,4 +25,4 @@ ForceSizeScheme scheme_from_read_back(const JobReadBack &read, const ForceSizeSc
     return scheme;
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -21,7 +21,7 @@ struct JobState {
 // unit of Units with its suffix (`suffix`, `number_format` as the
 // configuration gives them).
 struct JobReadBack;
-ForceSizeScheme scheme_from_read_back(const JobReadBack &read, const ForceSizeScheme &current, const QString &suffix,
+ForceSizeScheme scheme_from_read_back(const JobReadBack& read, const ForceSizeScheme& current, const QString& suffix,
                                       int decimals);
 
-} // namespace sendix
+}  // namespace sendix

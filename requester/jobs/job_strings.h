@@ -2,7 +2,7 @@
 #pragma once
 
 namespace sendix::str {
-inline constexpr int JobNameError = 3300;        // "Error!!!"
+inline constexpr int JobNameError = 3300;  // "Error!!!"
 inline constexpr int MediaTypeLabel = 3411;
 inline constexpr int EnlargeReduceLabel = 3412;
 inline constexpr int InvertCaption = 3413;
@@ -20,7 +20,7 @@ inline constexpr int InvalidDateText = 9200;
 inline constexpr int InvalidDateTitle = 9201;
 inline constexpr int InvalidTimeText = 9202;
 inline constexpr int InvalidTimeTitle = 9203;
-inline constexpr int MustBeEntered = 9204;       // "information must be entered!"
+inline constexpr int MustBeEntered = 9204;  // "information must be entered!"
 inline constexpr int Attention = 9205;
 inline constexpr int NoFilesSelected = 9206;
-} // namespace sendix::str
+}  // namespace sendix::str

@@ -8,16 +8,16 @@
 namespace sendix {
 namespace {
 
-std::string utf8(const QString &text)
+std::string utf8(const QString& text)
 {
     return text.toStdString();
 }
 
-} // namespace
+}  // namespace
 
-JobRecord job_record_for(const JobWriteInput &input, const std::string &path, const std::string &file_name)
+JobRecord job_record_for(const JobWriteInput& input, const std::string& path, const std::string& file_name)
 {
-    const JobData &job = input.job;
+    const JobData& job = input.job;
     JobRecord r;
     r.JobName = utf8(job.job_name.trimmed());
     r.FileName = file_name;
@@ -29,7 +29,7 @@ JobRecord job_record_for(const JobWriteInput &input, const std::string &path, co
     r.Kind = converter_kind(path, input.settings.input_types);
     r.Scale = job.force_size ? 0.0f : print_scale_value(utf8(job.scale));
     if (job.force_size) {
-        const ForceSizeValues &f = input.force_size;
+        const ForceSizeValues& f = input.force_size;
         r.Placement = static_cast<std::int16_t>(f.placement);
         r.IgnoreSmaller = f.ignore_smaller ? 1.0f : 0.0f;
         r.RollWidth = static_cast<float>(f.roll_width);
@@ -52,11 +52,10 @@ JobRecord job_record_for(const JobWriteInput &input, const std::string &path, co
     return r;
 }
 
-std::optional<std::pair<std::string, std::string>> clashing_job_entries(const QStringList &entries,
-                                                                        bool local_request)
+std::optional<std::pair<std::string, std::string>> clashing_job_entries(const QStringList& entries, bool local_request)
 {
     std::map<std::string, std::string> taken;  // name in the job folder -> source
-    for (const QString &entry : entries) {
+    for (const QString& entry : entries) {
         const std::string source = job_entry_path(utf8(entry));
         const std::string name = job_entry_name(source);
         const std::string placed = local_request ? pointer_file_name(name) : name;
@@ -67,8 +66,8 @@ std::optional<std::pair<std::string, std::string>> clashing_job_entries(const QS
     return std::nullopt;
 }
 
-JobWriteResult WriteJobFile(const std::string &path, const std::optional<std::string> &destination,
-                            const JobWriteInput &input, JobWriterMemory &memory, JobWriterServices &services)
+JobWriteResult WriteJobFile(const std::string& path, const std::optional<std::string>& destination,
+                            const JobWriteInput& input, JobWriterMemory& memory, JobWriterServices& services)
 {
     JobWriteResult result;
     memory.sizes.start_job_write();
@@ -77,7 +76,7 @@ JobWriteResult WriteJobFile(const std::string &path, const std::optional<std::st
     // FileName holds whole, so that the record always names its copy.
     std::vector<std::string> wanted;
     wanted.reserve(static_cast<std::size_t>(input.entries.size()));
-    for (const QString &entry : input.entries) {
+    for (const QString& entry : input.entries) {
         const std::string name = job_entry_name(job_entry_path(utf8(entry)));
         wanted.push_back(input.settings.local_request ? pointer_file_name(name) : name);
     }
@@ -85,7 +84,7 @@ JobWriteResult WriteJobFile(const std::string &path, const std::optional<std::st
     for (qsizetype index = 0; index < input.entries.size(); ++index) {
         const std::string source = job_entry_path(utf8(input.entries[index]));
         const std::string name = job_entry_name(source);
-        const std::string &placed_name = placed_names[static_cast<std::size_t>(index)];
+        const std::string& placed_name = placed_names[static_cast<std::size_t>(index)];
 
         const SizeGroup group = size_group(name);
         SizeAnswer paper;
@@ -150,4 +149,4 @@ JobWriteResult WriteJobFile(const std::string &path, const std::optional<std::st
     return result;
 }
 
-} // namespace sendix
+}  // namespace sendix

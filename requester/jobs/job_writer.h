@@ -29,9 +29,9 @@ struct JobWriteSettings {
 // Everything a job write reads besides the files themselves.
 struct JobWriteInput {
     JobData job;
-    QStringList entries;          // lstSelectedFiles, in order
-    ForceSizeValues force_size;   // taken when job.force_size
-    int plot_dpi = 400;           // resolution of the pen table in memory
+    QStringList entries;         // lstSelectedFiles, in order
+    ForceSizeValues force_size;  // taken when job.force_size
+    int plot_dpi = 400;          // resolution of the pen table in memory
     JobWriteSettings settings;
 };
 
@@ -47,13 +47,13 @@ public:
     virtual ~JobWriterServices() = default;
     // The size dialog for `file_name`, showing `shown` (its own defaults when
     // shown.given is false).
-    virtual SizeReply ask_size(SizeGroup group, const std::string &file_name, const SizeAnswer &shown) = 0;
+    virtual SizeReply ask_size(SizeGroup group, const std::string& file_name, const SizeAnswer& shown) = 0;
     // CopyFileWithRetry: 1 copied, 3 Abort, 5 Ignore.
-    virtual int copy_file(const std::string &source, const std::string &target) = 0;
+    virtual int copy_file(const std::string& source, const std::string& target) = 0;
     // A pointer file could not be written: 3 Abort, 4 Retry, 5 Ignore.
-    virtual int pointer_failed(const std::string &error) = 0;
+    virtual int pointer_failed(const std::string& error) = 0;
     // Lets pending window events run between records.
-    virtual void process_events() {}
+    virtual void process_events() { }
 };
 
 // The long-lived state of the writer: the size dialog's remembered answers
@@ -65,12 +65,12 @@ struct JobWriterMemory {
 
 // The record of one list entry, before the size answer and the carried
 // values are applied; `file_name` is the name the print server finds.
-JobRecord job_record_for(const JobWriteInput &input, const std::string &path, const std::string &file_name);
+JobRecord job_record_for(const JobWriteInput& input, const std::string& path, const std::string& file_name);
 
 struct JobWriteResult {
     bool ok = false;
-    bool aborted = false;   // the user chose Abort (or cancelled a copy)
-    std::string error;      // when !ok and !aborted: the job file and the reason
+    bool aborted = false;  // the user chose Abort (or cancelled a copy)
+    std::string error;     // when !ok and !aborted: the job file and the reason
     std::size_t records = 0;
     // Files placed in the destination folder (copies or pointer files), by name.
     std::vector<std::string> placed;
@@ -80,15 +80,14 @@ struct JobWriteResult {
 // same file name from two folders, or the same pointer file name): the first
 // such pair in list order, or nothing. Submitting them would let the second
 // copy overwrite the first, and the print server would print one file twice.
-std::optional<std::pair<std::string, std::string>> clashing_job_entries(const QStringList &entries,
-                                                                        bool local_request);
+std::optional<std::pair<std::string, std::string>> clashing_job_entries(const QStringList& entries, bool local_request);
 
 // Writes the job file at `path`, replacing it whole. With a destination
 // folder each file is copied into it (or its pointer file written); a file
 // the user chose to ignore is left out of the job, so every record names a
 // file that is in the folder. Nothing is committed when the user aborts or
 // when no file is left.
-JobWriteResult WriteJobFile(const std::string &path, const std::optional<std::string> &destination,
-                            const JobWriteInput &input, JobWriterMemory &memory, JobWriterServices &services);
+JobWriteResult WriteJobFile(const std::string& path, const std::optional<std::string>& destination,
+                            const JobWriteInput& input, JobWriterMemory& memory, JobWriterServices& services);
 
-} // namespace sendix
+}  // namespace sendix

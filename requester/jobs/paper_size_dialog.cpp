@@ -15,7 +15,7 @@
 namespace sendix {
 namespace {
 
-bool english(const QString &units)
+bool english(const QString& units)
 {
     return units.trimmed().toUpper() == QLatin1String("ENGLISH");
 }
@@ -25,9 +25,9 @@ QString size_text(double value, bool inches)
     return inches ? QString::number(value, 'f', 1) + u'"' : QString::number(value, 'f', 0) + QStringLiteral("mm");
 }
 
-} // namespace
+}  // namespace
 
-QStringList paper_size_entries(const QString &units)
+QStringList paper_size_entries(const QString& units)
 {
     if (english(units))
         return {QStringLiteral("48.0\""), QStringLiteral("36.0\""), QStringLiteral("34.0\""), QStringLiteral("30.0\""),
@@ -38,7 +38,7 @@ QStringList paper_size_entries(const QString &units)
             QStringLiteral(" 297mm"), QStringLiteral(" 257mm"), QStringLiteral(" 210mm")};
 }
 
-PaperSizeDialog::PaperSizeDialog(const QString &units, QWidget *parent) : QDialog(parent)
+PaperSizeDialog::PaperSizeDialog(const QString& units, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSelectPaperSize"));
     setWindowTitle(LoadResString(str::SizeCaption));
@@ -60,7 +60,7 @@ PaperSizeDialog::PaperSizeDialog(const QString &units, QWidget *parent) : QDialo
     cmdSetRemaining = new QPushButton(LoadResString(str::SetRemaining), this);
     cmdSetRemaining->setObjectName(QStringLiteral("cmdSetRemaining"));
 
-    for (QComboBox *box : {cboWidth, cboLength}) {
+    for (QComboBox* box : {cboWidth, cboLength}) {
         box->setEditable(true);
         box->addItems(paper_size_entries(units));
     }
@@ -70,7 +70,7 @@ PaperSizeDialog::PaperSizeDialog(const QString &units, QWidget *parent) : QDialo
     cboWidth->setEditText(default_width_);
     cboLength->setEditText(default_length_);
 
-    auto *grid = new QGridLayout(this);
+    auto* grid = new QGridLayout(this);
     grid->addWidget(lblFilename, 0, 0, 1, 2);
     grid->addWidget(lblWidth, 1, 0);
     grid->addWidget(cboWidth, 1, 1);
@@ -86,7 +86,7 @@ PaperSizeDialog::PaperSizeDialog(const QString &units, QWidget *parent) : QDialo
     inches_ = english(units);
 }
 
-void PaperSizeDialog::prepare(const QString &file_name, bool use_size_in_image, const SizeAnswer &shown)
+void PaperSizeDialog::prepare(const QString& file_name, bool use_size_in_image, const SizeAnswer& shown)
 {
     lblFilename->setText(file_name);
     use_size_in_image_ = use_size_in_image;
@@ -134,8 +134,8 @@ void PaperSizeDialog::set_remaining_clicked()
     accept();
 }
 
-SizeReply ask_paper_size(Dialogs &dialogs, PaperSizeDialog &form, SizeGroup group, const std::string &file_name,
-                         const SizeAnswer &shown)
+SizeReply ask_paper_size(Dialogs& dialogs, PaperSizeDialog& form, SizeGroup group, const std::string& file_name,
+                         const SizeAnswer& shown)
 {
     form.prepare(QString::fromStdString(file_name), group != SizeGroup::EpsPs, shown);
     form.SetRemaining = false;
@@ -143,4 +143,4 @@ SizeReply ask_paper_size(Dialogs &dialogs, PaperSizeDialog &form, SizeGroup grou
     return {form.answer(), form.SetRemaining};
 }
 
-} // namespace sendix
+}  // namespace sendix

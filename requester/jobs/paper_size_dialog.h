@@ -20,14 +20,14 @@ class PaperSizeDialog : public QDialog {
 public:
     // `units` is the configuration value Units: "ENGLISH" (any case) lists
     // inches, anything else millimetres.
-    explicit PaperSizeDialog(const QString &units, QWidget *parent = nullptr);
+    explicit PaperSizeDialog(const QString& units, QWidget* parent = nullptr);
 
     // Shared with the caller, which clears it before each showing.
     bool SetRemaining = false;
 
     // The caller's settings for one file: the option caption (and whether it
     // is "Use Size in Image", which greys the sizes while ticked).
-    void prepare(const QString &file_name, bool use_size_in_image, const SizeAnswer &shown);
+    void prepare(const QString& file_name, bool use_size_in_image, const SizeAnswer& shown);
     // The number at the start of each size text and the box's state.
     SizeAnswer answer() const;
 
@@ -37,14 +37,14 @@ public:
 
 private:
     // The controls, under the object names outside checks find them by.
-    QLabel *lblFilename;
-    QLabel *lblWidth;
-    QComboBox *cboWidth;
-    QLabel *lblLength;
-    QComboBox *cboLength;
-    QCheckBox *chkOption;
-    QPushButton *cmdOK;
-    QPushButton *cmdSetRemaining;
+    QLabel* lblFilename;
+    QLabel* lblWidth;
+    QComboBox* cboWidth;
+    QLabel* lblLength;
+    QComboBox* cboLength;
+    QCheckBox* chkOption;
+    QPushButton* cmdOK;
+    QPushButton* cmdSetRemaining;
 
     bool use_size_in_image_ = false;
     QString default_width_;
@@ -54,10 +54,10 @@ private:
 
 // Shows the dialog for one file of `group` through `dialogs` and returns the
 // answer; closing it by its frame keeps what it shows.
-SizeReply ask_paper_size(Dialogs &dialogs, PaperSizeDialog &form, SizeGroup group, const std::string &file_name,
-                         const SizeAnswer &shown);
+SizeReply ask_paper_size(Dialogs& dialogs, PaperSizeDialog& form, SizeGroup group, const std::string& file_name,
+                         const SizeAnswer& shown);
 
 // The size lists of the dialog and their defaults, by Units.
-QStringList paper_size_entries(const QString &units);
+QStringList paper_size_entries(const QString& units);
 
-} // namespace sendix
+}  // namespace sendix

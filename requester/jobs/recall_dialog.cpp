@@ -17,7 +17,7 @@
 
 namespace sendix {
 
-RecallDialog::RecallDialog(QWidget *parent) : QDialog(parent)
+RecallDialog::RecallDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("RecallJb"));
     setWindowTitle(LoadResString(str::RecallCaption));
@@ -39,11 +39,11 @@ RecallDialog::RecallDialog(QWidget *parent) : QDialog(parent)
     cmdCancel = new QPushButton(LoadResString(0), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
-    auto *buttons = new QHBoxLayout;
+    auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
-    auto *layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabJobList);
     layout->addWidget(vaJobList);
     layout->addLayout(buttons);
@@ -55,7 +55,7 @@ RecallDialog::RecallDialog(QWidget *parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, &RecallDialog::cancel_clicked);
 }
 
-void RecallDialog::showEvent(QShowEvent *event)
+void RecallDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     centre_on_screen(*this, QApplication::primaryScreen());
@@ -86,7 +86,7 @@ void RecallDialog::DisplayJobs()
     model.set_rows(sendix::DisplayJobs(recall_dir, bRecallMode));
     const QFontMetrics metrics(vaJobList->font());
     int widest = metrics.horizontalAdvance(model.headerData(0, Qt::Horizontal).toString());
-    for (const RecallRow &row : model.rows())
+    for (const RecallRow& row : model.rows())
         widest = std::max(widest, metrics.horizontalAdvance(row.job_name));
     vaJobList->setColumnWidth(0, widest * 11 / 10 + 8);
     vaJobList->selectRow(0);
@@ -109,10 +109,10 @@ void RecallDialog::cancel_clicked()
     reject();
 }
 
-void RecallDialog::job_double_clicked(const QModelIndex &index)
+void RecallDialog::job_double_clicked(const QModelIndex& index)
 {
     vaJobList->setCurrentIndex(index);
     ok_clicked();
 }
 
-} // namespace sendix
+}  // namespace sendix

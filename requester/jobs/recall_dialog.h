@@ -17,13 +17,13 @@ namespace sendix {
 class RecallDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit RecallDialog(QWidget *parent = nullptr);
+    explicit RecallDialog(QWidget* parent = nullptr);
 
     // True shows the recent jobs, false the saved ones; set before showing.
     bool bRecallMode = true;
     QString recall_dir;
     // Loads the job file (the reader, a fresh job name); set by the main window.
-    std::function<void(const QString &)> load_job;
+    std::function<void(const QString&)> load_job;
 
     // What activation does: the tab of the mode, and the grid filled. The
     // caller runs it before each showing.
@@ -32,21 +32,21 @@ public:
     void DisplayJobs();
     void ok_clicked();
     void cancel_clicked();
-    void job_double_clicked(const QModelIndex &index);
+    void job_double_clicked(const QModelIndex& index);
 
     RecallJobModel model;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The controls, under the object names outside checks find them by.
-    QTabBar *tabJobList;
-    QTableView *vaJobList;
-    QPushButton *cmdOK;
-    QPushButton *cmdCancel;
+    QTabBar* tabJobList;
+    QTableView* vaJobList;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
 
     bool activating_ = false;
 };
 
-} // namespace sendix
+}  // namespace sendix

@@ -11,12 +11,12 @@
 
 namespace sendix {
 
-bool is_recent_job_file(const QString &file_name)
+bool is_recent_job_file(const QString& file_name)
 {
     return file_name.toUpper().startsWith(QLatin1String("RECALL"));
 }
 
-std::vector<RecallRow> DisplayJobs(const QString &recall_dir, bool recent)
+std::vector<RecallRow> DisplayJobs(const QString& recall_dir, bool recent)
 {
     std::vector<RecallRow> rows;
     const QDir dir(recall_dir.trimmed());
@@ -24,16 +24,15 @@ std::vector<RecallRow> DisplayJobs(const QString &recall_dir, bool recent)
         return rows;
     // By name, case ignored: recent jobs newest first (Recall01, Recall02, ...),
     // saved jobs alphabetically. The folder's own listing order is arbitrary.
-    const QStringList names =
-        dir.entryList({QStringLiteral("*.Job")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QString &name : names) {
+    const QStringList names = dir.entryList({QStringLiteral("*.Job")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : names) {
         if (!name.endsWith(QLatin1String(".job"), Qt::CaseInsensitive) || is_recent_job_file(name) != recent)
             continue;
         const QString path = dir.filePath(name);
         const JobFileRead read = read_job_file(path.toStdString());
         if (!read.ok)
             continue;  // not a job file: nothing to load from this row
-        const JobRecord &first = read.records.front();
+        const JobRecord& first = read.records.front();
         RecallRow row;
         row.job_name = recent ? QString::fromStdString(first.JobName).trimmed() : name.left(name.size() - 4);
         row.requester = QString::fromStdString(first.Requester).trimmed();
@@ -59,29 +58,36 @@ QString RecallJobModel::path_of(int row) const
     return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[static_cast<std::size_t>(row)].path : QString();
 }
 
-int RecallJobModel::rowCount(const QModelIndex &parent) const
+int RecallJobModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : std::max(min_rows, static_cast<int>(rows_.size()));
 }
 
-int RecallJobModel::columnCount(const QModelIndex &parent) const
+int RecallJobModel::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : columns;
 }
 
-QVariant RecallJobModel::data(const QModelIndex &index, int role) const
+QVariant RecallJobModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= static_cast<int>(rows_.size()))
         return {};
-    const RecallRow &row = rows_[static_cast<std::size_t>(index.row())];
+    const RecallRow& row = rows_[static_cast<std::size_t>(index.row())];
     switch (index.column()) {
-    case 0: return row.job_name;
-    case 1: return row.requester;
-    case 2: return row.distribution;
-    case 3: return row.date;
-    case 4: return row.time;
-    case 5: return row.path;
-    default: return {};
+    case 0:
+        return row.job_name;
+    case 1:
+        return row.requester;
+    case 2:
+        return row.distribution;
+    case 3:
+        return row.date;
+    case 4:
+        return row.time;
+    case 5:
+        return row.path;
+    default:
+        return {};
     }
 }
 
@@ -96,4 +102,4 @@ QVariant RecallJobModel::headerData(int section, Qt::Orientation orientation, in
     return {};
 }
 
-} // namespace sendix
+}  // namespace sendix

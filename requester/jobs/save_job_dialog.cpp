@@ -24,7 +24,7 @@ bool save_name_key_accepted(QChar typed)
     return c == u'\b' || c == u' ' || (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-bool is_save_name(const QString &name)
+bool is_save_name(const QString& name)
 {
     if (name.trimmed().isEmpty())
         return false;
@@ -34,12 +34,12 @@ bool is_save_name(const QString &name)
     return true;
 }
 
-int save_name_limit(const QString &recall_dir)
+int save_name_limit(const QString& recall_dir)
 {
     return std::max(0, 240 - static_cast<int>(recall_dir.trimmed().size() + 1 + 4));
 }
 
-SaveJobDialog::SaveJobDialog(Dialogs &dialogs, const QString &recall_dir, const QString &job_name, QWidget *parent)
+SaveJobDialog::SaveJobDialog(Dialogs& dialogs, const QString& recall_dir, const QString& job_name, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs), recall_dir_(recall_dir.trimmed())
 {
     setObjectName(QStringLiteral("frmSaveJob"));
@@ -57,11 +57,11 @@ SaveJobDialog::SaveJobDialog(Dialogs &dialogs, const QString &recall_dir, const 
     cmdCancel = new QPushButton(LoadResString(0), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
-    auto *buttons = new QHBoxLayout;
+    auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
-    auto *layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblJob);
     layout->addWidget(txtJobName);
     layout->addLayout(buttons);
@@ -70,13 +70,13 @@ SaveJobDialog::SaveJobDialog(Dialogs &dialogs, const QString &recall_dir, const 
     connect(cmdCancel, &QPushButton::clicked, this, &SaveJobDialog::cancel_clicked);
 }
 
-bool SaveJobDialog::eventFilter(QObject *watched, QEvent *event)
+bool SaveJobDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtJobName) {
         if (event->type() == QEvent::FocusIn)
             QTimer::singleShot(0, txtJobName, &QLineEdit::selectAll);
         if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
+            const auto* key = static_cast<QKeyEvent*>(event);
             const QString typed = key->text();
             // Keys without a character (arrows, Home, Delete) move and edit as usual.
             if (key->key() != Qt::Key_Backspace && !typed.isEmpty() && typed.front().isPrint() &&
@@ -115,4 +115,4 @@ void SaveJobDialog::cancel_clicked()
     reject();
 }
 
-} // namespace sendix
+}  // namespace sendix

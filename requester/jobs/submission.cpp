@@ -30,12 +30,12 @@ namespace fs = std::filesystem;
 constexpr int history_length = 15;
 constexpr std::string_view done_marker_text = "Done!\r\n";
 
-std::string utf8(const QString &text)
+std::string utf8(const QString& text)
 {
     return text.toStdString();
 }
 
-QString text(const std::string &s)
+QString text(const std::string& s)
 {
     return QString::fromStdString(s);
 }
@@ -45,25 +45,25 @@ QString program_title()
     return LoadResString(str::ProgramName);
 }
 
-} // namespace
+}  // namespace
 
 class Submission::WriterServices final : public JobWriterServices {
 public:
-    explicit WriterServices(Submission &owner) : owner_(owner) {}
+    explicit WriterServices(Submission& owner) : owner_(owner) { }
 
-    SizeReply ask_size(SizeGroup group, const std::string &file_name, const SizeAnswer &shown) override
+    SizeReply ask_size(SizeGroup group, const std::string& file_name, const SizeAnswer& shown) override
     {
         if (owner_.ask_size)
             return owner_.ask_size(group, file_name, shown);
         return {shown, false};
     }
-    int copy_file(const std::string &source, const std::string &target) override
+    int copy_file(const std::string& source, const std::string& target) override
     {
         // Flushed together once every file is there: the disk writes one
         // copy while the next is made.
         return owner_.CopyFileWithRetry(text(source), text(target), Flush::Later);
     }
-    int pointer_failed(const std::string &error) override
+    int pointer_failed(const std::string& error) override
     {
         const Answer answer = owner_.dialogs_.ask_question(LoadResString(str::WriteErrorText) + u' ' + text(error),
                                                            LoadResString(str::WriteErrorTitle), Icon::Critical,
@@ -77,11 +77,10 @@ public:
     }
 
 private:
-    Submission &owner_;
+    Submission& owner_;
 };
 
-QDateTime requested_moment(const QString &date_text, const QString &time_text, bool time_typed,
-                           const QDateTime &now)
+QDateTime requested_moment(const QString& date_text, const QString& time_text, bool time_typed, const QDateTime& now)
 {
     const QString time = time_typed ? time_text : long_time_text(now.time());
     if (const auto moment = parse_date_time(date_text, time))
@@ -89,22 +88,22 @@ QDateTime requested_moment(const QString &date_text, const QString &time_text, b
     return now;
 }
 
-QString recall_name(int number, const QString &extension)
+QString recall_name(int number, const QString& extension)
 {
     return QStringLiteral("Recall%1.%2").arg(number, 2, 10, QLatin1Char('0')).arg(extension);
 }
 
-Submission::Submission(Dialogs &dialogs, JobWriterMemory &memory, FileWriting &writing)
+Submission::Submission(Dialogs& dialogs, JobWriterMemory& memory, FileWriting& writing)
     : dialogs_(dialogs), memory_(memory), writing_(writing)
 {
 }
 
-void Submission::report(const QString &message)
+void Submission::report(const QString& message)
 {
     dialogs_.show_message(message, program_title(), Icon::Critical);
 }
 
-int Submission::CopyFileWithRetry(const QString &source, const QString &target, Flush flush)
+int Submission::CopyFileWithRetry(const QString& source, const QString& target, Flush flush)
 {
     for (;;) {
         CopyProgress progress;
@@ -135,25 +134,27 @@ int Submission::CopyFileWithRetry(const QString &source, const QString &target, 
     }
 }
 
-void Submission::give_up(const QString &job_folder)
+void Submission::give_up(const QString& job_folder)
 {
     std::error_code ignored;
     fs::remove_all(fs::path(utf8(job_folder)), ignored);
-    report(LoadResString(str::JobNotSubmitted) + QStringLiteral("\n\n") + LoadResString(str::FolderPrefix) + job_folder);
+    report(LoadResString(str::JobNotSubmitted) + QStringLiteral("\n\n") + LoadResString(str::FolderPrefix) +
+           job_folder);
 }
 
-bool Submission::stamp_and_flush(const QString &job_folder, const QDateTime &when)
+bool Submission::stamp_and_flush(const QString& job_folder, const QDateTime& when)
 {
     const QDir dir(job_folder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     int stamped = MhTouchFiles(join_path(job_folder, QStringLiteral("*.*")), when);
-    for (const QString &name : names) {
+    for (const QString& name : names) {
         const QString path = dir.filePath(name);
         for (;;) {
             // MhTouchFiles gives a count only; a file it missed is stamped
             // again here to learn the system's reason.
             std::error_code failed;
-            if (stamped < names.size() && QFileInfo(path).lastModified().toSecsSinceEpoch() != when.toSecsSinceEpoch()) {
+            if (stamped < names.size() &&
+                QFileInfo(path).lastModified().toSecsSinceEpoch() != when.toSecsSinceEpoch()) {
                 const auto target = fs::file_time_type::clock::now() +
                                     std::chrono::duration_cast<fs::file_time_type::duration>(std::chrono::milliseconds(
                                         when.toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch()));
@@ -173,12 +174,12 @@ bool Submission::stamp_and_flush(const QString &job_folder, const QDateTime &whe
         }
     }
     // The copies and their stamps must be on the disk before the marker is.
-    for (const QString &name : names) {
+    for (const QString& name : names) {
         const std::string file = utf8(dir.filePath(name));
         for (DurableResult flushed = flush_file(file, writing_); !flushed.ok; flushed = flush_file(file, writing_)) {
-            const Answer answer = dialogs_.ask_question(LoadResString(str::WriteErrorText) + u' ' + text(flushed.error),
-                                                        LoadResString(str::WriteErrorTitle), Icon::Critical,
-                                                        Buttons::RetryCancel);
+            const Answer answer =
+                dialogs_.ask_question(LoadResString(str::WriteErrorText) + u' ' + text(flushed.error),
+                                      LoadResString(str::WriteErrorTitle), Icon::Critical, Buttons::RetryCancel);
             if (answer != Answer::Retry)
                 return false;
         }
@@ -186,19 +187,19 @@ bool Submission::stamp_and_flush(const QString &job_folder, const QDateTime &whe
     return true;
 }
 
-void Submission::rotate_history(const QString &recall_dir, const QString &job_file, const QString &pen_copy)
+void Submission::rotate_history(const QString& recall_dir, const QString& job_file, const QString& pen_copy)
 {
     QStringList failures;
-    auto existing = [&](int number, const QString &extension) {
+    auto existing = [&](int number, const QString& extension) {
         return find_ignoring_case(recall_dir, recall_name(number, extension));
     };
-    auto target = [&](int number, const QString &extension) {
+    auto target = [&](int number, const QString& extension) {
         const QString found = existing(number, extension);
         return found.isEmpty() ? join_path(recall_dir, recall_name(number, extension)) : found;
     };
     // Each entry is replaced whole (a copy beside it, then a rename), so an
     // interrupted rotation never leaves a cut job file in the history.
-    auto copy = [&](const QString &from, const QString &to) {
+    auto copy = [&](const QString& from, const QString& to) {
         const std::string part = utf8(to) + ".part";
         DurableResult copied = copy_file_durably(utf8(from), part, writing_);
         if (copied.ok && ::rename(part.c_str(), utf8(to).c_str()) != 0) {
@@ -209,7 +210,7 @@ void Submission::rotate_history(const QString &recall_dir, const QString &job_fi
             failures << text(copied.error);
     };
     for (int i = history_length - 1; i >= 1; --i) {
-        for (const QString &extension : {QStringLiteral("Job"), QStringLiteral("Pen")}) {
+        for (const QString& extension : {QStringLiteral("Job"), QStringLiteral("Pen")}) {
             const QString from = existing(i, extension);
             if (!from.isEmpty())
                 copy(from, target(i + 1, extension));
@@ -228,7 +229,7 @@ void Submission::rotate_history(const QString &recall_dir, const QString &job_fi
                               Icon::Exclamation);
 }
 
-SubmitEnd Submission::SubmitJob(const SubmitInput &input)
+SubmitEnd Submission::SubmitJob(const SubmitInput& input)
 {
     const QString request_dir = input.request_dir.trimmed();
     if (request_dir.isEmpty() || !QFileInfo(request_dir).isDir()) {
@@ -254,9 +255,17 @@ SubmitEnd Submission::SubmitJob(const SubmitInput &input)
     }
 
     struct Busy {
-        const std::function<void(bool)> &set;
-        explicit Busy(const std::function<void(bool)> &s) : set(s) { if (set) set(true); }
-        ~Busy() { if (set) set(false); }
+        const std::function<void(bool)>& set;
+        explicit Busy(const std::function<void(bool)>& s) : set(s)
+        {
+            if (set)
+                set(true);
+        }
+        ~Busy()
+        {
+            if (set)
+                set(false);
+        }
     } busy_pointer(busy);
 
     std::error_code made;
@@ -311,8 +320,7 @@ SubmitEnd Submission::SubmitJob(const SubmitInput &input)
         if (!recall_dir.isEmpty() && QFileInfo(recall_dir).isDir())
             rotate_history(recall_dir, job_file, pen_copy);
         else
-            dialogs_.show_message(LoadResString(str::RecallFolderMissing) + QStringLiteral(" '") + recall_dir +
-                                      u'\'',
+            dialogs_.show_message(LoadResString(str::RecallFolderMissing) + QStringLiteral(" '") + recall_dir + u'\'',
                                   program_title(), Icon::None);
     }
 
@@ -328,9 +336,9 @@ SubmitEnd Submission::SubmitJob(const SubmitInput &input)
         if (marker.ok)
             break;
         ::unlink(marker_path.c_str());
-        const Answer answer = dialogs_.ask_question(LoadResString(str::WriteErrorText) + u' ' + text(marker.error),
-                                                    LoadResString(str::WriteErrorTitle), Icon::Critical,
-                                                    Buttons::RetryCancel);
+        const Answer answer =
+            dialogs_.ask_question(LoadResString(str::WriteErrorText) + u' ' + text(marker.error),
+                                  LoadResString(str::WriteErrorTitle), Icon::Critical, Buttons::RetryCancel);
         if (answer != Answer::Retry) {
             give_up(job_folder);
             return SubmitEnd::NotSubmitted;
@@ -344,7 +352,7 @@ SubmitEnd Submission::SubmitJob(const SubmitInput &input)
     return SubmitEnd::EndProgram;
 }
 
-bool Submission::WriteScanFile(const QString &scan_file, JobWriteInput input)
+bool Submission::WriteScanFile(const QString& scan_file, JobWriteInput input)
 {
     input.entries << QString::fromLatin1(scan_placeholder_entry.data(),
                                          static_cast<qsizetype>(scan_placeholder_entry.size()));
@@ -356,13 +364,14 @@ bool Submission::WriteScanFile(const QString &scan_file, JobWriteInput input)
     return false;
 }
 
-bool Submission::SaveJob(const QString &job_file, const QString &pen_file, const QString &pen_in_use,
-                         const JobWriteInput &input)
+bool Submission::SaveJob(const QString& job_file, const QString& pen_file, const QString& pen_in_use,
+                         const JobWriteInput& input)
 {
     WriterServices services(*this);
     const JobWriteResult written = WriteJobFile(utf8(job_file), std::nullopt, input, memory_, services);
     if (!written.ok) {
-        report(LoadResString(str::JobFileNotWritten) + u'\n' + (written.error.empty() ? job_file : text(written.error)));
+        report(LoadResString(str::JobFileNotWritten) + u'\n' +
+               (written.error.empty() ? job_file : text(written.error)));
         return false;
     }
     if (pen_in_use.isEmpty()) {
@@ -374,4 +383,4 @@ bool Submission::SaveJob(const QString &job_file, const QString &pen_file, const
     return CopyFileWithRetry(pen_in_use, pen_file) != 3;
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -32,8 +32,8 @@ std::int16_t width_from_text(std::string_view line)
 // Walks the file's lines by position; the keys are not compared.
 class LineCursor {
 public:
-    explicit LineCursor(std::vector<std::string_view> lines) : lines_(std::move(lines)) {}
-    bool next(std::string_view &line)
+    explicit LineCursor(std::vector<std::string_view> lines) : lines_(std::move(lines)) { }
+    bool next(std::string_view& line)
     {
         if (at_ >= lines_.size())
             return false;
@@ -55,7 +55,7 @@ private:
 };
 
 // Reads the values after the first line into `t`; false when the file ends first.
-bool read_pen_settings(LineCursor &in, PenTable &t)
+bool read_pen_settings(LineCursor& in, PenTable& t)
 {
     std::string_view line;
     for (int n = 0; n < pen_count; ++n) {
@@ -79,7 +79,7 @@ bool read_pen_settings(LineCursor &in, PenTable &t)
     t.UseColors = number_of(line) != 0 ? 1 : 0;
     if (!in.skip(2 + 2))  // RevertToUnattend and NumOfCopies are not used
         return false;
-    for (std::int16_t *border : {&t.LeftBorder, &t.RightBorder, &t.TopBorder, &t.BottomBorder}) {
+    for (std::int16_t* border : {&t.LeftBorder, &t.RightBorder, &t.TopBorder, &t.BottomBorder}) {
         if (!in.next(line))
             return false;
         *border = number_of(line);
@@ -87,7 +87,7 @@ bool read_pen_settings(LineCursor &in, PenTable &t)
     if (!in.skip(2) || !in.next(line))
         return false;
     t.Checksum = value_of(line) == "Off" ? 0 : 1;
-    for (std::int16_t *value : {&t.SyncChar, &t.EndOfMsg, &t.StepsPerInch}) {
+    for (std::int16_t* value : {&t.SyncChar, &t.EndOfMsg, &t.StepsPerInch}) {
         if (!in.next(line))
             return false;
         *value = number_of(line);
@@ -95,7 +95,7 @@ bool read_pen_settings(LineCursor &in, PenTable &t)
     return true;
 }
 
-void line(std::string &out, std::string_view text)
+void line(std::string& out, std::string_view text)
 {
     out += text;
     out += "\r\n";
@@ -109,7 +109,7 @@ std::string written_pattern(std::int16_t pattern)
     return std::string(trim_blanks(pattern_name(index)));
 }
 
-} // namespace
+}  // namespace
 
 std::int16_t pattern_from_text(std::string_view text)
 {
@@ -122,7 +122,7 @@ std::int16_t pattern_from_text(std::string_view text)
     return 0;
 }
 
-std::string pen_file_text(const PenTable &t)
+std::string pen_file_text(const PenTable& t)
 {
     std::string out;
     out.reserve(16 * 1024);
@@ -154,22 +154,22 @@ std::string pen_file_text(const PenTable &t)
     return out;
 }
 
-PenFileSave save_pen_file(const std::string &path, const PenTable &table)
+PenFileSave save_pen_file(const std::string& path, const PenTable& table)
 {
     const std::string text = pen_file_text(table);
-    const auto written = write_byte_file(
-        path, std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
+    const auto written =
+        write_byte_file(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     return PenFileSave{written.ok, written.error};
 }
 
-void apply_opaque_pens(PenTable &table, std::span<const int> opaque_pens)
+void apply_opaque_pens(PenTable& table, std::span<const int> opaque_pens)
 {
     for (const int pen : opaque_pens)
         if (pen >= 0 && pen < pen_count)
             table.Patterns[static_cast<std::size_t>(pen)] = opaque_pattern;
 }
 
-PenFileLoad parse_pen_file(std::string_view text, const PenTable &current, std::span<const int> opaque_pens)
+PenFileLoad parse_pen_file(std::string_view text, const PenTable& current, std::span<const int> opaque_pens)
 {
     PenFileLoad result;
     result.table = current;
@@ -189,7 +189,7 @@ PenFileLoad parse_pen_file(std::string_view text, const PenTable &current, std::
     return result;
 }
 
-PenFileLoad load_pen_file(const std::string &path, const PenTable &current, std::span<const int> opaque_pens)
+PenFileLoad load_pen_file(const std::string& path, const PenTable& current, std::span<const int> opaque_pens)
 {
     const ByteFileRead file = read_byte_file(path, max_pen_file_bytes);
     if (!file.ok) {
@@ -198,9 +198,8 @@ PenFileLoad load_pen_file(const std::string &path, const PenTable &current, std:
         result.error = file.error;
         return result;
     }
-    return parse_pen_file(
-        std::string_view(reinterpret_cast<const char *>(file.bytes.data()), file.bytes.size()), current,
-        opaque_pens);
+    return parse_pen_file(std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()),
+                          current, opaque_pens);
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -24,7 +24,7 @@ long long whole(std::string_view item)
 
 class ItemCursor {
 public:
-    explicit ItemCursor(std::span<const std::string_view> items) : items_(items) {}
+    explicit ItemCursor(std::span<const std::string_view> items) : items_(items) { }
     std::string_view next()
     {
         if (at_ >= items_.size()) {
@@ -46,7 +46,7 @@ private:
     bool short_ = false;
 };
 
-} // namespace
+}  // namespace
 
 std::vector<std::string_view> pen_file_items(std::string_view text)
 {
@@ -97,7 +97,7 @@ PenItemValues read_pen_items(std::span<const std::string_view> items)
     return v;
 }
 
-std::string pen_options_text(const PenItemValues &values, std::string_view extra_command)
+std::string pen_options_text(const PenItemValues& values, std::string_view extra_command)
 {
     std::string p = " -p ";
     for (std::size_t n = 0; n < values.widths.size(); ++n) {
@@ -117,12 +117,12 @@ std::string pen_options_text(const PenItemValues &values, std::string_view extra
     return p;
 }
 
-std::string border_options_text(const PenBorderValues &b)
+std::string border_options_text(const PenBorderValues& b)
 {
-    return "-B " + plain_decimal(b.left) + "," + plain_decimal(b.top) + "," + plain_decimal(b.right) + ","
-         + plain_decimal(b.bottom) + " -C " + plain_decimal(double(b.checksum)) + ","
-         + plain_decimal(double(b.sync_char)) + "," + plain_decimal(double(b.end_of_msg)) + ","
-         + plain_decimal(double(b.steps_per_inch)) + " ";
+    return "-B " + plain_decimal(b.left) + "," + plain_decimal(b.top) + "," + plain_decimal(b.right) + "," +
+           plain_decimal(b.bottom) + " -C " + plain_decimal(double(b.checksum)) + "," +
+           plain_decimal(double(b.sync_char)) + "," + plain_decimal(double(b.end_of_msg)) + "," +
+           plain_decimal(double(b.steps_per_inch)) + " ";
 }
 
-} // namespace sendix
+}  // namespace sendix

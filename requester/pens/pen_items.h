@@ -16,7 +16,7 @@ std::vector<std::string_view> pen_file_items(std::string_view text);
 // The border and Calcomp values, which a conversion without a readable pen
 // file takes from the last pen file read in this run (zeros before any).
 struct PenBorderValues {
-    double left = 0;    // inches: the file's value divided by 1016
+    double left = 0;  // inches: the file's value divided by 1016
     double right = 0;
     double top = 0;
     double bottom = 0;
@@ -24,7 +24,7 @@ struct PenBorderValues {
     long long sync_char = 0;
     long long end_of_msg = 0;
     long long steps_per_inch = 0;
-    friend bool operator==(const PenBorderValues &, const PenBorderValues &) = default;
+    friend bool operator==(const PenBorderValues&, const PenBorderValues&) = default;
 };
 
 struct PenItemValues {
@@ -33,7 +33,7 @@ struct PenItemValues {
     std::array<long long, 256> widths{};
     std::array<long long, 256> patterns{};
     long long resolution = 0;
-    bool force_pens = false;   // the item's number is 1
+    bool force_pens = false;  // the item's number is 1
     bool use_colors = false;
     PenBorderValues borders;
 };
@@ -45,10 +45,10 @@ PenItemValues read_pen_items(std::span<const std::string_view> items);
 
 // " -p 0,w0,p0,1,w1,p1,...,255,w255,p255 -d <dpi>[ <extra>][ -u][ -c]":
 // the pen options; `extra_command` is the configuration's AddHpglCmd.
-std::string pen_options_text(const PenItemValues &values, std::string_view extra_command);
+std::string pen_options_text(const PenItemValues& values, std::string_view extra_command);
 
 // "-B left,top,right,bottom -C checksum,sync,eom,steps " (with its trailing blank),
 // every number in plain decimal form.
-std::string border_options_text(const PenBorderValues &values);
+std::string border_options_text(const PenBorderValues& values);
 
-} // namespace sendix
+}  // namespace sendix

@@ -13,7 +13,7 @@ inline constexpr int pen_count = 256;
 inline constexpr std::int16_t min_pen_width = 4;    // units of 0.025 mm
 inline constexpr std::int16_t max_pen_width = 255;  // the widest the setup screen offers
 inline constexpr std::int16_t opaque_pattern = -1;
-inline constexpr int pattern_name_count = 17;       // names 0 to 16; 16 is "Opaque"
+inline constexpr int pattern_name_count = 17;  // names 0 to 16; 16 is "Opaque"
 
 struct PenTable {
     std::array<std::int16_t, pen_count> Widths;    // min_pen_width to max_pen_width
@@ -27,7 +27,7 @@ struct PenTable {
     std::int16_t TopBorder = 0;
     std::int16_t BottomBorder = 0;
     // Calcomp plotter language.
-    std::int16_t Checksum = 0;                     // 1 on, 0 off
+    std::int16_t Checksum = 0;  // 1 on, 0 off
     std::int16_t SyncChar = 0;
     std::int16_t EndOfMsg = 0;
     std::int16_t StepsPerInch = 0;
@@ -37,7 +37,7 @@ struct PenTable {
         Widths.fill(min_pen_width);
         Patterns.fill(0);
     }
-    friend bool operator==(const PenTable &, const PenTable &) = default;
+    friend bool operator==(const PenTable&, const PenTable&) = default;
 };
 
 // Pattern name `index` (0 to 16) as the tables show it, with its leading
@@ -47,4 +47,4 @@ std::string_view pattern_name(int index);
 // The resolutions a pen table may hold.
 bool is_plot_resolution(int dpi);
 
-} // namespace sendix
+}  // namespace sendix

@@ -20,14 +20,14 @@ int item_of_width(std::int16_t width)
     return std::clamp<int>(width, min_pen_width, max_pen_width) - min_pen_width;
 }
 
-} // namespace
+}  // namespace
 
-PenTableModel::PenTableModel(QObject *parent) : QAbstractTableModel(parent)
+PenTableModel::PenTableModel(QObject* parent) : QAbstractTableModel(parent)
 {
     widths_.fill(min_pen_width);
 }
 
-const QStringList &PenTableModel::width_items()
+const QStringList& PenTableModel::width_items()
 {
     static const QStringList items = [] {
         QStringList list;
@@ -43,7 +43,7 @@ const QStringList &PenTableModel::width_items()
     return items;
 }
 
-const QStringList &PenTableModel::pattern_items()
+const QStringList& PenTableModel::pattern_items()
 {
     static const QStringList items = [] {
         QStringList list{QStringLiteral("  0 - ") + LoadResString(str::GridSolid) + u' '};
@@ -59,25 +59,27 @@ QString PenTableModel::opaque_text()
     return QStringLiteral(" 16 - ") + LoadResString(str::PatternOpaque);
 }
 
-int PenTableModel::rowCount(const QModelIndex &parent) const
+int PenTableModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : pen_count;
 }
 
-int PenTableModel::columnCount(const QModelIndex &parent) const
+int PenTableModel::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : 3;
 }
 
-QVariant PenTableModel::data(const QModelIndex &index, int role) const
+QVariant PenTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= pen_count)
         return {};
     const auto row = static_cast<std::size_t>(index.row());
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
-        case PenColumn: return QString::number(index.row()).rightJustified(3, u'0');
-        case WidthColumn: return width_items().at(item_of_width(widths_[row]));
+        case PenColumn:
+            return QString::number(index.row()).rightJustified(3, u'0');
+        case WidthColumn:
+            return width_items().at(item_of_width(widths_[row]));
         case PatternColumn: {
             const int p = patterns_[row];
             return p >= 0 && p < pattern_items().size() ? pattern_items().at(p) : opaque_text();
@@ -85,8 +87,10 @@ QVariant PenTableModel::data(const QModelIndex &index, int role) const
         }
     } else if (role == Qt::EditRole) {
         switch (index.column()) {
-        case WidthColumn: return item_of_width(widths_[row]);
-        case PatternColumn: return patterns_[row] >= 0 && patterns_[row] <= 15 ? int(patterns_[row]) : -1;
+        case WidthColumn:
+            return item_of_width(widths_[row]);
+        case PatternColumn:
+            return patterns_[row] >= 0 && patterns_[row] <= 15 ? int(patterns_[row]) : -1;
         }
     }
     return {};
@@ -99,14 +103,17 @@ QVariant PenTableModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation == Qt::Vertical)
         return {};
     switch (section) {
-    case PenColumn: return LoadResString(str::PenColumn);
-    case WidthColumn: return LoadResString(str::WidthColumn);
-    case PatternColumn: return LoadResString(str::PatternColumn);
+    case PenColumn:
+        return LoadResString(str::PenColumn);
+    case WidthColumn:
+        return LoadResString(str::WidthColumn);
+    case PatternColumn:
+        return LoadResString(str::PatternColumn);
     }
     return {};
 }
 
-Qt::ItemFlags PenTableModel::flags(const QModelIndex &index) const
+Qt::ItemFlags PenTableModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     if (index.isValid() && index.column() != PenColumn)
@@ -114,7 +121,7 @@ Qt::ItemFlags PenTableModel::flags(const QModelIndex &index) const
     return f;
 }
 
-bool PenTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+bool PenTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (role != Qt::EditRole || !index.isValid() || index.column() == PenColumn)
         return false;
@@ -129,7 +136,7 @@ bool PenTableModel::setData(const QModelIndex &index, const QVariant &value, int
     return true;
 }
 
-void PenTableModel::set_rows(int column, const QList<int> &rows, int item)
+void PenTableModel::set_rows(int column, const QList<int>& rows, int item)
 {
     for (const int row : rows) {
         if (row < 0 || row >= pen_count)
@@ -146,14 +153,14 @@ void PenTableModel::set_rows(int column, const QList<int> &rows, int item)
     }
 }
 
-void PenTableModel::show_pens(const PenTable &table)
+void PenTableModel::show_pens(const PenTable& table)
 {
     widths_ = table.Widths;
     patterns_ = table.Patterns;
     emit dataChanged(index(0, 0), index(pen_count - 1, 2));
 }
 
-void PenTableModel::store_pens(PenTable &table) const
+void PenTableModel::store_pens(PenTable& table) const
 {
     for (std::size_t i = 0; i < widths_.size(); ++i) {
         // What the width cell's text begins with, as the screen reads it back.
@@ -162,11 +169,11 @@ void PenTableModel::store_pens(PenTable &table) const
     }
 }
 
-bool PenTableModel::differs_from(const PenTable &table) const
+bool PenTableModel::differs_from(const PenTable& table) const
 {
     PenTable grid = table;
     store_pens(grid);
     return grid.Widths != table.Widths || grid.Patterns != table.Patterns;
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -39,75 +39,74 @@
 namespace sendix {
 namespace {
 
-const char *const resolution_items[] = {"400 DPI", "300 DPI", "200 DPI", "100 DPI"};
+const char* const resolution_items[] = {"400 DPI", "300 DPI", "200 DPI", "100 DPI"};
 constexpr double border_units_per_inch = 1016.0;
 
 // A drop-down cell: choosing an item gives it to every selected row of the
 // column, so that a block of pens changes at once.
 class PenChoiceDelegate : public QStyledItemDelegate {
 public:
-    explicit PenChoiceDelegate(QTableView *view) : QStyledItemDelegate(view), view_(view) {}
+    explicit PenChoiceDelegate(QTableView* view) : QStyledItemDelegate(view), view_(view) { }
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        auto *box = new QComboBox(parent);
+        auto* box = new QComboBox(parent);
         box->setObjectName(QStringLiteral("PenChoice"));
         box->addItems(index.column() == PenTableModel::WidthColumn ? PenTableModel::width_items()
                                                                    : PenTableModel::pattern_items());
         // The choice takes effect as it is made, like the grid's own lists.
         connect(box, &QComboBox::activated, this, [this, box] {
-            auto *self = const_cast<PenChoiceDelegate *>(this);
+            auto* self = const_cast<PenChoiceDelegate*>(this);
             emit self->commitData(box);
             emit self->closeEditor(box);
         });
         return box;
     }
 
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
-        static_cast<QComboBox *>(editor)->setCurrentIndex(index.data(Qt::EditRole).toInt());
+        static_cast<QComboBox*>(editor)->setCurrentIndex(index.data(Qt::EditRole).toInt());
     }
 
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        const int item = static_cast<QComboBox *>(editor)->currentIndex();
+        const int item = static_cast<QComboBox*>(editor)->currentIndex();
         if (item < 0)
             return;
         QList<int> rows{index.row()};
-        for (const QModelIndex &selected : view_->selectionModel()->selectedIndexes())
+        for (const QModelIndex& selected : view_->selectionModel()->selectedIndexes())
             if (!rows.contains(selected.row()))
                 rows << selected.row();
-        static_cast<PenTableModel *>(model)->set_rows(index.column(), rows, item);
+        static_cast<PenTableModel*>(model)->set_rows(index.column(), rows, item);
     }
 
 private:
-    QTableView *view_;
+    QTableView* view_;
 };
 
-QLineEdit *number_box(const char *name, QWidget *parent)
+QLineEdit* number_box(const char* name, QWidget* parent)
 {
-    auto *box = new QLineEdit(parent);
+    auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
     return box;
 }
 
-std::int16_t number_in(const QString &text)
+std::int16_t number_in(const QString& text)
 {
     return round_half_even_16(number_at_start(text.trimmed()));
 }
-
 
 // The busy pointer for as long as a scope runs.
 struct BusyPointer {
     BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
-} // namespace
+}  // namespace
 
-PenTableScreen::PenTableScreen(PenTables &pens, bool metric, Dialogs &dialogs, QWidget *parent)
+PenTableScreen::PenTableScreen(PenTables& pens, bool metric, Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), pens_(pens), dialogs_(dialogs)
 {
     BusyPointer busy;
@@ -138,18 +137,18 @@ PenTableScreen::PenTableScreen(PenTables &pens, bool metric, Dialogs &dialogs, Q
     UseColors->setObjectName(QStringLiteral("UseColors"));
     PlotFileDPI = new QComboBox(this);
     PlotFileDPI->setObjectName(QStringLiteral("PlotFileDPI"));
-    for (const char *item : resolution_items)
+    for (const char* item : resolution_items)
         PlotFileDPI->addItem(QString::fromLatin1(item));
 
     fraBorder = new QGroupBox(LoadResString(str::BordersFrame), this);
     fraBorder->setObjectName(QStringLiteral("fraBorder"));
-    auto *borders = new QFormLayout(fraBorder);
+    auto* borders = new QFormLayout(fraBorder);
     const int border_captions[] = {str::BorderTop, str::BorderBottom, str::BorderRight, str::BorderLeft};
     for (int i = 0; i < 4; ++i) {
         txtBorder[i] = new QLineEdit(fraBorder);
         txtBorder[i]->setObjectName(QStringLiteral("txtBorder(%1)").arg(i));
         txtBorder[i]->installEventFilter(this);
-        auto *label = new QLabel(LoadResString(border_captions[i]), fraBorder);
+        auto* label = new QLabel(LoadResString(border_captions[i]), fraBorder);
         label->setBuddy(txtBorder[i]);
         borders->addRow(label, txtBorder[i]);
     }
@@ -163,13 +162,13 @@ PenTableScreen::PenTableScreen(PenTables &pens, bool metric, Dialogs &dialogs, Q
     txtEndOfMsg = number_box("txtEndOfMsg", fraCalcomp);
     txtSyncChar = number_box("txtSyncChar", fraCalcomp);
     txtStepsPerInch = number_box("txtStepsPerInch", fraCalcomp);
-    auto *calcomp = new QFormLayout(fraCalcomp);
-    auto *checksum = new QHBoxLayout;
+    auto* calcomp = new QFormLayout(fraCalcomp);
+    auto* checksum = new QHBoxLayout;
     checksum->addWidget(CheckSumOff);
     checksum->addWidget(CheckSumOn);
     calcomp->addRow(LoadResString(str::ChecksumLabel), checksum);
-    auto add_row = [&](int caption, QLineEdit *box) {
-        auto *label = new QLabel(LoadResString(caption), fraCalcomp);
+    auto add_row = [&](int caption, QLineEdit* box) {
+        auto* label = new QLabel(LoadResString(caption), fraCalcomp);
         label->setBuddy(box);
         box->installEventFilter(this);
         calcomp->addRow(label, box);
@@ -188,9 +187,9 @@ PenTableScreen::PenTableScreen(PenTables &pens, bool metric, Dialogs &dialogs, Q
     cmdCancel = new QPushButton(LoadResString(str::Cancel), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
-    auto *side = new QVBoxLayout;
-    auto *resolution = new QFormLayout;
-    auto *resolution_label = new QLabel(LoadResString(str::PlotResolutionLabel), this);
+    auto* side = new QVBoxLayout;
+    auto* resolution = new QFormLayout;
+    auto* resolution_label = new QLabel(LoadResString(str::PlotResolutionLabel), this);
     resolution_label->setBuddy(PlotFileDPI);
     resolution->addRow(resolution_label, PlotFileDPI);
     side->addLayout(resolution);
@@ -199,13 +198,13 @@ PenTableScreen::PenTableScreen(PenTables &pens, bool metric, Dialogs &dialogs, Q
     side->addWidget(fraBorder);
     side->addWidget(fraCalcomp);
     side->addStretch();
-    auto *buttons = new QGridLayout;
+    auto* buttons = new QGridLayout;
     buttons->addWidget(cmdLoad, 0, 0);
     buttons->addWidget(cmdSave, 0, 1);
     buttons->addWidget(cmdOK, 1, 0);
     buttons->addWidget(cmdCancel, 1, 1);
     side->addLayout(buttons);
-    auto *outer = new QHBoxLayout(this);
+    auto* outer = new QHBoxLayout(this);
     outer->addWidget(vaPenList, 1);
     outer->addLayout(side);
 
@@ -214,10 +213,10 @@ PenTableScreen::PenTableScreen(PenTables &pens, bool metric, Dialogs &dialogs, Q
     connect(cmdOK, &QPushButton::clicked, this, &PenTableScreen::ok_clicked);
     connect(cmdCancel, &QPushButton::clicked, this, &PenTableScreen::cancel_clicked);
 
-    open_file = [this](const QString &folder, const QString &f) {
+    open_file = [this](const QString& folder, const QString& f) {
         return QFileDialog::getOpenFileName(this, QString(), folder, f);
     };
-    save_file = [this](const QString &proposed, const QString &f) {
+    save_file = [this](const QString& proposed, const QString& f) {
         return QFileDialog::getSaveFileName(this, QString(), proposed, f);
     };
 
@@ -240,7 +239,7 @@ void PenTableScreen::show_pens()
 
 void PenTableScreen::show_table()
 {
-    const PenTable &t = pens_.table;
+    const PenTable& t = pens_.table;
     set_up_grid();
     show_pens();
     CheckSumOff->setChecked(t.Checksum == 0);
@@ -270,7 +269,7 @@ std::int16_t PenTableScreen::border_value(int box) const
     return round_half_even_16(units);
 }
 
-void PenTableScreen::collect_table(PenTable &t) const
+void PenTableScreen::collect_table(PenTable& t) const
 {
     model_->store_pens(t);
     t.Checksum = CheckSumOff->isChecked() ? 0 : 1;
@@ -288,7 +287,7 @@ void PenTableScreen::collect_table(PenTable &t) const
 
 bool PenTableScreen::table_edited() const
 {
-    const PenTable &t = pens_.table;
+    const PenTable& t = pens_.table;
     if (model_->differs_from(t))
         return true;
     if ((CheckSumOff->isChecked() ? 0 : 1) != (t.Checksum != 0 ? 1 : 0))
@@ -371,7 +370,7 @@ void PenTableScreen::cancel_clicked()
     reject();
 }
 
-int PenTableScreen::border_index(QObject *watched) const
+int PenTableScreen::border_index(QObject* watched) const
 {
     for (int i = 0; i < 4; ++i)
         if (watched == txtBorder[i])
@@ -379,16 +378,16 @@ int PenTableScreen::border_index(QObject *watched) const
     return -1;
 }
 
-void PenTableScreen::showEvent(QShowEvent *event)
+void PenTableScreen::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     centre_on_screen(*this, screen());
 }
 
-bool PenTableScreen::eventFilter(QObject *watched, QEvent *event)
+bool PenTableScreen::eventFilter(QObject* watched, QEvent* event)
 {
     const int border = border_index(watched);
-    auto *box = qobject_cast<QLineEdit *>(watched);
+    auto* box = qobject_cast<QLineEdit*>(watched);
     if (!box)
         return QDialog::eventFilter(watched, event);
     switch (event->type()) {
@@ -404,7 +403,7 @@ bool PenTableScreen::eventFilter(QObject *watched, QEvent *event)
             box->setText(measure_text(number_at_start(box->text().trimmed()), unit_));
         break;
     case QEvent::KeyPress:
-        if (border >= 0 && take_measure_key(*box, *static_cast<QKeyEvent *>(event), unit_) != MeasureKey::Passes)
+        if (border >= 0 && take_measure_key(*box, *static_cast<QKeyEvent*>(event), unit_) != MeasureKey::Passes)
             return true;
         break;
     default:
@@ -413,4 +412,4 @@ bool PenTableScreen::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -31,19 +31,19 @@ class PenTableScreen : public QDialog {
     Q_OBJECT
 public:
     // `metric`: the configuration's Units begins with "M".
-    PenTableScreen(PenTables &pens, bool metric, Dialogs &dialogs, QWidget *parent = nullptr);
+    PenTableScreen(PenTables& pens, bool metric, Dialogs& dialogs, QWidget* parent = nullptr);
 
     // The file dialogs, started in `folder` or proposing `proposed`; an
     // empty answer is a cancel. Tests replace them.
-    std::function<QString(const QString &folder, const QString &filter)> open_file;
-    std::function<QString(const QString &proposed, const QString &filter)> save_file;
+    std::function<QString(const QString& folder, const QString& filter)> open_file;
+    std::function<QString(const QString& proposed, const QString& filter)> save_file;
 
     // The procedures of the screen.
     void set_up_grid();
     void show_pens();
     void show_table();
     // The controls' values over `table`.
-    void collect_table(PenTable &table) const;
+    void collect_table(PenTable& table) const;
     bool table_edited() const;
 
     void load_clicked();
@@ -52,45 +52,45 @@ public:
     void ok_clicked();
     void cancel_clicked();
 
-    PenTableModel *model() const { return model_; }
+    PenTableModel* model() const { return model_; }
 
     // 0 top, 1 bottom, 2 right, 3 left.
-    std::array<QLineEdit *, 4> txtBorder{};
+    std::array<QLineEdit*, 4> txtBorder{};
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The screen opens centred on the screen, not on its owner.
-    void showEvent(QShowEvent *event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The controls, under the object names outside checks find them by.
-    QTableView *vaPenList;
-    QCheckBox *ForcePens;
-    QCheckBox *UseColors;
-    QComboBox *PlotFileDPI;
-    QGroupBox *fraBorder;
-    QGroupBox *fraCalcomp;
-    QRadioButton *CheckSumOff;
-    QRadioButton *CheckSumOn;
-    QLineEdit *txtEndOfMsg;
-    QLineEdit *txtSyncChar;
-    QLineEdit *txtStepsPerInch;
-    QPushButton *cmdLoad;
-    QPushButton *cmdSave;
-    QPushButton *cmdOK;
-    QPushButton *cmdCancel;
+    QTableView* vaPenList;
+    QCheckBox* ForcePens;
+    QCheckBox* UseColors;
+    QComboBox* PlotFileDPI;
+    QGroupBox* fraBorder;
+    QGroupBox* fraCalcomp;
+    QRadioButton* CheckSumOff;
+    QRadioButton* CheckSumOn;
+    QLineEdit* txtEndOfMsg;
+    QLineEdit* txtSyncChar;
+    QLineEdit* txtStepsPerInch;
+    QPushButton* cmdLoad;
+    QPushButton* cmdSave;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
 
-    int border_index(QObject *watched) const;
+    int border_index(QObject* watched) const;
     std::int16_t border_value(int box) const;
     QString filter() const;
 
-    PenTables &pens_;
-    Dialogs &dialogs_;
-    PenTableModel *model_;
+    PenTables& pens_;
+    Dialogs& dialogs_;
+    PenTableModel* model_;
     MeasureUnit unit_;
     double units_per_inch_;
     // The border texts as show_table showed them.
     std::array<QString, 4> shown_borders_;
 };
 
-} // namespace sendix
+}  // namespace sendix

@@ -19,7 +19,7 @@ QString PenTables::folder() const
     return chosen.isEmpty() ? QString() : QFileInfo(chosen).absolutePath();
 }
 
-bool PenTables::load(const QString &path, Dialogs &dialogs)
+bool PenTables::load(const QString& path, Dialogs& dialogs)
 {
     if (!read(path, dialogs))
         return false;
@@ -28,7 +28,7 @@ bool PenTables::load(const QString &path, Dialogs &dialogs)
     return true;
 }
 
-bool PenTables::load_job_pens(const QString &path, Dialogs &dialogs)
+bool PenTables::load_job_pens(const QString& path, Dialogs& dialogs)
 {
     // The job goes out again with the pen file it went out with, even one
     // this program cannot read: the printer gets what it got before.
@@ -41,7 +41,7 @@ bool PenTables::job_pens_in_use() const
     return !in_use.isEmpty() && in_use.compare(chosen, Qt::CaseInsensitive) != 0;
 }
 
-void PenTables::back_to_chosen(Dialogs &dialogs)
+void PenTables::back_to_chosen(Dialogs& dialogs)
 {
     if (!job_pens_in_use())
         return;
@@ -50,7 +50,7 @@ void PenTables::back_to_chosen(Dialogs &dialogs)
         read(chosen, dialogs);
 }
 
-void PenTables::keep_to_shown(const QStringList &shown)
+void PenTables::keep_to_shown(const QStringList& shown)
 {
     if (chosen.isEmpty() || shown.contains(chosen, Qt::CaseInsensitive))
         return;
@@ -59,7 +59,7 @@ void PenTables::keep_to_shown(const QStringList &shown)
     chosen.clear();
 }
 
-bool PenTables::read(const QString &path, Dialogs &dialogs)
+bool PenTables::read(const QString& path, Dialogs& dialogs)
 {
     const PenFileLoad read = load_pen_file(path.toStdString(), table, opaque_pens);
     switch (read.status) {
@@ -87,7 +87,7 @@ bool PenTables::read(const QString &path, Dialogs &dialogs)
     return false;
 }
 
-std::vector<int> opaque_pen_numbers(const std::vector<double> &values)
+std::vector<int> opaque_pen_numbers(const std::vector<double>& values)
 {
     std::vector<int> pens;
     for (const double v : values) {
@@ -98,7 +98,7 @@ std::vector<int> opaque_pen_numbers(const std::vector<double> &values)
     return pens;
 }
 
-QString pen_file_save_path(const QString &path)
+QString pen_file_save_path(const QString& path)
 {
     if (path.endsWith(QLatin1String(".pen"), Qt::CaseInsensitive) && !path.endsWith(u'/') &&
         path.mid(path.lastIndexOf(u'/') + 1).size() > 4)
@@ -106,15 +106,15 @@ QString pen_file_save_path(const QString &path)
     return path + QStringLiteral(".Pen");
 }
 
-QStringList pen_files(const QString &folder)
+QStringList pen_files(const QString& folder)
 {
     QStringList paths;
     if (folder.isEmpty())
         return paths;
     const QDir dir(folder);
-    for (const QString &name : dir.entryList({QStringLiteral("*.pen")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
+    for (const QString& name : dir.entryList({QStringLiteral("*.pen")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
         paths << dir.filePath(name);
     return paths;
 }
 
-} // namespace sendix
+}  // namespace sendix

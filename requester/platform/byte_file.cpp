@@ -15,14 +15,14 @@
 namespace sendix {
 namespace {
 
-std::string failure(const std::string &what, const std::string &path, int error_number)
+std::string failure(const std::string& what, const std::string& path, int error_number)
 {
     return what + " " + path + ": " + std::strerror(error_number);
 }
 
-} // namespace
+}  // namespace
 
-ByteFileRead read_byte_file(const std::string &path, std::size_t max_bytes)
+ByteFileRead read_byte_file(const std::string& path, std::size_t max_bytes)
 {
     // One reader for every file the requester is given: the same open, type
     // check and capped read as the text files.
@@ -50,13 +50,13 @@ ByteFileRead read_byte_file(const std::string &path, std::size_t max_bytes)
     return result;
 }
 
-ByteFileWrite write_byte_file(const std::string &path, std::span<const std::uint8_t> bytes)
+ByteFileWrite write_byte_file(const std::string& path, std::span<const std::uint8_t> bytes)
 {
     // Job and pen files are read by others (the print server): the mode a
     // newly created file of the user gets.
-    const files::Write_Result written = files::write_file_atomically(
-        path, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()),
-        0666 & ~files::current_umask());
+    const files::Write_Result written =
+        files::write_file_atomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                     0666 & ~files::current_umask());
     ByteFileWrite result;
     result.ok = written.ok;
     if (!written.ok)
@@ -64,4 +64,4 @@ ByteFileWrite write_byte_file(const std::string &path, std::span<const std::uint
     return result;
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -18,7 +18,7 @@ struct ByteFileRead {
 
 // Opens without blocking (a FIFO or device never hangs the program), accepts
 // regular files only and refuses a file larger than `max_bytes` before reading it.
-ByteFileRead read_byte_file(const std::string &path, std::size_t max_bytes);
+ByteFileRead read_byte_file(const std::string& path, std::size_t max_bytes);
 
 struct ByteFileWrite {
     bool ok = false;
@@ -28,6 +28,6 @@ struct ByteFileWrite {
 // Writes through the one atomic writer (common/files/atomic_file.h): readers
 // see the old file or the whole new one, and on failure an existing file is
 // untouched and nothing else is left. The file's mode is 0666 less the umask.
-ByteFileWrite write_byte_file(const std::string &path, std::span<const std::uint8_t> bytes);
+ByteFileWrite write_byte_file(const std::string& path, std::span<const std::uint8_t> bytes);
 
-} // namespace sendix
+}  // namespace sendix

@@ -19,7 +19,7 @@ int Descriptor::close()
     return rc;
 }
 
-bool write_all(int fd, const char *data, std::size_t length)
+bool write_all(int fd, const char* data, std::size_t length)
 {
     while (length > 0) {
         const ssize_t n = ::write(fd, data, length);
@@ -34,7 +34,7 @@ bool write_all(int fd, const char *data, std::size_t length)
     return true;
 }
 
-RegularSource open_regular_source(const std::string &path)
+RegularSource open_regular_source(const std::string& path)
 {
     RegularSource source;
     Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -42,7 +42,7 @@ RegularSource open_regular_source(const std::string &path)
         source.error = errno;
         return source;
     }
-    struct stat info {};
+    struct stat info { };
     if (::fstat(file.get(), &info) != 0) {
         source.error = errno;
         return source;
@@ -56,4 +56,4 @@ RegularSource open_regular_source(const std::string &path)
     return {std::move(file), static_cast<std::uint64_t>(info.st_size), 0, false};
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -11,11 +11,11 @@ namespace sendix {
 
 class Descriptor {
 public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(Descriptor &&other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    Descriptor &operator=(Descriptor &&) = delete;
+    explicit Descriptor(int fd = -1) : fd_(fd) { }
+    Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&&) = delete;
     ~Descriptor() { close(); }
 
     int get() const { return fd_; }
@@ -30,7 +30,7 @@ private:
 
 // Writes all of `length` bytes, resuming after short writes and signals;
 // false with errno set on a failure.
-bool write_all(int fd, const char *data, std::size_t length);
+bool write_all(int fd, const char* data, std::size_t length);
 
 // A file opened to be read from start to end. The open does not block (a
 // FIFO nobody writes, a device); the type is taken from the descriptor, so
@@ -42,6 +42,6 @@ struct RegularSource {
     int error = 0;             // errno when the open or fstat failed
     bool not_regular = false;  // opened, but not a regular file (closed again)
 };
-RegularSource open_regular_source(const std::string &path);
+RegularSource open_regular_source(const std::string& path);
 
-} // namespace sendix
+}  // namespace sendix

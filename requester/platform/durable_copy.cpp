@@ -28,13 +28,13 @@ std::string reason(int error)
     return std::strerror(error);
 }
 
-DurableResult failure(const std::string &path, int error)
+DurableResult failure(const std::string& path, int error)
 {
     return {false, false, "'" + path + "': " + reason(error)};
 }
 
 // Writes all of `length` bytes, resuming after short writes and signals.
-bool write_all(FileWriting &writing, int fd, const char *data, std::size_t length)
+bool write_all(FileWriting& writing, int fd, const char* data, std::size_t length)
 {
     while (length > 0) {
         const long long n = writing.write(fd, data, length);
@@ -53,14 +53,14 @@ bool write_all(FileWriting &writing, int fd, const char *data, std::size_t lengt
     return true;
 }
 
-} // namespace
+}  // namespace
 
 long long FileWriting::transfer(int in, int out, std::size_t length)
 {
     return ::copy_file_range(in, nullptr, out, nullptr, length, 0);
 }
 
-long long FileWriting::write(int fd, const void *data, std::size_t length)
+long long FileWriting::write(int fd, const void* data, std::size_t length)
 {
     return ::write(fd, data, length);
 }
@@ -75,14 +75,14 @@ void FileWriting::start_writeback(int fd, long long offset, long long length)
     ::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE);
 }
 
-FileWriting &system_file_writing()
+FileWriting& system_file_writing()
 {
     static FileWriting writing;
     return writing;
 }
 
-DurableResult copy_file_durably(const std::string &source, const std::string &target, FileWriting &writing,
-                                const CopyProgress &progress, Flush flush)
+DurableResult copy_file_durably(const std::string& source, const std::string& target, FileWriting& writing,
+                                const CopyProgress& progress, Flush flush)
 {
     // A FIFO named in the list must not hang the program.
     const RegularSource opened = open_regular_source(source);
@@ -90,7 +90,7 @@ DurableResult copy_file_durably(const std::string &source, const std::string &ta
         return {false, false, "'" + source + "': not a regular file"};
     if (!opened.file.valid())
         return failure(source, opened.error);
-    const Descriptor &in = opened.file;
+    const Descriptor& in = opened.file;
     const std::uint64_t total = opened.size;
 
     Descriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
@@ -155,15 +155,18 @@ DurableResult copy_file_durably(const std::string &source, const std::string &ta
     return {true, false, {}};
 }
 
-DurableResult write_file_durably(const std::string &path, std::string_view bytes, FileWriting &writing)
+DurableResult write_file_durably(const std::string& path, std::string_view bytes, FileWriting& writing)
 {
     // A reader (a print server waiting for a marker) or a kill at any moment
     // sees no file or the complete one, never an empty or cut one.
     struct Through final : files::Write_Calls {
-        explicit Through(FileWriting &writing) : writing(writing) {}
-        long long write(int fd, const void *data, std::size_t length) override { return writing.write(fd, data, length); }
+        explicit Through(FileWriting& writing) : writing(writing) { }
+        long long write(int fd, const void* data, std::size_t length) override
+        {
+            return writing.write(fd, data, length);
+        }
         int sync(int fd) override { return writing.sync(fd); }
-        FileWriting &writing;
+        FileWriting& writing;
     } calls(writing);
     const files::Write_Result written =
         files::write_file_atomically(path, bytes, 0644 & ~files::current_umask(), calls);
@@ -172,7 +175,7 @@ DurableResult write_file_durably(const std::string &path, std::string_view bytes
     return {true, false, {}};
 }
 
-DurableResult flush_file(const std::string &path, FileWriting &writing)
+DurableResult flush_file(const std::string& path, FileWriting& writing)
 {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd.valid())
@@ -182,7 +185,7 @@ DurableResult flush_file(const std::string &path, FileWriting &writing)
     return {true, false, {}};
 }
 
-DurableResult sync_folder(const std::string &folder, FileWriting &writing)
+DurableResult sync_folder(const std::string& folder, FileWriting& writing)
 {
     Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid())
@@ -192,4 +195,4 @@ DurableResult sync_folder(const std::string &folder, FileWriting &writing)
     return {true, false, {}};
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -3,21 +3,19 @@
 
 #include <unistd.h>
 
-extern char **environ;
+extern char** environ;
 
 namespace sendix {
 
 QStringList environment_entries()
 {
     QStringList entries;
-    for (char **e = environ; e && *e; ++e)
+    for (char** e = environ; e && *e; ++e)
         entries.push_back(QString::fromLocal8Bit(*e));
     return entries;
 }
 
-std::optional<QString> resolve_environment_reference(const QString &value,
-                                                     const QStringList &entries,
-                                                     bool upper_case)
+std::optional<QString> resolve_environment_reference(const QString& value, const QStringList& entries, bool upper_case)
 {
     if (!value.startsWith(QLatin1Char('%')))
         return value;
@@ -25,7 +23,7 @@ std::optional<QString> resolve_environment_reference(const QString &value,
     if (name.isEmpty())
         return std::nullopt;
     // The whole name must match: "%TEMP" must not pick up TEMPLATE=...
-    for (const QString &entry : entries) {
+    for (const QString& entry : entries) {
         const qsizetype equals = entry.indexOf(QLatin1Char('='));
         if (equals < 0 || entry.left(equals).toUpper() != name)
             continue;
@@ -35,4 +33,4 @@ std::optional<QString> resolve_environment_reference(const QString &value,
     return std::nullopt;
 }
 
-} // namespace sendix
+}  // namespace sendix

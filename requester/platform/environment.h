@@ -17,8 +17,7 @@ QStringList environment_entries();
 // the first entry of that name (compared in capitals) gives its value, in
 // capitals when `upper_case` is set. No such entry: no value. A value
 // without "%" is returned as it is.
-std::optional<QString> resolve_environment_reference(const QString &value,
-                                                     const QStringList &entries,
+std::optional<QString> resolve_environment_reference(const QString& value, const QStringList& entries,
                                                      bool upper_case = true);
 
-} // namespace sendix
+}  // namespace sendix

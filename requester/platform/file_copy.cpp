@@ -15,14 +15,14 @@
 namespace sendix {
 namespace {
 
-CopyOutcome failure(const std::string &path, int error_number)
+CopyOutcome failure(const std::string& path, int error_number)
 {
     return {false, "'" + path + "': " + std::strerror(error_number)};
 }
 
-} // namespace
+}  // namespace
 
-CopyOutcome copy_file_replacing(const QString &source_path, const QString &target_path)
+CopyOutcome copy_file_replacing(const QString& source_path, const QString& target_path)
 {
     const std::string source = source_path.toStdString();
     const std::string target = target_path.toStdString();
@@ -32,7 +32,7 @@ CopyOutcome copy_file_replacing(const QString &source_path, const QString &targe
         return {false, "'" + source + "': not a regular file"};
     if (!opened.file.valid())
         return failure(source, opened.error);
-    const Descriptor &in = opened.file;
+    const Descriptor& in = opened.file;
 
     // Hidden and beside the target, so the rename stays on one file system.
     const std::size_t slash = target.rfind('/');
@@ -82,4 +82,4 @@ CopyOutcome copy_file_replacing(const QString &source_path, const QString &targe
     return {true, {}};
 }
 
-} // namespace sendix
+}  // namespace sendix

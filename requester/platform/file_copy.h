@@ -15,6 +15,6 @@ struct CopyOutcome {
 
 // Copies a regular file through a temporary file beside `target` and a
 // rename, so an existing target is replaced whole or left as it was.
-CopyOutcome copy_file_replacing(const QString &source, const QString &target);
+CopyOutcome copy_file_replacing(const QString& source, const QString& target);
 
-} // namespace sendix
+}  // namespace sendix

@@ -23,7 +23,7 @@ QString ProgramFolder()
     return folder;
 }
 
-PathParts SplitPath(const QString &path)
+PathParts SplitPath(const QString& path)
 {
     PathParts parts;
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -39,14 +39,14 @@ PathParts SplitPath(const QString &path)
     return parts;
 }
 
-QString GetShortName(const QString &path)
+QString GetShortName(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return {};
     return path;
 }
 
-QString folder_part(const QString &path)
+QString folder_part(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     if (slash < 0)
@@ -56,7 +56,7 @@ QString folder_part(const QString &path)
     return path.left(slash);
 }
 
-QString join_path(const QString &folder, const QString &name)
+QString join_path(const QString& folder, const QString& name)
 {
     if (folder.isEmpty())
         return name;
@@ -65,17 +65,16 @@ QString join_path(const QString &folder, const QString &name)
     return folder + QLatin1Char('/') + name;
 }
 
-QString find_ignoring_case(const QString &folder, const QString &name)
+QString find_ignoring_case(const QString& folder, const QString& name)
 {
     const QString exact = join_path(folder, name);
     if (QFileInfo::exists(exact))
         return exact;
     // Listing and comparing, not a name filter: a name may hold "*" or "[".
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QStringList all = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
-                                              | QDir::System,
-                                          QDir::Name);
-    for (const QString &entry : all)
+    const QStringList all =
+        dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& entry : all)
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return join_path(folder, entry);
     return {};
@@ -91,20 +90,20 @@ QString system_temp_folder()
     return tmp;
 }
 
-QString own_folder(const QString &path)
+QString own_folder(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return {};
-    struct stat st {};
+    struct stat st { };
     if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
         return {};
     return path;
 }
 
-QString user_temp_folder(const QStringList &environment)
+QString user_temp_folder(const QStringList& environment)
 {
-    auto variable = [&](const char *name) {
+    auto variable = [&](const char* name) {
         return resolve_environment_reference(u'%' + QLatin1String(name), environment, false).value_or(QString());
     };
     auto trimmed = [](QString folder) {
@@ -133,17 +132,17 @@ QString user_temp_folder(const QStringList &environment)
     return folder.isEmpty() ? system_temp_folder() : folder;
 }
 
-bool is_sticky_folder(const QString &path)
+bool is_sticky_folder(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX);
 }
 
 QString login_name()
 {
-    if (const passwd *entry = ::getpwuid(::getuid()))
+    if (const passwd* entry = ::getpwuid(::getuid()))
         return QString::fromLocal8Bit(entry->pw_name);
     return QString::number(::getuid());
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -6,8 +6,7 @@
 
 namespace sendix {
 
-RunResult RunAndWait(const QString &program, const QStringList &arguments,
-                     const std::function<void()> &between_slices)
+RunResult RunAndWait(const QString& program, const QStringList& arguments, const std::function<void()>& between_slices)
 {
     RunResult result;
     QProcess process;
@@ -29,9 +28,9 @@ RunResult RunAndWait(const QString &program, const QStringList &arguments,
     return result;
 }
 
-bool start_detached(const QString &program, const QStringList &arguments)
+bool start_detached(const QString& program, const QStringList& arguments)
 {
     return QProcess::startDetached(program, arguments);
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -10,7 +10,7 @@ namespace {
 
 struct Entry {
     int id;
-    const char *text;   // UTF-8
+    const char* text;  // UTF-8
 };
 
 constexpr Entry entries[] = {
@@ -124,7 +124,8 @@ constexpr Entry entries[] = {
     {9220, "Up One Level"},
     {9221, "Tag All"},
     {9222, "Untag All Tagged"},
-    {9225, "Some files in this folder have names that are not valid UTF-8. They cannot be shown or chosen here; rename them to print them."},
+    {9225, "Some files in this folder have names that are not valid UTF-8. They cannot be shown or chosen here; rename "
+           "them to print them."},
     {9230, "&File"},
     {9231, "&View"},
     {9232, "&Options"},
@@ -181,7 +182,8 @@ constexpr Entry entries[] = {
     {9721, "The requested date and time could not be set on:"},
     {9722, "The pen file could not be copied:"},
     {9723, "The scan file could not be written:"},
-    {9724, "Two of the selected files have the same name, so one would replace the other in the job folder. Rename one of them, or submit them in separate jobs:"},
+    {9724, "Two of the selected files have the same name, so one would replace the other in the job folder. Rename one "
+           "of them, or submit them in separate jobs:"},
     {9730, "Select Conversion Size"},
     {9731, "Width:"},
     {9732, "Length:"},
@@ -278,12 +280,12 @@ constexpr Entry entries[] = {
     {9938, "Only the first page of a file is converted to TLC. Pages left out:"},
 };
 
-} // namespace
+}  // namespace
 
 QString LoadResString(int id)
 {
     const auto found = std::lower_bound(std::begin(entries), std::end(entries), id,
-                                        [](const Entry &e, int key) { return e.id < key; });
+                                        [](const Entry& e, int key) { return e.id < key; });
     if (found == std::end(entries) || found->id != id)
         return {};
     return QString::fromUtf8(found->text);
@@ -293,9 +295,9 @@ QString LoadResString(int id)
 std::vector<int> string_table_ids()
 {
     std::vector<int> ids;
-    for (const Entry &e : entries)
+    for (const Entry& e : entries)
         ids.push_back(e.id);
     return ids;
 }
 
-} // namespace sendix
+}  // namespace sendix

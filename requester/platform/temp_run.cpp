@@ -17,19 +17,19 @@ namespace {
 const QString lock_name = QStringLiteral(".sendix-run.lock");
 
 // The conversion's own working files: nobody needs them after the run.
-void remove_work_files(const QString &folder)
+void remove_work_files(const QString& folder)
 {
-    static const QRegularExpression work(QStringLiteral(
-        R"(^(Vector2Tlc\.Dat|Tlc2Rast\.Dat|Temp\d*\.Tlc|RTlc\d+\.Tlc|ROut\d+\.[A-Za-z0-9]+)$)"));
+    static const QRegularExpression work(
+        QStringLiteral(R"(^(Vector2Tlc\.Dat|Tlc2Rast\.Dat|Temp\d*\.Tlc|RTlc\d+\.Tlc|ROut\d+\.[A-Za-z0-9]+)$)"));
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    for (const QString &name : names)
+    for (const QString& name : names)
         if (work.match(name).hasMatch())
             QFile::remove(join_path(folder, name));
 }
 
 // ViewList.Dat and the numbered images it names in this folder; the files
 // it names elsewhere are the user's.
-void remove_view_files(const QString &folder)
+void remove_view_files(const QString& folder)
 {
     const QString list = join_path(folder, QStringLiteral("ViewList.Dat"));
     QFile file(list);
@@ -49,9 +49,9 @@ void remove_view_files(const QString &folder)
     QFile::remove(list);
 }
 
-} // namespace
+}  // namespace
 
-TempRun::TempRun(const QString &folder) : folder_(folder)
+TempRun::TempRun(const QString& folder) : folder_(folder)
 {
     // No O_CLOEXEC: the programs the run starts hold the lock with it.
     lock_ = ::open(QFile::encodeName(join_path(folder, lock_name)).constData(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
@@ -72,7 +72,8 @@ TempRun::~TempRun()
     // A fresh descriptor: the lock is free for it only when no other run and
     // no viewer started by one still holds the old one. Otherwise the files
     // stay for the start after that.
-    const int probe = ::open(QFile::encodeName(join_path(folder_, lock_name)).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    const int probe =
+        ::open(QFile::encodeName(join_path(folder_, lock_name)).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (probe < 0)
         return;
     if (::flock(probe, LOCK_EX | LOCK_NB) == 0) {
@@ -82,4 +83,4 @@ TempRun::~TempRun()
     ::close(probe);
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -20,16 +20,16 @@ class TempRun {
 public:
     // At start: when no other run or viewer holds the lock, removes what
     // an earlier run left.
-    explicit TempRun(const QString &folder);
+    explicit TempRun(const QString& folder);
     // At exit: removes them all unless another run, or a viewer started
     // from a run, still holds the lock; then the next start does.
     ~TempRun();
-    TempRun(const TempRun &) = delete;
-    TempRun &operator=(const TempRun &) = delete;
+    TempRun(const TempRun&) = delete;
+    TempRun& operator=(const TempRun&) = delete;
 
 private:
     QString folder_;
     int lock_ = -1;
 };
 
-} // namespace sendix
+}  // namespace sendix

@@ -24,7 +24,7 @@ TextFileError open_error(int error)
     case ELOOP:
     case ENAMETOOLONG:
         return TextFileError::NotFound;
-    case ENXIO:      // a socket, or a FIFO opened for writing
+    case ENXIO:  // a socket, or a FIFO opened for writing
     case ENODEV:
     case EISDIR:
         return TextFileError::NotRegular;
@@ -33,7 +33,7 @@ TextFileError open_error(int error)
     }
 }
 
-FileBytes read_capped(const QString &path, qint64 max_bytes, bool refuse_longer)
+FileBytes read_capped(const QString& path, qint64 max_bytes, bool refuse_longer)
 {
     if (path.isEmpty())
         return {TextFileError::NotFound, {}};
@@ -49,7 +49,7 @@ FileBytes read_capped(const QString &path, qint64 max_bytes, bool refuse_longer)
     if (fd < 0)
         return {open_error(errno), {}, errno};
     const Descriptor file(fd);
-    struct stat status {};
+    struct stat status { };
     if (::fstat(file.get(), &status) != 0)
         return {TextFileError::Unreadable, {}, errno};
     if (!S_ISREG(status.st_mode))
@@ -68,7 +68,7 @@ FileBytes read_capped(const QString &path, qint64 max_bytes, bool refuse_longer)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return {TextFileError::Unreadable, {}, errno};   // EAGAIN included: it would block
+            return {TextFileError::Unreadable, {}, errno};  // EAGAIN included: it would block
         if (got == 0)
             break;
         bytes.append(chunk, static_cast<qsizetype>(got));
@@ -78,27 +78,27 @@ FileBytes read_capped(const QString &path, qint64 max_bytes, bool refuse_longer)
     return {TextFileError::None, std::move(bytes)};
 }
 
-} // namespace
+}  // namespace
 
-FileBytes read_file_bytes(const QString &path, qint64 max_bytes)
+FileBytes read_file_bytes(const QString& path, qint64 max_bytes)
 {
     return read_capped(path, max_bytes, /*refuse_longer=*/true);
 }
 
-FileBytes read_file_prefix(const QString &path, qint64 max_bytes)
+FileBytes read_file_prefix(const QString& path, qint64 max_bytes)
 {
     return read_capped(path, max_bytes, /*refuse_longer=*/false);
 }
 
-bool is_regular_file(const QString &path)
+bool is_regular_file(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    struct stat status {};
+    struct stat status { };
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-QString decode_text_line(const QByteArray &bytes)
+QString decode_text_line(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8(bytes);
@@ -107,7 +107,7 @@ QString decode_text_line(const QByteArray &bytes)
     return QString::fromLatin1(bytes);
 }
 
-std::vector<TextLine> split_text_lines(const QByteArray &contents)
+std::vector<TextLine> split_text_lines(const QByteArray& contents)
 {
     std::vector<TextLine> lines;
     qsizetype begin = 0;
@@ -125,7 +125,7 @@ std::vector<TextLine> split_text_lines(const QByteArray &contents)
     return lines;
 }
 
-TextFile read_text_file(const QString &path, qint64 max_bytes)
+TextFile read_text_file(const QString& path, qint64 max_bytes)
 {
     FileBytes file = read_file_bytes(path, max_bytes);
     if (file.error != TextFileError::None)
@@ -133,4 +133,4 @@ TextFile read_text_file(const QString &path, qint64 max_bytes)
     return {TextFileError::None, split_text_lines(file.bytes)};
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -8,8 +8,7 @@
 
 namespace sendix {
 
-MasterPassword::MasterPassword(const QString &password, bool configured)
-    : password_(password), configured_(configured)
+MasterPassword::MasterPassword(const QString& password, bool configured) : password_(password), configured_(configured)
 {
 }
 
@@ -18,7 +17,7 @@ bool MasterPassword::guards() const
     return !password_.trimmed().isEmpty();
 }
 
-MasterPassword::Check MasterPassword::check(Dialogs &dialogs)
+MasterPassword::Check MasterPassword::check(Dialogs& dialogs)
 {
     if (same_password(given_, password_))
         return Check::Passed;
@@ -36,7 +35,7 @@ MasterPassword::Check MasterPassword::check(Dialogs &dialogs)
     return Check::Refused;
 }
 
-void MasterPassword::ask_new(Dialogs &dialogs)
+void MasterPassword::ask_new(Dialogs& dialogs)
 {
     const auto typed = dialogs.ask_password(LoadResString(str::PasswordLabel), LoadResString(str::SetMasterPassword),
                                             master_password_size);
@@ -46,4 +45,4 @@ void MasterPassword::ask_new(Dialogs &dialogs)
     given_ = password_;
 }
 
-} // namespace sendix
+}  // namespace sendix

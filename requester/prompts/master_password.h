@@ -16,24 +16,24 @@ public:
     MasterPassword() = default;
     // `password` as Sendix.ini held it (deciphered); `configured` is false
     // when the file held none, so that the first activation asks for one.
-    MasterPassword(const QString &password, bool configured);
+    MasterPassword(const QString& password, bool configured);
 
     // A password that is not blank guards the operations.
     bool guards() const;
     bool configured() const { return configured_; }
     // The text the configuration writer stores.
-    const QString &text() const { return password_; }
+    const QString& text() const { return password_; }
 
     enum class Check { Passed, Refused, Cancelled };
     // Asks for the password unless it guards nothing or was given before;
     // a wrong password given with OK is told as "Invalid Password", a
     // cancelled dialog shows nothing.
-    Check check(Dialogs &dialogs);
+    Check check(Dialogs& dialogs);
 
     // The first activation's question: what is typed, padded to 10
     // characters, becomes the master password; a cancel gives 10 blanks,
     // which guard nothing and are not asked for again.
-    void ask_new(Dialogs &dialogs);
+    void ask_new(Dialogs& dialogs);
 
 private:
     QString password_;
@@ -42,4 +42,4 @@ private:
     QString given_;
 };
 
-} // namespace sendix
+}  // namespace sendix

@@ -19,30 +19,30 @@
 namespace sendix {
 namespace {
 
-QDialogButtonBox *ok_cancel(QDialog *dialog)
+QDialogButtonBox* ok_cancel(QDialog* dialog)
 {
-    auto *buttons = new QDialogButtonBox(dialog);
-    QPushButton *ok = buttons->addButton(LoadResString(str::Ok), QDialogButtonBox::AcceptRole);
+    auto* buttons = new QDialogButtonBox(dialog);
+    QPushButton* ok = buttons->addButton(LoadResString(str::Ok), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("OK"));
     ok->setDefault(true);
-    QPushButton *cancel = buttons->addButton(LoadResString(str::Cancel), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(LoadResString(str::Cancel), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("Cancel"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
 }
 
-QCheckBox *flag_box(const QString &caption, const char *name, QWidget *parent)
+QCheckBox* flag_box(const QString& caption, const char* name, QWidget* parent)
 {
-    auto *box = new QCheckBox(caption, parent);
+    auto* box = new QCheckBox(caption, parent);
     box->setObjectName(QString::fromLatin1(name));
     return box;
 }
 
-} // namespace
+}  // namespace
 
-PromptSetupDialog::PromptSetupDialog(const QString &requester_caption, const QString &distribution_caption,
-                               QWidget *parent)
+PromptSetupDialog::PromptSetupDialog(const QString& requester_caption, const QString& distribution_caption,
+                                     QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPromptSetup"));
@@ -53,13 +53,14 @@ PromptSetupDialog::PromptSetupDialog(const QString &requester_caption, const QSt
     chkRequesterPullDown = flag_box(requester_caption + pull_down, "chkRequesterPullDown", this);
     chkDistributionRequired = flag_box(distribution_caption + required, "chkDistributionRequired", this);
     chkRequesterRequired = flag_box(requester_caption + required, "chkRequesterRequired", this);
-    auto *layout = new QVBoxLayout(this);
-    for (QCheckBox *box : {chkDistributionPullDown, chkRequesterPullDown, chkDistributionRequired, chkRequesterRequired})
+    auto* layout = new QVBoxLayout(this);
+    for (QCheckBox* box :
+         {chkDistributionPullDown, chkRequesterPullDown, chkDistributionRequired, chkRequesterRequired})
         layout->addWidget(box);
     layout->addWidget(ok_cancel(this));
 }
 
-void PromptSetupDialog::show_flags(const PromptFlags &f)
+void PromptSetupDialog::show_flags(const PromptFlags& f)
 {
     chkDistributionPullDown->setChecked(f.DistributionPullDown);
     chkRequesterPullDown->setChecked(f.RequesterPullDown);
@@ -77,7 +78,7 @@ PromptFlags PromptSetupDialog::flags() const
     return f;
 }
 
-AddEntryDialog::AddEntryDialog(QWidget *parent) : QDialog(parent)
+AddEntryDialog::AddEntryDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPullDown"));
     setWindowTitle(LoadResString(str::AddPullDownCaption));
@@ -88,26 +89,26 @@ AddEntryDialog::AddEntryDialog(QWidget *parent) : QDialog(parent)
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setMaxLength(pull_down_field_size);
     make_password_box(*txtPassword);
-    auto *layout = new QFormLayout(this);
+    auto* layout = new QFormLayout(this);
     layout->addRow(LoadResString(str::AddEntryLabel), txtAddEntry);
     layout->addRow(LoadResString(str::PasswordLabel), txtPassword);
     layout->addRow(ok_cancel(this));
 }
 
-void AddEntryDialog::showEvent(QShowEvent *event)
+void AddEntryDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     txtAddEntry->setFocus(Qt::OtherFocusReason);
 }
 
-RemoveEntryDialog::RemoveEntryDialog(const QString &name, const QStringList &entries, QWidget *parent) : QDialog(parent)
+RemoveEntryDialog::RemoveEntryDialog(const QString& name, const QStringList& entries, QWidget* parent) : QDialog(parent)
 {
     setObjectName(name);
     setWindowTitle(LoadResString(str::RemoveEntryCaption));
     lstDeleteEntry = new QListWidget(this);
     lstDeleteEntry->setObjectName(QStringLiteral("lstDeleteEntry"));
     lstDeleteEntry->addItems(entries);
-    auto *layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->addWidget(lstDeleteEntry);
     layout->addWidget(ok_cancel(this));
 }
@@ -127,4 +128,4 @@ int RemoveEntryDialog::chosen_row() const
     return lstDeleteEntry->currentRow();
 }
 
-} // namespace sendix
+}  // namespace sendix

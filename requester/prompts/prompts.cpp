@@ -5,7 +5,7 @@
 
 namespace sendix {
 
-Prompts Prompts::from_config(const SendixConfig &c)
+Prompts Prompts::from_config(const SendixConfig& c)
 {
     Prompts p;
     p.flags = {c.RequesterRequired, c.DistributionRequired, c.RequesterPullDown, c.DistributionPullDown};
@@ -15,7 +15,7 @@ Prompts Prompts::from_config(const SendixConfig &c)
     return p;
 }
 
-void Prompts::to_config(SendixConfig &c) const
+void Prompts::to_config(SendixConfig& c) const
 {
     c.RequesterRequired = flags.RequesterRequired;
     c.DistributionRequired = flags.DistributionRequired;
@@ -27,8 +27,8 @@ void Prompts::to_config(SendixConfig &c) const
     c.PullDownDistribution = distributions.entries();
 }
 
-bool run_prompt_setup(Prompts &prompts, Dialogs &dialogs, const QString &requester_caption,
-                      const QString &distribution_caption, QWidget *parent)
+bool run_prompt_setup(Prompts& prompts, Dialogs& dialogs, const QString& requester_caption,
+                      const QString& distribution_caption, QWidget* parent)
 {
     if (prompts.master.check(dialogs) != MasterPassword::Check::Passed)
         return false;
@@ -40,4 +40,4 @@ bool run_prompt_setup(Prompts &prompts, Dialogs &dialogs, const QString &request
     return true;
 }
 
-} // namespace sendix
+}  // namespace sendix

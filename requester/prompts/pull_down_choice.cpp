@@ -15,17 +15,17 @@
 
 namespace sendix {
 
-PullDownChoice::PullDownChoice(Dialogs &dialogs, QString removal_dialog)
+PullDownChoice::PullDownChoice(Dialogs& dialogs, QString removal_dialog)
     : dialogs_(dialogs), removal_dialog_(std::move(removal_dialog))
 {
 }
 
-void PullDownChoice::set_list(QComboBox *list)
+void PullDownChoice::set_list(QComboBox* list)
 {
     list_ = list;
 }
 
-void PullDownChoice::show(const QString &text)
+void PullDownChoice::show(const QString& text)
 {
     chosen_ = text;
     if (!list_)
@@ -38,7 +38,7 @@ void PullDownChoice::show(const QString &text)
     previous_ = index;
 }
 
-void PullDownChoice::attach(PullDownList &entries, MasterPassword &master)
+void PullDownChoice::attach(PullDownList& entries, MasterPassword& master)
 {
     entries_ = &entries;
     master_ = &master;
@@ -124,8 +124,8 @@ void PullDownChoice::choose_entry(int index)
 {
     if (entries_->is_free(index))
         return;
-    const auto typed = dialogs_.ask_password(LoadResString(str::PasswordLabel), LoadResString(str::SetPassword),
-                                             pull_down_field_size);
+    const auto typed =
+        dialogs_.ask_password(LoadResString(str::PasswordLabel), LoadResString(str::SetPassword), pull_down_field_size);
     if (typed && entries_->password_fits(index, *typed))
         return;
     back_to_previous();
@@ -133,4 +133,4 @@ void PullDownChoice::choose_entry(int index)
         dialogs_.show_message(LoadResString(str::InvalidPassword), LoadResString(str::ProgramName), Icon::None);
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -17,12 +17,12 @@ class PullDownChoice {
 public:
     // `removal_dialog` names the removal form (RemoveEntryDialog or
     // frmDeleteDistributionEntry).
-    PullDownChoice(Dialogs &dialogs, QString removal_dialog);
+    PullDownChoice(Dialogs& dialogs, QString removal_dialog);
 
     // The list control the choice is made in.
-    void set_list(QComboBox *list);
+    void set_list(QComboBox* list);
     // The entries and master password to work on; both outlive this object's use.
-    void attach(PullDownList &entries, MasterPassword &master);
+    void attach(PullDownList& entries, MasterPassword& master);
     // Refills the list from the entries, with nothing chosen.
     void fill();
     // The click in the list, `index` being the clicked item.
@@ -32,10 +32,10 @@ public:
 
     // The chosen text: the chosen entry's (as the list shows it), empty when
     // the choice was left, or the text show() put in.
-    const QString &chosen() const { return chosen_; }
+    const QString& chosen() const { return chosen_; }
     // Puts `text` in as the choice (a job shown or read back): the list shows
     // the entry of that text when there is one, else nothing.
-    void show(const QString &text);
+    void show(const QString& text);
 
 private:
     void add_entry();
@@ -43,15 +43,15 @@ private:
     void choose_entry(int index);
     void back_to_previous();
 
-    QComboBox *list_ = nullptr;
+    QComboBox* list_ = nullptr;
     QString chosen_;
-    Dialogs &dialogs_;
+    Dialogs& dialogs_;
     QString removal_dialog_;
-    PullDownList *entries_ = nullptr;
-    MasterPassword *master_ = nullptr;
+    PullDownList* entries_ = nullptr;
+    MasterPassword* master_ = nullptr;
     int previous_ = -1;
     // A dialog's modal loop must not start a second round of the same list.
     bool running_ = false;
 };
 
-} // namespace sendix
+}  // namespace sendix

@@ -5,17 +5,17 @@
 
 namespace sendix {
 
-bool same_password(const QString &typed, const QString &password)
+bool same_password(const QString& typed, const QString& password)
 {
     return typed.trimmed().compare(password.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-PullDownList::PullDownList(std::vector<PullDownEntry> entries) : entries_(std::move(entries)) {}
+PullDownList::PullDownList(std::vector<PullDownEntry> entries) : entries_(std::move(entries)) { }
 
 QStringList PullDownList::items() const
 {
     QStringList items;
-    for (const PullDownEntry &e : entries_)
+    for (const PullDownEntry& e : entries_)
         items << e.entry.leftJustified(pull_down_field_size, u' ', true);
     items << LoadResString(str::AddEntry) << LoadResString(str::RemoveEntry);
     return items;
@@ -26,12 +26,12 @@ bool PullDownList::is_free(int index) const
     return index >= 0 && index < size() && entries_[static_cast<std::size_t>(index)].password.trimmed().isEmpty();
 }
 
-bool PullDownList::password_fits(int index, const QString &typed) const
+bool PullDownList::password_fits(int index, const QString& typed) const
 {
     return index >= 0 && index < size() && same_password(typed, entries_[static_cast<std::size_t>(index)].password);
 }
 
-void PullDownList::add(const QString &entry, const QString &password)
+void PullDownList::add(const QString& entry, const QString& password)
 {
     entries_.push_back({entry.left(pull_down_field_size), password.left(pull_down_field_size)});
 }
@@ -42,4 +42,4 @@ void PullDownList::remove(int index)
         entries_.erase(entries_.begin() + index);
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -13,7 +13,7 @@
 namespace sendix {
 
 // Passwords compare without regard to letter case and outer blanks.
-bool same_password(const QString &typed, const QString &password);
+bool same_password(const QString& typed, const QString& password);
 
 class PullDownList {
 public:
@@ -21,7 +21,7 @@ public:
     explicit PullDownList(std::vector<PullDownEntry> entries);
 
     int size() const { return static_cast<int>(entries_.size()); }
-    const std::vector<PullDownEntry> &entries() const { return entries_; }
+    const std::vector<PullDownEntry>& entries() const { return entries_; }
 
     // The list's items: every entry padded with blanks to its 30 characters,
     // then "Add Entry" and "Remove Entry".
@@ -32,10 +32,10 @@ public:
 
     // Whether entry `index` needs no password.
     bool is_free(int index) const;
-    bool password_fits(int index, const QString &typed) const;
+    bool password_fits(int index, const QString& typed) const;
 
     // Appends an entry (duplicates are allowed); both texts are cut to 30 characters.
-    void add(const QString &entry, const QString &password);
+    void add(const QString& entry, const QString& password);
     // Removes entry `index` with its password: the later entries keep theirs.
     void remove(int index);
 
@@ -43,4 +43,4 @@ private:
     std::vector<PullDownEntry> entries_;
 };
 
-} // namespace sendix
+}  // namespace sendix

@@ -26,27 +26,32 @@ bool reads_true(std::string_view line)
     return number_at_start(text) != 0.0;
 }
 
-bool ends_in_set(const std::string &file_name)
+bool ends_in_set(const std::string& file_name)
 {
     return file_name.size() > 4 && to_upper_ascii(file_name.substr(file_name.size() - 4)) == ".SET";
 }
 
-} // namespace
+}  // namespace
 
 std::array<bool, 4> enabled_margins(Placement placement)
 {
     switch (placement) {
-    case Placement::UpperLeft: return {true, false, false, true};
-    case Placement::UpperRight: return {true, false, true, false};
-    case Placement::LowerLeft: return {false, true, false, true};
-    case Placement::LowerRight: return {false, true, true, false};
+    case Placement::UpperLeft:
+        return {true, false, false, true};
+    case Placement::UpperRight:
+        return {true, false, true, false};
+    case Placement::LowerLeft:
+        return {false, true, false, true};
+    case Placement::LowerRight:
+        return {false, true, true, false};
     case Placement::Center:
-    case Placement::None: break;
+    case Placement::None:
+        break;
     }
     return {false, false, false, false};
 }
 
-std::string scheme_file_text(const ForceSizeScheme &s)
+std::string scheme_file_text(const ForceSizeScheme& s)
 {
     std::string out;
     // A line end inside a text would shift every later line of the file.
@@ -60,7 +65,7 @@ std::string scheme_file_text(const ForceSizeScheme &s)
     line(s.EnlargeReduce);
     for (int p = 1; p <= 5; ++p)
         line(static_cast<int>(s.placement) == p ? "True" : "False");
-    for (const std::string &margin : s.Margins)
+    for (const std::string& margin : s.Margins)
         line(margin);
     return out;
 }
@@ -68,11 +73,11 @@ std::string scheme_file_text(const ForceSizeScheme &s)
 bool scheme_fits_units(std::string_view roll_size, std::string_view units)
 {
     const std::string u = to_upper_ascii(units);
-    return (u == "ENGLISH" && roll_size.find('"') != std::string_view::npos)
-        || (u == "METRIC" && roll_size.find("mm") != std::string_view::npos);
+    return (u == "ENGLISH" && roll_size.find('"') != std::string_view::npos) ||
+           (u == "METRIC" && roll_size.find("mm") != std::string_view::npos);
 }
 
-SchemeLoad parse_scheme_file(std::string_view text, const ForceSizeScheme &current, std::string_view units)
+SchemeLoad parse_scheme_file(std::string_view text, const ForceSizeScheme& current, std::string_view units)
 {
     SchemeLoad result;
     result.scheme = current;
@@ -104,7 +109,7 @@ SchemeLoad parse_scheme_file(std::string_view text, const ForceSizeScheme &curre
     return result;
 }
 
-SchemeList list_schemes(const std::string &settings_folder)
+SchemeList list_schemes(const std::string& settings_folder)
 {
     SchemeList list;
     std::error_code ec;
@@ -140,7 +145,7 @@ SchemeList list_schemes(const std::string &settings_folder)
     return list;
 }
 
-std::string scheme_file_path(const std::string &settings_folder, std::string_view name)
+std::string scheme_file_path(const std::string& settings_folder, std::string_view name)
 {
     const std::string wanted = std::string(trim_blanks(name)) + ".Set";
     const std::string exact = settings_folder + "/" + wanted;
@@ -154,8 +159,8 @@ std::string scheme_file_path(const std::string &settings_folder, std::string_vie
     return exact;
 }
 
-SchemeLoad load_scheme(const std::string &settings_folder, std::string_view name,
-                       const ForceSizeScheme &current, std::string_view units)
+SchemeLoad load_scheme(const std::string& settings_folder, std::string_view name, const ForceSizeScheme& current,
+                       std::string_view units)
 {
     const std::string path = scheme_file_path(settings_folder, name);
     const ByteFileRead file = read_byte_file(path, max_scheme_file_bytes);
@@ -166,7 +171,7 @@ SchemeLoad load_scheme(const std::string &settings_folder, std::string_view name
         return result;
     }
     SchemeLoad result = parse_scheme_file(
-        std::string_view(reinterpret_cast<const char *>(file.bytes.data()), file.bytes.size()), current, units);
+        std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()), current, units);
     if (!result.error.empty())
         result.error = path + " " + result.error;
     return result;
@@ -177,12 +182,12 @@ bool is_scheme_name(std::string_view name)
     if (name.empty() || name.size() > max_scheme_name_length)
         return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' '
-            || c == '-' || c == '_';
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '-' ||
+               c == '_';
     });
 }
 
-SchemeChange save_scheme(const std::string &settings_folder, std::string_view name, const ForceSizeScheme &scheme)
+SchemeChange save_scheme(const std::string& settings_folder, std::string_view name, const ForceSizeScheme& scheme)
 {
     SchemeChange change;
     if (!is_scheme_name(name)) {
@@ -190,15 +195,15 @@ SchemeChange save_scheme(const std::string &settings_folder, std::string_view na
         return change;
     }
     const std::string text = scheme_file_text(scheme);
-    const ByteFileWrite written = write_byte_file(
-        scheme_file_path(settings_folder, name),
-        std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
+    const ByteFileWrite written =
+        write_byte_file(scheme_file_path(settings_folder, name),
+                        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     change.ok = written.ok;
     change.error = written.error;
     return change;
 }
 
-SchemeChange delete_scheme(const std::string &settings_folder, std::string_view name)
+SchemeChange delete_scheme(const std::string& settings_folder, std::string_view name)
 {
     SchemeChange change;
     const std::string trimmed(trim_blanks(name));
@@ -221,7 +226,7 @@ SchemeChange delete_scheme(const std::string &settings_folder, std::string_view 
     return change;
 }
 
-ForceSizeValues force_size_values(const ForceSizeScheme &s, bool ignore_smaller, double unit_factor)
+ForceSizeValues force_size_values(const ForceSizeScheme& s, bool ignore_smaller, double unit_factor)
 {
     ForceSizeValues v;
     v.placement = static_cast<int>(s.placement);
@@ -234,4 +239,4 @@ ForceSizeValues force_size_values(const ForceSizeScheme &s, bool ignore_smaller,
     return v;
 }
 
-} // namespace sendix
+}  // namespace sendix

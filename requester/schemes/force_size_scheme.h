@@ -23,7 +23,7 @@ struct ForceSizeScheme {
     Placement placement = Placement::Center;
     std::array<std::string, 4> Margins;  // by Margin
 
-    friend bool operator==(const ForceSizeScheme &, const ForceSizeScheme &) = default;
+    friend bool operator==(const ForceSizeScheme&, const ForceSizeScheme&) = default;
 };
 
 // Which margins a placement leaves enabled; the others are 0 and disabled.
@@ -36,7 +36,7 @@ inline constexpr std::size_t max_scheme_name_length = 30;
 // Twelve lines, each ending in CR LF: roll width, length, enlargement, one
 // "True"/"False" per placement (upper left, upper right, centre, lower left,
 // lower right), and the margins top, bottom, right, left.
-std::string scheme_file_text(const ForceSizeScheme &scheme);
+std::string scheme_file_text(const ForceSizeScheme& scheme);
 
 // Whether a scheme whose first line is `roll_size` was saved in the units
 // the program uses now: Units "ENGLISH" wants the inch mark, "METRIC" wants "mm".
@@ -58,22 +58,22 @@ struct SchemeLoad {
 // The placement lines are taken in the file's order as choices of exclusive
 // buttons: a true line chooses its placement, a false line clears it only
 // when it is the one chosen. "True" (any case) or a non-zero number is true.
-SchemeLoad parse_scheme_file(std::string_view text, const ForceSizeScheme &current, std::string_view units);
+SchemeLoad parse_scheme_file(std::string_view text, const ForceSizeScheme& current, std::string_view units);
 
 // The Settings folder's schemes.
 struct SchemeList {
-    bool ok = false;  // false: the folder is missing and could not be created
+    bool ok = false;                 // false: the folder is missing and could not be created
     std::vector<std::string> names;  // "DEFAULT" first when DEFAULT.SET exists, then by name
 };
 
-SchemeList list_schemes(const std::string &settings_folder);
+SchemeList list_schemes(const std::string& settings_folder);
 
 // The file of scheme `name` (blanks trimmed): an existing file whose name is
 // <name>.Set in any letter case, else <folder>/<name>.Set.
-std::string scheme_file_path(const std::string &settings_folder, std::string_view name);
+std::string scheme_file_path(const std::string& settings_folder, std::string_view name);
 
-SchemeLoad load_scheme(const std::string &settings_folder, std::string_view name,
-                       const ForceSizeScheme &current, std::string_view units);
+SchemeLoad load_scheme(const std::string& settings_folder, std::string_view name, const ForceSizeScheme& current,
+                       std::string_view units);
 
 // A name the name dialog accepts: 1 to 30 letters, digits, blanks, "-" and "_".
 bool is_scheme_name(std::string_view name);
@@ -84,10 +84,10 @@ struct SchemeChange {
 };
 
 // Replaces the scheme's file whole or not at all.
-SchemeChange save_scheme(const std::string &settings_folder, std::string_view name, const ForceSizeScheme &scheme);
+SchemeChange save_scheme(const std::string& settings_folder, std::string_view name, const ForceSizeScheme& scheme);
 
 // DEFAULT cannot be deleted; the caller shows why.
-SchemeChange delete_scheme(const std::string &settings_folder, std::string_view name);
+SchemeChange delete_scheme(const std::string& settings_folder, std::string_view name);
 
 // The values the job writer takes when the job is force sized: lengths in
 // inches (the number at the start of each text divided by `unit_factor`)
@@ -101,6 +101,6 @@ struct ForceSizeValues {
     std::array<double, 4> margins{};  // by Margin
 };
 
-ForceSizeValues force_size_values(const ForceSizeScheme &scheme, bool ignore_smaller, double unit_factor);
+ForceSizeValues force_size_values(const ForceSizeScheme& scheme, bool ignore_smaller, double unit_factor);
 
-} // namespace sendix
+}  // namespace sendix

@@ -32,28 +32,34 @@
 namespace sendix {
 namespace {
 
-const char *const enlargements[] = {"400.0%", "200.0%", "100.0%", "66.7%", "50.0%", "25.0%"};
+const char* const enlargements[] = {"400.0%", "200.0%", "100.0%", "66.7%", "50.0%", "25.0%"};
 constexpr int measure_max_length = 10;
 constexpr double min_length_inches = 0.04;
 constexpr double max_length_inches = 600;
 constexpr double min_enlargement = 5;
 constexpr double max_enlargement = 3600;
 
-std::string utf8(const QString &text) { return text.toStdString(); }
-QString qt(const std::string &text) { return QString::fromStdString(text); }
-
-QLineEdit *new_measure_box(const QString &name, QWidget *parent)
+std::string utf8(const QString& text)
 {
-    auto *box = new QLineEdit(parent);
+    return text.toStdString();
+}
+QString qt(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QLineEdit* new_measure_box(const QString& name, QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setMaxLength(measure_max_length);
     return box;
 }
 
+}  // namespace
 
-} // namespace
-
-ForceSizeScreen::ForceSizeScreen(const QString &settings_folder, const QString &units, Dialogs &dialogs, QWidget *parent)
+ForceSizeScreen::ForceSizeScreen(const QString& settings_folder, const QString& units, Dialogs& dialogs,
+                                 QWidget* parent)
     : QDialog(parent), settings_folder_(settings_folder), units_(units.toUpper()), dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("ForceSize"));
@@ -72,7 +78,7 @@ ForceSizeScreen::ForceSizeScreen(const QString &settings_folder, const QString &
     RollSize->setObjectName(QStringLiteral("RollSize"));
     RollSize->setEditable(true);
     RollSize->setInsertPolicy(QComboBox::NoInsert);
-    for (const char *roll : force_size_roll_widths(units_))
+    for (const char* roll : force_size_roll_widths(units_))
         RollSize->addItem(QString::fromLatin1(roll) + unit_.suffix);
     txtLength = new_measure_box(QStringLiteral("txtLength"), this);
     EnlargeReduce = new QComboBox(this);
@@ -80,13 +86,13 @@ ForceSizeScreen::ForceSizeScreen(const QString &settings_folder, const QString &
     EnlargeReduce->setEditable(true);
     EnlargeReduce->setInsertPolicy(QComboBox::NoInsert);
     EnlargeReduce->addItem(LoadResString(str::ScaleToFit));
-    for (const char *e : enlargements)
+    for (const char* e : enlargements)
         EnlargeReduce->addItem(QString::fromLatin1(e));
 
     fraPlacement = new QGroupBox(LoadResString(str::PlacementFrame), this);
     fraPlacement->setObjectName(QStringLiteral("fraPlacement"));
-    auto place = [this](int offset, const char *name) {
-        auto *b = new QRadioButton(LoadResString(str::PlaceUpperLeft + offset), fraPlacement);
+    auto place = [this](int offset, const char* name) {
+        auto* b = new QRadioButton(LoadResString(str::PlaceUpperLeft + offset), fraPlacement);
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
@@ -95,11 +101,11 @@ ForceSizeScreen::ForceSizeScreen(const QString &settings_folder, const QString &
     IPCenter = place(2, "IPCenter");
     IPLowerLeft = place(3, "IPLowerLeft");
     IPLowerRight = place(4, "IPLowerRight");
-    auto *picture = new QGridLayout(fraPlacement);
-    auto *width_label = new QLabel(LoadResString(str::WidthPicture), fraPlacement);
+    auto* picture = new QGridLayout(fraPlacement);
+    auto* width_label = new QLabel(LoadResString(str::WidthPicture), fraPlacement);
     width_label->setAlignment(Qt::AlignCenter);
-    auto *length_label = new QLabel(LoadResString(str::LengthPicture).split(u' ', Qt::SkipEmptyParts).join(u'\n'),
-                                    fraPlacement);
+    auto* length_label =
+        new QLabel(LoadResString(str::LengthPicture).split(u' ', Qt::SkipEmptyParts).join(u'\n'), fraPlacement);
     length_label->setAlignment(Qt::AlignCenter);
     picture->addWidget(width_label, 0, 1, 1, 3);
     picture->addWidget(length_label, 1, 0, 3, 1);
@@ -111,20 +117,20 @@ ForceSizeScreen::ForceSizeScreen(const QString &settings_folder, const QString &
 
     fraMargins = new QGroupBox(LoadResString(str::MarginsFrame), this);
     fraMargins->setObjectName(QStringLiteral("fraMargins"));
-    auto *margins = new QFormLayout(fraMargins);
+    auto* margins = new QFormLayout(fraMargins);
     const int margin_labels[] = {str::MarginTopLabel, str::MarginBottomLabel, str::MarginRightLabel,
                                  str::MarginLeftLabel};
     for (int m = 0; m < 4; ++m) {
         txtMargin[m] = new_measure_box(QStringLiteral("txtMargin(%1)").arg(m), fraMargins);
-        auto *label = new QLabel(LoadResString(margin_labels[m]), fraMargins);
+        auto* label = new QLabel(LoadResString(margin_labels[m]), fraMargins);
         label->setBuddy(txtMargin[m]);
         margins->addRow(label, txtMargin[m]);
     }
 
     chkIgnoreSmaller = new QCheckBox(LoadResString(str::IgnoreSmallerCaption), this);
     chkIgnoreSmaller->setObjectName(QStringLiteral("chkIgnoreSmaller"));
-    auto button = [this](int caption, const char *name) {
-        auto *b = new QPushButton(LoadResString(caption), this);
+    auto button = [this](int caption, const char* name) {
+        auto* b = new QPushButton(LoadResString(caption), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         return b;
@@ -135,21 +141,21 @@ ForceSizeScreen::ForceSizeScreen(const QString &settings_folder, const QString &
     cmdOK->setDefault(true);
     cmdCancel = button(str::Cancel, "cmdCancel");
 
-    auto *values = new QFormLayout;
+    auto* values = new QFormLayout;
     values->addRow(lblScheme, cboSettings);
     values->addRow(LoadResString(str::RollSizeLabel), RollSize);
     values->addRow(LoadResString(str::LengthLabel), txtLength);
     values->addRow(LoadResString(str::ForceEnlargeLabel), EnlargeReduce);
-    auto *frames = new QHBoxLayout;
+    auto* frames = new QHBoxLayout;
     frames->addWidget(fraPlacement);
     frames->addWidget(fraMargins);
-    auto *buttons = new QHBoxLayout;
+    auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdSaveAs);
     buttons->addWidget(cmdDelete);
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
-    auto *outer = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
     outer->addLayout(values);
     outer->addLayout(frames);
     outer->addWidget(chkIgnoreSmaller);
@@ -163,9 +169,9 @@ ForceSizeScreen::ForceSizeScreen(const QString &settings_folder, const QString &
     choose_placement(Placement::Center);
     loading_ = false;
 
-    for (QObject *box : {static_cast<QObject *>(txtLength), static_cast<QObject *>(EnlargeReduce->lineEdit())})
+    for (QObject* box : {static_cast<QObject*>(txtLength), static_cast<QObject*>(EnlargeReduce->lineEdit())})
         box->installEventFilter(this);
-    for (QLineEdit *box : txtMargin)
+    for (QLineEdit* box : txtMargin)
         box->installEventFilter(this);
     connect(cboSettings, &QComboBox::activated, this, &ForceSizeScreen::scheme_chosen);
     connect(cmdSaveAs, &QPushButton::clicked, this, &ForceSizeScreen::save_as_clicked);
@@ -175,10 +181,10 @@ ForceSizeScreen::ForceSizeScreen(const QString &settings_folder, const QString &
     connect(RollSize, &QComboBox::editTextChanged, this, &ForceSizeScreen::scheme_edited);
     connect(EnlargeReduce, &QComboBox::editTextChanged, this, &ForceSizeScreen::scheme_edited);
     connect(txtLength, &QLineEdit::textEdited, this, &ForceSizeScreen::scheme_edited);
-    for (QLineEdit *box : txtMargin)
+    for (QLineEdit* box : txtMargin)
         connect(box, &QLineEdit::textEdited, this, &ForceSizeScreen::scheme_edited);
-    for (Placement p : {Placement::UpperLeft, Placement::UpperRight, Placement::Center, Placement::LowerLeft,
-                        Placement::LowerRight})
+    for (Placement p :
+         {Placement::UpperLeft, Placement::UpperRight, Placement::Center, Placement::LowerLeft, Placement::LowerRight})
         connect(placement_button(p), &QRadioButton::clicked, this, [this, p] { placement_chosen(p); });
 
     list_schemes_in_box();
@@ -188,23 +194,29 @@ ForceSizeScreen::ForceSizeScreen(const QString &settings_folder, const QString &
     }
 }
 
-QRadioButton *ForceSizeScreen::placement_button(Placement p) const
+QRadioButton* ForceSizeScreen::placement_button(Placement p) const
 {
     switch (p) {
-    case Placement::UpperLeft: return IPUpperLeft;
-    case Placement::UpperRight: return IPUpperRight;
-    case Placement::Center: return IPCenter;
-    case Placement::LowerLeft: return IPLowerLeft;
-    case Placement::LowerRight: return IPLowerRight;
-    case Placement::None: break;
+    case Placement::UpperLeft:
+        return IPUpperLeft;
+    case Placement::UpperRight:
+        return IPUpperRight;
+    case Placement::Center:
+        return IPCenter;
+    case Placement::LowerLeft:
+        return IPLowerLeft;
+    case Placement::LowerRight:
+        return IPLowerRight;
+    case Placement::None:
+        break;
     }
     return nullptr;
 }
 
 Placement ForceSizeScreen::placement() const
 {
-    for (Placement p : {Placement::UpperLeft, Placement::UpperRight, Placement::Center, Placement::LowerLeft,
-                        Placement::LowerRight})
+    for (Placement p :
+         {Placement::UpperLeft, Placement::UpperRight, Placement::Center, Placement::LowerLeft, Placement::LowerRight})
         if (placement_button(p)->isChecked())
             return p;
     return Placement::None;
@@ -212,9 +224,9 @@ Placement ForceSizeScreen::placement() const
 
 void ForceSizeScreen::choose_placement(Placement p)
 {
-    if (QRadioButton *b = placement_button(p)) {
+    if (QRadioButton* b = placement_button(p)) {
         b->setChecked(true);
-    } else if (QRadioButton *chosen = placement_button(placement())) {
+    } else if (QRadioButton* chosen = placement_button(placement())) {
         // No placement: exclusive buttons let go only with exclusivity off.
         chosen->setAutoExclusive(false);
         chosen->setChecked(false);
@@ -240,7 +252,7 @@ ForceSizeScheme ForceSizeScreen::scheme() const
     return s;
 }
 
-void ForceSizeScreen::show_scheme(const ForceSizeScheme &s)
+void ForceSizeScreen::show_scheme(const ForceSizeScheme& s)
 {
     const bool was_loading = loading_;
     loading_ = true;
@@ -255,7 +267,7 @@ void ForceSizeScreen::show_scheme(const ForceSizeScheme &s)
     loading_ = was_loading;
 }
 
-void ForceSizeScreen::show_settings(const ForceSizeScheme &scheme, bool ignore_smaller)
+void ForceSizeScreen::show_settings(const ForceSizeScheme& scheme, bool ignore_smaller)
 {
     show_scheme(scheme);
     chkIgnoreSmaller->setChecked(ignore_smaller);
@@ -274,7 +286,7 @@ void ForceSizeScreen::list_schemes_in_box()
         dialogs_.show_message(LoadResString(str::NoSettingsFolder), LoadResString(str::ProgramName), Icon::None);
         return;
     }
-    for (const std::string &name : list.names)
+    for (const std::string& name : list.names)
         cboSettings->addItem(qt(name));
 }
 
@@ -287,10 +299,10 @@ void ForceSizeScreen::load_chosen_scheme()
         show_scheme(load.scheme);
         break;
     case SchemeStatus::OtherUnits:
-        dialogs_.show_message(LoadResString(str::CanNotLoad) + u' ' + name + u' ' +
-                                  LoadResString(units_ == QStringLiteral("ENGLISH") ? str::ConfiguredEnglish
-                                                                                     : str::ConfiguredMetric),
-                              LoadResString(str::ProgramName), Icon::None);
+        dialogs_.show_message(
+            LoadResString(str::CanNotLoad) + u' ' + name + u' ' +
+                LoadResString(units_ == QStringLiteral("ENGLISH") ? str::ConfiguredEnglish : str::ConfiguredMetric),
+            LoadResString(str::ProgramName), Icon::None);
         break;
     case SchemeStatus::TooShort:
     case SchemeStatus::Unreadable:
@@ -300,7 +312,7 @@ void ForceSizeScreen::load_chosen_scheme()
     }
 }
 
-void ForceSizeScreen::save_scheme_as(const QString &name)
+void ForceSizeScreen::save_scheme_as(const QString& name)
 {
     const SchemeChange saved = save_scheme(utf8(settings_folder_), utf8(name), scheme());
     if (!saved.ok)
@@ -325,7 +337,7 @@ void ForceSizeScreen::scheme_chosen(int)
     last_loaded_ = cboSettings->currentText();
 }
 
-void ForceSizeScreen::select_first(const QString &name)
+void ForceSizeScreen::select_first(const QString& name)
 {
     for (int i = 0; i < cboSettings->count(); ++i) {
         if (cboSettings->itemText(i).startsWith(name, Qt::CaseInsensitive)) {
@@ -420,9 +432,8 @@ void ForceSizeScreen::enlargement_left_box()
     if (current == EnlargeReduce->itemText(0))
         return;
     const qsizetype percent = current.indexOf(u'%');
-    const double value =
-        std::clamp(number_at_start((percent < 0 ? current : current.left(percent)).trimmed()), min_enlargement,
-                   max_enlargement);
+    const double value = std::clamp(number_at_start((percent < 0 ? current : current.left(percent)).trimmed()),
+                                    min_enlargement, max_enlargement);
     const QString text = QString::number(value, 'f', 1) + u'%';
     if (text != current)
         EnlargeReduce->setEditText(text);
@@ -434,7 +445,7 @@ bool ForceSizeScreen::enlarge_key_accepted(QChar typed)
     return c == 3 || c == 8 || c == 22 || c == u'%' || c == u'.' || (c >= u'0' && c <= u'9');
 }
 
-int ForceSizeScreen::measure_box(QObject *watched) const
+int ForceSizeScreen::measure_box(QObject* watched) const
 {
     if (watched == txtLength)
         return 4;
@@ -444,20 +455,20 @@ int ForceSizeScreen::measure_box(QObject *watched) const
     return -1;
 }
 
-void ForceSizeScreen::showEvent(QShowEvent *event)
+void ForceSizeScreen::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     centre_on_screen(*this, screen());
 }
 
-bool ForceSizeScreen::eventFilter(QObject *watched, QEvent *event)
+bool ForceSizeScreen::eventFilter(QObject* watched, QEvent* event)
 {
     const int box_index = measure_box(watched);
     const bool enlarge = watched == EnlargeReduce->lineEdit();
     switch (event->type()) {
     case QEvent::FocusIn:
         if (box_index >= 0) {
-            auto *box = static_cast<QLineEdit *>(watched);
+            auto* box = static_cast<QLineEdit*>(watched);
             // Deferred: the click that gave the focus would place the cursor after.
             QTimer::singleShot(0, box, [box] {
                 const qsizetype number = measure_number_length(box->text());
@@ -466,7 +477,7 @@ bool ForceSizeScreen::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::FocusOut: {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             break;
         if (box_index == 4)
@@ -478,7 +489,7 @@ bool ForceSizeScreen::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::KeyPress: {
-        auto *key = static_cast<QKeyEvent *>(event);
+        auto* key = static_cast<QKeyEvent*>(event);
         if (enlarge) {
             const QString typed = key->text();
             if (typed.size() == 1 && !enlarge_key_accepted(typed.front()) && key->key() != Qt::Key_Tab &&
@@ -489,10 +500,14 @@ bool ForceSizeScreen::eventFilter(QObject *watched, QEvent *event)
         }
         if (box_index < 0)
             break;
-        switch (take_measure_key(*static_cast<QLineEdit *>(watched), *key, unit_)) {
-        case MeasureKey::Passes: break;
-        case MeasureKey::Changed: scheme_edited(); return true;
-        case MeasureKey::Dropped: return true;
+        switch (take_measure_key(*static_cast<QLineEdit*>(watched), *key, unit_)) {
+        case MeasureKey::Passes:
+            break;
+        case MeasureKey::Changed:
+            scheme_edited();
+            return true;
+        case MeasureKey::Dropped:
+            return true;
         }
         break;
     }
@@ -502,4 +517,4 @@ bool ForceSizeScreen::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-} // namespace sendix
+}  // namespace sendix

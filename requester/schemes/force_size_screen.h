@@ -28,19 +28,19 @@ class ForceSizeScreen : public QDialog {
     Q_OBJECT
 public:
     // `units` is the configuration's Units value (upper-cased).
-    ForceSizeScreen(const QString &settings_folder, const QString &units, Dialogs &dialogs, QWidget *parent = nullptr);
+    ForceSizeScreen(const QString& settings_folder, const QString& units, Dialogs& dialogs, QWidget* parent = nullptr);
 
     // What the controls hold, as a scheme file would keep it.
     ForceSizeScheme scheme() const;
     // Puts a scheme's texts into the controls (a job read back does so).
-    void show_scheme(const ForceSizeScheme &scheme);
+    void show_scheme(const ForceSizeScheme& scheme);
     // The run's values into the controls, and the ignore-smaller box.
-    void show_settings(const ForceSizeScheme &scheme, bool ignore_smaller);
+    void show_settings(const ForceSizeScheme& scheme, bool ignore_smaller);
     bool ignore_smaller() const;
 
     void list_schemes_in_box();
     void load_chosen_scheme();
-    void save_scheme_as(const QString &name);
+    void save_scheme_as(const QString& name);
     void scheme_edited();
 
     // Event handlers, named after control and event.
@@ -57,45 +57,45 @@ public:
     // ".", Backspace, Ctrl+C and Ctrl+V.
     static bool enlarge_key_accepted(QChar typed);
 
-    const QString &last_loaded() const { return last_loaded_; }
+    const QString& last_loaded() const { return last_loaded_; }
 
-    std::array<QLineEdit *, 4> txtMargin{};  // top, bottom, right, left
+    std::array<QLineEdit*, 4> txtMargin{};  // top, bottom, right, left
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The screen opens centred on the screen, not on its owner.
-    void showEvent(QShowEvent *event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The controls, under the object names outside checks find them by.
-    QLabel *lblScheme;
-    QComboBox *cboSettings;
-    QComboBox *RollSize;
-    QLineEdit *txtLength;
-    QComboBox *EnlargeReduce;
-    QGroupBox *fraPlacement;
-    QRadioButton *IPUpperLeft;
-    QRadioButton *IPUpperRight;
-    QRadioButton *IPCenter;
-    QRadioButton *IPLowerLeft;
-    QRadioButton *IPLowerRight;
-    QGroupBox *fraMargins;
-    QCheckBox *chkIgnoreSmaller;
-    QPushButton *cmdSaveAs;
-    QPushButton *cmdDelete;
-    QPushButton *cmdOK;
-    QPushButton *cmdCancel;
+    QLabel* lblScheme;
+    QComboBox* cboSettings;
+    QComboBox* RollSize;
+    QLineEdit* txtLength;
+    QComboBox* EnlargeReduce;
+    QGroupBox* fraPlacement;
+    QRadioButton* IPUpperLeft;
+    QRadioButton* IPUpperRight;
+    QRadioButton* IPCenter;
+    QRadioButton* IPLowerLeft;
+    QRadioButton* IPLowerRight;
+    QGroupBox* fraMargins;
+    QCheckBox* chkIgnoreSmaller;
+    QPushButton* cmdSaveAs;
+    QPushButton* cmdDelete;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
 
-    QRadioButton *placement_button(Placement placement) const;
+    QRadioButton* placement_button(Placement placement) const;
     Placement placement() const;
     void choose_placement(Placement placement);
-    int measure_box(QObject *watched) const;
+    int measure_box(QObject* watched) const;
     QString measured(double value) const { return measure_text(value, unit_); }
-    void select_first(const QString &name);
+    void select_first(const QString& name);
 
     QString settings_folder_;
     QString units_;
-    Dialogs &dialogs_;
+    Dialogs& dialogs_;
     MeasureUnit unit_;
     double units_per_inch_;
     QString last_loaded_;
@@ -103,4 +103,4 @@ private:
     bool loading_ = false;
 };
 
-} // namespace sendix
+}  // namespace sendix

@@ -7,19 +7,19 @@
 namespace sendix {
 namespace {
 
-const char *const metric_rolls[] = {"914", "841", "728", "594", "515", "420", "364", "297", "257", "210"};
-const char *const english_rolls[] = {"36.0", "34.0", "30.0", "24.0", "22.0", "18.0", "17.0", "12.0", "11.0", "8.5"};
+const char* const metric_rolls[] = {"914", "841", "728", "594", "515", "420", "364", "297", "257", "210"};
+const char* const english_rolls[] = {"36.0", "34.0", "30.0", "24.0", "22.0", "18.0", "17.0", "12.0", "11.0", "8.5"};
 
-} // namespace
+}  // namespace
 
-std::span<const char *const> force_size_roll_widths(const QString &units)
+std::span<const char* const> force_size_roll_widths(const QString& units)
 {
     if (units.toUpper() == QStringLiteral("ENGLISH"))
         return english_rolls;
     return metric_rolls;
 }
 
-ForceSizeSettings::ForceSizeSettings(QString settings_folder, const QString &units)
+ForceSizeSettings::ForceSizeSettings(QString settings_folder, const QString& units)
     : settings_folder_(std::move(settings_folder)), units_(units.toUpper())
 {
     const bool metric = units_.startsWith(u'M');
@@ -41,7 +41,7 @@ ForceSizeScheme ForceSizeSettings::defaults() const
     return s;
 }
 
-const ForceSizeScheme &ForceSizeSettings::scheme()
+const ForceSizeScheme& ForceSizeSettings::scheme()
 {
     if (!started_) {
         started_ = true;
@@ -57,7 +57,7 @@ const ForceSizeScheme &ForceSizeSettings::scheme()
     return scheme_;
 }
 
-void ForceSizeSettings::set(const ForceSizeScheme &scheme, bool ignore_smaller)
+void ForceSizeSettings::set(const ForceSizeScheme& scheme, bool ignore_smaller)
 {
     started_ = true;
     scheme_ = scheme;
@@ -69,4 +69,4 @@ ForceSizeValues ForceSizeSettings::values()
     return force_size_values(scheme(), ignore_smaller_, units_per_inch_);
 }
 
-} // namespace sendix
+}  // namespace sendix

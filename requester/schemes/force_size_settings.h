@@ -17,7 +17,7 @@ namespace sendix {
 // The roll widths the force-size screen offers, widest first, without the
 // unit suffix: the inch list when Units is exactly "ENGLISH" (as the scheme
 // files have it), else the millimetre list.
-std::span<const char *const> force_size_roll_widths(const QString &units);
+std::span<const char* const> force_size_roll_widths(const QString& units);
 
 // A force-sized job's length before any scheme sets it.
 inline constexpr double default_force_length_inches = 48;
@@ -26,18 +26,18 @@ class ForceSizeSettings {
 public:
     ForceSizeSettings() = default;
     // `units` is the configuration's Units value (any case).
-    ForceSizeSettings(QString settings_folder, const QString &units);
+    ForceSizeSettings(QString settings_folder, const QString& units);
 
     // The values, started at the first use from the defaults with the
     // Settings folder's first scheme over them, as the screen starts.
-    const ForceSizeScheme &scheme();
+    const ForceSizeScheme& scheme();
     bool ignore_smaller() const { return ignore_smaller_; }
-    void set(const ForceSizeScheme &scheme, bool ignore_smaller);
+    void set(const ForceSizeScheme& scheme, bool ignore_smaller);
 
     // What a force-sized job is written with: inches and percent.
     ForceSizeValues values();
 
-    const MeasureUnit &unit() const { return unit_; }
+    const MeasureUnit& unit() const { return unit_; }
     double units_per_inch() const { return units_per_inch_; }
     // The screen's first texts: the widest roll, the default length,
     // "Scale to Fit", centred, every margin 0 (a centred image has none).
@@ -53,4 +53,4 @@ private:
     bool ignore_smaller_ = false;
 };
 
-} // namespace sendix
+}  // namespace sendix

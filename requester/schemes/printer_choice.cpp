@@ -2,9 +2,9 @@
 
 namespace sendix {
 
-QString printer_title(const QString &machine_type, const QString &suffix)
+QString printer_title(const QString& machine_type, const QString& suffix)
 {
     return machine_type.trimmed() + u' ' + suffix;
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -10,7 +10,11 @@ class PrinterChoice {
 public:
     // `printers` counts the complete records only, not the empty one the
     // table keeps after them.
-    void set_count(int printers) { count_ = printers < 0 ? 0 : printers; select(current_); }
+    void set_count(int printers)
+    {
+        count_ = printers < 0 ? 0 : printers;
+        select(current_);
+    }
     int count() const { return count_; }
     int current() const { return current_; }
 
@@ -25,6 +29,6 @@ private:
 };
 
 // "4650 Request" for the machine type "4650 " and the suffix "Request".
-QString printer_title(const QString &machine_type, const QString &suffix);
+QString printer_title(const QString& machine_type, const QString& suffix);
 
-} // namespace sendix
+}  // namespace sendix

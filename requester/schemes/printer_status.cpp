@@ -14,7 +14,7 @@ void PrinterStatus::set_printers(std::vector<Printer> printers)
     choice_.select(0);
 }
 
-const Printer &PrinterStatus::printer() const
+const Printer& PrinterStatus::printer() const
 {
     static const Printer none;
     const int index = choice_.current();
@@ -41,4 +41,4 @@ void PrinterStatus::read_roll_line()
     }
 }
 
-} // namespace sendix
+}  // namespace sendix

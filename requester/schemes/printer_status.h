@@ -24,7 +24,7 @@ public:
     void select_next() { choice_.select_next(); }
 
     // The current printer's record; all empty without printers.
-    const Printer &printer() const;
+    const Printer& printer() const;
     // Where its jobs go: RequestDir, blanks trimmed.
     QString request_folder() const { return printer().RequestDir.trimmed(); }
     // "4650 Request": the machine type and " Request".
@@ -34,7 +34,7 @@ public:
     // RollInfo.Dat, or "Roll Information Not Found!"; a file there that
     // cannot be read now keeps the line as it was.
     void read_roll_line();
-    const QString &roll_line() const { return roll_line_; }
+    const QString& roll_line() const { return roll_line_; }
 
 private:
     std::vector<Printer> printers_;
@@ -42,4 +42,4 @@ private:
     QString roll_line_;
 };
 
-} // namespace sendix
+}  // namespace sendix

@@ -8,7 +8,7 @@
 
 namespace sendix {
 
-RollInfo read_roll_info(const QString &status_folder)
+RollInfo read_roll_info(const QString& status_folder)
 {
     const QString folder = status_folder.trimmed();
     if (folder.isEmpty())
@@ -16,8 +16,7 @@ RollInfo read_roll_info(const QString &status_folder)
     // Only a small first line is of use: a huge or endless file must not
     // stall the five-second poll, and a FIFO or device in its place is no
     // roll information at all.
-    const FileBytes file = read_file_prefix(QDir(folder).filePath(QStringLiteral("RollInfo.Dat")),
-                                            status_line_cap);
+    const FileBytes file = read_file_prefix(QDir(folder).filePath(QStringLiteral("RollInfo.Dat")), status_line_cap);
     if (is_missing(file.error))
         return {};
     if (file.error != TextFileError::None)
@@ -26,4 +25,4 @@ RollInfo read_roll_info(const QString &status_folder)
     return {RollInfo::State::Found, lines.empty() ? QString() : lines.front().text.trimmed()};
 }
 
-} // namespace sendix
+}  // namespace sendix

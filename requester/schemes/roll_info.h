@@ -18,6 +18,6 @@ struct RollInfo {
     QString line;
 };
 
-RollInfo read_roll_info(const QString &status_folder);
+RollInfo read_roll_info(const QString& status_folder);
 
-} // namespace sendix
+}  // namespace sendix

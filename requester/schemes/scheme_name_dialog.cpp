@@ -14,7 +14,7 @@
 
 namespace sendix {
 
-SchemeNameDialog::SchemeNameDialog(QWidget *parent) : QDialog(parent)
+SchemeNameDialog::SchemeNameDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmInputBox"));
     setWindowTitle(LoadResString(str::InputBoxCaption));
@@ -25,13 +25,13 @@ SchemeNameDialog::SchemeNameDialog(QWidget *parent) : QDialog(parent)
     txtName->setMaxLength(int(max_scheme_name_length));
     txtName->installEventFilter(this);
     lblName->setBuddy(txtName);
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(LoadResString(str::Ok), QDialogButtonBox::AcceptRole);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(LoadResString(str::Ok), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
     buttons->addButton(LoadResString(str::Cancel), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto *layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblName);
     layout->addWidget(txtName);
     layout->addWidget(buttons);
@@ -40,8 +40,8 @@ SchemeNameDialog::SchemeNameDialog(QWidget *parent) : QDialog(parent)
 bool SchemeNameDialog::name_key_accepted(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u' ' ||
-           u == u'-' || u == u'_' || u == 8;
+    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u' ' || u == u'-' ||
+           u == u'_' || u == 8;
 }
 
 void SchemeNameDialog::done(int result)
@@ -51,10 +51,10 @@ void SchemeNameDialog::done(int result)
     QDialog::done(result);
 }
 
-bool SchemeNameDialog::eventFilter(QObject *watched, QEvent *event)
+bool SchemeNameDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtName && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
+        auto* key = static_cast<QKeyEvent*>(event);
         const QString typed = key->text();
         // Keys without text (cursor keys, Tab handled by the dialog) pass.
         if (typed.size() == 1 && typed.front().isPrint() && !name_key_accepted(typed.front()))
@@ -63,7 +63,7 @@ bool SchemeNameDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void SchemeNameDialog::ask(const QString &caption, const QString &name)
+void SchemeNameDialog::ask(const QString& caption, const QString& name)
 {
     lblName->setText(caption);
     txtName->setText(name);
@@ -75,4 +75,4 @@ QString SchemeNameDialog::name() const
     return txtName->text();
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -13,23 +13,23 @@ namespace sendix {
 class SchemeNameDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit SchemeNameDialog(QWidget *parent = nullptr);
+    explicit SchemeNameDialog(QWidget* parent = nullptr);
 
     // Whether the name field takes a typed character.
     static bool name_key_accepted(QChar typed);
 
     // The caption over the name field, and the name shown selected.
-    void ask(const QString &caption, const QString &name);
+    void ask(const QString& caption, const QString& name);
     QString name() const;
 
     void done(int result) override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLabel *lblName;
-    QLineEdit *txtName;
+    QLabel* lblName;
+    QLineEdit* txtName;
 };
 
-} // namespace sendix
+}  // namespace sendix

@@ -2,6 +2,6 @@
 #pragma once
 
 namespace sendix::str {
-inline constexpr int RollInfoNotFound = 9207;    // "Roll Information Not Found!"
-inline constexpr int RequestSuffix = 9208;       // "Request", after the machine type
-} // namespace sendix::str
+inline constexpr int RollInfoNotFound = 9207;  // "Roll Information Not Found!"
+inline constexpr int RequestSuffix = 9208;     // "Request", after the machine type
+}  // namespace sendix::str

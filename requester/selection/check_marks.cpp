@@ -31,7 +31,7 @@ QPixmap draw_mark(bool checked, int size)
     return pixmap;
 }
 
-} // namespace
+}  // namespace
 
 QIcon check_mark_icon(bool checked)
 {
@@ -50,4 +50,4 @@ QIcon check_mark_icon(bool checked)
     return checked ? tagged : untagged;
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -12,4 +12,4 @@ inline const QString uncheck_key = QStringLiteral("UnCheck");
 
 QIcon check_mark_icon(bool checked);
 
-} // namespace sendix
+}  // namespace sendix

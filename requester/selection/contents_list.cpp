@@ -21,7 +21,7 @@ QString size_text(qint64 bytes)
     return u' ' + QString::number(kilobytes) + QStringLiteral("KB");
 }
 
-QString modified_text(const QDateTime &modified)
+QString modified_text(const QDateTime& modified)
 {
     if (!modified.isValid())
         return {};
@@ -29,7 +29,7 @@ QString modified_text(const QDateTime &modified)
     return short_date_text(local.date()) + u' ' + long_time_text(local.time());
 }
 
-QString row_path(const QString &folder, const QString &name)
+QString row_path(const QString& folder, const QString& name)
 {
     if (folder.endsWith(u'/'))
         return folder + name;
@@ -41,23 +41,23 @@ namespace {
 // Without QDir::CaseSensitive the patterns ignore case, as the type table's
 // upper-case extensions need on this file system. QDir::Files without
 // QDir::System leaves out FIFOs, sockets, devices and broken links.
-QFileInfoList matching_files(const QString &folder, const QStringList &patterns)
+QFileInfoList matching_files(const QString& folder, const QStringList& patterns)
 {
     return QDir(folder).entryInfoList(patterns, QDir::Files | QDir::NoDotAndDotDot | QDir::Readable,
                                       QDir::Name | QDir::IgnoreCase);
 }
 
-} // namespace
+}  // namespace
 
-QStringList folder_files(const QString &folder, const QStringList &patterns)
+QStringList folder_files(const QString& folder, const QStringList& patterns)
 {
     QStringList names;
-    for (const QFileInfo &info : matching_files(folder, patterns))
+    for (const QFileInfo& info : matching_files(folder, patterns))
         names << info.fileName();
     return names;
 }
 
-int unlisted_file_names(const QString &folder, const QStringList &patterns)
+int unlisted_file_names(const QString& folder, const QStringList& patterns)
 {
     int count = 0;
     std::error_code error;
@@ -66,7 +66,7 @@ int unlisted_file_names(const QString &folder, const QStringList &patterns)
         const std::string native = entries->path().filename().native();
         const QByteArray name(native.data(), static_cast<qsizetype>(native.size()));
         if (name.startsWith('.') || QFile::encodeName(QFile::decodeName(name)) == name)
-            continue;   // hidden, or a name the toolkit represents
+            continue;  // hidden, or a name the toolkit represents
         std::error_code type_error;
         // Matched on its Latin-1 reading, which keeps an ASCII extension.
         if (entries->is_regular_file(type_error) && QDir::match(patterns, decode_text_line(name)))
@@ -75,12 +75,12 @@ int unlisted_file_names(const QString &folder, const QStringList &patterns)
     return count;
 }
 
-void ContentsList::load(const QString &folder, const QStringList &patterns, const SelectedFiles &selected)
+void ContentsList::load(const QString& folder, const QStringList& patterns, const SelectedFiles& selected)
 {
     std::vector<ContentsRow> rows;
     const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
     // The listing's own facts: one stat per entry, taken while listing.
-    for (const QFileInfo &info : matching_files(base, patterns)) {
+    for (const QFileInfo& info : matching_files(base, patterns)) {
         ContentsRow row;
         row.name = info.fileName();
         row.size_text = size_text(info.size());
@@ -99,18 +99,18 @@ std::optional<QString> ContentsList::unlisted_notice()
     return LoadResString(str::UnlistedNames) + u'\n' + folder_;
 }
 
-void ContentsList::set_rows(const QString &folder, std::vector<ContentsRow> rows, const SelectedFiles &selected)
+void ContentsList::set_rows(const QString& folder, std::vector<ContentsRow> rows, const SelectedFiles& selected)
 {
     folder_ = folder.endsWith(u'/') ? folder : folder + u'/';
     rows_ = std::move(rows);
     rebuild_marks(selected);
 }
 
-void ContentsList::rebuild_marks(const SelectedFiles &selected)
+void ContentsList::rebuild_marks(const SelectedFiles& selected)
 {
-    for (ContentsRow &row : rows_)
+    for (ContentsRow& row : rows_)
         row.checked = false;
-    for (const QString &entry : selected.entries()) {
+    for (const QString& entry : selected.entries()) {
         const qsizetype slash = entry.lastIndexOf(u'/');
         if (slash < 0)
             continue;
@@ -122,7 +122,7 @@ void ContentsList::rebuild_marks(const SelectedFiles &selected)
     }
 }
 
-int ContentsList::find_name(const QString &name) const
+int ContentsList::find_name(const QString& name) const
 {
     // Names that differ only in case are different files here: the exact
     // name wins, the first one matching with case ignored comes next.
@@ -137,11 +137,11 @@ int ContentsList::find_name(const QString &name) const
     return -1;
 }
 
-bool ContentsList::toggle(int row, SelectedFiles &selected)
+bool ContentsList::toggle(int row, SelectedFiles& selected)
 {
     if (row < 0 || row >= count())
         return false;
-    ContentsRow &r = rows_[row];
+    ContentsRow& r = rows_[row];
     const QString path = row_path(folder_, r.name);
     if (!r.checked) {
         selected.append(path);
@@ -154,13 +154,13 @@ bool ContentsList::toggle(int row, SelectedFiles &selected)
     return true;
 }
 
-void ContentsList::tag_range(int anchor, int hit, SelectedFiles &selected)
+void ContentsList::tag_range(int anchor, int hit, SelectedFiles& selected)
 {
     if (anchor < 0 || anchor >= count() || hit < 0 || hit >= count())
         return;
     const int step = hit < anchor ? -1 : 1;
     for (int i = anchor;; i += step) {
-        ContentsRow &r = rows_[i];
+        ContentsRow& r = rows_[i];
         if (!r.checked) {
             selected.append(row_path(folder_, r.name));
             r.checked = true;
@@ -170,9 +170,9 @@ void ContentsList::tag_range(int anchor, int hit, SelectedFiles &selected)
     }
 }
 
-void ContentsList::tag_all(SelectedFiles &selected)
+void ContentsList::tag_all(SelectedFiles& selected)
 {
-    for (ContentsRow &r : rows_) {
+    for (ContentsRow& r : rows_) {
         if (!r.checked) {
             selected.append(row_path(folder_, r.name));
             r.checked = true;
@@ -180,14 +180,14 @@ void ContentsList::tag_all(SelectedFiles &selected)
     }
 }
 
-void ContentsList::untag_all(SelectedFiles &selected)
+void ContentsList::untag_all(SelectedFiles& selected)
 {
-    for (ContentsRow &r : rows_)
+    for (ContentsRow& r : rows_)
         r.checked = false;
     selected.clear();
 }
 
-void ContentsList::uncheck_path(const QString &path)
+void ContentsList::uncheck_path(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
     if (slash < 0 || path.left(slash + 1).compare(folder_, Qt::CaseInsensitive) != 0)
@@ -197,4 +197,4 @@ void ContentsList::uncheck_path(const QString &path)
         rows_[row].checked = false;
 }
 
-} // namespace sendix
+}  // namespace sendix

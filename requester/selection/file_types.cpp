@@ -2,7 +2,7 @@
 
 namespace sendix {
 
-QString extension_word(const QString &convert_type)
+QString extension_word(const QString& convert_type)
 {
     const qsizetype first = convert_type.indexOf(u' ');
     if (first < 0)
@@ -11,11 +11,11 @@ QString extension_word(const QString &convert_type)
     return convert_type.mid(first + 1, second < 0 ? -1 : second - first - 1).trimmed();
 }
 
-std::vector<FileTypeEntry> file_type_entries(const QStringList &convert_types, const QString &all_label)
+std::vector<FileTypeEntry> file_type_entries(const QStringList& convert_types, const QString& all_label)
 {
     std::vector<FileTypeEntry> entries;
     QStringList patterns;
-    for (const QString &value : convert_types) {
+    for (const QString& value : convert_types) {
         const qsizetype blank = value.indexOf(u' ');
         const QString label = blank < 0 ? value : value.left(blank);
         const QString pattern = QStringLiteral("*.") + extension_word(value);
@@ -27,12 +27,12 @@ std::vector<FileTypeEntry> file_type_entries(const QStringList &convert_types, c
     return entries;
 }
 
-QStringList pattern_list(const QString &pattern)
+QStringList pattern_list(const QString& pattern)
 {
     return pattern.split(u';', Qt::SkipEmptyParts);
 }
 
-void FileTypeFilter::set_types(const QStringList &convert_types, const QString &all_label)
+void FileTypeFilter::set_types(const QStringList& convert_types, const QString& all_label)
 {
     entries_ = file_type_entries(convert_types, all_label);
     chosen_ = static_cast<int>(entries_.size()) - 1;
@@ -53,7 +53,7 @@ QStringList FileTypeFilter::patterns() const
 
 namespace {
 
-bool extension_matches(const QString &word, const QString &extension)
+bool extension_matches(const QString& word, const QString& extension)
 {
     if (word == extension)
         return true;
@@ -68,15 +68,15 @@ bool extension_matches(const QString &word, const QString &extension)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-QString convert_kind(const QStringList &convert_types, const QString &name)
+QString convert_kind(const QStringList& convert_types, const QString& name)
 {
     const qsizetype slash = name.lastIndexOf(u'/');
     const QString file = name.mid(slash + 1);
     const qsizetype dot = file.lastIndexOf(u'.');
     const QString extension = dot < 0 ? QString() : file.mid(dot + 1).trimmed().toUpper();
-    for (const QString &value : convert_types) {
+    for (const QString& value : convert_types) {
         if (!value.contains(u' '))
             continue;
         if (extension_matches(extension_word(value).toUpper(), extension))
@@ -85,4 +85,4 @@ QString convert_kind(const QStringList &convert_types, const QString &name)
     return {};
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -20,13 +20,13 @@ FolderOrder::FolderOrder()
     collator_.setCaseSensitivity(Qt::CaseInsensitive);
 }
 
-bool FolderOrder::operator()(const QString &a, const QString &b) const
+bool FolderOrder::operator()(const QString& a, const QString& b) const
 {
     const int order = collator_.compare(a, b);
     return order != 0 ? order < 0 : a < b;
 }
 
-FolderListing list_folders(const QString &folder)
+FolderListing list_folders(const QString& folder)
 {
     namespace fs = std::filesystem;
     FolderListing listing;
@@ -48,12 +48,12 @@ FolderListing list_folders(const QString &folder)
     return listing;
 }
 
-void sort_folder_names(QStringList &names)
+void sort_folder_names(QStringList& names)
 {
     std::sort(names.begin(), names.end(), FolderOrder());
 }
 
-void FolderLister::list(const QString &folder, bool whole)
+void FolderLister::list(const QString& folder, bool whole)
 {
     const qint64 started = clock_.isValid() ? clock_.elapsed() : 0;
     FolderListing listing = list_folders(folder);
@@ -80,7 +80,7 @@ void FolderLister::list(const QString &folder, bool whole)
     emit listed(folder, listing.names, listing.ok, false);
 }
 
-void FolderLister::watch_and_list(const QString &folder)
+void FolderLister::watch_and_list(const QString& folder)
 {
     set_up();
     if (!watcher_->directories().contains(folder))
@@ -101,18 +101,18 @@ void FolderLister::set_up()
     clock_.start();
 }
 
-void FolderLister::watch(const QStringList &folders)
+void FolderLister::watch(const QStringList& folders)
 {
     set_up();
     QSet<QString> wanted(folders.begin(), folders.end());
     QStringList stale;
-    for (const QString &folder : watcher_->directories()) {
+    for (const QString& folder : watcher_->directories()) {
         if (!wanted.remove(folder))
             stale << folder;
     }
     if (!stale.isEmpty())
         watcher_->removePaths(stale);
-    for (const QString &folder : stale) {
+    for (const QString& folder : stale) {
         due_.remove(folder);
         reported_.remove(folder);
         cost_ms_.remove(folder);
@@ -126,11 +126,11 @@ void FolderLister::watch(const QStringList &folders)
 void FolderLister::relist_watched()
 {
     set_up();
-    for (const QString &folder : watcher_->directories())
+    for (const QString& folder : watcher_->directories())
         schedule(folder, 0);
 }
 
-void FolderLister::folder_changed(const QString &folder)
+void FolderLister::folder_changed(const QString& folder)
 {
     // Writers change files in bursts, and only folders count: one listing at
     // the end of the span answers the whole burst.
@@ -138,7 +138,7 @@ void FolderLister::folder_changed(const QString &folder)
     schedule(folder, static_cast<int>(std::clamp<qint64>(cost * relist_cost_factor, relist_spacing_ms, 10'000)));
 }
 
-void FolderLister::schedule(const QString &folder, int delay_ms)
+void FolderLister::schedule(const QString& folder, int delay_ms)
 {
     const qint64 due = clock_.elapsed() + delay_ms;
     const auto waiting = due_.constFind(folder);
@@ -163,10 +163,10 @@ void FolderLister::list_due()
             ++it;
         }
     }
-    for (const QString &folder : ready)
+    for (const QString& folder : ready)
         list(folder, false);
     if (next != std::numeric_limits<qint64>::max())
         timer_->start(static_cast<int>(std::max<qint64>(0, next - clock_.elapsed())));
 }
 
-} // namespace sendix
+}  // namespace sendix

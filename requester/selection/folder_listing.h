@@ -20,15 +20,15 @@ namespace sendix {
 class FolderOrder {
 public:
     FolderOrder();
-    bool operator()(const QString &a, const QString &b) const;
+    bool operator()(const QString& a, const QString& b) const;
 
 private:
     QCollator collator_;
 };
 
 struct FolderListing {
-    bool ok = false;      // the folder could be read to its end
-    QStringList names;    // its folders, hidden ones included, as the directory gives them
+    bool ok = false;    // the folder could be read to its end
+    QStringList names;  // its folders, hidden ones included, as the directory gives them
 };
 
 // The folders in `folder`: entries that are folders or links to folders,
@@ -36,9 +36,9 @@ struct FolderListing {
 // entries of unknown type. Nothing is opened but the folder itself, so a
 // FIFO or a device inside costs nothing. Names that do not survive the
 // toolkit's decoding are left out: no path to them could be handed on.
-FolderListing list_folders(const QString &folder);
+FolderListing list_folders(const QString& folder);
 // Puts names into FolderOrder.
-void sort_folder_names(QStringList &names);
+void sort_folder_names(QStringList& names);
 
 // Lists folders one at a time in the thread it lives in and reports each
 // listing; watches the folders it is given and lists a changed one again,
@@ -57,9 +57,9 @@ public:
     // Watches `folder`, then lists it: a change made meanwhile is caught by
     // the watch, not lost between the listing and the watch. The folder stays
     // watched until the next watch() leaves it out.
-    void watch_and_list(const QString &folder);
+    void watch_and_list(const QString& folder);
     // Exactly these folders are watched from now on.
-    void watch(const QStringList &folders);
+    void watch(const QStringList& folders);
     // Lists every watched folder again, now.
     void relist_watched();
 
@@ -67,22 +67,22 @@ signals:
     // `unchanged`: listed again on a change notice and found as last
     // reported, so `names` is left empty; the window's thread has nothing
     // to merge (a busy /tmp holds thousands of folders).
-    void listed(const QString &folder, const QStringList &names, bool ok, bool unchanged);
+    void listed(const QString& folder, const QStringList& names, bool ok, bool unchanged);
 
 private:
-    void list(const QString &folder, bool whole);
+    void list(const QString& folder, bool whole);
     void set_up();
-    void folder_changed(const QString &folder);
-    void schedule(const QString &folder, int delay_ms);
+    void folder_changed(const QString& folder);
+    void schedule(const QString& folder, int delay_ms);
     void list_due();
 
     // Made in the lister's thread, whose event loop serves them.
-    QFileSystemWatcher *watcher_ = nullptr;
-    QTimer *timer_ = nullptr;
-    QHash<QString, qint64> due_;   // folder -> when to list it again
-    QHash<QString, QStringList> reported_;   // watched folder -> last names sent, code-point order
-    QHash<QString, qint64> cost_ms_;          // watched folder -> its last listing's time
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer* timer_ = nullptr;
+    QHash<QString, qint64> due_;            // folder -> when to list it again
+    QHash<QString, QStringList> reported_;  // watched folder -> last names sent, code-point order
+    QHash<QString, qint64> cost_ms_;        // watched folder -> its last listing's time
     QElapsedTimer clock_;
 };
 
-} // namespace sendix
+}  // namespace sendix

@@ -16,7 +16,7 @@ namespace sendix {
 // A folder's rows are its children; `row` is its place among its parent's.
 struct FolderModel::Node {
     QString name;
-    Node *parent = nullptr;
+    Node* parent = nullptr;
     int row = 0;
     std::vector<std::unique_ptr<Node>> children;
     bool listed = false;    // children hold the folder's last listing
@@ -29,17 +29,20 @@ struct FolderModel::Node {
 namespace {
 
 template <typename Children>
-void renumber(Children &children, std::size_t from)
+void renumber(Children& children, std::size_t from)
 {
     for (std::size_t i = from; i < children.size(); ++i)
         children[i]->row = static_cast<int>(i);
 }
 
-bool is_hidden(const QString &name) { return name.startsWith(u'.'); }
+bool is_hidden(const QString& name)
+{
+    return name.startsWith(u'.');
+}
 
-} // namespace
+}  // namespace
 
-FolderModel::FolderModel(QObject *parent)
+FolderModel::FolderModel(QObject* parent)
     : QAbstractItemModel(parent), top_(std::make_unique<Node>()), thread_(new QThread), lister_(new FolderLister)
 {
     top_->listed = true;
@@ -79,55 +82,58 @@ FolderModel::~FolderModel()
         disconnect(lister_, nullptr, this, nullptr);
 }
 
-FolderModel::Node *FolderModel::node_of(const QModelIndex &index) const
+FolderModel::Node* FolderModel::node_of(const QModelIndex& index) const
 {
-    return index.isValid() ? static_cast<Node *>(index.internalPointer()) : top_.get();
+    return index.isValid() ? static_cast<Node*>(index.internalPointer()) : top_.get();
 }
 
-QModelIndex FolderModel::index_of(const Node *node) const
+QModelIndex FolderModel::index_of(const Node* node) const
 {
     if (!node || node == top_.get())
         return {};
-    return createIndex(node->row, 0, const_cast<Node *>(node));
+    return createIndex(node->row, 0, const_cast<Node*>(node));
 }
 
-QModelIndex FolderModel::index(int row, int column, const QModelIndex &parent) const
+QModelIndex FolderModel::index(int row, int column, const QModelIndex& parent) const
 {
-    const Node *node = node_of(parent);
+    const Node* node = node_of(parent);
     if (column != 0 || row < 0 || row >= static_cast<int>(node->children.size()))
         return {};
     return createIndex(row, 0, node->children[static_cast<std::size_t>(row)].get());
 }
 
-QModelIndex FolderModel::parent(const QModelIndex &child) const
+QModelIndex FolderModel::parent(const QModelIndex& child) const
 {
     if (!child.isValid())
         return {};
     return index_of(node_of(child)->parent);
 }
 
-int FolderModel::rowCount(const QModelIndex &parent) const
+int FolderModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.column() > 0)
         return 0;
     return static_cast<int>(node_of(parent)->children.size());
 }
 
-int FolderModel::columnCount(const QModelIndex &) const { return 1; }
+int FolderModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
 
-bool FolderModel::hasChildren(const QModelIndex &parent) const
+bool FolderModel::hasChildren(const QModelIndex& parent) const
 {
     // Until it is listed, a folder may hold folders: the tree offers to open
     // it, and opening it lists it.
-    const Node *node = node_of(parent);
+    const Node* node = node_of(parent);
     return !node->listed || !node->children.empty();
 }
 
-QVariant FolderModel::data(const QModelIndex &index, int role) const
+QVariant FolderModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
-    const Node *node = node_of(index);
+    const Node* node = node_of(index);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -139,25 +145,25 @@ QVariant FolderModel::data(const QModelIndex &index, int role) const
     }
 }
 
-Qt::ItemFlags FolderModel::flags(const QModelIndex &index) const
+Qt::ItemFlags FolderModel::flags(const QModelIndex& index) const
 {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-bool FolderModel::canFetchMore(const QModelIndex &parent) const
+bool FolderModel::canFetchMore(const QModelIndex& parent) const
 {
-    const Node *node = node_of(parent);
+    const Node* node = node_of(parent);
     return !node->listed && !node->listing;
 }
 
-void FolderModel::fetchMore(const QModelIndex &parent)
+void FolderModel::fetchMore(const QModelIndex& parent)
 {
-    Node *node = node_of(parent);
+    Node* node = node_of(parent);
     if (node != top_.get() && !node->listed && !node->listing)
         request_listing(node);
 }
 
-QString FolderModel::path_of(const Node *node) const
+QString FolderModel::path_of(const Node* node) const
 {
     if (!node || node == top_.get())
         return {};
@@ -167,17 +173,20 @@ QString FolderModel::path_of(const Node *node) const
     return above.endsWith(u'/') ? above + node->name : above + u'/' + node->name;
 }
 
-QString FolderModel::path(const QModelIndex &index) const { return path_of(index.isValid() ? node_of(index) : nullptr); }
+QString FolderModel::path(const QModelIndex& index) const
+{
+    return path_of(index.isValid() ? node_of(index) : nullptr);
+}
 
-FolderModel::Node *FolderModel::node_at(const QString &folder) const
+FolderModel::Node* FolderModel::node_at(const QString& folder) const
 {
     const QString clean = QDir::cleanPath(folder);
     if (!clean.startsWith(u'/'))
         return nullptr;
-    Node *node = top_->children.front().get();
-    for (const QString &name : clean.split(u'/', Qt::SkipEmptyParts)) {
+    Node* node = top_->children.front().get();
+    for (const QString& name : clean.split(u'/', Qt::SkipEmptyParts)) {
         const auto found = std::find_if(node->children.begin(), node->children.end(),
-                                        [&](const std::unique_ptr<Node> &child) { return child->name == name; });
+                                        [&](const std::unique_ptr<Node>& child) { return child->name == name; });
         if (found == node->children.end())
             return nullptr;
         node = found->get();
@@ -185,26 +194,25 @@ FolderModel::Node *FolderModel::node_at(const QString &folder) const
     return node;
 }
 
-QModelIndex FolderModel::find_or_add(const QString &folder)
+QModelIndex FolderModel::find_or_add(const QString& folder)
 {
     const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
     if (!QFileInfo(clean).isDir())
         return {};
-    Node *node = top_->children.front().get();
+    Node* node = top_->children.front().get();
     QString walked;
-    for (const QString &name : clean.split(u'/', Qt::SkipEmptyParts)) {
+    for (const QString& name : clean.split(u'/', Qt::SkipEmptyParts)) {
         walked += u'/' + name;
         auto found = std::find_if(node->children.begin(), node->children.end(),
-                                  [&](const std::unique_ptr<Node> &child) { return child->name == name; });
+                                  [&](const std::unique_ptr<Node>& child) { return child->name == name; });
         if (found == node->children.end()) {
             if (!QFileInfo(walked).isDir())
                 return {};
             // Its place among the folders known so far; the listing that
             // follows fills in the others around it.
-            found = std::lower_bound(node->children.begin(), node->children.end(), name,
-                                     [this](const std::unique_ptr<Node> &child, const QString &key) {
-                                         return order_(child->name, key);
-                                     });
+            found = std::lower_bound(
+                node->children.begin(), node->children.end(), name,
+                [this](const std::unique_ptr<Node>& child, const QString& key) { return order_(child->name, key); });
             const int row = static_cast<int>(found - node->children.begin());
             auto made = std::make_unique<Node>();
             made->name = name;
@@ -220,7 +228,7 @@ QModelIndex FolderModel::find_or_add(const QString &folder)
     return index_of(node);
 }
 
-void FolderModel::request_listing(Node *node)
+void FolderModel::request_listing(Node* node)
 {
     if (node->listing) {
         node->again = true;
@@ -228,11 +236,12 @@ void FolderModel::request_listing(Node *node)
     }
     node->listing = true;
     const QString folder = path_of(node);
-    FolderLister *lister = lister_;
-    QMetaObject::invokeMethod(lister, [lister, folder] { lister->watch_and_list(folder); }, Qt::QueuedConnection);
+    FolderLister* lister = lister_;
+    QMetaObject::invokeMethod(
+        lister, [lister, folder] { lister->watch_and_list(folder); }, Qt::QueuedConnection);
 }
 
-void FolderModel::take_listing(const QString &folder, const QStringList &names, bool ok, bool unchanged)
+void FolderModel::take_listing(const QString& folder, const QStringList& names, bool ok, bool unchanged)
 {
     if (unchanged) {
         emit folder_listed(folder);
@@ -245,17 +254,17 @@ void FolderModel::take_listing(const QString &folder, const QStringList &names, 
             this, [this, folder, names, ok] { take_listing(folder, names, ok, false); }, Qt::QueuedConnection);
         return;
     }
-    Node *node = node_at(folder);
+    Node* node = node_at(folder);
     if (!node)
-        return;   // gone from the tree while it was being listed
+        return;  // gone from the tree while it was being listed
     node->listing = false;
-    QHash<QString, const Node *> known;
-    for (const auto &child : node->children)
+    QHash<QString, const Node*> known;
+    for (const auto& child : node->children)
         known.insert(child->name, child.get());
     QStringList wanted;
     if (ok) {
-        for (const QString &name : names) {
-            const Node *child = known.value(name);
+        for (const QString& name : names) {
+            const Node* child = known.value(name);
             if (!is_hidden(name) || (child && child->kept))
                 wanted << name;
         }
@@ -279,10 +288,10 @@ void FolderModel::take_listing(const QString &folder, const QStringList &names, 
     emit folder_listed(folder);
 }
 
-void FolderModel::remove_gone(Node *node, const QStringList &wanted)
+void FolderModel::remove_gone(Node* node, const QStringList& wanted)
 {
     const QSet<QString> keep(wanted.begin(), wanted.end());
-    auto &children = node->children;
+    auto& children = node->children;
     // From the end, a run of vanished neighbours at a time, so that the rows
     // above a run keep their numbers while it goes.
     for (int j = static_cast<int>(children.size()) - 1; j >= 0;) {
@@ -301,11 +310,11 @@ void FolderModel::remove_gone(Node *node, const QStringList &wanted)
     }
 }
 
-void FolderModel::insert_new(Node *node, const QStringList &wanted)
+void FolderModel::insert_new(Node* node, const QStringList& wanted)
 {
-    auto &children = node->children;
+    auto& children = node->children;
     QSet<QString> existing;
-    for (const auto &child : children)
+    for (const auto& child : children)
         existing.insert(child->name);
     bool reordered = false;
     std::size_t j = 0;
@@ -347,7 +356,7 @@ void FolderModel::insert_new(Node *node, const QStringList &wanted)
     }
 }
 
-void FolderModel::reorder_like(Node *node, const QStringList &wanted)
+void FolderModel::reorder_like(Node* node, const QStringList& wanted)
 {
     const QModelIndex parent = index_of(node);
     emit layoutAboutToBeChanged({QPersistentModelIndex(parent)}, QAbstractItemModel::VerticalSortHint);
@@ -355,25 +364,25 @@ void FolderModel::reorder_like(Node *node, const QStringList &wanted)
     for (qsizetype i = 0; i < wanted.size(); ++i)
         place.insert(wanted[i], i);
     std::stable_sort(node->children.begin(), node->children.end(),
-                     [&](const std::unique_ptr<Node> &a, const std::unique_ptr<Node> &b) {
+                     [&](const std::unique_ptr<Node>& a, const std::unique_ptr<Node>& b) {
                          return place.value(a->name) < place.value(b->name);
                      });
     renumber(node->children, 0);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
-    for (const QModelIndex &index : before) {
-        const Node *moved = node_of(index);
-        after << (moved->parent == node ? createIndex(moved->row, index.column(), const_cast<Node *>(moved)) : index);
+    for (const QModelIndex& index : before) {
+        const Node* moved = node_of(index);
+        after << (moved->parent == node ? createIndex(moved->row, index.column(), const_cast<Node*>(moved)) : index);
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({QPersistentModelIndex(parent)}, QAbstractItemModel::VerticalSortHint);
 }
 
-void FolderModel::set_expanded(const QModelIndex &index, bool expanded)
+void FolderModel::set_expanded(const QModelIndex& index, bool expanded)
 {
     if (!index.isValid())
         return;
-    Node *node = node_of(index);
+    Node* node = node_of(index);
     node->expanded = expanded;
     // Shut, it was not watched: what it shows may be old.
     if (expanded && node->listed && !watched_.contains(path_of(node)))
@@ -381,7 +390,7 @@ void FolderModel::set_expanded(const QModelIndex &index, bool expanded)
     watch_timer_.start();
 }
 
-void FolderModel::set_current(const QModelIndex &index)
+void FolderModel::set_current(const QModelIndex& index)
 {
     current_ = path(index);
     watch_timer_.start();
@@ -389,8 +398,9 @@ void FolderModel::set_current(const QModelIndex &index)
 
 void FolderModel::refresh()
 {
-    FolderLister *lister = lister_;
-    QMetaObject::invokeMethod(lister, [lister] { lister->relist_watched(); }, Qt::QueuedConnection);
+    FolderLister* lister = lister_;
+    QMetaObject::invokeMethod(
+        lister, [lister] { lister->relist_watched(); }, Qt::QueuedConnection);
 }
 
 void FolderModel::update_watches()
@@ -399,16 +409,16 @@ void FolderModel::update_watches()
     // and which are listed or being listed, and the chain down to the
     // current folder, which must notice the current folder going.
     QSet<QString> wanted;
-    const std::function<void(const Node *)> visit = [&](const Node *node) {
+    const std::function<void(const Node*)> visit = [&](const Node* node) {
         if (!node->expanded)
             return;
         if (node->listed || node->listing)
             wanted.insert(path_of(node));
-        for (const auto &child : node->children)
+        for (const auto& child : node->children)
             visit(child.get());
     };
     visit(top_->children.front().get());
-    for (const Node *node = current_.isEmpty() ? nullptr : node_at(current_); node && node != top_.get();
+    for (const Node* node = current_.isEmpty() ? nullptr : node_at(current_); node && node != top_.get();
          node = node->parent)
         wanted.insert(path_of(node));
 
@@ -417,8 +427,9 @@ void FolderModel::update_watches()
     QStringList folders(wanted.begin(), wanted.end());
     folders.sort();
     watched_ = folders;
-    FolderLister *lister = lister_;
-    QMetaObject::invokeMethod(lister, [lister, folders] { lister->watch(folders); }, Qt::QueuedConnection);
+    FolderLister* lister = lister_;
+    QMetaObject::invokeMethod(
+        lister, [lister, folders] { lister->watch(folders); }, Qt::QueuedConnection);
 }
 
-} // namespace sendix
+}  // namespace sendix

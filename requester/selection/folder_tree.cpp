@@ -14,8 +14,7 @@
 
 namespace sendix {
 
-FolderTree::FolderTree(QWidget *parent)
-    : QTreeView(parent), model_(new FolderModel(this))
+FolderTree::FolderTree(QWidget* parent) : QTreeView(parent), model_(new FolderModel(this))
 {
     // Connected before setModel(), so that it runs before the selection
     // model picks a neighbour of the vanishing row as the new current one.
@@ -31,8 +30,9 @@ FolderTree::FolderTree(QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // What the tree shows open decides what the model watches.
-    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) { model_->set_expanded(index, true); });
-    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &index) { model_->set_expanded(index, false); });
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) { model_->set_expanded(index, true); });
+    connect(this, &QTreeView::collapsed, this,
+            [this](const QModelIndex& index) { model_->set_expanded(index, false); });
     // The model lists folders in the background and inserts their rows
     // later: keep the chosen folder in view while they come in, until the
     // user moves the tree himself.
@@ -57,7 +57,7 @@ QString FolderTree::path() const
     return QDir::cleanPath(model_->path(current));
 }
 
-bool FolderTree::set_path(const QString &folder)
+bool FolderTree::set_path(const QString& folder)
 {
     const QString clean = QDir::cleanPath(folder);
     if (clean.isEmpty() || !QFileInfo(clean).isDir())
@@ -85,19 +85,19 @@ void FolderTree::follow_current()
     });
 }
 
-void FolderTree::mousePressEvent(QMouseEvent *event)
+void FolderTree::mousePressEvent(QMouseEvent* event)
 {
     following_ = false;
     QTreeView::mousePressEvent(event);
 }
 
-void FolderTree::wheelEvent(QWheelEvent *event)
+void FolderTree::wheelEvent(QWheelEvent* event)
 {
     following_ = false;
     QTreeView::wheelEvent(event);
 }
 
-void FolderTree::keyPressEvent(QKeyEvent *event)
+void FolderTree::keyPressEvent(QKeyEvent* event)
 {
     following_ = false;
     QTreeView::keyPressEvent(event);
@@ -113,7 +113,7 @@ void FolderTree::bring_into_view()
     horizontalScrollBar()->setValue(0);
 }
 
-void FolderTree::leave_vanishing_rows(const QModelIndex &parent, int first, int last)
+void FolderTree::leave_vanishing_rows(const QModelIndex& parent, int first, int last)
 {
     QModelIndex inside = currentIndex();
     while (inside.isValid() && inside.parent() != parent)
@@ -149,7 +149,7 @@ void FolderTree::refresh()
     model_->refresh();
 }
 
-void FolderTree::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+void FolderTree::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTreeView::currentChanged(current, previous);
     model_->set_current(current);
@@ -157,14 +157,14 @@ void FolderTree::currentChanged(const QModelIndex &current, const QModelIndex &p
         emit changed();
 }
 
-FolderCombo::FolderCombo(QWidget *parent) : QComboBox(parent)
+FolderCombo::FolderCombo(QWidget* parent) : QComboBox(parent)
 {
     setObjectName(QStringLiteral("CcXploreCombo1"));
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(16);
 }
 
-void FolderCombo::link(FolderTree *tree)
+void FolderCombo::link(FolderTree* tree)
 {
     tree_ = tree;
     refresh_volumes();
@@ -186,7 +186,7 @@ void FolderCombo::refresh_volumes()
     addItem(icons.icon(QFileIconProvider::Folder), current, current);
     insertSeparator(1);
     addItem(icons.icon(QFileIconProvider::Folder), QDir::homePath(), QDir::homePath());
-    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         if (!volume.isValid() || !volume.isReady())
             continue;
         const QString root = volume.rootPath();
@@ -198,7 +198,7 @@ void FolderCombo::refresh_volumes()
     }
 }
 
-void FolderCombo::show_folder(const QString &folder)
+void FolderCombo::show_folder(const QString& folder)
 {
     if (count() == 0)
         refresh_volumes();
@@ -208,4 +208,4 @@ void FolderCombo::show_folder(const QString &folder)
     setToolTip(folder);
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -13,7 +13,7 @@ class FolderModel;
 class FolderTree : public QTreeView {
     Q_OBJECT
 public:
-    explicit FolderTree(QWidget *parent = nullptr);
+    explicit FolderTree(QWidget* parent = nullptr);
     ~FolderTree() override;
 
     // The current folder, without a trailing "/" except for the root.
@@ -21,7 +21,7 @@ public:
     // Selects that folder and raises changed() when it differs; false when
     // the folder does not exist. When the current folder is deleted, the
     // tree moves to the nearest folder above it that still exists.
-    bool set_path(const QString &folder);
+    bool set_path(const QString& folder);
     // Whether the current node is a folder of the file system (it may have
     // vanished since it was chosen).
     bool is_folder() const;
@@ -32,16 +32,16 @@ signals:
     void changed();
 
 protected:
-    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void follow_current();
-    void leave_vanishing_rows(const QModelIndex &parent, int first, int last);
+    void leave_vanishing_rows(const QModelIndex& parent, int first, int last);
     void bring_into_view();
-    FolderModel *model_;
+    FolderModel* model_;
     bool following_ = false;
     bool follow_pending_ = false;
 };
@@ -49,15 +49,15 @@ private:
 class FolderCombo : public QComboBox {
     Q_OBJECT
 public:
-    explicit FolderCombo(QWidget *parent = nullptr);
+    explicit FolderCombo(QWidget* parent = nullptr);
     // Follows the tree from now on, and moves it when an entry is chosen.
-    void link(FolderTree *tree);
+    void link(FolderTree* tree);
     // The volumes offered below the current folder.
     void refresh_volumes();
 
 private:
-    void show_folder(const QString &folder);
-    FolderTree *tree_ = nullptr;
+    void show_folder(const QString& folder);
+    FolderTree* tree_ = nullptr;
 };
 
-} // namespace sendix
+}  // namespace sendix

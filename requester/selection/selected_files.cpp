@@ -4,7 +4,7 @@
 
 namespace sendix {
 
-bool SelectedFiles::remove_path(const QString &path)
+bool SelectedFiles::remove_path(const QString& path)
 {
     // The exact entry first, so that untagging B.plt leaves b.plt listed.
     qsizetype found = entries_.indexOf(path);
@@ -23,7 +23,7 @@ bool SelectedFiles::remove_path(const QString &path)
     return true;
 }
 
-bool SelectedFiles::contains_path_ignoring_case(const QString &path) const
+bool SelectedFiles::contains_path_ignoring_case(const QString& path) const
 {
     return entries_.contains(path, Qt::CaseInsensitive);
 }
@@ -82,10 +82,10 @@ std::optional<QString> SelectedFiles::remove_current()
     return removed;
 }
 
-int SelectedFiles::add_dropped(const QStringList &paths, const std::function<bool(const QString &)> &listed_type)
+int SelectedFiles::add_dropped(const QStringList& paths, const std::function<bool(const QString&)>& listed_type)
 {
     int added = 0;
-    for (const QString &path : paths) {
+    for (const QString& path : paths) {
         if (!listed_type(path) || entries_.contains(path, Qt::CaseSensitive))
             continue;
         entries_.append(path);
@@ -94,4 +94,4 @@ int SelectedFiles::add_dropped(const QStringList &paths, const std::function<boo
     return added;
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -12,18 +12,22 @@ namespace sendix {
 
 class SelectedFiles {
 public:
-    const QStringList &entries() const { return entries_; }
+    const QStringList& entries() const { return entries_; }
     int count() const { return int(entries_.size()); }
     bool empty() const { return entries_.isEmpty(); }
     // The selected entry's index, or -1 for none.
     int current() const { return current_; }
     void set_current(int index) { current_ = (index >= 0 && index < count()) ? index : -1; }
 
-    void append(const QString &path) { entries_.append(path); }
-    void clear() { entries_.clear(); current_ = -1; }
+    void append(const QString& path) { entries_.append(path); }
+    void clear()
+    {
+        entries_.clear();
+        current_ = -1;
+    }
     // Removes the first entry equal to `path` with case ignored; false when none is.
-    bool remove_path(const QString &path);
-    bool contains_path_ignoring_case(const QString &path) const;
+    bool remove_path(const QString& path);
+    bool contains_path_ignoring_case(const QString& path) const;
 
     // The order commands: each leaves everything alone where its edge rule says so.
     void move_up_one();
@@ -36,7 +40,7 @@ public:
 
     // Appends the dropped paths whose kind is known and that are not already
     // in the list (exact comparison); returns how many were added.
-    int add_dropped(const QStringList &paths, const std::function<bool(const QString &)> &listed_type);
+    int add_dropped(const QStringList& paths, const std::function<bool(const QString&)>& listed_type);
 
 private:
     void move(int from, int to);
@@ -45,4 +49,4 @@ private:
     int current_ = -1;
 };
 
-} // namespace sendix
+}  // namespace sendix

@@ -8,7 +8,7 @@
 
 namespace sendix {
 
-SelectedFilesList::SelectedFilesList(QWidget *parent) : QListWidget(parent)
+SelectedFilesList::SelectedFilesList(QWidget* parent) : QListWidget(parent)
 {
     setObjectName(QStringLiteral("lstSelectedFiles"));
     setAcceptDrops(true);
@@ -17,17 +17,17 @@ SelectedFilesList::SelectedFilesList(QWidget *parent) : QListWidget(parent)
     setUniformItemSizes(true);
 }
 
-QStringList dropped_paths(const QList<QUrl> &urls)
+QStringList dropped_paths(const QList<QUrl>& urls)
 {
     QStringList paths;
-    for (const QUrl &url : urls) {
+    for (const QUrl& url : urls) {
         if (url.isLocalFile())
             paths << url.toLocalFile();
     }
     return paths;
 }
 
-void SelectedFilesList::dragEnterEvent(QDragEnterEvent *event)
+void SelectedFilesList::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasUrls())
         event->acceptProposedAction();
@@ -35,7 +35,7 @@ void SelectedFilesList::dragEnterEvent(QDragEnterEvent *event)
         event->ignore();
 }
 
-void SelectedFilesList::dragMoveEvent(QDragMoveEvent *event)
+void SelectedFilesList::dragMoveEvent(QDragMoveEvent* event)
 {
     if (event->mimeData()->hasUrls())
         event->acceptProposedAction();
@@ -43,7 +43,7 @@ void SelectedFilesList::dragMoveEvent(QDragMoveEvent *event)
         event->ignore();
 }
 
-void SelectedFilesList::dropEvent(QDropEvent *event)
+void SelectedFilesList::dropEvent(QDropEvent* event)
 {
     if (!event->mimeData()->hasUrls()) {
         event->ignore();
@@ -54,11 +54,11 @@ void SelectedFilesList::dropEvent(QDropEvent *event)
         files_dropped(dropped_paths(event->mimeData()->urls()));
 }
 
-void SelectedFilesList::mouseReleaseEvent(QMouseEvent *event)
+void SelectedFilesList::mouseReleaseEvent(QMouseEvent* event)
 {
     QListWidget::mouseReleaseEvent(event);
     if (event->button() == Qt::RightButton && right_button_up)
         right_button_up(event->globalPosition().toPoint());
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -11,11 +11,11 @@ inline constexpr int InvalidSelection = 9215;
 inline constexpr int ColumnName = 9216;
 inline constexpr int ColumnSize = 9217;
 inline constexpr int ColumnModified = 9218;
-inline constexpr int AllTypes = 9219;            // "All", the filter entry of every type
+inline constexpr int AllTypes = 9219;  // "All", the filter entry of every type
 inline constexpr int UpOneLevelTip = 9220;
 inline constexpr int TagAllTip = 9221;
 inline constexpr int UntagAllTip = 9222;
-inline constexpr int UnlistedNames = 9225;       // names that are not valid UTF-8
+inline constexpr int UnlistedNames = 9225;  // names that are not valid UTF-8
 inline constexpr int MenuFile = 9230;
 inline constexpr int MenuView = 9231;
 inline constexpr int MenuOption = 9232;
@@ -36,4 +36,4 @@ inline constexpr int MenuConvertToTypePWD = 9246;
 inline constexpr int MenuConvertAllTo = 9247;
 inline constexpr int MenuConvertAllToPWD = 9248;
 inline constexpr int ConfigNotWritten = 9250;
-} // namespace sendix::str
+}  // namespace sendix::str

@@ -6,7 +6,7 @@
 
 namespace sendix {
 
-void AppContext::set_splash_status(const QString &text)
+void AppContext::set_splash_status(const QString& text)
 {
     if (splash)
         splash->set_status(text);
@@ -25,4 +25,4 @@ void AppContext::unload_splash()
     splash = nullptr;
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -24,10 +24,10 @@ struct AppContext {
     QString site_folder;
     // Whether the site's Sendix.ini can be written back; replaceable for
     // runs whose permissions do not bind (root may write any file).
-    bool (*can_write_site_file)(const QString &ini_path) = site_file_writable;
-    Dialogs *dialogs = nullptr;
+    bool (*can_write_site_file)(const QString& ini_path) = site_file_writable;
+    Dialogs* dialogs = nullptr;
     StartState start;
-    QStringList environment;   // "NAME=value" entries for environment references
+    QStringList environment;  // "NAME=value" entries for environment references
     QString cipher_key;
 
     // The splash window while it lives; null in scan mode and once unloaded.
@@ -42,9 +42,9 @@ struct AppContext {
     QString ini_path() const { return sendix_ini_path(site()); }
 
     // Status text on the splash window, if it is shown.
-    void set_splash_status(const QString &text);
+    void set_splash_status(const QString& text);
     void set_splash_status(int string_id);
     void unload_splash();
 };
 
-} // namespace sendix
+}  // namespace sendix

@@ -12,7 +12,7 @@ namespace sendix {
 namespace {
 
 // Trims blanks and tabs at both ends (not other white space: a name may hold it).
-QString trim_blanks(const QString &text)
+QString trim_blanks(const QString& text)
 {
     qsizetype begin = 0, end = text.size();
     auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
@@ -26,7 +26,7 @@ QString trim_blanks(const QString &text)
 // A list file may name anything, but only regular files are worth printing:
 // a FIFO, device or socket named here is treated as missing, since reading
 // it later (to copy or convert it) could block or never end.
-bool is_file(const QString &path)
+bool is_file(const QString& path)
 {
     return is_regular_file(path);
 }
@@ -34,20 +34,20 @@ bool is_file(const QString &path)
 // A name typed in a shell is often relative to the folder it was typed in;
 // the list holds full paths (the job copies them later, the contents list
 // marks them, the start folder is taken from them), so it is completed here.
-QString full_path(const QString &path)
+QString full_path(const QString& path)
 {
     if (!QFileInfo(path).isRelative())
         return path;
     return QDir::cleanPath(QDir::current().absoluteFilePath(path));
 }
 
-} // namespace
+}  // namespace
 
-ListFileContents parse_list_file(const QByteArray &contents)
+ListFileContents parse_list_file(const QByteArray& contents)
 {
     ListFileContents result;
-    for (const TextLine &text_line : split_text_lines(contents)) {
-        const QString &line = text_line.text;
+    for (const TextLine& text_line : split_text_lines(contents)) {
+        const QString& line = text_line.text;
         // Only the two keys are settings; any other line is a name, "=" and
         // all (the viewer's hand-off writes whatever the drawing's path holds).
         const qsizetype equals = line.indexOf(QLatin1Char('='));
@@ -68,7 +68,7 @@ ListFileContents parse_list_file(const QByteArray &contents)
     return result;
 }
 
-ListFileContents read_list_file(const QString &path)
+ListFileContents read_list_file(const QString& path)
 {
     const FileBytes file = read_file_bytes(path, list_file_cap);
     if (file.error != TextFileError::None)
@@ -76,18 +76,18 @@ ListFileContents read_list_file(const QString &path)
     return parse_list_file(file.bytes);
 }
 
-bool is_saved_job_name(const QString &name)
+bool is_saved_job_name(const QString& name)
 {
     return name.toUpper().endsWith(QLatin1String("JOB"));
 }
 
-bool is_list_file_name(const QString &name)
+bool is_list_file_name(const QString& name)
 {
     const QString upper = name.toUpper();
     return upper.endsWith(QLatin1String(".LST")) || upper.endsWith(QLatin1String(".FNL"));
 }
 
-CommandFileAction read_command_file(const QString &command_file)
+CommandFileAction read_command_file(const QString& command_file)
 {
     CommandFileAction action;
     if (!is_file(command_file))
@@ -118,4 +118,4 @@ CommandFileAction read_command_file(const QString &command_file)
     return action;
 }
 
-} // namespace sendix
+}  // namespace sendix

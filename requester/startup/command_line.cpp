@@ -11,7 +11,7 @@ namespace {
 // Options begin with "-" or "/". Here "/" also begins every absolute path,
 // so "/" marks an option only for a single word ("/S", "/DTW") that does not
 // name an existing file: "/srv/scan.zor" is a path, never the scan option.
-bool is_option(const QString &arg)
+bool is_option(const QString& arg)
 {
     if (arg.startsWith(QLatin1Char('-')))
         return true;
@@ -20,9 +20,9 @@ bool is_option(const QString &arg)
     return !arg.mid(1).contains(QLatin1Char('/')) && !QFileInfo(arg).isFile();
 }
 
-} // namespace
+}  // namespace
 
-QStringList SplitCommandLine(const QString &text)
+QStringList SplitCommandLine(const QString& text)
 {
     QStringList arguments;
     QString current;
@@ -31,7 +31,7 @@ QStringList SplitCommandLine(const QString &text)
     for (const QChar c : text) {
         if (c == QLatin1Char('"')) {
             quoted = !quoted;
-            in_argument = true;   // "" is an (empty) argument of its own
+            in_argument = true;  // "" is an (empty) argument of its own
             continue;
         }
         if (!quoted && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) {
@@ -52,16 +52,16 @@ QStringList SplitCommandLine(const QString &text)
     return arguments;
 }
 
-StartState parse_arguments(const QStringList &arguments)
+StartState parse_arguments(const QStringList& arguments)
 {
     StartState state;
     state.CommandArgs = arguments.mid(0, max_arguments);
     state.ArgCount = static_cast<int>(state.CommandArgs.size());
     for (int i = 0; i < state.ArgCount; ++i) {
-        const QString &arg = state.CommandArgs[i];
+        const QString& arg = state.CommandArgs[i];
         if (is_option(arg)) {
             if (!arg.mid(1).toUpper().startsWith(QLatin1Char('S')))
-                continue;   // every other option has no effect
+                continue;  // every other option has no effect
             state.ScanMode = true;
             if (i + 1 >= state.ArgCount) {
                 state.usage_error = true;
@@ -75,9 +75,9 @@ StartState parse_arguments(const QStringList &arguments)
     return state;
 }
 
-InfoRequest info_request(const QStringList &arguments)
+InfoRequest info_request(const QStringList& arguments)
 {
-    for (const QString &arg : arguments) {
+    for (const QString& arg : arguments) {
         if (arg == QLatin1String("--version"))
             return InfoRequest::Version;
         if (arg == QLatin1String("--help"))
@@ -112,10 +112,9 @@ QString help_text()
                                  "  sendix --help | --version\n");
 }
 
-QString usage_message(const QString &error)
+QString usage_message(const QString& error)
 {
-    return LoadResString(str::CommandLineError) + QLatin1Char(' ') + error + QStringLiteral("\n\n")
-           + usage_text();
+    return LoadResString(str::CommandLineError) + QLatin1Char(' ') + error + QStringLiteral("\n\n") + usage_text();
 }
 
 QString usage_title()
@@ -123,4 +122,4 @@ QString usage_title()
     return LoadResString(str::UsageTitle);
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -18,29 +18,30 @@
 namespace sendix {
 namespace {
 
-void say(std::FILE *to, const QString &line)
+void say(std::FILE* to, const QString& line)
 {
     std::fprintf(to, "%s\n", line.toLocal8Bit().constData());
 }
 
 // Made when missing, then given the group and the mode: running the command
 // again mends a folder whose mode was changed.
-QString make_folder(const SiteFolder &folder, gid_t group)
+QString make_folder(const SiteFolder& folder, gid_t group)
 {
     if (!QDir().mkpath(folder.path))
         return QStringLiteral("cannot make ") + folder.path;
     const QByteArray native = QFile::encodeName(folder.path);
-    struct stat st {};
+    struct stat st { };
     if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return folder.path + QStringLiteral(" is not a folder");
-    if (::chown(native.constData(), static_cast<uid_t>(-1), group) != 0 || ::chmod(native.constData(), folder.mode) != 0)
+    if (::chown(native.constData(), static_cast<uid_t>(-1), group) != 0 ||
+        ::chmod(native.constData(), folder.mode) != 0)
         return folder.path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
     return {};
 }
 
-} // namespace
+}  // namespace
 
-SitePlan plan_site(const QString &site_folder, const QStringList &environment, const QString &cipher_key)
+SitePlan plan_site(const QString& site_folder, const QStringList& environment, const QString& cipher_key)
 {
     SitePlan plan;
     const QString ini = sendix_ini_path(site_folder);
@@ -49,12 +50,12 @@ SitePlan plan_site(const QString &site_folder, const QStringList &environment, c
         plan.error = QStringLiteral("cannot read ") + ini;
         return plan;
     }
-    auto add = [&](const QString &path, unsigned mode) {
+    auto add = [&](const QString& path, unsigned mode) {
         const QString trimmed = path.trimmed();
         if (!trimmed.isEmpty())
             plan.folders.push_back({trimmed, mode});
     };
-    for (const Printer &printer : config->printers) {
+    for (const Printer& printer : config->printers) {
         add(printer.RequestDir, 02770);
         add(printer.StatusDir, 02775);
     }
@@ -68,17 +69,17 @@ SitePlan plan_site(const QString &site_folder, const QStringList &environment, c
     return plan;
 }
 
-int make_site(const QStringList &arguments, const QStringList &environment, const QString &cipher_key)
+int make_site(const QStringList& arguments, const QStringList& environment, const QString& cipher_key)
 {
     if (arguments.size() != 2) {
         say(stderr, QStringLiteral("usage: sendix --make-site SITE-FOLDER GROUP"));
         return 2;
     }
-    const QString &site = arguments[0];
+    const QString& site = arguments[0];
     // A group by name, or by number as chgrp takes it.
     bool numeric = false;
     const uint number = arguments[1].toUInt(&numeric);
-    const group *entry = ::getgrnam(arguments[1].toLocal8Bit().constData());
+    const group* entry = ::getgrnam(arguments[1].toLocal8Bit().constData());
     if (!entry && !numeric) {
         say(stderr, QStringLiteral("sendix: there is no group ") + arguments[1]);
         return 1;
@@ -90,7 +91,7 @@ int make_site(const QStringList &arguments, const QStringList &environment, cons
         return 1;
     }
     int status = 0;
-    for (const SiteFolder &folder : plan.folders) {
+    for (const SiteFolder& folder : plan.folders) {
         const QString failed = make_folder(folder, gid);
         if (!failed.isEmpty()) {
             say(stderr, QStringLiteral("sendix: ") + failed);
@@ -99,9 +100,9 @@ int make_site(const QStringList &arguments, const QStringList &environment, cons
         }
         say(stdout, QString::number(folder.mode, 8).rightJustified(4, u'0') + u' ' + folder.path);
     }
-    for (const QString &warning : plan.warnings)
+    for (const QString& warning : plan.warnings)
         say(stderr, QStringLiteral("sendix: ") + warning);
     return status;
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -25,12 +25,12 @@ struct SitePlan {
     QStringList warnings;
     QString error;  // the site's Sendix.ini could not be read
 };
-SitePlan plan_site(const QString &site_folder, const QStringList &environment, const QString &cipher_key);
+SitePlan plan_site(const QString& site_folder, const QStringList& environment, const QString& cipher_key);
 
 // Makes the plan's folders (and their parents) and gives them the group and
 // the mode; a line per folder on standard output, a message on standard
 // error. The exit status: 0 done, 1 a folder or the group could not be used,
 // 2 a wrong command line.
-int make_site(const QStringList &arguments, const QStringList &environment, const QString &cipher_key);
+int make_site(const QStringList& arguments, const QStringList& environment, const QString& cipher_key);
 
-} // namespace sendix
+}  // namespace sendix

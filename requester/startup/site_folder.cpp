@@ -16,10 +16,9 @@ QString without_trailing_slash(QString folder)
     return folder;
 }
 
-} // namespace
+}  // namespace
 
-QString decide_site_folder(const QString &program_folder, const QString &site_setting,
-                           const QString &system_folder)
+QString decide_site_folder(const QString& program_folder, const QString& site_setting, const QString& system_folder)
 {
     if (!site_setting.isEmpty())
         return without_trailing_slash(site_setting);
@@ -28,11 +27,11 @@ QString decide_site_folder(const QString &program_folder, const QString &site_se
     return without_trailing_slash(system_folder);
 }
 
-bool site_file_writable(const QString &ini_path)
+bool site_file_writable(const QString& ini_path)
 {
     const QFileInfo file(ini_path);
     const QFileInfo folder(file.absolutePath());
     return file.isFile() && file.isWritable() && folder.isDir() && folder.isWritable();
 }
 
-} // namespace sendix
+}  // namespace sendix

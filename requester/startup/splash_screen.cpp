@@ -17,7 +17,7 @@ QString version_text()
     return QStringLiteral(TREVALON_VERSION);
 }
 
-SplashScreen::SplashScreen(QWidget *parent)
+SplashScreen::SplashScreen(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
@@ -25,13 +25,13 @@ SplashScreen::SplashScreen(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 
-    auto *frame = new QFrame(this);
+    auto* frame = new QFrame(this);
     frame->setFrameShape(QFrame::Panel);
     frame->setFrameShadow(QFrame::Raised);
     frame->setLineWidth(2);
 
-    auto make_label = [frame](const char *name, const QString &text) {
-        auto *label = new QLabel(text, frame);
+    auto make_label = [frame](const char* name, const QString& text) {
+        auto* label = new QLabel(text, frame);
         label->setObjectName(QLatin1String(name));
         label->setAlignment(Qt::AlignCenter);
         return label;
@@ -54,7 +54,7 @@ SplashScreen::SplashScreen(QWidget *parent)
     lblStatus->setFrameShadow(QFrame::Sunken);
     lblStatus->setMinimumHeight(lblStatus->sizeHint().height() + 8);
 
-    auto *inner = new QVBoxLayout(frame);
+    auto* inner = new QVBoxLayout(frame);
     inner->setContentsMargins(28, 24, 28, 16);
     inner->setSpacing(6);
     inner->addWidget(pnlAppTitle);
@@ -66,18 +66,18 @@ SplashScreen::SplashScreen(QWidget *parent)
     inner->addSpacing(12);
     inner->addWidget(lblStatus);
 
-    auto *outer = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
 
     setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - rect().center());
     }
 }
 
-void SplashScreen::set_status(const QString &text)
+void SplashScreen::set_status(const QString& text)
 {
     lblStatus->setText(text);
 }
@@ -87,16 +87,16 @@ QString SplashScreen::status() const
     return lblStatus->text();
 }
 
-void SplashScreen::keyPressEvent(QKeyEvent *event)
+void SplashScreen::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
     close();
 }
 
-void SplashScreen::mousePressEvent(QMouseEvent *event)
+void SplashScreen::mousePressEvent(QMouseEvent* event)
 {
     QDialog::mousePressEvent(event);
     close();
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -13,22 +13,22 @@ QString version_text();
 class SplashScreen : public QDialog {
     Q_OBJECT
 public:
-    explicit SplashScreen(QWidget *parent = nullptr);
+    explicit SplashScreen(QWidget* parent = nullptr);
 
-    void set_status(const QString &text);
+    void set_status(const QString& text);
     QString status() const;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    QLabel *pnlAppTitle;
-    QLabel *lblPlatform;
-    QLabel *lblVersion;
-    QLabel *lblCopyright;
-    QLabel *lblCompany;
-    QLabel *lblStatus;
+    QLabel* pnlAppTitle;
+    QLabel* lblPlatform;
+    QLabel* lblVersion;
+    QLabel* lblCopyright;
+    QLabel* lblCompany;
+    QLabel* lblStatus;
 };
 
-} // namespace sendix
+}  // namespace sendix

@@ -11,8 +11,7 @@
 
 namespace sendix {
 
-StartUpResult StartUp(AppContext &context, const QStringList &arguments,
-                      const MainFormFactory &make_main)
+StartUpResult StartUp(AppContext& context, const QStringList& arguments, const MainFormFactory& make_main)
 {
     StartUpResult result;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -23,14 +22,14 @@ StartUpResult StartUp(AppContext &context, const QStringList &arguments,
     context.start = parse_arguments(arguments);
     if (context.start.usage_error) {
         if (context.dialogs)
-            context.dialogs->show_message(usage_message(LoadResString(str::MustSupplyScanFile)),
-                                          usage_title(), Icon::Critical);
+            context.dialogs->show_message(usage_message(LoadResString(str::MustSupplyScanFile)), usage_title(),
+                                          Icon::Critical);
         result.exit_code = 2;
         return result;
     }
 
     if (!context.start.ScanMode) {
-        auto *splash = new SplashScreen;
+        auto* splash = new SplashScreen;
         context.splash = splash;
         splash->show();
         if (context.dialogs)
@@ -49,4 +48,4 @@ StartUpResult StartUp(AppContext &context, const QStringList &arguments,
     return result;
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -20,7 +20,7 @@ struct MainForm {
 };
 
 // Builds the main window (RequesterWindow's constructor does its whole load).
-using MainFormFactory = std::function<MainForm(AppContext &)>;
+using MainFormFactory = std::function<MainForm(AppContext&)>;
 
 struct StartUpResult {
     // False: the program ends now with exit_code (usage error, missing
@@ -32,7 +32,6 @@ struct StartUpResult {
 
 // Reads the arguments (without the program name), shows the usage message
 // or the splash window, and builds the main window through `make_main`.
-StartUpResult StartUp(AppContext &context, const QStringList &arguments,
-                      const MainFormFactory &make_main);
+StartUpResult StartUp(AppContext& context, const QStringList& arguments, const MainFormFactory& make_main);
 
-} // namespace sendix
+}  // namespace sendix

@@ -41,8 +41,8 @@ bool is_utf8(std::string_view text)
                 return false;
             code = (code << 6) | (follow & 0x3F);
         }
-        if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF))
-            || (code >= 0xD800 && code <= 0xDFFF))
+        if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
+            (code >= 0xD800 && code <= 0xDFFF))
             return false;
         i += length;
     }
@@ -116,7 +116,7 @@ std::string_view trim_trailing_blanks(std::string_view text)
 std::string to_upper_ascii(std::string_view text)
 {
     std::string out(text);
-    for (char &c : out)
+    for (char& c : out)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     return out;
@@ -170,4 +170,4 @@ std::string plain_decimal(double value)
     return out;
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -40,4 +40,4 @@ float to_single(double value);
 // (0.25 gives ".25", -0.5 gives "-.5", 1 gives "1", 0 gives "0").
 std::string plain_decimal(double value);
 
-} // namespace sendix
+}  // namespace sendix

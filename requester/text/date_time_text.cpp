@@ -16,22 +16,22 @@ const QString our_time_form = QStringLiteral("HH:mm");
 QString relaxed(QString format, QChar letter)
 {
     const QString two(2, letter);
-    const QRegularExpression pair(QStringLiteral("(?<!%1)%2(?!%1)")
-                                      .arg(QRegularExpression::escape(QString(letter)),
-                                           QRegularExpression::escape(two)));
+    const QRegularExpression pair(
+        QStringLiteral("(?<!%1)%2(?!%1)")
+            .arg(QRegularExpression::escape(QString(letter)), QRegularExpression::escape(two)));
     return format.replace(pair, QString(letter));
 }
 
 // The year of a format as four digits, or as two ("yy"); empty when the
 // format has no two-digit year to widen.
-QString with_year(const QString &format, bool four_digits)
+QString with_year(const QString& format, bool four_digits)
 {
     static const QRegularExpression years(QStringLiteral("y+"));
     QString out = format;
     return out.replace(years, four_digits ? QStringLiteral("yyyy") : QStringLiteral("yy"));
 }
 
-QStringList locale_date_forms(const QLocale &locale)
+QStringList locale_date_forms(const QLocale& locale)
 {
     QString base = locale.dateFormat(QLocale::ShortFormat);
     base = relaxed(relaxed(base, u'd'), u'M');
@@ -44,7 +44,7 @@ QStringList locale_date_forms(const QLocale &locale)
 }
 
 // The locale's time forms without the time zone some long forms carry.
-QStringList locale_time_forms(const QLocale &locale)
+QStringList locale_time_forms(const QLocale& locale)
 {
     static const QRegularExpression zone(QStringLiteral("\\s*t+"));
     QStringList forms;
@@ -58,7 +58,7 @@ QStringList locale_time_forms(const QLocale &locale)
     return forms;
 }
 
-std::optional<QDate> parse_iso_date(const QString &text)
+std::optional<QDate> parse_iso_date(const QString& text)
 {
     static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
     const auto match = iso.match(text);
@@ -70,10 +70,9 @@ std::optional<QDate> parse_iso_date(const QString &text)
     return date;
 }
 
-std::optional<QTime> parse_our_time(const QString &text)
+std::optional<QTime> parse_our_time(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral(
-        "^(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp][Mm])?$"));
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp][Mm])?$"));
     const auto match = form.match(text);
     if (!match.hasMatch())
         return std::nullopt;
@@ -92,18 +91,27 @@ std::optional<QTime> parse_our_time(const QString &text)
     return time;
 }
 
-} // namespace
+}  // namespace
 
-QString short_date_text(QDate date) { return date.toString(iso_date_form); }
-QString medium_time_text(QTime time) { return time.toString(our_time_form); }
-QString long_time_text(QTime time) { return time.toString(QStringLiteral("HH:mm:ss")); }
+QString short_date_text(QDate date)
+{
+    return date.toString(iso_date_form);
+}
+QString medium_time_text(QTime time)
+{
+    return time.toString(our_time_form);
+}
+QString long_time_text(QTime time)
+{
+    return time.toString(QStringLiteral("HH:mm:ss"));
+}
 
-std::optional<QDate> parse_date(const QString &typed, const QLocale &locale)
+std::optional<QDate> parse_date(const QString& typed, const QLocale& locale)
 {
     const QString text = typed.trimmed();
     if (const auto date = parse_iso_date(text))
         return date;
-    for (const QString &form : locale_date_forms(locale)) {
+    for (const QString& form : locale_date_forms(locale)) {
         QDate date = locale.toDate(text, form);
         if (!date.isValid())
             continue;
@@ -120,12 +128,12 @@ std::optional<QDate> parse_date(const QString &typed, const QLocale &locale)
     return std::nullopt;
 }
 
-std::optional<QTime> parse_time(const QString &typed, const QLocale &locale)
+std::optional<QTime> parse_time(const QString& typed, const QLocale& locale)
 {
     const QString text = typed.trimmed();
     if (const auto time = parse_our_time(text))
         return time;
-    for (const QString &form : locale_time_forms(locale)) {
+    for (const QString& form : locale_time_forms(locale)) {
         const QTime time = locale.toTime(text, form);
         if (time.isValid())
             return time;
@@ -133,8 +141,7 @@ std::optional<QTime> parse_time(const QString &typed, const QLocale &locale)
     return std::nullopt;
 }
 
-std::optional<QDateTime> parse_date_time(const QString &date_text, const QString &time_text,
-                                         const QLocale &locale)
+std::optional<QDateTime> parse_date_time(const QString& date_text, const QString& time_text, const QLocale& locale)
 {
     const auto date = parse_date(date_text, locale);
     const auto time = parse_time(time_text, locale);
@@ -143,16 +150,16 @@ std::optional<QDateTime> parse_date_time(const QString &date_text, const QString
     return QDateTime(*date, *time);
 }
 
-QString date_forms(const QLocale &locale)
+QString date_forms(const QLocale& locale)
 {
     const QString local = with_year(locale.dateFormat(QLocale::ShortFormat), true);
     return local == iso_date_form ? iso_date_form : iso_date_form + QStringLiteral(", ") + local;
 }
 
-QString time_forms(const QLocale &locale)
+QString time_forms(const QLocale& locale)
 {
     const QString local = locale.timeFormat(QLocale::ShortFormat);
     return local == our_time_form ? our_time_form : our_time_form + QStringLiteral(", ") + local;
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -7,7 +7,7 @@
 
 namespace sendix {
 
-QString measure_text(double value, const MeasureUnit &unit)
+QString measure_text(double value, const MeasureUnit& unit)
 {
     QString number = QString::number(value, 'f', unit.decimals);
     // A rounded negative zero is a plain zero.
@@ -16,16 +16,17 @@ QString measure_text(double value, const MeasureUnit &unit)
     return number + unit.suffix;
 }
 
-qsizetype measure_number_length(const QString &text)
+qsizetype measure_number_length(const QString& text)
 {
     qsizetype n = 0;
-    while (n < text.size() && (text[n].isDigit() || text[n] == u'.' || (n == 0 && (text[n] == u'-' || text[n] == u'+'))))
+    while (n < text.size() &&
+           (text[n].isDigit() || text[n] == u'.' || (n == 0 && (text[n] == u'-' || text[n] == u'+'))))
         ++n;
     return n;
 }
 
-MeasureEdit measure_key(const QString &text, int cursor, int selection_start, int selection_length, QChar typed,
-                        const MeasureUnit &unit)
+MeasureEdit measure_key(const QString& text, int cursor, int selection_start, int selection_length, QChar typed,
+                        const MeasureUnit& unit)
 {
     MeasureEdit edit;
     const bool point = typed == u'.';
@@ -81,4 +82,4 @@ MeasureEdit measure_key(const QString &text, int cursor, int selection_start, in
     return edit;
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -13,10 +13,10 @@ struct MeasureUnit {
 };
 
 // `value` in the unit's format, followed by its suffix ("25 mm", "1.50\"").
-QString measure_text(double value, const MeasureUnit &unit);
+QString measure_text(double value, const MeasureUnit& unit);
 
 // The number part of a measurement text: its leading sign, digits and point.
-qsizetype measure_number_length(const QString &text);
+qsizetype measure_number_length(const QString& text);
 
 struct MeasureEdit {
     bool accepted = false;  // false: the key is dropped and the box unchanged
@@ -30,7 +30,7 @@ struct MeasureEdit {
 // it there and drops the digits between; a digit within the decimals
 // overwrites, one past them is refused. Every other key is refused: the
 // caller lets Backspace and Ctrl+C act normally before asking.
-MeasureEdit measure_key(const QString &text, int cursor, int selection_start, int selection_length, QChar typed,
-                        const MeasureUnit &unit);
+MeasureEdit measure_key(const QString& text, int cursor, int selection_start, int selection_length, QChar typed,
+                        const MeasureUnit& unit);
 
-} // namespace sendix
+}  // namespace sendix

@@ -64,4 +64,4 @@ std::int16_t round_half_even_16(double value)
     return static_cast<std::int16_t>(r);
 }
 
-} // namespace sendix
+}  // namespace sendix

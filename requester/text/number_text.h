@@ -22,4 +22,4 @@ double round_to_even(double value);
 // round_to_even held within the 16-bit range of the record and pen fields.
 std::int16_t round_half_even_16(double value);
 
-} // namespace sendix
+}  // namespace sendix

@@ -7,7 +7,7 @@
 
 namespace sendix {
 
-void centre_on_screen(QWidget &window, const QScreen *screen)
+void centre_on_screen(QWidget& window, const QScreen* screen)
 {
     if (!screen)
         return;
@@ -16,4 +16,4 @@ void centre_on_screen(QWidget &window, const QScreen *screen)
     window.move(frame.topLeft());
 }
 
-} // namespace sendix
+}  // namespace sendix

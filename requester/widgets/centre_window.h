@@ -9,6 +9,6 @@ namespace sendix {
 
 // Moves `window`, frame included, to the centre of `screen`'s available
 // area; does nothing without a screen.
-void centre_on_screen(QWidget &window, const QScreen *screen);
+void centre_on_screen(QWidget& window, const QScreen* screen);
 
-} // namespace sendix
+}  // namespace sendix

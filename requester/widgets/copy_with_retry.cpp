@@ -14,9 +14,9 @@ constexpr int CopyErrorText = 9706;   // "Error Copying File"
 constexpr int CopyFrom = 9707;        // "From:"
 constexpr int CopyTo = 9708;          // "To:"
 
-} // namespace
+}  // namespace
 
-int CopyFileWithRetry(Dialogs &dialogs, const QString &source, const QString &target)
+int CopyFileWithRetry(Dialogs& dialogs, const QString& source, const QString& target)
 {
     for (;;) {
         const CopyOutcome copied = copy_file_replacing(source, target);
@@ -26,8 +26,8 @@ int CopyFileWithRetry(Dialogs &dialogs, const QString &source, const QString &ta
                                 QStringLiteral(" '") + source + QStringLiteral("' \n") + LoadResString(CopyTo) +
                                 QStringLiteral("   '") + target + QStringLiteral("'\n\n") +
                                 QString::fromStdString(copied.error);
-        switch (dialogs.ask_question(message, LoadResString(CopyErrorTitle), Icon::Critical,
-                                     Buttons::AbortRetryIgnore)) {
+        switch (
+            dialogs.ask_question(message, LoadResString(CopyErrorTitle), Icon::Critical, Buttons::AbortRetryIgnore)) {
         case Answer::Retry:
             continue;
         case Answer::Ignore:
@@ -38,4 +38,4 @@ int CopyFileWithRetry(Dialogs &dialogs, const QString &source, const QString &ta
     }
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -13,6 +13,6 @@ class Dialogs;
 inline constexpr int copy_done = 1;
 inline constexpr int copy_abort = 3;
 inline constexpr int copy_ignore = 5;
-int CopyFileWithRetry(Dialogs &dialogs, const QString &source, const QString &target);
+int CopyFileWithRetry(Dialogs& dialogs, const QString& source, const QString& target);
 
-} // namespace sendix
+}  // namespace sendix

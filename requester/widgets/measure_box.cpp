@@ -9,14 +9,21 @@ namespace sendix {
 
 namespace {
 
-bool passes_unchanged(const QKeyEvent &key)
+bool passes_unchanged(const QKeyEvent& key)
 {
     if (key.key() == Qt::Key_Backspace || key.matches(QKeySequence::Copy))
         return true;
     // Leaving the box and moving in it change no text.
     switch (key.key()) {
-    case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Left: case Qt::Key_Right:
-    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_Shift: case Qt::Key_Return: case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Shift:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
     case Qt::Key_Escape:
         return true;
     default:
@@ -24,9 +31,9 @@ bool passes_unchanged(const QKeyEvent &key)
     }
 }
 
-} // namespace
+}  // namespace
 
-MeasureKey take_measure_key(QLineEdit &box, const QKeyEvent &key, const MeasureUnit &unit)
+MeasureKey take_measure_key(QLineEdit& box, const QKeyEvent& key, const MeasureUnit& unit)
 {
     if (passes_unchanged(key))
         return MeasureKey::Passes;
@@ -42,4 +49,4 @@ MeasureKey take_measure_key(QLineEdit &box, const QKeyEvent &key, const MeasureU
     return MeasureKey::Changed;
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -18,11 +18,16 @@ namespace {
 QMessageBox::Icon qt_icon(Icon icon)
 {
     switch (icon) {
-    case Icon::Critical: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::Exclamation: return QMessageBox::Warning;
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::None: break;
+    case Icon::Critical:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -36,14 +41,18 @@ std::vector<ButtonChoice> button_choices(Buttons buttons)
 {
     using B = QMessageBox;
     switch (buttons) {
-    case Buttons::Ok: return {{B::Ok, Answer::Ok}};
-    case Buttons::OkCancel: return {{B::Ok, Answer::Ok}, {B::Cancel, Answer::Cancel}};
+    case Buttons::Ok:
+        return {{B::Ok, Answer::Ok}};
+    case Buttons::OkCancel:
+        return {{B::Ok, Answer::Ok}, {B::Cancel, Answer::Cancel}};
     case Buttons::AbortRetryIgnore:
         return {{B::Abort, Answer::Abort}, {B::Retry, Answer::Retry}, {B::Ignore, Answer::Ignore}};
     case Buttons::YesNoCancel:
         return {{B::Yes, Answer::Yes}, {B::No, Answer::No}, {B::Cancel, Answer::Cancel}};
-    case Buttons::YesNo: return {{B::Yes, Answer::Yes}, {B::No, Answer::No}};
-    case Buttons::RetryCancel: return {{B::Retry, Answer::Retry}, {B::Cancel, Answer::Cancel}};
+    case Buttons::YesNo:
+        return {{B::Yes, Answer::Yes}, {B::No, Answer::No}};
+    case Buttons::RetryCancel:
+        return {{B::Retry, Answer::Retry}, {B::Cancel, Answer::Cancel}};
     }
     return {{B::Ok, Answer::Ok}};
 }
@@ -62,8 +71,8 @@ public:
         if (busy_)
             QApplication::restoreOverrideCursor();
     }
-    NormalPointer(const NormalPointer &) = delete;
-    NormalPointer &operator=(const NormalPointer &) = delete;
+    NormalPointer(const NormalPointer&) = delete;
+    NormalPointer& operator=(const NormalPointer&) = delete;
 
 private:
     bool busy_;
@@ -71,14 +80,14 @@ private:
 
 // Message texts carry paths, prompts and entries from files and users; a
 // text that happens to look like markup must still be shown as it is.
-void show_as_typed(QMessageBox &box)
+void show_as_typed(QMessageBox& box)
 {
     box.setTextFormat(Qt::PlainText);
 }
 
-} // namespace
+}  // namespace
 
-void make_password_box(QLineEdit &box)
+void make_password_box(QLineEdit& box)
 {
     box.setEchoMode(QLineEdit::Password);
     // The style's own mask may be a dot; the asterisk is what users expect.
@@ -87,12 +96,12 @@ void make_password_box(QLineEdit &box)
     box.setDragEnabled(false);
 }
 
-QWidget *QtDialogs::owner() const
+QWidget* QtDialogs::owner() const
 {
     return parent_ && parent_->isVisible() ? parent_.data() : nullptr;
 }
 
-void QtDialogs::show_message(const QString &text, const QString &title, Icon icon)
+void QtDialogs::show_message(const QString& text, const QString& title, Icon icon)
 {
     NormalPointer pointer;
     QMessageBox box(qt_icon(icon), title, text, QMessageBox::Ok, owner());
@@ -100,56 +109,55 @@ void QtDialogs::show_message(const QString &text, const QString &title, Icon ico
     box.exec();
 }
 
-Answer QtDialogs::ask_question(const QString &text, const QString &title, Icon icon,
-                               Buttons buttons, int default_button)
+Answer QtDialogs::ask_question(const QString& text, const QString& title, Icon icon, Buttons buttons,
+                               int default_button)
 {
     NormalPointer pointer;
     const auto choices = button_choices(buttons);
     QMessageBox box(qt_icon(icon), title, text, QMessageBox::NoButton, owner());
     show_as_typed(box);
-    for (const auto &c : choices)
+    for (const auto& c : choices)
         box.addButton(c.qt);
     if (default_button >= 0 && default_button < static_cast<int>(choices.size()))
         box.setDefaultButton(choices[default_button].qt);
     const int clicked = box.exec();
-    for (const auto &c : choices)
+    for (const auto& c : choices)
         if (c.qt == clicked)
             return c.answer;
     // Closed by Escape or the window frame: the last button is the way out.
     return choices.back().answer;
 }
 
-std::optional<QString> QtDialogs::ask_text(const QString &prompt, const QString &title,
-                                           const QString &initial, bool password)
+std::optional<QString> QtDialogs::ask_text(const QString& prompt, const QString& title, const QString& initial,
+                                           bool password)
 {
     NormalPointer pointer;
     bool ok = false;
-    const QString text = QInputDialog::getText(owner(), title, prompt,
-                                               password ? QLineEdit::Password : QLineEdit::Normal,
-                                               initial, &ok);
+    const QString text =
+        QInputDialog::getText(owner(), title, prompt, password ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
     if (!ok)
         return std::nullopt;
     return text;
 }
 
-std::optional<QString> QtDialogs::ask_password(const QString &prompt, const QString &title, int max_length)
+std::optional<QString> QtDialogs::ask_password(const QString& prompt, const QString& title, int max_length)
 {
     NormalPointer pointer;
     QDialog dialog(owner());
     dialog.setObjectName(QStringLiteral("frmLogin"));
     dialog.setWindowTitle(title);
-    auto *field = new QLineEdit(&dialog);
+    auto* field = new QLineEdit(&dialog);
     field->setObjectName(QStringLiteral("txtPassword"));
     make_password_box(*field);
     if (max_length >= 0)
         field->setMaxLength(max_length);
-    auto *label = new QLabel(prompt, &dialog);
+    auto* label = new QLabel(prompt, &dialog);
     label->setTextFormat(Qt::PlainText);
     label->setBuddy(field);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto *layout = new QFormLayout(&dialog);
+    auto* layout = new QFormLayout(&dialog);
     layout->addRow(label, field);
     layout->addRow(buttons);
     field->setFocus();
@@ -158,10 +166,10 @@ std::optional<QString> QtDialogs::ask_password(const QString &prompt, const QStr
     return field->text();
 }
 
-int QtDialogs::run_dialog(QDialog &dialog)
+int QtDialogs::run_dialog(QDialog& dialog)
 {
     NormalPointer pointer;
     return dialog.exec();
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -9,25 +9,28 @@ namespace {
 Answer cautious_answer(Buttons buttons)
 {
     switch (buttons) {
-    case Buttons::Ok: return Answer::Ok;
+    case Buttons::Ok:
+        return Answer::Ok;
     case Buttons::OkCancel:
     case Buttons::YesNoCancel:
-    case Buttons::RetryCancel: return Answer::Cancel;
-    case Buttons::YesNo: return Answer::No;
-    case Buttons::AbortRetryIgnore: return Answer::Abort;
+    case Buttons::RetryCancel:
+        return Answer::Cancel;
+    case Buttons::YesNo:
+        return Answer::No;
+    case Buttons::AbortRetryIgnore:
+        return Answer::Abort;
     }
     return Answer::Ok;
 }
 
-} // namespace
+}  // namespace
 
-void ScriptedDialogs::show_message(const QString &text, const QString &title, Icon icon)
+void ScriptedDialogs::show_message(const QString& text, const QString& title, Icon icon)
 {
     shown.push_back({Kind::Message, text, title, icon, Buttons::Ok});
 }
 
-Answer ScriptedDialogs::ask_question(const QString &text, const QString &title, Icon icon,
-                                     Buttons buttons, int)
+Answer ScriptedDialogs::ask_question(const QString& text, const QString& title, Icon icon, Buttons buttons, int)
 {
     shown.push_back({Kind::Question, text, title, icon, buttons});
     if (answers.empty())
@@ -37,8 +40,7 @@ Answer ScriptedDialogs::ask_question(const QString &text, const QString &title, 
     return a;
 }
 
-std::optional<QString> ScriptedDialogs::ask_text(const QString &prompt, const QString &title,
-                                                 const QString &, bool)
+std::optional<QString> ScriptedDialogs::ask_text(const QString& prompt, const QString& title, const QString&, bool)
 {
     shown.push_back({Kind::Text, prompt, title, Icon::None, Buttons::OkCancel});
     if (texts.empty())
@@ -51,8 +53,7 @@ std::optional<QString> ScriptedDialogs::ask_text(const QString &prompt, const QS
     return text;
 }
 
-std::optional<QString> ScriptedDialogs::ask_password(const QString &prompt, const QString &title,
-                                                     int max_length)
+std::optional<QString> ScriptedDialogs::ask_password(const QString& prompt, const QString& title, int max_length)
 {
     shown.push_back({Kind::Password, prompt, title, Icon::None, Buttons::OkCancel});
     if (passwords.empty())
@@ -65,10 +66,9 @@ std::optional<QString> ScriptedDialogs::ask_password(const QString &prompt, cons
     return typed;
 }
 
-int ScriptedDialogs::run_dialog(QDialog &dialog)
+int ScriptedDialogs::run_dialog(QDialog& dialog)
 {
-    shown.push_back({Kind::Dialog, dialog.objectName(), dialog.windowTitle(), Icon::None,
-                     Buttons::Ok});
+    shown.push_back({Kind::Dialog, dialog.objectName(), dialog.windowTitle(), Icon::None, Buttons::Ok});
     if (dialog_actions.empty())
         return QDialog::Rejected;
     auto action = std::move(dialog_actions.front());
@@ -76,4 +76,4 @@ int ScriptedDialogs::run_dialog(QDialog &dialog)
     return action(dialog);
 }
 
-} // namespace sendix
+}  // namespace sendix

@@ -18,8 +18,8 @@ public:
 
     struct Shown {
         Kind kind;
-        QString text;    // message text, prompt, or the dialog's objectName (never a password)
-        QString title;   // window title (for a dialog: its windowTitle)
+        QString text;   // message text, prompt, or the dialog's objectName (never a password)
+        QString title;  // window title (for a dialog: its windowTitle)
         Icon icon = Icon::None;
         Buttons buttons = Buttons::Ok;
     };
@@ -33,18 +33,17 @@ public:
     std::deque<std::optional<QString>> passwords;
     // Run in order by run_dialog: may fill the dialog's fields and returns
     // the exec result. None left: QDialog::Rejected.
-    std::deque<std::function<int(QDialog &)>> dialog_actions;
+    std::deque<std::function<int(QDialog&)>> dialog_actions;
 
     std::vector<Shown> shown;
 
-    void show_message(const QString &text, const QString &title, Icon icon) override;
-    Answer ask_question(const QString &text, const QString &title, Icon icon,
-                        Buttons buttons, int default_button = 0) override;
-    std::optional<QString> ask_text(const QString &prompt, const QString &title,
-                                    const QString &initial, bool password = false) override;
-    std::optional<QString> ask_password(const QString &prompt, const QString &title,
-                                        int max_length) override;
-    int run_dialog(QDialog &dialog) override;
+    void show_message(const QString& text, const QString& title, Icon icon) override;
+    Answer ask_question(const QString& text, const QString& title, Icon icon, Buttons buttons,
+                        int default_button = 0) override;
+    std::optional<QString> ask_text(const QString& prompt, const QString& title, const QString& initial,
+                                    bool password = false) override;
+    std::optional<QString> ask_password(const QString& prompt, const QString& title, int max_length) override;
+    int run_dialog(QDialog& dialog) override;
 };
 
-} // namespace sendix
+}  // namespace sendix

@@ -12,11 +12,11 @@ namespace sendix::testing_controls {
 
 // `form` is a pointer or a smart pointer to the form; the control must exist.
 template <typename W, typename Form>
-W *control(const Form &form, const char *name)
+W* control(const Form& form, const char* name)
 {
-    W *found = std::to_address(form)->template findChild<W *>(QString::fromLatin1(name));
+    W* found = std::to_address(form)->template findChild<W*>(QString::fromLatin1(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
 }
 
-} // namespace sendix::testing_controls
+}  // namespace sendix::testing_controls

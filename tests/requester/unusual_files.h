@@ -20,7 +20,7 @@ namespace sendix::test_files {
 // an empty file and the test fails instead of hanging; released() tells.
 class FifoNobodyWrites {
 public:
-    explicit FifoNobodyWrites(const QString &path) : path_(QFile::encodeName(path))
+    explicit FifoNobodyWrites(const QString& path) : path_(QFile::encodeName(path))
     {
         made_ = ::mkfifo(path_.constData(), 0600) == 0;
         if (made_)
@@ -32,8 +32,8 @@ public:
         if (watchdog_.joinable())
             watchdog_.join();
     }
-    FifoNobodyWrites(const FifoNobodyWrites &) = delete;
-    FifoNobodyWrites &operator=(const FifoNobodyWrites &) = delete;
+    FifoNobodyWrites(const FifoNobodyWrites&) = delete;
+    FifoNobodyWrites& operator=(const FifoNobodyWrites&) = delete;
 
     bool made() const { return made_; }
     // Whether somebody holds the reading end open, or waits in opening it;
@@ -74,9 +74,9 @@ private:
 };
 
 // A symbolic link at `link` to `target` (/dev/zero: endless, /dev/null: empty device).
-inline bool make_link(const QString &target, const QString &link)
+inline bool make_link(const QString& target, const QString& link)
 {
     return QFile::link(target, link);
 }
 
-} // namespace sendix::test_files
+}  // namespace sendix::test_files

@@ -23,7 +23,8 @@ Tlc_Band_Reader::Tlc_Band_Reader(const char* path)
         throw_failure("cannot open %s", path);
     store_ = std::make_unique<engine::Tlc_Store>(engine::File_Ref{file_, 0});
     if (store_->read_header() != 0)
-        throw_failure("\"%s\" is not a valid TLC file: %s", path, store_->problem ? store_->problem : "unreadable header");
+        throw_failure("\"%s\" is not a valid TLC file: %s", path,
+                      store_->problem ? store_->problem : "unreadable header");
     if (const char* problem = image_size_problem(store_->width, store_->height))
         throw_failure("%s: %s (%d x %d)", path, problem, store_->width, store_->height);
     if (store_->tile_width <= 0 || store_->tile_height <= 0 || store_->origin_x < 0 || store_->origin_y < 0)
@@ -86,11 +87,11 @@ std::int32_t Tlc_Band_Reader::next_band(const std::uint8_t*& lines)
                 std::memcpy(band_.data() + y * line_bytes_ + to_x / 8, source + y * store.line_bytes + from_x / 8,
                             bytes);
         } else {
-            engine::copy_bit_rect({band_.data() + to_x / 32 * 4, static_cast<int>(to_x % 32),
-                                   static_cast<std::ptrdiff_t>(line_bytes_)},
-                                  {source + from_x / 32 * 4, static_cast<int>(from_x % 32),
-                                   static_cast<std::ptrdiff_t>(store.line_bytes)},
-                                  {static_cast<int>(width), static_cast<int>(bottom - top)});
+            engine::copy_bit_rect(
+                {band_.data() + to_x / 32 * 4, static_cast<int>(to_x % 32), static_cast<std::ptrdiff_t>(line_bytes_)},
+                {source + from_x / 32 * 4, static_cast<int>(from_x % 32),
+                 static_cast<std::ptrdiff_t>(store.line_bytes)},
+                {static_cast<int>(width), static_cast<int>(bottom - top)});
         }
     }
     const std::int32_t count = static_cast<std::int32_t>(bottom - top);

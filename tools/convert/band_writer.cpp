@@ -126,8 +126,8 @@ void Tlc_Band_Writer::put_lines(const std::uint8_t* lines, std::int32_t count, s
         const std::int32_t take = std::min(count, free);
         std::uint8_t* space = band_space();
         for (std::int32_t i = 0; i < take; ++i)
-            std::memcpy(space + static_cast<std::size_t>(i) * line_bytes_,
-                        lines + static_cast<std::size_t>(i) * stride, line_bytes_);
+            std::memcpy(space + static_cast<std::size_t>(i) * line_bytes_, lines + static_cast<std::size_t>(i) * stride,
+                        line_bytes_);
         put_band_lines(take);
         lines += static_cast<std::size_t>(take) * stride;
         count -= take;
@@ -151,8 +151,7 @@ std::unique_ptr<Output_File> Tlc_Band_Writer::complete()
     if (!output_)
         throw_failure("the TLC file is already complete");
     if (lines_written_ != image_.height)
-        throw_failure("%s: the image ended after %d of its %d lines", path_.c_str(), lines_written_,
-             image_.height);
+        throw_failure("%s: the image ended after %d of its %d lines", path_.c_str(), lines_written_, image_.height);
     if (store_->end_write() != 0)
         throw_failure("%s: the tile table could not be written", path_.c_str());
     if (mini_) {

@@ -47,10 +47,10 @@ private:
     std::vector<std::uint64_t> words_;     // the line's flips, a bit a pixel
     const std::uint8_t* code_ = nullptr;
     std::size_t bytes_ = 0;
-    std::uint64_t base_ = 0;    // the offset of code_ in the code
-    std::size_t next_ = 0;      // the next byte to take into bits_
-    std::uint64_t bits_ = 0;    // the code's next bits from the top
-    int count_ = 0;             // how many of them are taken
+    std::uint64_t base_ = 0;  // the offset of code_ in the code
+    std::size_t next_ = 0;    // the next byte to take into bits_
+    std::uint64_t bits_ = 0;  // the code's next bits from the top
+    int count_ = 0;           // how many of them are taken
 };
 
 }  // namespace convert

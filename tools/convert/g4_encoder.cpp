@@ -22,8 +22,7 @@ constexpr int sentinels = 4;
 }  // namespace
 
 G4_Encoder::G4_Encoder(std::int32_t width)
-    : width_(width), line_bytes_((static_cast<std::size_t>(width) + 7) / 8),
-      padded_((line_bytes_ + 7) / 8 * 8 + 8, 0)
+    : width_(width), line_bytes_((static_cast<std::size_t>(width) + 7) / 8), padded_((line_bytes_ + 7) / 8 * 8 + 8, 0)
 {
     reference_.assign(sentinels, width_);
     coding_.reserve(64);

@@ -43,9 +43,9 @@ private:
 
     std::int32_t width_;
     std::size_t line_bytes_;
-    std::vector<std::uint8_t> padded_;      // the line, then zero bytes for whole words
-    std::vector<std::int32_t> reference_;   // changing elements of the line above
-    std::vector<std::int32_t> coding_;      // and of this one
+    std::vector<std::uint8_t> padded_;     // the line, then zero bytes for whole words
+    std::vector<std::int32_t> reference_;  // changing elements of the line above
+    std::vector<std::int32_t> coding_;     // and of this one
     std::vector<std::uint8_t> out_;
     std::uint64_t bits_ = 0;
     int count_ = 0;

@@ -27,7 +27,8 @@ constexpr std::array<std::uint8_t, 256> make_byte_reduction(int factor)
 
 constexpr auto reduce_by_2 = make_byte_reduction(2);
 constexpr auto reduce_by_4 = make_byte_reduction(4);
-static_assert(reduce_by_2[0xC0] == 0x80 && reduce_by_2[0x01] == 0x10 && reduce_by_4[0x10] == 0x80 && reduce_by_4[0x08] == 0x40);
+static_assert(reduce_by_2[0xC0] == 0x80 && reduce_by_2[0x01] == 0x10 && reduce_by_4[0x10] == 0x80 &&
+              reduce_by_4[0x08] == 0x40);
 
 }  // namespace
 
@@ -43,12 +44,9 @@ std::int32_t miniview_factor(std::int64_t width, std::int64_t height, std::int32
 }
 
 Miniview_Reducer::Miniview_Reducer(std::int32_t width, std::int32_t height, std::int32_t factor)
-    : factor_(factor),
-      mini_width_((width + factor - 1) / factor),
-      mini_height_((height + factor - 1) / factor),
+    : factor_(factor), mini_width_((width + factor - 1) / factor), mini_height_((height + factor - 1) / factor),
       line_bytes_((static_cast<std::size_t>(width) + 7) / 8),
-      mini_line_bytes_((static_cast<std::size_t>(mini_width_) + 7) / 8),
-      accumulated_(line_bytes_ + 8, 0),
+      mini_line_bytes_((static_cast<std::size_t>(mini_width_) + 7) / 8), accumulated_(line_bytes_ + 8, 0),
       mini_(mini_line_bytes_ * static_cast<std::size_t>(mini_height_), 0)
 {
 }

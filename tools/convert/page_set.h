@@ -21,13 +21,12 @@ inline constexpr int max_pages = 1000;
 
 class Page_Set {
 public:
-    Page_Set(std::string output, std::int32_t mini_size) : output_(std::move(output)), mini_size_(mini_size) {}
+    Page_Set(std::string output, std::int32_t mini_size) : output_(std::move(output)), mini_size_(mini_size) { }
 
     // Starts the next page. `what` names the input in messages (empty:
     // none). Throws Failure beyond max_pages or outside the converters'
     // limits.
-    Tlc_Band_Writer& begin_page(const std::string& what, std::int64_t width, std::int64_t height,
-                                std::int32_t density);
+    Tlc_Band_Writer& begin_page(const std::string& what, std::int64_t width, std::int64_t height, std::int32_t density);
     // The page begun last.
     Tlc_Band_Writer& page() { return *writer_; }
     const Tlc_Band_Writer& page() const { return *writer_; }

@@ -18,7 +18,7 @@ void on_png_error(png_structp png, png_const_charp text)
     png_longjmp(png, 1);
 }
 
-void on_png_warning(png_structp, png_const_charp) {}
+void on_png_warning(png_structp, png_const_charp) { }
 
 // Every call into libpng happens in these small functions, which hold
 // nothing that needs destroying when libpng jumps back.

@@ -157,7 +157,9 @@ Child_Result run_child(const std::string& program, const std::vector<std::string
             continue;
         }
         if (done == 0) {
-            const struct timespec pause{0, 10 * 1000 * 1000};
+            const struct timespec pause {
+                0, 10 * 1000 * 1000
+            };
             ::nanosleep(&pause, nullptr);
         }
     }

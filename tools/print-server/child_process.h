@@ -15,8 +15,8 @@ namespace spoold {
 struct Child_Result {
     bool started = false;
     bool timed_out = false;
-    int exit_status = -1;      // -1 when it did not exit normally
-    std::string output;        // standard output and error, the end kept
+    int exit_status = -1;  // -1 when it did not exit normally
+    std::string output;    // standard output and error, the end kept
 };
 
 inline constexpr const char* child_input_path = "/dev/fd/3";

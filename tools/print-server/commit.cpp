@@ -178,8 +178,7 @@ std::string free_destination(const Spool_Printer& printer, const std::string& jo
     }
 }
 
-Commit_Result run_commit(const Spool_Printer& printer, Commit_Record r, const std::string& log_path,
-                         bool recovering)
+Commit_Result run_commit(const Spool_Printer& printer, Commit_Record r, const std::string& log_path, bool recovering)
 {
     if (!r.stuck.empty())
         return {Commit_Status::stuck, r.stuck};

@@ -28,13 +28,13 @@ namespace spoold {
 
 struct Commit_Record {
     std::string id;
-    std::string job;          // the name in Printing/
+    std::string job;  // the name in Printing/
     bool printed = false;
     std::string destination;  // the name in Printed/ or Rejected/, and of the output folder
     double paper_inches = 0;
     std::string reason;
     std::string log_line;
-    std::string stuck;        // why the job folder cannot leave Printing/ (then nothing is left to do)
+    std::string stuck;  // why the job folder cannot leave Printing/ (then nothing is left to do)
 };
 
 std::string commit_record_path(const Spool_Printer& printer, const std::string& job);
@@ -55,7 +55,7 @@ enum class Commit_Status {
 
 struct Commit_Result {
     Commit_Status status = Commit_Status::done;
-    std::string error;        // for held and stuck
+    std::string error;  // for held and stuck
 };
 
 // Runs the steps. `recovering`: the record is run again (after a kill or a
@@ -66,7 +66,6 @@ Commit_Result run_commit(const Spool_Printer& printer, Commit_Record record, con
 // Whether a failed step's errno means "try again later" (no space) rather
 // than "never".
 bool is_lack_of_space(int error_number);
-
 
 // A name free in Printed/, Rejected/ and the output folder: the job's name,
 // else with "-2", "-3" ... after it (the requester may reuse a job name

@@ -141,8 +141,8 @@ std::string folder_identity(const std::string& folder)
     struct stat info;
     if (::lstat(folder.c_str(), &info) != 0)
         return {};
-    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" +
-           std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" + std::to_string(info.st_mtim.tv_sec) +
+           "." + std::to_string(info.st_mtim.tv_nsec);
 }
 
 bool read_record(const std::string& path, Sent_Record& record)
@@ -166,8 +166,8 @@ bool read_record(const std::string& path, Sent_Record& record)
 // Written whole through the one atomic writer, in the server's own output folder.
 bool write_record(const std::string& path, const Sent_Record& record, std::string& error)
 {
-    const std::string text = record.folder_identity + " " + std::to_string(record.job_id) + " " +
-                             (record.sent ? "1" : "0") + "\n";
+    const std::string text =
+        record.folder_identity + " " + std::to_string(record.job_id) + " " + (record.sent ? "1" : "0") + "\n";
     if (write_file_atomically(path, text, 0600))
         return true;
     error = "the CUPS job's record " + path + " cannot be written";
@@ -182,8 +182,8 @@ bool send_file(http_t* http, const std::string& queue, int id, const std::string
         error = "the page " + name + " cannot be read";
         return false;
     }
-    bool ok = cupsStartDocument(http, queue.c_str(), id, name.c_str(), CUPS_FORMAT_PDF, last ? 1 : 0) ==
-              HTTP_STATUS_CONTINUE;
+    bool ok =
+        cupsStartDocument(http, queue.c_str(), id, name.c_str(), CUPS_FORMAT_PDF, last ? 1 : 0) == HTTP_STATUS_CONTINUE;
     char buffer[65536];
     for (ssize_t got; ok && (got = ::read(fd, buffer, sizeof buffer)) > 0;)
         ok = cupsWriteRequestData(http, buffer, static_cast<size_t>(got)) == HTTP_STATUS_CONTINUE;
@@ -244,8 +244,7 @@ std::string Cups_Output::held(const Spool_Printer& printer)
 }
 
 Delivery Cups_Output::deliver(const Spool_Printer& printer, const std::string& job_folder, const std::string& job,
-                              const std::string& work, const Print_Outcome& outcome,
-                              const std::function<bool()>& stop)
+                              const std::string& work, const Print_Outcome& outcome, const std::function<bool()>& stop)
 {
     const std::string queue = queue_of(printer);
     if (queue.empty())
@@ -319,9 +318,9 @@ Delivery Cups_Output::deliver(const Spool_Printer& printer, const std::string& j
             // only once the job has ended.
             return {};
         }
-        const std::string about = "the CUPS queue " + queue + " " +
-                                  (state.state == IPP_JSTATE_CANCELED ? "cancelled" : "aborted") + " the job (CUPS job " +
-                                  std::to_string(id) + ")" + (state.message.empty() ? "" : ": " + state.message);
+        const std::string about =
+            "the CUPS queue " + queue + " " + (state.state == IPP_JSTATE_CANCELED ? "cancelled" : "aborted") +
+            " the job (CUPS job " + std::to_string(id) + ")" + (state.message.empty() ? "" : ": " + state.message);
         if (state.state == IPP_JSTATE_COMPLETED)
             return {};
         if (terminal(state.state))

@@ -26,8 +26,7 @@ public:
 
     std::string held(const Spool_Printer& printer) override;
     Delivery deliver(const Spool_Printer& printer, const std::string& job_folder, const std::string& job,
-                     const std::string& work, const Print_Outcome& outcome,
-                     const std::function<bool()>& stop) override;
+                     const std::string& work, const Print_Outcome& outcome, const std::function<bool()>& stop) override;
     void committed(const Spool_Printer& printer, const std::string& job) override;
 
     // The queue of a printer; empty when it keeps the PDF output.

@@ -21,8 +21,8 @@ using File = std::unique_ptr<std::FILE, Closer>;
 
 // What one page PDF holds: the page's box (and unit) and the image.
 struct Page_Parts {
-    std::string page_box;     // "/MediaBox [...]" and any "/UserUnit n"
-    std::string image_dict;   // the image's dictionary, "<< ... >>"
+    std::string page_box;    // "/MediaBox [...]" and any "/UserUnit n"
+    std::string image_dict;  // the image's dictionary, "<< ... >>"
     long long image_offset = 0;
     long long image_length = 0;
 };
@@ -93,7 +93,7 @@ bool parse_page(std::FILE* file, Page_Parts& parts)
 
 class Pdf_Out {
 public:
-    explicit Pdf_Out(std::FILE* file) : file_(file) {}
+    explicit Pdf_Out(std::FILE* file) : file_(file) { }
     bool put(const std::string& text) { return write(text.data(), text.size()); }
     bool write(const char* bytes, std::size_t count)
     {

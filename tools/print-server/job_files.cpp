@@ -181,19 +181,17 @@ int open_as_user(const std::string& path, uid_t uid, gid_t gid, std::string& rea
     message.msg_control = control;
     message.msg_controllen = sizeof control;
     ssize_t got;
-    while ((got = ::recvmsg(pair[0], &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
-    }
+    while ((got = ::recvmsg(pair[0], &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) { }
     if (got == static_cast<ssize_t>(sizeof answer) && answer == 0)
         for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
             if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS)
                 std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
     ::close(pair[0]);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     if (fd < 0) {
-        reason = answer == ELOOP ? "is a symbolic link"
-                 : answer == ENOENT ? "is missing"
+        reason = answer == ELOOP                       ? "is a symbolic link"
+                 : answer == ENOENT                    ? "is missing"
                  : answer == EACCES || answer == EPERM ? "may not be read by the job's submitter"
                                                        : "cannot be opened";
         return -1;

@@ -17,7 +17,7 @@ enum class File_Kind { tlc, vector, raster };
 class Open_Fd {
 public:
     Open_Fd() = default;
-    explicit Open_Fd(int fd) : fd_(fd) {}
+    explicit Open_Fd(int fd) : fd_(fd) { }
     ~Open_Fd();
     Open_Fd(Open_Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
     Open_Fd& operator=(Open_Fd&& other) noexcept;
@@ -30,19 +30,19 @@ private:
 };
 
 struct Job_File {
-    std::size_t record = 0;   // index of its record
-    std::string name;         // the file's name in the job folder (the pointer file's for pointers)
-    std::string source;       // where it was read: job folder file or pointer target
+    std::size_t record = 0;  // index of its record
+    std::string name;        // the file's name in the job folder (the pointer file's for pointers)
+    std::string source;      // where it was read: job folder file or pointer target
     File_Kind kind = File_Kind::tlc;
-    Open_Fd fd;               // open for reading, a regular file
+    Open_Fd fd;  // open for reading, a regular file
 };
 
 struct Job_Contents {
     bool ok = false;
-    std::string reason;                // why the job is refused, when !ok
+    std::string reason;  // why the job is refused, when !ok
     std::vector<sendix::JobRecord> records;
-    std::vector<Job_File> files;       // one per record, in record order
-    std::string job_file;              // the .ZOR file's path
+    std::vector<Job_File> files;  // one per record, in record order
+    std::string job_file;         // the .ZOR file's path
 };
 
 // Reads <job folder>/<name>.ZOR (case ignored) with the requester's job

@@ -48,8 +48,8 @@ std::string inches_text(double inches)
 
 // Scale, turn or reduce onto the roll: the page is as wide as the roll and
 // as long as the drawing needs.
-void lay_on_roll(Page_Layout& layout, std::int32_t width, std::int32_t height, double factor,
-                 std::int32_t roll, bool can_turn)
+void lay_on_roll(Page_Layout& layout, std::int32_t width, std::int32_t height, double factor, std::int32_t roll,
+                 bool can_turn)
 {
     std::int32_t w = scaled(width, factor);
     std::int32_t h = scaled(height, factor);
@@ -116,7 +116,7 @@ bool parse_page_settings(const std::string& text, Page_Settings& s)
             return false;
         at = end + (i == 13 ? 0 : 1);
     }
-    s = Page_Settings{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], static_cast<int>(v[8]),
+    s = Page_Settings{v[0],      v[1],       v[2],       v[3],  v[4], v[5], v[6], v[7], static_cast<int>(v[8]),
                       v[9] != 0, v[10] != 0, v[11] != 0, v[12], v[13]};
     return true;
 }
@@ -207,8 +207,8 @@ Page_Layout plan_job_page(const Page_Settings& s, std::int32_t width, std::int32
     }
     if (layout.page_height > max_page_pixels || layout.draw_height > max_page_pixels ||
         layout.draw_width > max_page_pixels)
-        layout.problem = "at this size the page would be longer than " +
-                         inches_text(static_cast<double>(max_page_pixels) / density);
+        layout.problem =
+            "at this size the page would be longer than " + inches_text(static_cast<double>(max_page_pixels) / density);
     return layout;
 }
 

@@ -67,8 +67,8 @@ struct Page_Layout {
 
 // The plan for a drawing of width x height pixels at `density` on a roll
 // `roll_inches` wide. Only 512 x 512 tiles can be turned (`can_turn`).
-Page_Layout plan_job_page(const Page_Settings& settings, std::int32_t width, std::int32_t height,
-                          std::int32_t density, double roll_inches, bool can_turn);
+Page_Layout plan_job_page(const Page_Settings& settings, std::int32_t width, std::int32_t height, std::int32_t density,
+                          double roll_inches, bool can_turn);
 
 // Longest page the server lays out, in pixels (the converters' own limit).
 inline constexpr std::int32_t max_page_pixels = 2097152;

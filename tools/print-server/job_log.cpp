@@ -106,7 +106,7 @@ bool append_log_line_once(const std::string& log_path, const std::string& id, co
         errno = saved;
         return ok;
     };
-    struct stat info {};
+    struct stat info { };
     errno = 0;
     if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const int saved = errno ? errno : EINVAL;

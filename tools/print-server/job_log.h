@@ -12,14 +12,14 @@
 namespace spoold {
 
 struct Log_Entry {
-    std::string id;          // unique for the job's run through the server
-    std::string time;        // UTC, ISO 8601
+    std::string id;    // unique for the job's run through the server
+    std::string time;  // UTC, ISO 8601
     std::string printer;
-    std::string job;         // the job folder's name as submitted
-    std::string outcome;     // "printed" or "rejected"
-    std::string folder;      // where the job folder went
-    std::string output;      // the PDFs' folder ("" when rejected)
-    std::string reason;      // "" when printed
+    std::string job;      // the job folder's name as submitted
+    std::string outcome;  // "printed" or "rejected"
+    std::string folder;   // where the job folder went
+    std::string output;   // the PDFs' folder ("" when rejected)
+    std::string reason;   // "" when printed
     int copies = 1;
     double paper_inches = 0;
     double roll_left_inches = 0;

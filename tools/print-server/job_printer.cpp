@@ -127,7 +127,7 @@ Print_Outcome print_job(const Spool_Printer& printer, const std::string& job_fol
 
     for (Job_File& file : job.files) {
         const std::string at = file.name + ": ";
-        std::vector<int> tlc_pages;   // descriptors of the TLC pages to print
+        std::vector<int> tlc_pages;      // descriptors of the TLC pages to print
         std::vector<Open_Fd> converted;  // owns the converted pages' descriptors
         const std::string convert_folder = join(work, ".convert");
         const sendix::JobRecord& record = job.records[file.record];
@@ -161,9 +161,9 @@ Print_Outcome print_job(const Spool_Printer& printer, const std::string& job_fol
             const Child_Result run =
                 run_child(program, arguments, file.fd.get(), time_left(), {"TMPDIR=" + convert_folder});
             if (!run.started || run.timed_out || run.exit_status != 0)
-                return refuse(at + tool + " could not convert it: " +
-                              (run.timed_out ? std::string("the job took longer than 10 minutes")
-                                             : first_line(run.output)));
+                return refuse(
+                    at + tool + " could not convert it: " +
+                    (run.timed_out ? std::string("the job took longer than 10 minutes") : first_line(run.output)));
             for (const std::string& page : converted_pages(convert_folder)) {
                 const std::string path = join(convert_folder, page);
                 const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -183,8 +183,8 @@ Print_Outcome print_job(const Spool_Printer& printer, const std::string& job_fol
             if (!page.ok)
                 return refuse(at + "cannot be printed: " + first_line(page.error));
             kill_point("page");
-            outcome.pages.push_back({file.name, name, static_cast<double>(page.width) / page.density,
-                                     page.length_inches()});
+            outcome.pages.push_back(
+                {file.name, name, static_cast<double>(page.width) / page.density, page.length_inches()});
             outcome.paper_inches += page.length_inches() * outcome.copies;
         }
         remove_tree(convert_folder);

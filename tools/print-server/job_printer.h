@@ -14,22 +14,22 @@
 namespace spoold {
 
 struct Printed_Page {
-    std::string file;      // the job folder's file it came from
-    std::string pdf;       // its name in the job's output folder
+    std::string file;  // the job folder's file it came from
+    std::string pdf;   // its name in the job's output folder
     double width_inches = 0;
     double length_inches = 0;
 };
 
 struct Print_Outcome {
     bool printed = false;
-    bool held = false;             // not printed for want of disk space: try again later, do not refuse
-    std::string reason;            // when !printed
+    bool held = false;   // not printed for want of disk space: try again later, do not refuse
+    std::string reason;  // when !printed
     std::vector<Printed_Page> pages;
     int copies = 1;
     bool collate = false;
-    std::string media;             // the record's media type
-    std::string title;             // the job's name for the printer
-    double paper_inches = 0;       // every page times the copies
+    std::string media;        // the record's media type
+    std::string title;        // the job's name for the printer
+    double paper_inches = 0;  // every page times the copies
 };
 
 struct Converters {

@@ -138,8 +138,8 @@ int load_setup(const spoold::Options& options, Setup& setup, std::map<std::strin
         setup.cups = std::make_unique<spoold::Cups_Output>(server.queues, server.cups_server);
         settings.delivery = setup.cups.get();
     }
-    setup.rescan_seconds = options.rescan_given || server.rescan_seconds == 0 ? options.rescan_seconds
-                                                                             : server.rescan_seconds;
+    setup.rescan_seconds =
+        options.rescan_given || server.rescan_seconds == 0 ? options.rescan_seconds : server.rescan_seconds;
     return spoold::exit_ok;
 }
 
@@ -178,7 +178,7 @@ int main(int argc, char** argv)
         return status;
     }
 
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = request_stop;
     sigemptyset(&action.sa_mask);
     for (int signal_number : {SIGTERM, SIGINT})
@@ -270,10 +270,9 @@ int main(int argc, char** argv)
             } else {
                 // Printers no longer served let go of their locks.
                 for (auto at = locks.begin(); at != locks.end();) {
-                    const bool kept = std::any_of(fresh->site.printers.begin(), fresh->site.printers.end(),
-                                                  [&](const spoold::Spool_Printer& p) {
-                                                      return spoold::join(p.printing, ".lock") == at->first;
-                                                  });
+                    const bool kept = std::any_of(
+                        fresh->site.printers.begin(), fresh->site.printers.end(),
+                        [&](const spoold::Spool_Printer& p) { return spoold::join(p.printing, ".lock") == at->first; });
                     if (!kept) {
                         ::close(at->second);
                         at = locks.erase(at);

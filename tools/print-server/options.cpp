@@ -80,7 +80,8 @@ std::string parse_options(const std::vector<std::string>& arguments, Options& op
     if (!arguments.empty() && arguments[0] == "--render-page") {
         options.render_page = true;
         options.render_arguments.assign(arguments.begin() + 1, arguments.end());
-        return options.render_arguments.size() == 4 ? std::string() : "--render-page takes INPUT PDF ROLL-INCHES SETTINGS";
+        return options.render_arguments.size() == 4 ? std::string()
+                                                    : "--render-page takes INPUT PDF ROLL-INCHES SETTINGS";
     }
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];

@@ -40,7 +40,7 @@ public:
         first_ = std::max(0, layout.clip_x - layout.x);
         last_ = std::min(layout.draw_width, layout.clip_x + layout.clip_width - layout.x);
     }
-    void begin_page(std::int32_t, std::int32_t, std::int32_t) override {}
+    void begin_page(std::int32_t, std::int32_t, std::int32_t) override { }
     void put_lines(const std::uint8_t* bits, std::int32_t count) override
     {
         const std::size_t stride = engine::sink_line_bytes(*this);
@@ -56,7 +56,7 @@ public:
             place(in, stride, out);
         }
     }
-    void end_page() override {}
+    void end_page() override { }
 
     // The rest of the sheet, blank, and the last batch.
     void finish()
@@ -177,7 +177,8 @@ int render_page_main(const std::string& tlc, const std::string& pdf, double roll
     const double roll = std::floor(roll_width_inches * density);
     if (roll < 1 || roll > (1 << 20))
         convert::fail("a roll %g inches wide at %d dpi cannot be printed", roll_width_inches, density);
-    const bool can_turn = image.tile_width == engine::rotation_tile_side && image.tile_height == engine::rotation_tile_side;
+    const bool can_turn =
+        image.tile_width == engine::rotation_tile_side && image.tile_height == engine::rotation_tile_side;
     const Page_Layout layout = plan_job_page(settings, image.width, image.height, density, roll_width_inches, can_turn);
     file.close();
     if (!layout.problem.empty())
@@ -199,9 +200,9 @@ Rendered_Page render_page(int tlc_fd, const std::string& pdf, double roll_width_
     Rendered_Page page;
     char roll[64];
     std::snprintf(roll, sizeof roll, "%.6f", roll_width_inches);
-    const Child_Result child = run_child(own_executable(),
-                                         {"--render-page", child_input_path, pdf, roll, format_page_settings(settings)},
-                                         tlc_fd, time_limit_seconds);
+    const Child_Result child =
+        run_child(own_executable(), {"--render-page", child_input_path, pdf, roll, format_page_settings(settings)},
+                  tlc_fd, time_limit_seconds);
     if (!child.started) {
         page.error = "the renderer could not be started";
         return page;

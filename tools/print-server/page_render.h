@@ -28,8 +28,8 @@ struct Rendered_Page {
 
 // Runs render_page_main in a child (this program in render mode) on the
 // open file `tlc_fd`, for at most `time_limit_seconds`.
-Rendered_Page render_page(int tlc_fd, const std::string& pdf, double roll_width_inches,
-                          const Page_Settings& settings, int time_limit_seconds = 600);
+Rendered_Page render_page(int tlc_fd, const std::string& pdf, double roll_width_inches, const Page_Settings& settings,
+                          int time_limit_seconds = 600);
 
 // Copies `count` bits from `from` (starting at bit `from_bit`, most
 // significant bit first) to `to` at bit `to_bit`, leaving the other bits of

@@ -44,8 +44,9 @@ std::optional<Roll_Info> parse_roll_info(const std::string& text, std::string* p
         line = trimmed(line);
         if (first) {
             first = false;
-            static const std::regex status(R"(^([0-9]+(?:\.[0-9]+)?)\s*(?:"|in)\s*(.*?)\s*roll,\s*([0-9]+(?:\.[0-9]+)?)\s*ft\b.*)",
-                                           std::regex::icase);
+            static const std::regex status(
+                R"(^([0-9]+(?:\.[0-9]+)?)\s*(?:"|in)\s*(.*?)\s*roll,\s*([0-9]+(?:\.[0-9]+)?)\s*ft\b.*)",
+                std::regex::icase);
             std::smatch m;
             if (std::regex_match(line, m, status)) {
                 has_width = parse_number(m[1].str(), roll.width);

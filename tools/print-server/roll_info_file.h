@@ -15,8 +15,8 @@
 namespace spoold {
 
 struct Roll_Info {
-    double width = 0;    // inches
-    double length = 0;   // inches left
+    double width = 0;   // inches
+    double length = 0;  // inches left
     std::string media;
     std::string last_job;
 };

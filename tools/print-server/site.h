@@ -15,16 +15,16 @@
 namespace spoold {
 
 struct Spool_Printer {
-    int index = 0;              // in the printer table
-    std::string name;           // a file-name-safe form of the machine type, unique on the site
+    int index = 0;     // in the printer table
+    std::string name;  // a file-name-safe form of the machine type, unique on the site
     std::string machine_type;
-    std::string request;        // the request folder
-    std::string status;         // the status folder (RollInfo.Dat)
+    std::string request;  // the request folder
+    std::string status;   // the status folder (RollInfo.Dat)
     std::string printing;
     std::string printed;
     std::string rejected;
-    std::string stale;          // job folders whose submission never ended
-    std::string output;         // <output folder>/<name>: the PDFs of its jobs
+    std::string stale;   // job folders whose submission never ended
+    std::string output;  // <output folder>/<name>: the PDFs of its jobs
 };
 
 struct Site {

@@ -24,7 +24,8 @@ bool job_is_complete(const std::string& job_folder)
 }
 
 Spooler::Spooler(Site site, Spool_Settings settings)
-    : site_(std::move(site)), settings_(std::move(settings)), noted_(site_.printers.size()), held_(site_.printers.size())
+    : site_(std::move(site)), settings_(std::move(settings)), noted_(site_.printers.size()),
+      held_(site_.printers.size())
 {
 }
 
@@ -142,7 +143,8 @@ void Spooler::take_new_jobs(const Spool_Printer& printer, Pass_Result& result)
         const std::string path = join(printer.request, name);
         const Entry_Kind kind = entry_kind(path);
         if (kind == Entry_Kind::symlink) {
-            note_once(printer, "link:" + path, printer.name + ": " + path + " is a symbolic link, not a job folder; left alone");
+            note_once(printer, "link:" + path,
+                      printer.name + ": " + path + " is a symbolic link, not a job folder; left alone");
             continue;
         }
         if (kind != Entry_Kind::folder)
@@ -154,9 +156,10 @@ void Spooler::take_new_jobs(const Spool_Printer& printer, Pass_Result& result)
         }
         struct stat done;
         const std::string marker = join(path, find_name_ignoring_case(path, "Done.Zor"));
-        const std::int64_t stamp = ::lstat(marker.c_str(), &done) == 0
-                                       ? static_cast<std::int64_t>(done.st_mtim.tv_sec) * 1000000000 + done.st_mtim.tv_nsec
-                                       : 0;
+        const std::int64_t stamp =
+            ::lstat(marker.c_str(), &done) == 0
+                ? static_cast<std::int64_t>(done.st_mtim.tv_sec) * 1000000000 + done.st_mtim.tv_nsec
+                : 0;
         complete.emplace_back(stamp, name);
     }
     std::sort(complete.begin(), complete.end());
@@ -170,7 +173,8 @@ void Spooler::take_new_jobs(const Spool_Printer& printer, Pass_Result& result)
         std::string error;
         const Move_Result moved = move_no_replace(path, claimed, &error);
         if (moved == Move_Result::target_exists) {
-            note_once(printer, "busy:" + claimed, printer.name + ": " + name + " waits: a job of that name is still in Printing/");
+            note_once(printer, "busy:" + claimed,
+                      printer.name + ": " + name + " waits: a job of that name is still in Printing/");
             continue;
         }
         if (moved != Move_Result::moved) {
@@ -248,8 +252,8 @@ bool Spooler::print_claimed(const Spool_Printer& printer, const std::string& job
         return false;
     }
     if (outcome.printed && settings_.delivery) {
-        const Delivery delivery = settings_.delivery->deliver(printer, folder, job, partial_output(printer, job),
-                                                              outcome, settings_.stop);
+        const Delivery delivery =
+            settings_.delivery->deliver(printer, folder, job, partial_output(printer, job), outcome, settings_.stop);
         if (delivery.state == Delivery::State::held) {
             // Not committed: the job stays in Printing/ and is printed again.
             hold(printer, job, delivery.message);

@@ -38,8 +38,8 @@ struct Spool_Settings {
 struct Pass_Result {
     int printed = 0;
     int rejected = 0;
-    int failed = 0;   // commits that could not finish; retried next pass
-    int held = 0;     // jobs held: no space for them, or their printer cannot take them now
+    int failed = 0;  // commits that could not finish; retried next pass
+    int held = 0;    // jobs held: no space for them, or their printer cannot take them now
 };
 
 class Spooler {
@@ -61,8 +61,7 @@ private:
     void take_new_jobs(const Spool_Printer& printer, Pass_Result& result);
     // False when the job is held: the printer's later jobs wait behind it.
     bool print_claimed(const Spool_Printer& printer, const std::string& job, Pass_Result& result);
-    bool finish(const Spool_Printer& printer, const struct Commit_Record& record, bool recovering,
-                Pass_Result& result);
+    bool finish(const Spool_Printer& printer, const struct Commit_Record& record, bool recovering, Pass_Result& result);
     void note_once(const Spool_Printer& printer, const std::string& key, const std::string& message);
     std::set<std::string>& held_jobs(const Spool_Printer& printer);
     std::size_t index_of(const Spool_Printer& printer) const

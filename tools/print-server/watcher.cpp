@@ -9,7 +9,7 @@
 
 namespace spoold {
 
-Watcher::Watcher() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+Watcher::Watcher() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) { }
 
 Watcher::~Watcher()
 {

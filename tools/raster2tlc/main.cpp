@@ -64,7 +64,8 @@ std::int32_t parse_mini_size(const char* text)
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(text, &end, 10);
-    if (*end || errno || value < 0 || value > convert::max_mini_size || !std::isdigit(static_cast<unsigned char>(*text)))
+    if (*end || errno || value < 0 || value > convert::max_mini_size ||
+        !std::isdigit(static_cast<unsigned char>(*text)))
         convert::usage_fail("-M %s: a miniview size is a number from 0 to %d", text, convert::max_mini_size);
     return static_cast<std::int32_t>(value);
 }

@@ -46,7 +46,7 @@ void on_png_error(png_structp png, png_const_charp text)
     png_longjmp(png, 1);
 }
 
-void on_png_warning(png_structp, png_const_charp) {}
+void on_png_warning(png_structp, png_const_charp) { }
 
 bool png_begin(Png_Input& in)
 {
@@ -68,8 +68,8 @@ bool png_begin(Png_Input& in)
         if (dpi >= 1 && dpi <= convert::max_density)
             in.density = static_cast<std::int32_t>(std::lround(dpi));
     }
-    in.packed_grey = in.color_type == PNG_COLOR_TYPE_GRAY && in.bit_depth == 1 &&
-                     !png_get_valid(in.png, in.info, PNG_INFO_tRNS);
+    in.packed_grey =
+        in.color_type == PNG_COLOR_TYPE_GRAY && in.bit_depth == 1 && !png_get_valid(in.png, in.info, PNG_INFO_tRNS);
     if (!in.packed_grey) {
         png_set_expand(in.png);
         png_set_strip_16(in.png);

@@ -13,7 +13,10 @@ namespace {
 // limits are checked by the caller.
 constexpr std::int64_t max_header_side = INT32_MAX;
 
-bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_space(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 }  // namespace
 

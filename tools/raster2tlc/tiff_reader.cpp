@@ -73,7 +73,7 @@ class Mapped_Source {
 public:
     explicit Mapped_Source(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC))
     {
-        struct stat info{};
+        struct stat info { };
         if (fd_ < 0 || ::fstat(fd_, &info) != 0 || info.st_size <= 0)
             return;
         size_ = static_cast<std::size_t>(info.st_size);
@@ -136,7 +136,8 @@ private:
     {
         std::size_t done = 0;
         while (done < static_cast<std::size_t>(count)) {
-            const ssize_t got = ::read(of(h).fd_, static_cast<char*>(buffer) + done, static_cast<std::size_t>(count) - done);
+            const ssize_t got =
+                ::read(of(h).fd_, static_cast<char*>(buffer) + done, static_cast<std::size_t>(count) - done);
             if (got <= 0)
                 break;
             done += static_cast<std::size_t>(got);
@@ -158,7 +159,7 @@ private:
         *bytes = of(h).size_;
         return 1;
     }
-    static void unmap(thandle_t, void*, toff_t) {}
+    static void unmap(thandle_t, void*, toff_t) { }
 
     int fd_;
     void* base_ = nullptr;
@@ -276,7 +277,7 @@ private:
 
     const Page& page_;
     convert::G4_Decoder& decoder_;
-    std::size_t reserve_;               // more than a line's code can take
+    std::size_t reserve_;  // more than a line's code can take
     std::vector<std::uint8_t> window_;
     std::uint64_t offset_ = 0, bytes_ = 0;  // the strip's code in the file
     std::uint64_t held_ = 0;                // the window ends here in the code
@@ -323,8 +324,8 @@ void read_bilevel_strips(const Page& page, convert::Tlc_Band_Writer& writer, boo
     }
 }
 
-void read_bilevel_tiles(const Page& page, convert::Tlc_Band_Writer& writer, bool white_is_one,
-                        std::uint32_t tile_width, std::uint32_t tile_height)
+void read_bilevel_tiles(const Page& page, convert::Tlc_Band_Writer& writer, bool white_is_one, std::uint32_t tile_width,
+                        std::uint32_t tile_height)
 {
     const std::size_t line_bytes = writer.line_bytes();
     const std::size_t tile_line = (tile_width + 7) / 8;
@@ -530,8 +531,8 @@ void read_rgba(const Page& page, convert::Tlc_Band_Writer& writer)
         TIFFGetField(page.tiff, TIFFTAG_TILELENGTH, &unit);
     else
         TIFFGetFieldDefaulted(page.tiff, TIFFTAG_ROWSPERSTRIP, &unit);
-    const std::uint32_t most = static_cast<std::uint32_t>(
-        std::max<std::size_t>(1, rgba_band_bytes / (4 * std::size_t{page.width})));
+    const std::uint32_t most =
+        static_cast<std::uint32_t>(std::max<std::size_t>(1, rgba_band_bytes / (4 * std::size_t{page.width})));
     const std::uint32_t band_lines = std::clamp<std::uint32_t>(unit, 1, std::min(most, page.height));
     std::vector<std::uint32_t> raster(std::size_t{page.width} * band_lines);
     const std::size_t line_bytes = writer.line_bytes();
@@ -573,11 +574,9 @@ void read_page(Page& page, convert::Page_Set& pages)
     if (TIFFIsTiled(page.tiff)) {
         TIFFGetField(page.tiff, TIFFTAG_TILEWIDTH, &tile_width);
         TIFFGetField(page.tiff, TIFFTAG_TILELENGTH, &tile_height);
-        if (tile_width == 0 || tile_height == 0 ||
-            (std::size_t{tile_width} + 7) / 8 * tile_height > max_band_bytes ||
+        if (tile_width == 0 || tile_height == 0 || (std::size_t{tile_width} + 7) / 8 * tile_height > max_band_bytes ||
             writer.line_bytes() * tile_height > max_band_bytes)
-            fail("%s: page %d: tiles of %u x %u are not supported", page.path, page.index + 1, tile_width,
-                 tile_height);
+            fail("%s: page %d: tiles of %u x %u are not supported", page.path, page.index + 1, tile_width, tile_height);
     }
     if (bilevel && !TIFFIsTiled(page.tiff))
         read_bilevel_strips(page, writer, white_is_one);

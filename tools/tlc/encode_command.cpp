@@ -13,9 +13,8 @@ namespace tlc {
 int encode_command(int argc, char** argv)
 {
     Command_Line line("encode", argc, argv,
-                      {{"tile", true}, {"compact", true}, {"density", true}, {"origin", true},
-                       {"miniview", true}},
-                      2, 2);
+                      {{"tile", true}, {"compact", true}, {"density", true}, {"origin", true}, {"miniview", true}}, 2,
+                      2);
     Encode_Settings settings;
     if (const char* tile = line.value("tile")) {
         std::int64_t width, height;

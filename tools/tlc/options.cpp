@@ -24,9 +24,8 @@ namespace {
 
 }  // namespace
 
-Command_Line::Command_Line(const char* command, int argc, char** argv,
-                           std::initializer_list<Known_Option> known, int min_positional,
-                           int max_positional)
+Command_Line::Command_Line(const char* command, int argc, char** argv, std::initializer_list<Known_Option> known,
+                           int min_positional, int max_positional)
 {
     bool options_ended = false;
     for (int i = 0; i < argc; ++i) {
@@ -85,13 +84,13 @@ std::int64_t parse_integer(const char* text, std::int64_t min, std::int64_t max,
     errno = 0;
     long long value = std::strtoll(text, &end, 10);
     if (end == text || *end || errno == ERANGE || value < min || value > max)
-        fail("%s must be a whole number from %lld to %lld, not \"%s\"", what,
-             static_cast<long long>(min), static_cast<long long>(max), text);
+        fail("%s must be a whole number from %lld to %lld, not \"%s\"", what, static_cast<long long>(min),
+             static_cast<long long>(max), text);
     return value;
 }
 
-void parse_pair(const char* text, std::int64_t min, std::int64_t max, const char* what,
-                std::int64_t& first, std::int64_t& second)
+void parse_pair(const char* text, std::int64_t min, std::int64_t max, const char* what, std::int64_t& first,
+                std::int64_t& second)
 {
     const char* comma = std::strchr(text, ',');
     if (!comma)

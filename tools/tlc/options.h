@@ -40,7 +40,7 @@ private:
 // A whole decimal number in [min, max]; fails naming what on anything else.
 std::int64_t parse_integer(const char* text, std::int64_t min, std::int64_t max, const char* what);
 // "A,B", both in [min, max].
-void parse_pair(const char* text, std::int64_t min, std::int64_t max, const char* what,
-                std::int64_t& first, std::int64_t& second);
+void parse_pair(const char* text, std::int64_t min, std::int64_t max, const char* what, std::int64_t& first,
+                std::int64_t& second);
 
 }  // namespace tlc

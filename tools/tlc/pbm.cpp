@@ -81,8 +81,7 @@ Pbm_Reader::Pbm_Reader(const char* path) : path_(path)
     if (width < 0 || height < 0)
         fail("%s: malformed PBM header", path);
     if (width == 0 || height == 0)
-        fail("%s: empty image (%lld x %lld)", path, static_cast<long long>(width),
-             static_cast<long long>(height));
+        fail("%s: empty image (%lld x %lld)", path, static_cast<long long>(width), static_cast<long long>(height));
     if (width * height > engine::tlc_max_image_pixels)
         fail("%s: image size %lld x %lld too large", path, static_cast<long long>(width),
              static_cast<long long>(height));
@@ -96,7 +95,8 @@ Pbm_Reader::Pbm_Reader(const char* path) : path_(path)
     struct stat status;
     if (raster_start >= 0 && ::fstat(::fileno(stream_), &status) == 0 && S_ISREG(status.st_mode)) {
         const std::uint64_t needed = static_cast<std::uint64_t>(row_bytes_) * static_cast<std::uint64_t>(height_);
-        const std::uint64_t present = static_cast<std::uint64_t>(status.st_size) - static_cast<std::uint64_t>(raster_start);
+        const std::uint64_t present =
+            static_cast<std::uint64_t>(status.st_size) - static_cast<std::uint64_t>(raster_start);
         if (present < needed)
             fail("%s is truncated: its rows need %llu bytes, it holds %llu", path,
                  static_cast<unsigned long long>(needed), static_cast<unsigned long long>(present));
@@ -119,8 +119,8 @@ void Pbm_Reader::read_rows(std::uint8_t* rows, std::int32_t count)
     if (std::fread(rows, 1, bytes, stream_) != bytes) {
         if (std::ferror(stream_))
             fail("cannot read %s: %s", path_, std::strerror(errno));
-        fail("%s is truncated: it ends before row %d of %d", path_,
-             static_cast<int>(rows_read_ + 1), static_cast<int>(height_));
+        fail("%s is truncated: it ends before row %d of %d", path_, static_cast<int>(rows_read_ + 1),
+             static_cast<int>(height_));
     }
     rows_read_ += count;
 }

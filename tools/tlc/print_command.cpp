@@ -24,7 +24,7 @@ public:
         page_height = height;
         blank_.assign(engine::sink_line_bytes(*this), 0);
     }
-    void begin_page(std::int32_t, std::int32_t, std::int32_t) override {}
+    void begin_page(std::int32_t, std::int32_t, std::int32_t) override { }
     void put_lines(const std::uint8_t* bits, std::int32_t count) override
     {
         const std::size_t stride = engine::sink_line_bytes(*this);
@@ -85,7 +85,8 @@ int print_command(int argc, char** argv)
     std::fclose(probe);
     Pbm_Page page(line.positional(1), static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
     remove_on_failure(line.positional(1));
-    if (engine::render_print(line.positional(0), &page, line.has("part") ? &part : nullptr, line.has("no-enlarge")) != 0)
+    if (engine::render_print(line.positional(0), &page, line.has("part") ? &part : nullptr, line.has("no-enlarge")) !=
+        0)
         fail("cannot print \"%s\"", line.positional(0));
     remove_on_failure(nullptr);
     return 0;

@@ -128,7 +128,7 @@ void write_view_rows(engine::Tlc_Scaled_Store& scaled, std::int32_t orientation,
 // The PBM file is made once the view's size is known.
 class Pbm_View_Output : public View_Output {
 public:
-    explicit Pbm_View_Output(const char* path) : path_(path) {}
+    explicit Pbm_View_Output(const char* path) : path_(path) { }
     void start(std::int32_t width, std::int32_t height) override
     {
         writer_.emplace(path_, width, height);
@@ -159,19 +159,20 @@ std::int32_t screen_fit_per_tile(const engine::Tlc_Store& image, std::int32_t ma
     return static_cast<std::int32_t>(std::max<std::int64_t>(1, std::min(p, q)));
 }
 
-void write_shrunk_view(engine::Tlc_Store& image, std::int32_t per_tile, std::int32_t orientation,
-                       const char* keep_temp, const char* out_path)
+void write_shrunk_view(engine::Tlc_Store& image, std::int32_t per_tile, std::int32_t orientation, const char* keep_temp,
+                       const char* out_path)
 {
     Pbm_View_Output out(out_path);
     write_shrunk_view(image, per_tile, orientation, keep_temp, out);
 }
 
-void write_shrunk_view(engine::Tlc_Store& image, std::int32_t per_tile, std::int32_t orientation,
-                       const char* keep_temp, View_Output& out)
+void write_shrunk_view(engine::Tlc_Store& image, std::int32_t per_tile, std::int32_t orientation, const char* keep_temp,
+                       View_Output& out)
 {
     image.set_tile_geometry();
     const engine::Orientation_Flags flags = engine::orientation_flags(orientation);
-    if (orientation != 0 && (image.tile_width != engine::rotation_tile_side || image.tile_height != engine::rotation_tile_side))
+    if (orientation != 0 &&
+        (image.tile_width != engine::rotation_tile_side || image.tile_height != engine::rotation_tile_side))
         fail("orientation %d needs 512 x 512 tiles; this image has %d x %d", static_cast<int>(orientation),
              static_cast<int>(image.tile_width), static_cast<int>(image.tile_height));
 

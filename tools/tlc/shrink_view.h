@@ -22,11 +22,11 @@ public:
 
 // Writes the view to out. keep_temp names the file that keeps the reduced
 // image's TLC file; null removes it afterwards.
-void write_shrunk_view(engine::Tlc_Store& image, std::int32_t per_tile, std::int32_t orientation,
-                       const char* keep_temp, View_Output& out);
+void write_shrunk_view(engine::Tlc_Store& image, std::int32_t per_tile, std::int32_t orientation, const char* keep_temp,
+                       View_Output& out);
 // The same, written to out_path as PBM (removed again when the run fails).
-void write_shrunk_view(engine::Tlc_Store& image, std::int32_t per_tile, std::int32_t orientation,
-                       const char* keep_temp, const char* out_path);
+void write_shrunk_view(engine::Tlc_Store& image, std::int32_t per_tile, std::int32_t orientation, const char* keep_temp,
+                       const char* out_path);
 
 // The largest per-tile size at which the whole image fits max_side x
 // max_side pixels, as the viewer's screen fit computes it (at least 1).

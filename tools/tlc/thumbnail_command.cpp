@@ -30,7 +30,7 @@ constexpr std::int64_t max_thumbnail_side = 8192;
 // counts, whatever the view's size.
 class Grey_Thumbnail : public View_Output {
 public:
-    Grey_Thumbnail(const char* path, std::int64_t side) : path_(path), side_(side) {}
+    Grey_Thumbnail(const char* path, std::int64_t side) : path_(path), side_(side) { }
     ~Grey_Thumbnail() override = default;
     Grey_Thumbnail(const Grey_Thumbnail&) = delete;
     Grey_Thumbnail& operator=(const Grey_Thumbnail&) = delete;
@@ -45,8 +45,7 @@ public:
         ink_.assign(static_cast<std::size_t>(across), 0);
         grey_.assign(static_cast<std::size_t>(across), 0);
 
-        const bool begun =
-            out_.begin(path_, static_cast<std::int32_t>(across), static_cast<std::int32_t>(down), 8, 0);
+        const bool begun = out_.begin(path_, static_cast<std::int32_t>(across), static_cast<std::int32_t>(down), 8, 0);
         if (out_.created())
             remove_on_failure(path_);
         if (!begun)

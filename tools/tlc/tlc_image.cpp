@@ -36,11 +36,10 @@ void copy_pixels(Pixel_Area to, Pixel_Area from, std::int64_t width, std::int64_
                         static_cast<std::size_t>(width / 8));
         return;
     }
-    engine::copy_bit_rect({destination + to.x / 32 * 4, static_cast<int>(to.x % 32),
-                           static_cast<std::ptrdiff_t>(to.stride)},
-                          {source + from.x / 32 * 4, static_cast<int>(from.x % 32),
-                           static_cast<std::ptrdiff_t>(from.stride)},
-                          {static_cast<int>(width), static_cast<int>(height)});
+    engine::copy_bit_rect(
+        {destination + to.x / 32 * 4, static_cast<int>(to.x % 32), static_cast<std::ptrdiff_t>(to.stride)},
+        {source + from.x / 32 * 4, static_cast<int>(from.x % 32), static_cast<std::ptrdiff_t>(from.stride)},
+        {static_cast<int>(width), static_cast<int>(height)});
 }
 
 // The codec works on whole 32-bit words, so tile buffers get room for the
@@ -130,8 +129,7 @@ void decode_image(engine::Tlc_Store& store, Pbm_Writer& out)
     }
 }
 
-void encode_image(Pbm_Reader& in, engine::Tlc_Store& store, const Encode_Settings& settings,
-                  bool miniview_follows)
+void encode_image(Pbm_Reader& in, engine::Tlc_Store& store, const Encode_Settings& settings, bool miniview_follows)
 {
     const std::int64_t tile_width = settings.tile_width;
     const std::int64_t tile_height = settings.tile_height;

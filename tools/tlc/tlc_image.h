@@ -40,7 +40,6 @@ struct Encode_Settings {
 // the image, every bit outside the image 0. With miniview_follows the
 // header names a miniview at the position just after the table, which
 // store.miniview then holds.
-void encode_image(Pbm_Reader& in, engine::Tlc_Store& store, const Encode_Settings& settings,
-                  bool miniview_follows);
+void encode_image(Pbm_Reader& in, engine::Tlc_Store& store, const Encode_Settings& settings, bool miniview_follows);
 
 }  // namespace tlc

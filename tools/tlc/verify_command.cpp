@@ -80,8 +80,7 @@ void verify_image(engine::Tlc_Store& image, const char* path, const char* what)
         for (std::int32_t column = 0; column < image.tiles_across; ++column) {
             const engine::Tile_Location entry = image.location(column, row);
             if (entry.length == 0)
-                fail("%s%s: tile %d,%d was never written", what, path, static_cast<int>(column),
-                     static_cast<int>(row));
+                fail("%s%s: tile %d,%d was never written", what, path, static_cast<int>(column), static_cast<int>(row));
             if (entry.offset < engine::tlc_header_bytes * 8)
                 fail("%s%s: tile %d,%d starts inside the header", what, path, static_cast<int>(column),
                      static_cast<int>(row));
@@ -90,8 +89,7 @@ void verify_image(engine::Tlc_Store& image, const char* path, const char* what)
                 fail("%s%s: tile %d,%d codes %" PRIu64 " pixels, a tile has %" PRIu64, what, path,
                      static_cast<int>(column), static_cast<int>(row), pixels, tile_pixels);
             if (image.read_tile(tile.data(), column, row) != 0)
-                fail("%s%s: tile %d,%d cannot be read", what, path, static_cast<int>(column),
-                     static_cast<int>(row));
+                fail("%s%s: tile %d,%d cannot be read", what, path, static_cast<int>(column), static_cast<int>(row));
         }
 }
 

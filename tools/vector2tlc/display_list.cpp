@@ -58,10 +58,14 @@ void clip_polygon_to_box(std::span<const Point> points, double x0, double y0, do
         for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
             const auto inside = [edge, x0, y0, x1, y1](const Point& p) {
                 switch (edge) {
-                case 0: return p.x >= x0;
-                case 1: return p.x <= x1;
-                case 2: return p.y >= y0;
-                default: return p.y <= y1;
+                case 0:
+                    return p.x >= x0;
+                case 1:
+                    return p.x <= x1;
+                case 2:
+                    return p.y >= y0;
+                default:
+                    return p.y <= y1;
                 }
             };
             const auto cross = [edge, x0, y0, x1, y1](const Point& p, const Point& q) {
@@ -159,8 +163,8 @@ void Display_List::stroke(Point a, Point b, double hw, Cap start, Cap end, std::
                bottom))
         return;
     primitives_.push_back({static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(b.x),
-                           static_cast<float>(b.y), static_cast<float>(hw), 0, 0, top, bottom, ink, clip,
-                           Shape::stroke, start, end});
+                           static_cast<float>(b.y), static_cast<float>(hw), 0, 0, top, bottom, ink, clip, Shape::stroke,
+                           start, end});
 }
 
 void Display_List::disc(Point centre, double radius, std::uint16_t ink, std::uint16_t clip)
@@ -169,9 +173,8 @@ void Display_List::disc(Point centre, double radius, std::uint16_t ink, std::uin
     std::int32_t top = 0, bottom = 0;
     if (!place(centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius, top, bottom))
         return;
-    primitives_.push_back({static_cast<float>(centre.x), static_cast<float>(centre.y), 0, 0,
-                           static_cast<float>(radius), 0, 0, top, bottom, ink, clip, Shape::disc, Cap::round,
-                           Cap::round});
+    primitives_.push_back({static_cast<float>(centre.x), static_cast<float>(centre.y), 0, 0, static_cast<float>(radius),
+                           0, 0, top, bottom, ink, clip, Shape::disc, Cap::round, Cap::round});
 }
 
 void Display_List::polygon(std::span<const Point> points, bool even_odd, bool convex, std::uint16_t ink,

@@ -21,8 +21,8 @@ struct Float_Point {
 enum class Shape : std::uint8_t { stroke, disc, convex, polygon_even_odd, polygon_nonzero };
 
 struct Stored_Primitive {
-    float x0, y0, x1, y1;  // stroke ends; disc centre in x0, y0
-    float half_width;      // stroke half width, disc radius
+    float x0, y0, x1, y1;       // stroke ends; disc centre in x0, y0
+    float half_width;           // stroke half width, disc radius
     std::uint32_t first_point;  // polygons: their points in the list
     std::uint32_t point_count;
     std::int32_t top, bottom;  // page rows [top, bottom), within the group
@@ -69,10 +69,7 @@ public:
     const std::vector<Stored_Primitive>& primitives() const { return primitives_; }
     const std::vector<Float_Point>& points() const { return points_; }
     const std::vector<Pixel_Clip>& clips() const { return clips_; }
-    std::size_t bytes() const
-    {
-        return primitives_.size() * bytes_per_primitive + points_.size() * bytes_per_point;
-    }
+    std::size_t bytes() const { return primitives_.size() * bytes_per_primitive + points_.size() * bytes_per_point; }
 
 private:
     // Rows [top, bottom) of a box within the group; false when it shows

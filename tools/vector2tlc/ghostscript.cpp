@@ -39,8 +39,7 @@ public:
     // Ghostscript's last lines of complaint, after the page pipe ended.
     std::string complaint()
     {
-        while (messages_ >= 0 && drain_messages()) {
-        }
+        while (messages_ >= 0 && drain_messages()) { }
         return tail_;
     }
     int get()
@@ -68,14 +67,15 @@ private:
     bool fill()
     {
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline_ - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
             if (left.count() <= 0) {
                 timed_out_ = true;
                 return false;
             }
             pollfd ready[2] = {{fd_, POLLIN, 0}, {messages_, POLLIN, 0}};
-            const int n = ::poll(ready, messages_ >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
+            const int n =
+                ::poll(ready, messages_ >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
             if (n < 0 && errno != EINTR)
                 return false;
             if (n <= 0)
@@ -262,9 +262,17 @@ void render_document(const std::string& source, Document_Kind kind, int dpi, con
     std::string path = source;
     if (!path.empty() && path[0] == '-')
         path = "./" + path;
-    std::vector<std::string> args{program,          "-q",         "-dSAFER",       "-dBATCH",
-                                  "-dNOPAUSE",      "-dNOPROMPT", "-dQUIET",       "-sDEVICE=pbmraw",
-                                  "-r" + std::to_string(dpi), "-sOutputFile=-", "-sstdout=%stderr"};
+    std::vector<std::string> args{program,
+                                  "-q",
+                                  "-dSAFER",
+                                  "-dBATCH",
+                                  "-dNOPAUSE",
+                                  "-dNOPROMPT",
+                                  "-dQUIET",
+                                  "-sDEVICE=pbmraw",
+                                  "-r" + std::to_string(dpi),
+                                  "-sOutputFile=-",
+                                  "-sstdout=%stderr"};
     if (kind == Document_Kind::eps)
         args.push_back("-dEPSCrop");
     args.push_back("-f");
@@ -277,10 +285,10 @@ void render_document(const std::string& source, Document_Kind kind, int dpi, con
     static std::string to_remove;
     to_remove = folder.path();
     static const bool at_exit = std::atexit([] {
-        std::error_code ignored;
-        if (!to_remove.empty())
-            std::filesystem::remove_all(to_remove, ignored);
-    }) == 0;
+                                    std::error_code ignored;
+                                    if (!to_remove.empty())
+                                        std::filesystem::remove_all(to_remove, ignored);
+                                }) == 0;
     (void)at_exit;
 
     std::signal(SIGPIPE, SIG_IGN);
@@ -333,8 +341,7 @@ void render_document(const std::string& source, Document_Kind kind, int dpi, con
     close(child.output);
     const std::string complaint = one_line(in.complaint());
     int status = 0;
-    while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) { }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 127 && pages.pages() == 0)
         convert::fail("%s: Ghostscript (%s) cannot be started; install ghostscript", source.c_str(), program.c_str());
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -344,8 +351,7 @@ void render_document(const std::string& source, Document_Kind kind, int dpi, con
         if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ)
             convert::fail("%s: Ghostscript wrote a file larger than %lld bytes", source.c_str(),
                           static_cast<long long>(ghostscript_file_bytes));
-        convert::fail("%s: Ghostscript failed%s%s", source.c_str(), complaint.empty() ? "" : ": ",
-                      complaint.c_str());
+        convert::fail("%s: Ghostscript failed%s%s", source.c_str(), complaint.empty() ? "" : ": ", complaint.c_str());
     }
     if (pages.pages() == 0)
         convert::fail("%s: Ghostscript rendered no page%s%s", source.c_str(), complaint.empty() ? "" : ": ",

@@ -34,7 +34,7 @@ inline constexpr long long ghostscript_file_bytes = 4ll << 30;
 
 // Renders every page into pages; fails (convert::fail) with Ghostscript's
 // own message when it does.
-void render_document(const std::string& source, Document_Kind kind, int dpi,
-                     const std::array<double, 4>& borders, Page_Set& pages);
+void render_document(const std::string& source, Document_Kind kind, int dpi, const std::array<double, 4>& borders,
+                     Page_Set& pages);
 
 }  // namespace vector2tlc

@@ -171,8 +171,7 @@ bool run_plot(const Hpgl_Job& job, const Input_Opener& open, Outline_Fonts& font
     settings.max_shapes = std::min<std::uint64_t>(settings.max_shapes, job.max_primitives);
     Plotter plotter(settings, tables, sink);
     if (!job.extra_commands.empty()) {
-        Byte_Source extra(reinterpret_cast<const std::uint8_t*>(job.extra_commands.data()),
-                          job.extra_commands.size());
+        Byte_Source extra(reinterpret_cast<const std::uint8_t*>(job.extra_commands.data()), job.extra_commands.size());
         Hpgl_Reader reader(extra);
         plotter.run(reader);
     }
@@ -235,9 +234,9 @@ Hpgl_Outcome convert_hpgl(const Hpgl_Job& job, const Input_Opener& open, Page_Ou
         // A stroke is cut when the pen's path leaves the page, not when
         // only the edge of a line drawn along it does.
         const double slack = 0.5;
-        outcome.cuts_ink = !survey.empty() &&
-                           (survey.centre_low().x < low.x - slack || survey.centre_low().y < low.y - slack ||
-                            survey.centre_high().x > high.x + slack || survey.centre_high().y > high.y + slack);
+        outcome.cuts_ink =
+            !survey.empty() && (survey.centre_low().x < low.x - slack || survey.centre_low().y < low.y - slack ||
+                                survey.centre_high().x > high.x + slack || survey.centre_high().y > high.y + slack);
     } else if (survey.empty()) {
         outcome.problem = "draws nothing";
         return outcome;
@@ -258,8 +257,8 @@ Hpgl_Outcome convert_hpgl(const Hpgl_Job& job, const Input_Opener& open, Page_Ou
                           " inches is larger than a page can be at " + std::to_string(job.plot.dpi) + " dpi";
         return outcome;
     }
-    if (const char* problem = convert::image_size_problem(static_cast<std::int64_t>(width),
-                                                          static_cast<std::int64_t>(height))) {
+    if (const char* problem =
+            convert::image_size_problem(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height))) {
         outcome.problem = problem;
         return outcome;
     }

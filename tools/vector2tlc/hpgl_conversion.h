@@ -36,8 +36,8 @@ int default_threads();
 
 struct Hpgl_Job {
     Plot_Settings plot;
-    std::string extra_commands;        // read before the plot
-    std::array<double, 4> borders{};   // inches: left, top, right, bottom
+    std::string extra_commands;             // read before the plot
+    std::array<double, 4> borders{};        // inches: left, top, right, bottom
     std::size_t memory_budget = 12u << 20;  // display list bytes at once
     std::uint64_t max_primitives = 64'000'000;
     std::int64_t max_page_pixels = 0;  // 0: the converters' own limit
@@ -49,7 +49,7 @@ struct Hpgl_Outcome {
     bool ok = false;
     std::string problem;  // when not ok
     Plot_Counts counts;
-    int passes = 0;  // runs over the input after the survey
+    int passes = 0;                   // runs over the input after the survey
     std::size_t peak_list_bytes = 0;  // the largest group's display list
     std::int32_t width = 0, height = 0;
     // The page (the plot size PS states, with what P1-P2 frame) leaves out

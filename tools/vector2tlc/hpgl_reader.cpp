@@ -14,8 +14,14 @@ constexpr int escape_char = 0x1B;
 // digit strings are damaged data, not a sequence.
 constexpr int max_escape_digits = 32;
 
-bool is_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_letter(int c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool is_digit(int c)
+{
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 

@@ -15,8 +15,8 @@ namespace vector2tlc {
 class Byte_Source {
 public:
     // With owns, the file is closed with the source.
-    explicit Byte_Source(std::FILE* file, bool owns = false) : file_(file), owned_(owns ? file : nullptr) {}
-    Byte_Source(const std::uint8_t* data, std::size_t size) : next_(data), end_(data + size) {}
+    explicit Byte_Source(std::FILE* file, bool owns = false) : file_(file), owned_(owns ? file : nullptr) { }
+    Byte_Source(const std::uint8_t* data, std::size_t size) : next_(data), end_(data + size) { }
     ~Byte_Source()
     {
         if (owned_)
@@ -76,7 +76,7 @@ inline constexpr double max_hpgl_number = 1073741823.0;
 
 class Hpgl_Reader {
 public:
-    explicit Hpgl_Reader(Byte_Source& source) : in_(source) {}
+    explicit Hpgl_Reader(Byte_Source& source) : in_(source) { }
 
     // The next command's mnemonic (upper case) in name; false at the end.
     bool next_command(char name[3]);

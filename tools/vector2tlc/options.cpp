@@ -66,8 +66,8 @@ std::string parse_pens(std::string_view text, Options& options)
 
 bool is_option(std::string_view word)
 {
-    static constexpr std::string_view options[] = {"-M", "-o", "-p", "-d", "-H", "-u", "-c", "-B", "-C",
-                                                   "--help", "-h", "--version"};
+    static constexpr std::string_view options[] = {"-M", "-o", "-p", "-d",     "-H", "-u",
+                                                   "-c", "-B", "-C", "--help", "-h", "--version"};
     for (std::string_view option : options)
         if (word == option)
             return true;

@@ -39,7 +39,7 @@ struct Options {
     std::string output;
     std::array<Pen_Setting, pen_count> pens{};
     int dpi = default_dpi;
-    std::string extra_hpgl;  // -H: commands run before the plot's own
+    std::string extra_hpgl;   // -H: commands run before the plot's own
     bool force_pens = false;  // -u
     bool use_colors = false;  // -c
     // Inches added around the plot: left, top, right, bottom.

@@ -57,13 +57,19 @@ struct Flattener {
     double scale;  // ems per font unit
     Point last{};
 
-    Point at(const FT_Vector* v) const { return {static_cast<double>(v->x) * scale, static_cast<double>(v->y) * scale}; }
+    Point at(const FT_Vector* v) const
+    {
+        return {static_cast<double>(v->x) * scale, static_cast<double>(v->y) * scale};
+    }
     void add(Point p)
     {
         out->push_back(p);
         last = p;
     }
-    static int steps_for(double deviation) { return std::clamp(static_cast<int>(std::ceil(std::sqrt(deviation / flatness))), 1, 64); }
+    static int steps_for(double deviation)
+    {
+        return std::clamp(static_cast<int>(std::ceil(std::sqrt(deviation / flatness))), 1, 64);
+    }
 
     static int move_to(const FT_Vector* to, void* user)
     {
@@ -131,7 +137,7 @@ struct Outline_Fonts::Face {
     }
 };
 
-Outline_Fonts::Outline_Fonts() : library_(std::make_unique<Library>()), faces_(12) {}
+Outline_Fonts::Outline_Fonts() : library_(std::make_unique<Library>()), faces_(12) { }
 
 Outline_Fonts::~Outline_Fonts()
 {

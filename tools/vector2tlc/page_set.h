@@ -12,7 +12,7 @@ namespace vector2tlc {
 
 class Page_Set final : public Page_Output {
 public:
-    Page_Set(std::string output, std::int32_t mini_size) : pages_(std::move(output), mini_size) {}
+    Page_Set(std::string output, std::int32_t mini_size) : pages_(std::move(output), mini_size) { }
 
     // Throws convert::Failure beyond convert::max_pages or the converters' limits.
     void begin_page(std::int32_t width, std::int32_t height, std::int32_t dpi) override

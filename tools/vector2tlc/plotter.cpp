@@ -14,16 +14,22 @@ namespace {
 // percentage its name gives.
 constexpr std::uint8_t pattern_levels[16] = {16, 8, 4, 12, 2, 6, 10, 14, 1, 3, 5, 7, 9, 11, 13, 15};
 
-double clamp_unit(double v) { return std::clamp(v, -max_hpgl_number, max_hpgl_number); }
+double clamp_unit(double v)
+{
+    return std::clamp(v, -max_hpgl_number, max_hpgl_number);
+}
 
 }  // namespace
 
 Plotter::Plotter(const Plot_Settings& settings, Plot_Tables& tables, Primitive_Sink& sink)
     : settings_(settings), tables_(tables), sink_(sink), pixel_scale_(settings.dpi / units_per_inch),
-      raster_(settings.dpi, [this](double x0, double y0, double x1, double y1) { raster_rectangle(x0, y0, x1, y1); },
-              [this] { return to_device(to_plotter(position_)); },
-              // PCL's origin: the top left corner of the plot's page.
-              [this] { return to_device({0, hard_clip().y}); })
+      raster_(
+          settings.dpi, [this](double x0, double y0, double x1, double y1) { raster_rectangle(x0, y0, x1, y1); },
+          [this] { return to_device(to_plotter(position_)); },
+          // PCL's origin: the top left corner of the plot's page.
+          [this] {
+              return to_device({0, hard_clip().y});
+          })
 {
     reset(true);
 }
@@ -132,8 +138,10 @@ bool Plotter::plot_size(Point& low, Point& high) const
     // the turned frame on the sheet (x' = y, y' = W - x for 90 degrees).
     // Our turn leaves the origin where it was, so the sheet lies that
     // corner's distance away.
-    const Point shift = rotation_ == 90 ? Point{plot_x_, 0} : rotation_ == 180 ? Point{plot_x_, plot_y_}
-                        : rotation_ == 270 ? Point{0, plot_y_} : Point{0, 0};
+    const Point shift = rotation_ == 90    ? Point{plot_x_, 0}
+                        : rotation_ == 180 ? Point{plot_x_, plot_y_}
+                        : rotation_ == 270 ? Point{0, plot_y_}
+                                           : Point{0, 0};
     const Point corners[4] = {{0, 0}, {plot_x_, 0}, {0, plot_y_}, {plot_x_, plot_y_}};
     low = {1e300, 1e300};
     high = {-1e300, -1e300};
@@ -204,15 +212,25 @@ Point Plotter::to_device(Point p) const
 {
     Point r = p;
     switch (rotation_) {
-    case 90: r = {-p.y, p.x}; break;
-    case 180: r = {-p.x, -p.y}; break;
-    case 270: r = {p.y, -p.x}; break;
-    default: break;
+    case 90:
+        r = {-p.y, p.x};
+        break;
+    case 180:
+        r = {-p.x, -p.y};
+        break;
+    case 270:
+        r = {p.y, -p.x};
+        break;
+    default:
+        break;
     }
     return {r.x * pixel_scale_, -r.y * pixel_scale_};
 }
 
-double Plotter::diagonal() const { return std::hypot(p2_.x - p1_.x, p2_.y - p1_.y); }
+double Plotter::diagonal() const
+{
+    return std::hypot(p2_.x - p1_.x, p2_.y - p1_.y);
+}
 
 // --- pens and inks ------------------------------------------------------
 
@@ -377,8 +395,15 @@ void Plotter::line_device(Point a, Point b)
 {
     // Pen-down and pen-up shares of the pattern, in percent.
     static const std::vector<double> patterns[9] = {
-        {}, {0, 100}, {50, 50}, {70, 30}, {80, 10, 0, 10}, {70, 10, 10, 10},
-        {50, 10, 10, 10, 10, 10}, {70, 10, 0, 10, 0, 10}, {50, 10, 0, 10, 10, 10, 0, 10},
+        {},
+        {0, 100},
+        {50, 50},
+        {70, 30},
+        {80, 10, 0, 10},
+        {70, 10, 10, 10},
+        {50, 10, 10, 10, 10, 10},
+        {70, 10, 0, 10, 0, 10},
+        {50, 10, 0, 10, 10, 10, 0, 10},
     };
     if (!line_type_set_) {
         solid_line(a, b);

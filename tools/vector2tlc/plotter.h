@@ -80,7 +80,6 @@ public:
     bool plot_size(Point& low, Point& high) const;
 
 private:
-
     void command(const char name[3]);
     void reset(bool full);
     void default_settings();
@@ -165,10 +164,7 @@ private:
     // The hard-clip size PS states: X along the longer of its two sides,
     // as plotters set it whichever side the file names first.
     double plot_x_ = 0, plot_y_ = 0;
-    Point hard_clip() const
-    {
-        return plot_size_given_ ? Point{plot_x_, plot_y_} : Point{default_p2_x, default_p2_y};
-    }
+    Point hard_clip() const { return plot_size_given_ ? Point{plot_x_, plot_y_} : Point{default_p2_x, default_p2_y}; }
     void publish_frame();
 
     // Pen.
@@ -234,9 +230,9 @@ private:
     int label_origin_ = 1;
     std::string label_text_;
     Font_Selection standard_font_, alternate_font_;
-    bool alternate_ = false;     // SA, or shift-out in a label
-    bool size_given_ = false;    // SI or SR with sizes, over the font's own
-    int text_path_ = 0;          // DV: 0 right, 1 down, 2 left, 3 up
+    bool alternate_ = false;   // SA, or shift-out in a label
+    bool size_given_ = false;  // SI or SR with sizes, over the font's own
+    int text_path_ = 0;        // DV: 0 right, 1 down, 2 left, 3 up
     bool line_reversed_ = false;
     double extra_space_ = 0, extra_line_ = 0;  // ES, in cells and lines
 

@@ -14,8 +14,8 @@ namespace {
 constexpr const char* ignored_commands[] = {
     "BP", "PG", "NR", "QL", "RP", "MC", "PP", "TR", "CR", "NP", "CF", "SB", "TD", "DL", "LM", "EC", "FR",
     "RF", "VS", "FS", "AS", "OI", "OW", "OE", "OH", "OL", "OC", "OF", "OD", "OA", "OO", "OP", "OS", "OT",
-    "DC", "DP", "IV", "GM", "KY", "CA", "CS", "UC", "CT", "MT", "ST", "PB", "EX",
-    "FI", "FN", "SV", "TL", "XT", "YT", "AC", "PF", "BF", "NS", "DS", "CM", "IM", "OK", "GC", "CC", "VA", "VN",
+    "DC", "DP", "IV", "GM", "KY", "CA", "CS", "UC", "CT", "MT", "ST", "PB", "EX", "FI", "FN", "SV", "TL",
+    "XT", "YT", "AC", "PF", "BF", "NS", "DS", "CM", "IM", "OK", "GC", "CC", "VA", "VN",
 };
 
 }  // namespace
@@ -160,8 +160,7 @@ void Plotter::command(const char name[3])
         if (angle == 0 || angle == 90 || angle == 180 || angle == 270) {
             rotation_ = angle;
             publish_frame();
-        }
-        else
+        } else
             reader_->count_damaged();
     } else if (is("PS")) {
         flush_line();

@@ -24,7 +24,10 @@ constexpr double cap_share = 0.7, width_share = 0.5;
 constexpr double fixed_advance_share = 0.6;
 constexpr double points_to_units = units_per_inch / 72;
 
-bool is_stick(int typeface) { return typeface == 48 || typeface == 50; }
+bool is_stick(int typeface)
+{
+    return typeface == 48 || typeface == 50;
+}
 
 // Typefaces set in the serif face: Times Roman (5), CG Times (4101), Times
 // New (16901), Garamond (4197).
@@ -68,14 +71,32 @@ void Plotter::select_font(Font_Selection& font)
             return;
         }
         switch (static_cast<int>(kind)) {
-        case 1: font.symbol_set = static_cast<int>(value); break;
-        case 2: font.spacing = value == 1 ? 1 : 0; break;
-        case 3: if (value > 0) font.pitch = std::min(value, 1000.0); break;
-        case 4: if (value > 0) font.height = std::min(value, 10000.0); break;
-        case 5: font.posture = static_cast<int>(value); break;
-        case 6: font.weight = static_cast<int>(std::clamp(value, -7.0, 9999.0)); break;
-        case 7: font.typeface = static_cast<int>(std::clamp(value, 0.0, 1e6)); break;
-        default: reader_->count_damaged(); break;
+        case 1:
+            font.symbol_set = static_cast<int>(value);
+            break;
+        case 2:
+            font.spacing = value == 1 ? 1 : 0;
+            break;
+        case 3:
+            if (value > 0)
+                font.pitch = std::min(value, 1000.0);
+            break;
+        case 4:
+            if (value > 0)
+                font.height = std::min(value, 10000.0);
+            break;
+        case 5:
+            font.posture = static_cast<int>(value);
+            break;
+        case 6:
+            font.weight = static_cast<int>(std::clamp(value, -7.0, 9999.0));
+            break;
+        case 7:
+            font.typeface = static_cast<int>(std::clamp(value, 0.0, 1e6));
+            break;
+        default:
+            reader_->count_damaged();
+            break;
         }
     }
 }
@@ -95,8 +116,9 @@ Plotter::Label_Font Plotter::label_font(bool alternate) const
         return f;
     f.outline = true;
     f.symbol_set = font.symbol_set;
-    f.face.family = font.spacing == 0 ? Face_Request::mono : is_serif(font.typeface) ? Face_Request::serif
-                                                                                      : Face_Request::sans;
+    f.face.family = font.spacing == 0         ? Face_Request::mono
+                    : is_serif(font.typeface) ? Face_Request::serif
+                                              : Face_Request::sans;
     f.face.bold = font.weight > 0 && font.weight < 9999;
     f.face.italic = font.posture == 1 || font.posture == 2;
     if (size_given_) {
@@ -161,7 +183,8 @@ void Plotter::draw_label_text()
     // The text path, and the line feed a quarter turn clockwise from it
     // (anticlockwise when DV reverses it).
     static constexpr int path_u[4] = {1, 0, -1, 0}, path_v[4] = {0, -1, 0, 1};
-    const Point p{u.x * path_u[text_path_] + v.x * path_v[text_path_], u.y * path_u[text_path_] + v.y * path_v[text_path_]};
+    const Point p{u.x * path_u[text_path_] + v.x * path_v[text_path_],
+                  u.y * path_u[text_path_] + v.y * path_v[text_path_]};
     Point feed{p.y, -p.x};
     if (line_reversed_)
         feed = {-feed.x, -feed.y};
@@ -227,7 +250,7 @@ void Plotter::draw_label_text()
             continue;
         }
         const double distance = c == '\b' ? -step(' ') : c >= 32 ? step(c) : 0;
-        if (c < 32)  {
+        if (c < 32) {
             pen = {pen.x + p.x * distance, pen.y + p.y * distance};
             continue;
         }

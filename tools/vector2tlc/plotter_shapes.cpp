@@ -147,8 +147,8 @@ void Plotter::bezier(bool relative)
         Point p[3];
         for (int k = 0; k < 3; ++k)
             p[k] = relative ? Point{p0.x + v[2 * k], p0.y + v[2 * k + 1]} : Point{v[2 * k], v[2 * k + 1]};
-        const Point d0 = to_device(to_plotter(p0)), d1 = to_device(to_plotter(p[0])),
-                    d2 = to_device(to_plotter(p[1])), d3 = to_device(to_plotter(p[2]));
+        const Point d0 = to_device(to_plotter(p0)), d1 = to_device(to_plotter(p[0])), d2 = to_device(to_plotter(p[1])),
+                    d3 = to_device(to_plotter(p[2]));
         const double hull = std::hypot(d1.x - d0.x, d1.y - d0.y) + std::hypot(d2.x - d1.x, d2.y - d1.y) +
                             std::hypot(d3.x - d2.x, d3.y - d2.y);
         const int steps = std::clamp(static_cast<int>(std::sqrt(hull) * 2), 4, max_bezier_steps);
@@ -409,12 +409,23 @@ void Plotter::encoded_polyline()
         }
         if (digit < 0) {
             switch (c) {
-            case ':': pen_next = true; break;
-            case '<': up_next = true; break;
-            case '>': fraction_next = true; break;
-            case '=': absolute_next = true; break;
-            case '7': seven_bit = true; break;
-            default: break;
+            case ':':
+                pen_next = true;
+                break;
+            case '<':
+                up_next = true;
+                break;
+            case '>':
+                fraction_next = true;
+                break;
+            case '=':
+                absolute_next = true;
+                break;
+            case '7':
+                seven_bit = true;
+                break;
+            default:
+                break;
             }
             continue;
         }

@@ -150,8 +150,8 @@ void Band_Rasterizer::paint(std::uint8_t* line, double x0, double x1, const Ink&
         for (std::int32_t x = a; x < b; ++x) {
             bool on = false;
             for (int pass = 0; pass < ink.hatch && !on; ++pass) {
-                const double across = pass == 0 ? (x + 0.5) * -s + (page_row + 0.5) * c
-                                                : (x + 0.5) * c + (page_row + 0.5) * s;
+                const double across =
+                    pass == 0 ? (x + 0.5) * -s + (page_row + 0.5) * c : (x + 0.5) * c + (page_row + 0.5) * s;
                 double m = std::fmod(across, spacing);
                 if (m < 0)
                     m += spacing;
@@ -251,8 +251,8 @@ void Band_Rasterizer::draw(const Stored_Primitive& p, std::int32_t first, std::i
     }
 }
 
-void Band_Rasterizer::draw_polygon(const Stored_Primitive& p, std::int32_t from, std::int32_t to,
-                                   std::uint8_t* line, std::size_t stride)
+void Band_Rasterizer::draw_polygon(const Stored_Primitive& p, std::int32_t from, std::int32_t to, std::uint8_t* line,
+                                   std::size_t stride)
 {
     const auto& points = list_.points();
     const Pixel_Clip& clip = list_.clips()[p.clip < list_.clips().size() ? p.clip : 0];
@@ -294,8 +294,7 @@ void Band_Rasterizer::draw_polygon(const Stored_Primitive& p, std::int32_t from,
             if (e.y1 <= y)
                 continue;
             active[kept++] = index;
-            crossings_.push_back(
-                {static_cast<float>(e.x0 + (y - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0)), e.direction});
+            crossings_.push_back({static_cast<float>(e.x0 + (y - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0)), e.direction});
         }
         active.resize(kept);
         std::sort(crossings_.begin(), crossings_.end());

@@ -28,8 +28,8 @@ public:
     std::span<const std::uint32_t> starting(std::int32_t band) const
     {
         return std::span<const std::uint32_t>(order_).subspan(offsets_[static_cast<std::size_t>(band)],
-                                                             offsets_[static_cast<std::size_t>(band) + 1] -
-                                                                 offsets_[static_cast<std::size_t>(band)]);
+                                                              offsets_[static_cast<std::size_t>(band) + 1] -
+                                                                  offsets_[static_cast<std::size_t>(band)]);
     }
 
 private:
@@ -55,8 +55,7 @@ private:
         float x0, y0, x1, y1;
         int direction;
     };
-    void draw(const Stored_Primitive& p, std::int32_t first, std::int32_t end, std::uint8_t* lines,
-              std::size_t stride);
+    void draw(const Stored_Primitive& p, std::int32_t first, std::int32_t end, std::uint8_t* lines, std::size_t stride);
     void draw_polygon(const Stored_Primitive& p, std::int32_t first, std::int32_t end, std::uint8_t* lines,
                       std::size_t stride);
     void paint(std::uint8_t* line, double x0, double x1, const Ink& ink, const Pixel_Clip& clip, std::int32_t row);

@@ -104,14 +104,20 @@ void Rtl_Raster::pcl_reset()
     damaged_ = damaged;
 }
 
-Point Rtl_Raster::cursor() const { return cursor_known_ ? cursor_ : page_origin_(); }
+Point Rtl_Raster::cursor() const
+{
+    return cursor_known_ ? cursor_ : page_origin_();
+}
 
 int Rtl_Raster::planes() const
 {
     switch (encoding_) {
-    case 0: return std::clamp(index_bits_, 1, 8);
-    case 2: return 3;
-    default: return 1;
+    case 0:
+        return std::clamp(index_bits_, 1, 8);
+    case 2:
+        return 3;
+    default:
+        return 1;
     }
 }
 
@@ -121,19 +127,33 @@ std::uint64_t Rtl_Raster::pcl_command(const Pcl_Command& c, Byte_Source& in)
     const auto pixels = [this](double value, double per_inch) { return value / per_inch * dpi_; };
     if (c.parameterised == '*' && c.group == 'b') {
         switch (c.letter) {
-        case 'M': compression_ = static_cast<int>(v); break;
+        case 'M':
+            compression_ = static_cast<int>(v);
+            break;
         case 'W':
-        case 'V': return transfer(v > 0 ? static_cast<std::uint64_t>(v) : 0, in, c.letter == 'W');
-        case 'Y': move_down(static_cast<std::int64_t>(std::clamp(v, 0.0, 1e7))); break;
-        default: break;
+        case 'V':
+            return transfer(v > 0 ? static_cast<std::uint64_t>(v) : 0, in, c.letter == 'W');
+        case 'Y':
+            move_down(static_cast<std::int64_t>(std::clamp(v, 0.0, 1e7)));
+            break;
+        default:
+            break;
         }
     } else if (c.parameterised == '*' && c.group == 'r') {
         switch (c.letter) {
-        case 'S': source_width_ = static_cast<std::int32_t>(std::clamp(v, 0.0, double{max_raster_width})); break;
-        case 'T': source_height_ = static_cast<std::int32_t>(std::clamp(v, 0.0, 1e9)); break;
-        case 'A': start_raster(static_cast<int>(v)); break;
+        case 'S':
+            source_width_ = static_cast<std::int32_t>(std::clamp(v, 0.0, double{max_raster_width}));
+            break;
+        case 'T':
+            source_height_ = static_cast<std::int32_t>(std::clamp(v, 0.0, 1e9));
+            break;
+        case 'A':
+            start_raster(static_cast<int>(v));
+            break;
         case 'B':
-        case 'C': end_raster(); break;
+        case 'C':
+            end_raster();
+            break;
         case 'U': {
             // Simple colour: 1 one black plane, 3 RGB planes, -3 CMY planes.
             // A picture in progress ends first: its rows keep their layout.
@@ -157,7 +177,8 @@ std::uint64_t Rtl_Raster::pcl_command(const Pcl_Command& c, Byte_Source& in)
             }
             break;
         }
-        default: break;
+        default:
+            break;
         }
     } else if (c.parameterised == '*' && c.group == 't') {
         if (c.letter == 'R' && v > 0)
@@ -323,9 +344,15 @@ void Rtl_Raster::decode_into(std::vector<std::uint8_t>& seed, const std::vector<
     case 0:
         seed.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(std::min(data.size(), max_row_bytes)));
         break;
-    case 1: decode_run_length(data, seed); break;
-    case 2: decode_packbits(data, seed); break;
-    case 3: decode_delta_row(data, seed); break;
+    case 1:
+        decode_run_length(data, seed);
+        break;
+    case 2:
+        decode_packbits(data, seed);
+        break;
+    case 3:
+        decode_delta_row(data, seed);
+        break;
     default:
         ++damaged_;  // adaptive and replacement compression are not read
         seed.clear();
@@ -379,7 +406,10 @@ void Rtl_Raster::emit_row()
     std::size_t longest = 0;
     for (const auto& seed : seeds_)
         longest = std::max(longest, seed.size());
-    const int bits = encoding_ == 1 ? (index_bits_ <= 1 ? 1 : index_bits_ <= 2 ? 2 : index_bits_ <= 4 ? 4 : 8)
+    const int bits = encoding_ == 1   ? (index_bits_ <= 1   ? 1
+                                         : index_bits_ <= 2 ? 2
+                                         : index_bits_ <= 4 ? 4
+                                                            : 8)
                      : encoding_ == 3 ? 24
                                       : 1;
     const std::int32_t data_pixels = static_cast<std::int32_t>(

@@ -64,7 +64,7 @@ private:
     bool cursor_known_ = false;  // else the page's top left corner
     Point cursor_{};             // device pixels
     double units_per_inch_ = 300;
-    double resolution_ = 300;    // raster pixels per inch
+    double resolution_ = 300;  // raster pixels per inch
     std::int32_t source_width_ = 0, source_height_ = 0;
     double destination_width_ = 0, destination_height_ = 0;  // decipoints
     int compression_ = 0;
@@ -78,9 +78,9 @@ private:
 
     // One picture.
     bool active_ = false;
-    double left_ = 0, top_ = 0;       // device pixels of its first row
+    double left_ = 0, top_ = 0;         // device pixels of its first row
     double scale_x_ = 1, scale_y_ = 1;  // device pixels per raster pixel
-    std::int64_t row_ = 0;            // rows done
+    std::int64_t row_ = 0;              // rows done
     int plane_ = 0;
     std::vector<std::vector<std::uint8_t>> seeds_;  // per plane: the last row
     std::vector<std::uint8_t> data_;

@@ -16,8 +16,7 @@ Survey::Survey(const Plot_Tables& tables, std::size_t record_budget)
     records_.reserve(record_budget / sizeof(Record));
 }
 
-void Survey::account(double x0, double y0, double x1, double y1, double reach, std::uint16_t clip,
-                     std::uint64_t points)
+void Survey::account(double x0, double y0, double x1, double y1, double reach, std::uint16_t clip, std::uint64_t points)
 {
     const Clip& c = tables_.clips[clip < tables_.clips.size() ? clip : 0];
     x0 = std::max(x0, c.x0);
@@ -39,7 +38,8 @@ void Survey::account(double x0, double y0, double x1, double y1, double reach, s
     // Where the pen's centre went: the half width beyond it is no stroke.
     const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
     const double rx = std::min(reach, (x1 - x0) / 2), ry = std::min(reach, (y1 - y0) / 2);
-    centre_low_ = {std::min(centre_low_.x, cx - ((x1 - x0) / 2 - rx)), std::min(centre_low_.y, cy - ((y1 - y0) / 2 - ry))};
+    centre_low_ = {std::min(centre_low_.x, cx - ((x1 - x0) / 2 - rx)),
+                   std::min(centre_low_.y, cy - ((y1 - y0) / 2 - ry))};
     centre_high_ = {std::max(centre_high_.x, cx + ((x1 - x0) / 2 - rx)),
                     std::max(centre_high_.y, cy + ((y1 - y0) / 2 - ry))};
     // Rows as the display list will count them, a row more each way.
@@ -53,8 +53,8 @@ void Survey::account(double x0, double y0, double x1, double y1, double reach, s
 
 void Survey::record_budget_check()
 {
-    if (recording_ && (records_.size() + 1) * sizeof(Record) + record_points_.capacity() * sizeof(Point) >
-                          record_budget_) {
+    if (recording_ &&
+        (records_.size() + 1) * sizeof(Record) + record_points_.capacity() * sizeof(Point) > record_budget_) {
         recording_ = false;
         records_ = {};
         record_points_ = {};
@@ -64,8 +64,8 @@ void Survey::record_budget_check()
 void Survey::stroke(Point a, Point b, double hw, Cap start, Cap end, std::uint16_t ink, std::uint16_t clip)
 {
     // The exact extent: the outline's corners and the round ends' discs.
-    const Outline outline = segment_outline(a, b, hw, start == Cap::round ? Cap::butt : start,
-                                            end == Cap::round ? Cap::butt : end);
+    const Outline outline =
+        segment_outline(a, b, hw, start == Cap::round ? Cap::butt : start, end == Cap::round ? Cap::butt : end);
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
     for (int i = 0; i < outline.count; ++i) {
         x0 = std::min(x0, outline.corners[i].x), y0 = std::min(y0, outline.corners[i].y);
@@ -95,8 +95,7 @@ void Survey::disc(Point centre, double radius, std::uint16_t ink, std::uint16_t 
     }
 }
 
-void Survey::polygon(std::span<const Point> points, bool even_odd, bool convex, std::uint16_t ink,
-                     std::uint16_t clip)
+void Survey::polygon(std::span<const Point> points, bool even_odd, bool convex, std::uint16_t ink, std::uint16_t clip)
 {
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
     for (const Point& p : points) {
@@ -111,8 +110,17 @@ void Survey::polygon(std::span<const Point> points, bool even_odd, bool convex, 
         return;
     account(x0, y0, x1, y1, 0, clip, points.size());
     if (recording_) {
-        records_.push_back({{}, {}, 0, static_cast<std::uint32_t>(record_points_.size()),
-                            static_cast<std::uint32_t>(points.size()), ink, clip, 2, Cap::butt, Cap::butt, even_odd,
+        records_.push_back({{},
+                            {},
+                            0,
+                            static_cast<std::uint32_t>(record_points_.size()),
+                            static_cast<std::uint32_t>(points.size()),
+                            ink,
+                            clip,
+                            2,
+                            Cap::butt,
+                            Cap::butt,
+                            even_odd,
                             convex});
         record_points_.insert(record_points_.end(), points.begin(), points.end());
         record_budget_check();
@@ -123,8 +131,12 @@ void Survey::replay(Primitive_Sink& sink) const
 {
     for (const Record& r : records_) {
         switch (r.kind) {
-        case 0: sink.stroke(r.a, r.b, r.size, r.start, r.end, r.ink, r.clip); break;
-        case 1: sink.disc(r.a, r.size, r.ink, r.clip); break;
+        case 0:
+            sink.stroke(r.a, r.b, r.size, r.start, r.end, r.ink, r.clip);
+            break;
+        case 1:
+            sink.disc(r.a, r.size, r.ink, r.clip);
+            break;
         default:
             sink.polygon(std::span<const Point>(record_points_.data() + r.first_point, r.point_count), r.even_odd,
                          r.convex, r.ink, r.clip);

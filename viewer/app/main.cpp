@@ -1,4 +1,7 @@
 // Corvina, the viewer of TLC drawings.
 #include "viewer/app/app/corvina_app.h"
 
-int main(int argc, char** argv) { return corvina::corvina_main(argc, argv); }
+int main(int argc, char** argv)
+{
+    return corvina::corvina_main(argc, argv);
+}

@@ -29,17 +29,17 @@ struct Bit_Stream {
     void* refill_context = nullptr;
     Stream_Routine flush = nullptr;  // may be absent
     void* flush_context = nullptr;
-    std::uint32_t capacity = 0;      // words the buffer holds
-    std::uint32_t count = 0;         // complete words in the buffer
-    std::uint32_t index = 0;         // words the consumer has used
-    std::uint32_t last_block = 0;    // 1 when no data follows this block
+    std::uint32_t capacity = 0;           // words the buffer holds
+    std::uint32_t count = 0;              // complete words in the buffer
+    std::uint32_t index = 0;              // words the consumer has used
+    std::uint32_t last_block = 0;         // 1 when no data follows this block
     std::uint32_t block_start_bit = 0;    // what end_bits and start_bit become at a new block
     std::uint32_t reserved_end_bits = 0;  // bits kept free at the end of the buffer
     // Valid bits of a partial word stored at buffer[count] (0 = none),
     // counted from the start of that word, so they include start_bit when
     // the partial word is also the block's first.
     std::uint32_t end_bits = 0;
-    std::uint32_t start_bit = 0;     // bit of the first word at which the data starts
+    std::uint32_t start_bit = 0;  // bit of the first word at which the data starts
 };
 
 // Complete words the consumer may still take, plus the partial word.
@@ -49,6 +49,9 @@ inline std::uint32_t available_words(const Bit_Stream& stream)
     return stream.count - stream.index + (stream.end_bits > first_word_start ? 1 : 0);
 }
 
-inline std::uint32_t free_words(const Bit_Stream& stream) { return stream.capacity - stream.count; }
+inline std::uint32_t free_words(const Bit_Stream& stream)
+{
+    return stream.capacity - stream.count;
+}
 
 }  // namespace engine

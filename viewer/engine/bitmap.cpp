@@ -21,7 +21,10 @@ inline Word load_word(const std::uint8_t* p)
     return w;
 }
 
-inline void store_word(std::uint8_t* p, Word w) { std::memcpy(p, &w, sizeof w); }
+inline void store_word(std::uint8_t* p, Word w)
+{
+    std::memcpy(p, &w, sizeof w);
+}
 
 inline std::uint32_t load_be32(const std::uint8_t* p)
 {
@@ -167,7 +170,10 @@ inline Word reverse_bits_in_bytes(Word w)
 }
 
 // All 64 pixels of a word in reverse order, whatever the byte order.
-inline Word reverse_word_pixels(Word w) { return __builtin_bswap64(reverse_bits_in_bytes(w)); }
+inline Word reverse_word_pixels(Word w)
+{
+    return __builtin_bswap64(reverse_bits_in_bytes(w));
+}
 
 }  // namespace
 
@@ -249,8 +255,8 @@ inline void transpose_32(Quad (&a)[block_side])
 
 inline std::uint8_t* block_address(std::uint8_t* tile, int bx, int by)
 {
-    return tile + static_cast<std::size_t>(by) * block_side * rotation_tile_line_bytes
-           + static_cast<std::size_t>(bx) * 4;
+    return tile + static_cast<std::size_t>(by) * block_side * rotation_tile_line_bytes +
+           static_cast<std::size_t>(bx) * 4;
 }
 
 }  // namespace
@@ -291,7 +297,10 @@ namespace {
 
 // Floor division for bit positions that may be negative (a source that
 // starts left of the destination's word).
-inline std::ptrdiff_t floor_div(std::ptrdiff_t a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+inline std::ptrdiff_t floor_div(std::ptrdiff_t a, int b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
 
 // 32 source pixels starting at bit q of the line at base; bytes outside
 // [first_byte, last_byte] are not touched and read as 0.
@@ -393,8 +402,8 @@ void copy_bit_rect(Bit_Place destination, Const_Bit_Place source, Bit_Rect_Size 
                 store_be32(d + 4 * j, fetch_inner(s, offset + 32 * j));
         }
         const std::ptrdiff_t last_q = offset + 32 * (words - 1);
-        const std::uint32_t last = (last_q >> 3) + 4 <= last_byte ? fetch_inner(s, last_q)
-                                                                  : fetch_edge(s, last_q, first_byte, last_byte);
+        const std::uint32_t last =
+            (last_q >> 3) + 4 <= last_byte ? fetch_inner(s, last_q) : fetch_edge(s, last_q, first_byte, last_byte);
         std::uint8_t* last_word = d + 4 * (words - 1);
         if (tail > 24)  // every byte of the last word holds rectangle pixels
             store_be32(last_word, (load_be32(last_word) & ~right_mask) | (last & right_mask));
@@ -424,15 +433,14 @@ std::uint32_t count_set_bits(const std::uint32_t* block, std::size_t n_words)
     std::uint32_t total = 0;
     std::size_t i = 0;
     for (; i + chunk_bytes <= n; i += chunk_bytes)
-        total += word_set_bits(load_word(bytes + i)) + word_set_bits(load_word(bytes + i + 8))
-                 + word_set_bits(load_word(bytes + i + 16)) + word_set_bits(load_word(bytes + i + 24));
+        total += word_set_bits(load_word(bytes + i)) + word_set_bits(load_word(bytes + i + 8)) +
+                 word_set_bits(load_word(bytes + i + 16)) + word_set_bits(load_word(bytes + i + 24));
     for (; i < n; ++i)
         total += set_bit_count_table[bytes[i]];
     return total;
 }
 
-void paint_spans(std::uint8_t* bitmap, const Span* spans, int first, int count, std::ptrdiff_t stride,
-                 int last)
+void paint_spans(std::uint8_t* bitmap, const Span* spans, int first, int count, std::ptrdiff_t stride, int last)
 {
     for (int i = 0; i < count; ++i) {
         const Span span = spans[i];

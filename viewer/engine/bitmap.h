@@ -118,7 +118,6 @@ struct Span {
 // Span i (0 to count - 1) is ORed into line last - first - 1 - i of the
 // bitmap, whose lines start stride bytes apart; a span of length 0 changes
 // nothing.
-void paint_spans(std::uint8_t* bitmap, const Span* spans, int first, int count,
-                 std::ptrdiff_t stride, int last);
+void paint_spans(std::uint8_t* bitmap, const Span* spans, int first, int count, std::ptrdiff_t stride, int last);
 
 }  // namespace engine

@@ -78,8 +78,7 @@ const char* or_empty(const char* context)
 
 // Reports through the handler; the handlers of this program do not return,
 // those of tests may.
-void report(support::Error_Handler handler, int code, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+void report(support::Error_Handler handler, int code, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 void report(support::Error_Handler handler, int code, const char* format, ...)
 {
@@ -176,8 +175,8 @@ bool synchronise(File_Record* record, std::uint8_t direction, support::Error_Han
     if ((pending && target != here) || (record->state & opposite)) {
         int result = fseeko(record->stream, static_cast<off_t>(target), SEEK_SET);
         if (result != 0) {
-            report(handler, errno, "Could not do seek to location %ld in %s\nreturned %d",
-                   static_cast<long>(target), record->name.get(), result);
+            report(handler, errno, "Could not do seek to location %ld in %s\nreturned %d", static_cast<long>(target),
+                   record->name.get(), result);
             return false;
         }
         record->position = target;
@@ -199,8 +198,7 @@ void free_record(File_Record* record)
 
 }  // namespace
 
-File_Handle File_List::open(const char* path, const char* mode, const char* context,
-                            support::Error_Handler handler)
+File_Handle File_List::open(const char* path, const char* mode, const char* context, support::Error_Handler handler)
 {
     if (!path || !mode || std::strlen(mode) >= sizeof File_Record::mode) {
         report(handler, EINVAL, "Failed to open %s\n%s", path ? path : "NULL", or_empty(context));
@@ -290,8 +288,7 @@ int File_List::seek(File_Handle file, std::int64_t offset, Seek_Origin origin, c
         int result = fseeko(file->stream, static_cast<off_t>(offset), SEEK_END);
         if (result != 0) {
             report(handler, errno, "Could not seek to location %ld@%d in \"%s\"\nreturned %d\n%s",
-                   static_cast<long>(offset), static_cast<int>(origin), file->name.get(), result,
-                   or_empty(context));
+                   static_cast<long>(offset), static_cast<int>(origin), file->name.get(), result, or_empty(context));
             return -1;
         }
         file->position = ftello(file->stream);
@@ -314,8 +311,8 @@ std::int64_t File_List::tell(File_Handle file, const char* context, support::Err
     return position;
 }
 
-std::int64_t File_List::read(void* buffer, std::size_t element_size, std::size_t count,
-                             File_Handle file, const char* context, support::Error_Handler handler)
+std::int64_t File_List::read(void* buffer, std::size_t element_size, std::size_t count, File_Handle file,
+                             const char* context, support::Error_Handler handler)
 {
     if (!ensure_open(file, handler) || !synchronise(file, flag_read, handler))
         return -1;
@@ -329,8 +326,8 @@ std::int64_t File_List::read(void* buffer, std::size_t element_size, std::size_t
     return static_cast<std::int64_t>(done);
 }
 
-std::int64_t File_List::write(const void* buffer, std::size_t element_size, std::size_t count,
-                              File_Handle file, const char* context, support::Error_Handler handler)
+std::int64_t File_List::write(const void* buffer, std::size_t element_size, std::size_t count, File_Handle file,
+                              const char* context, support::Error_Handler handler)
 {
     if (!ensure_open(file, handler) || !synchronise(file, flag_write, handler))
         return -1;

@@ -30,23 +30,21 @@ struct File_List {
 
     // null on failure
     [[nodiscard]] static File_Handle open(const char* path, const char* mode, const char* context = nullptr,
-                            support::Error_Handler handler = nullptr);
+                                          support::Error_Handler handler = nullptr);
     static void close(File_Handle file, support::Error_Handler handler = nullptr);
     // Closes every file opened at the given allocation level.
     static void close_level(int level, support::Error_Handler handler = nullptr);
     // 0, or -1 on failure
-    static int seek(File_Handle file, std::int64_t offset, Seek_Origin origin,
-                    const char* context = nullptr, support::Error_Handler handler = nullptr);
+    static int seek(File_Handle file, std::int64_t offset, Seek_Origin origin, const char* context = nullptr,
+                    support::Error_Handler handler = nullptr);
     // position, or -1 on failure
     [[nodiscard]] static std::int64_t tell(File_Handle file, const char* context = nullptr,
-                             support::Error_Handler handler = nullptr);
+                                           support::Error_Handler handler = nullptr);
     // elements moved (short at end of file), or -1 on a stream error
-    [[nodiscard]] static std::int64_t read(void* buffer, std::size_t element_size, std::size_t count,
-                             File_Handle file, const char* context = nullptr,
-                             support::Error_Handler handler = nullptr);
-    static std::int64_t write(const void* buffer, std::size_t element_size, std::size_t count,
-                              File_Handle file, const char* context = nullptr,
-                              support::Error_Handler handler = nullptr);
+    [[nodiscard]] static std::int64_t read(void* buffer, std::size_t element_size, std::size_t count, File_Handle file,
+                                           const char* context = nullptr, support::Error_Handler handler = nullptr);
+    static std::int64_t write(const void* buffer, std::size_t element_size, std::size_t count, File_Handle file,
+                              const char* context = nullptr, support::Error_Handler handler = nullptr);
     // The open stream, positioned for formatted reading or writing.
     static std::FILE* stream_for_reading(File_Handle file);
     static std::FILE* stream_for_writing(File_Handle file, support::Error_Handler handler = nullptr);
@@ -67,13 +65,13 @@ struct File_List {
 class Open_File {
 public:
     Open_File() = default;
-    explicit Open_File(File_Handle file) noexcept : file_(file) {}
+    explicit Open_File(File_Handle file) noexcept : file_(file) { }
     Open_File(const char* path, const char* mode, const char* context = nullptr,
               support::Error_Handler handler = nullptr)
         : file_(File_List::open(path, mode, context, handler))
     {
     }
-    Open_File(Open_File&& other) noexcept : file_(other.release()) {}
+    Open_File(Open_File&& other) noexcept : file_(other.release()) { }
     Open_File& operator=(Open_File&& other) noexcept
     {
         if (this != &other) {

@@ -78,7 +78,7 @@ void combine_lines(Line_Runs& result, const Line_Runs& a, const Line_Runs& b, Co
 // result's runs are read off its change map, so they are the fewest, as the
 // merge gives them.
 constexpr std::uint32_t dense_words = bit_line_words;
-constexpr std::int32_t dense_runs = 48;    // fewer runs merge faster
+constexpr std::int32_t dense_runs = 48;  // fewer runs merge faster
 
 void toggle_changes(std::uint64_t* changes, const Line_Runs& line)
 {

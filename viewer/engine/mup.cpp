@@ -146,8 +146,8 @@ void* take_stack()
         return low;
     }
     const std::size_t guard = page_size();
-    void* mapping = mmap(nullptr, mup_stack_size + guard, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    void* mapping =
+        mmap(nullptr, mup_stack_size + guard, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (mapping == MAP_FAILED) {
         const int code = errno;
         support::error_report("Out of memory for a microprocess stack", code);
@@ -245,28 +245,27 @@ std::intptr_t mup_start(Mup* mup, Mup_Body body, void* argument)
     mup->starter = self;
     mup->state = Mup_State::running;
 
-    fiber_context::fiber started(
-        std::allocator_arg, fiber_context::preallocated(stack.sp, stack.size, stack), allocator,
-        [mup, body, argument](fiber_context::fiber&& back) {
-            note_arrival(nullptr, globals.from);
-            globals.from->resume_point = std::move(back);
-            const std::intptr_t result = body(argument);
-            // The stack goes back to the pool as soon as the switch leaves it.
-            mup->state = Mup_State::finished;
-            mup->save_area = nullptr;
-            mup->save_capacity = 0;
-            mup->stack_base = nullptr;
-            Mup* starter = mup->starter;
-            if (starter->state != Mup_State::suspended || !starter->resume_point)
-                flow_failure();
-            globals.current = starter;
-            globals.from = mup;
-            globals.value = result;
-            mup->context_stack_low = nullptr;
-            mup->context_stack_size = 0;
-            note_switch_to(nullptr, starter);
-            return std::move(starter->resume_point);
-        });
+    fiber_context::fiber started(std::allocator_arg, fiber_context::preallocated(stack.sp, stack.size, stack),
+                                 allocator, [mup, body, argument](fiber_context::fiber&& back) {
+                                     note_arrival(nullptr, globals.from);
+                                     globals.from->resume_point = std::move(back);
+                                     const std::intptr_t result = body(argument);
+                                     // The stack goes back to the pool as soon as the switch leaves it.
+                                     mup->state = Mup_State::finished;
+                                     mup->save_area = nullptr;
+                                     mup->save_capacity = 0;
+                                     mup->stack_base = nullptr;
+                                     Mup* starter = mup->starter;
+                                     if (starter->state != Mup_State::suspended || !starter->resume_point)
+                                         flow_failure();
+                                     globals.current = starter;
+                                     globals.from = mup;
+                                     globals.value = result;
+                                     mup->context_stack_low = nullptr;
+                                     mup->context_stack_size = 0;
+                                     note_switch_to(nullptr, starter);
+                                     return std::move(starter->resume_point);
+                                 });
 
     self->state = Mup_State::suspended;
     globals.current = mup;
@@ -292,7 +291,10 @@ std::intptr_t mup_transfer(std::intptr_t value, Mup* target)
     return arrive(std::move(target->resume_point).resume(), self, &note);
 }
 
-Mup* mup_current() { return globals.current; }
+Mup* mup_current()
+{
+    return globals.current;
+}
 
 std::int32_t mup_pipe_switch(Bit_Stream*, void* context)
 {
@@ -300,8 +302,7 @@ std::int32_t mup_pipe_switch(Bit_Stream*, void* context)
     return 0;
 }
 
-void mup_connect_pipe(Bit_Stream& pipe, std::uint32_t* words, std::uint32_t capacity, Mup* producer,
-                      Mup* consumer)
+void mup_connect_pipe(Bit_Stream& pipe, std::uint32_t* words, std::uint32_t capacity, Mup* producer, Mup* consumer)
 {
     pipe = Bit_Stream{};
     pipe.buffer = words;
@@ -312,7 +313,10 @@ void mup_connect_pipe(Bit_Stream& pipe, std::uint32_t* words, std::uint32_t capa
     pipe.flush_context = consumer;
 }
 
-int mup_pooled_stack_count() { return pool.free_count; }
+int mup_pooled_stack_count()
+{
+    return pool.free_count;
+}
 
 void mup_release_stacks()
 {

@@ -95,8 +95,7 @@ Mup* mup_current();
 std::int32_t mup_pipe_switch(Bit_Stream* stream, void* context);
 // Sets pipe up over words with those contexts; either may be the root
 // until the partner is started (the pipeline pattern).
-void mup_connect_pipe(Bit_Stream& pipe, std::uint32_t* words, std::uint32_t capacity,
-                      Mup* producer, Mup* consumer);
+void mup_connect_pipe(Bit_Stream& pipe, std::uint32_t* words, std::uint32_t capacity, Mup* producer, Mup* consumer);
 
 // Usable bytes of each pooled stack.
 inline constexpr std::size_t mup_stack_size = 128 * 1024;

@@ -39,8 +39,7 @@ public:
     static constexpr std::size_t pipe_count = Stage_Count - 1;
 
     // One word buffer per pipe, pipe i first.
-    explicit Mup_Pipeline(const std::array<std::span<std::uint32_t>, pipe_count>& pipe_words)
-        : pipe_words_(pipe_words)
+    explicit Mup_Pipeline(const std::array<std::span<std::uint32_t>, pipe_count>& pipe_words) : pipe_words_(pipe_words)
     {
     }
     Mup_Pipeline(const Mup_Pipeline&) = delete;
@@ -84,8 +83,7 @@ private:
     };
 
     template <std::size_t... Index, class... Stages>
-    std::intptr_t start_all(Bit_Stream* input, Bit_Stream* output, std::index_sequence<Index...>,
-                            Stages&... stages)
+    std::intptr_t start_all(Bit_Stream* input, Bit_Stream* output, std::index_sequence<Index...>, Stages&... stages)
     {
         // The records live in this frame, which outlasts every stage's run.
         std::tuple<Bound_Stage<Stages>...> bound{

@@ -33,23 +33,24 @@ inline constexpr std::array<Orientation_Flags, orientation_count> orientation_fl
 // Row: the current code; column: the operation code; entry: the code that
 // results. Bringing a tile held in code v to code w takes the operations of
 // code orientation_table[w][orientation_inverse(v)].
-inline constexpr std::array<std::array<std::uint8_t, orientation_count>, orientation_count>
-    orientation_table = {{
-        {0, 1, 2, 3, 4, 5, 6, 7},
-        {1, 2, 3, 0, 7, 4, 5, 6},
-        {2, 3, 0, 1, 6, 7, 4, 5},
-        {3, 0, 1, 2, 5, 6, 7, 4},
-        {4, 5, 6, 7, 0, 1, 2, 3},
-        {5, 6, 7, 4, 3, 0, 1, 2},
-        {6, 7, 4, 5, 2, 3, 0, 1},
-        {7, 4, 5, 6, 1, 2, 3, 0},
-    }};
+inline constexpr std::array<std::array<std::uint8_t, orientation_count>, orientation_count> orientation_table = {{
+    {0, 1, 2, 3, 4, 5, 6, 7},
+    {1, 2, 3, 0, 7, 4, 5, 6},
+    {2, 3, 0, 1, 6, 7, 4, 5},
+    {3, 0, 1, 2, 5, 6, 7, 4},
+    {4, 5, 6, 7, 0, 1, 2, 3},
+    {5, 6, 7, 4, 3, 0, 1, 2},
+    {6, 7, 4, 5, 2, 3, 0, 1},
+    {7, 4, 5, 6, 1, 2, 3, 0},
+}};
 
-inline constexpr std::array<std::uint8_t, orientation_count> orientation_inverse_table = {
-    0, 3, 2, 1, 4, 5, 6, 7};
+inline constexpr std::array<std::uint8_t, orientation_count> orientation_inverse_table = {0, 3, 2, 1, 4, 5, 6, 7};
 
 // Codes outside 0..7 are taken modulo 8, as the view stores them.
-constexpr int orientation_normalise(int code) { return ((code % 8) + 8) % 8; }
+constexpr int orientation_normalise(int code)
+{
+    return ((code % 8) + 8) % 8;
+}
 constexpr Orientation_Flags orientation_flags(int code)
 {
     return orientation_flag_table[orientation_normalise(code)];
@@ -58,7 +59,10 @@ constexpr int orientation_compose(int current, int operation)
 {
     return orientation_table[orientation_normalise(current)][orientation_normalise(operation)];
 }
-constexpr int orientation_inverse(int code) { return orientation_inverse_table[orientation_normalise(code)]; }
+constexpr int orientation_inverse(int code)
+{
+    return orientation_inverse_table[orientation_normalise(code)];
+}
 // The operations that bring a tile held in code held to code wanted.
 constexpr int orientation_change(int held, int wanted)
 {
@@ -71,8 +75,7 @@ struct Tile_Position {
 };
 // The file tile that view tile (column, row) shows in a grid of across x down
 // file tiles.
-constexpr Tile_Position view_to_file_tile(Orientation_Flags flags, int column, int row, int across,
-                                          int down)
+constexpr Tile_Position view_to_file_tile(Orientation_Flags flags, int column, int row, int across, int down)
 {
     Tile_Position file = flags.swap ? Tile_Position{row, column} : Tile_Position{column, row};
     if (flags.flip_x)

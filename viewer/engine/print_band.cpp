@@ -22,7 +22,7 @@ struct Band_Pool {
 };
 Band_Pool band_pool;
 
-void ignore_failure(const char*, int) {}
+void ignore_failure(const char*, int) { }
 
 [[noreturn]] void too_few_band_buffers()
 {
@@ -97,11 +97,7 @@ std::int32_t put_full_batch(Bit_Stream* stream, void* context)
 
 Band_Reader::Band_Reader(Tile_Store& store, std::int32_t orientation, const Band_Grid& grid, std::uint8_t* band,
                          std::uint32_t band_line_bytes)
-    : store_(&store),
-      orientation_(orientation),
-      flags_(orientation_flags(orientation)),
-      grid_(grid),
-      band_(band),
+    : store_(&store), orientation_(orientation), flags_(orientation_flags(orientation)), grid_(grid), band_(band),
       band_line_bytes_(band_line_bytes)
 {
 }

@@ -32,11 +32,11 @@ public:
 // Batches of finished page lines for the sink.
 struct Line_Output {
     Line_Sink* sink;
-    std::uint8_t* lines;        // band_lines page lines
-    std::uint32_t line_bytes;   // of a page line
-    std::int32_t held = 0;      // lines in the buffer (direct path)
-    std::int32_t put = 0;       // lines handed to the sink so far
-    std::int32_t total;         // lines the page area gets
+    std::uint8_t* lines;       // band_lines page lines
+    std::uint32_t line_bytes;  // of a page line
+    std::int32_t held = 0;     // lines in the buffer (direct path)
+    std::int32_t put = 0;      // lines handed to the sink so far
+    std::int32_t total;        // lines the page area gets
 
     void put_held(std::int32_t count);
 };

@@ -56,12 +56,12 @@ bool fit_part_to_image(Print_Part& part, std::int32_t image_width, std::int32_t 
     return true;
 }
 
-Page_Plan plan_page(const Tile_Store& store, const Print_Part& part, std::int32_t page_width,
-                    std::int32_t page_height, bool no_enlargement)
+Page_Plan plan_page(const Tile_Store& store, const Print_Part& part, std::int32_t page_width, std::int32_t page_height,
+                    bool no_enlargement)
 {
     const bool can_turn = store.tile_width == rotation_tile_side && store.tile_height == rotation_tile_side;
-    return plan_page_as_laid_out(store, part,
-                                 plan_print(part.width, part.height, page_width, page_height, no_enlargement, can_turn));
+    return plan_page_as_laid_out(
+        store, part, plan_print(part.width, part.height, page_width, page_height, no_enlargement, can_turn));
 }
 
 Page_Plan plan_page_as_laid_out(const Tile_Store& store, const Print_Part& part, const Print_Layout& decided)

@@ -32,8 +32,8 @@ struct Print_Layout {
 // The turning and output size for a part of width x height pixels on a page
 // of page_width x page_height; grid position is left 0. Only 512 x 512 tiles
 // can be turned: with other tiles the part is laid out unturned.
-Print_Layout plan_print(std::int32_t width, std::int32_t height, std::int32_t page_width,
-                        std::int32_t page_height, bool no_enlargement, bool can_turn = true);
+Print_Layout plan_print(std::int32_t width, std::int32_t height, std::int32_t page_width, std::int32_t page_height,
+                        bool no_enlargement, bool can_turn = true);
 
 // Cuts part to an image of image_width x image_height; false when it does
 // not start inside the image or is empty.
@@ -45,8 +45,8 @@ struct Page_Plan {
     // One to one: the bands become page lines without scaling.
     bool direct;
 };
-Page_Plan plan_page(const Tile_Store& store, const Print_Part& part, std::int32_t page_width,
-                    std::int32_t page_height, bool no_enlargement);
+Page_Plan plan_page(const Tile_Store& store, const Print_Part& part, std::int32_t page_width, std::int32_t page_height,
+                    bool no_enlargement);
 // The plan for a layout the caller has decided: its orientation (0, or a
 // quarter turn clockwise with 512 x 512 tiles) and output size are kept.
 Page_Plan plan_page_as_laid_out(const Tile_Store& store, const Print_Part& part, const Print_Layout& decided);

@@ -32,8 +32,8 @@ constexpr const char* too_many_pixels = "Too many pixels to scale onto one page"
 // Band reader, run encoder, scaler and run decoder; the page lines' stream
 // hands full batches to the sink. Returns 1 when the work lines cannot be
 // had (the allocator reported it).
-std::int32_t render_scaled(Band_Reader& reader, std::uint32_t band_line_bytes, std::uint8_t* band,
-                           Line_Output& output, const Print_Layout& layout)
+std::int32_t render_scaled(Band_Reader& reader, std::uint32_t band_line_bytes, std::uint8_t* band, Line_Output& output,
+                           const Print_Layout& layout)
 {
     Scale_Parameters scale;
     scale.flags = scale_compact_start | scale_plain_lines;
@@ -129,8 +129,8 @@ std::int32_t print_page(Tlc_Store& store, Line_Sink& sink, const Print_Part* par
     // page lines run on into each other: a page area of that many pixels
     // could wrap its runs and corrupt the page.
     constexpr std::uint64_t most_run_pixels = std::uint64_t{1} << 32;
-    if (!plan.direct && std::uint64_t{output.line_bytes} * 8 * static_cast<std::uint64_t>(layout.output_height) >=
-                            most_run_pixels) {
+    if (!plan.direct &&
+        std::uint64_t{output.line_bytes} * 8 * static_cast<std::uint64_t>(layout.output_height) >= most_run_pixels) {
         support::error_report(too_many_pixels, 1);
         return 1;
     }

@@ -31,8 +31,7 @@ public:
     // The producer must be allowed to finish its work.
     void drain()
     {
-        while (view_.refill(stream_)) {
-        }
+        while (view_.refill(stream_)) { }
     }
 
 private:
@@ -112,18 +111,18 @@ void copy_line(Line_Runs& destination, const Line_Runs& source)
     std::memcpy(destination.lengths, source.lengths, sizeof(std::uint32_t) * static_cast<std::size_t>(source.count));
 }
 
-bool is_clear(const Line_Runs& line) { return line.count == 0 || (line.count == 1 && line.first_colour == 0); }
+bool is_clear(const Line_Runs& line)
+{
+    return line.count == 0 || (line.count == 1 && line.first_colour == 0);
+}
 
 // Cuts the source sequence into real lines. Identical lines come in groups:
 // a run that covers whole lines yields them all in one step.
 class Source_Lines {
 public:
     Source_Lines(const Scale_Parameters& p, Line_Runs cur, Line_Runs spare, Line_Runs scratch)
-        : input_(p.input),
-          predictor_((p.flags & scale_plain_lines) == 0),
-          left_crop_(p.left_crop),
-          width_(p.source_width),
-          line_length_(std::uint64_t{p.left_crop} + p.source_width + p.right_crop)
+        : input_(p.input), predictor_((p.flags & scale_plain_lines) == 0), left_crop_(p.left_crop),
+          width_(p.source_width), line_length_(std::uint64_t{p.left_crop} + p.source_width + p.right_crop)
     {
         this->cur = cur;
         this->spare = spare;
@@ -311,11 +310,8 @@ private:
 class Target_Lines {
 public:
     Target_Lines(Bit_Stream* output, const Scale_Parameters& p)
-        : out_(output),
-          left_pad_(p.left_pad),
-          right_pad_(p.right_pad),
-          line_length_(std::uint64_t{p.left_pad} + p.target_width + p.right_pad),
-          source_width_(p.source_width),
+        : out_(output), left_pad_(p.left_pad), right_pad_(p.right_pad),
+          line_length_(std::uint64_t{p.left_pad} + p.target_width + p.right_pad), source_width_(p.source_width),
           target_width_(p.target_width)
     {
     }
@@ -387,8 +383,7 @@ void set_scale_steps(Scale_Parameters& p)
 
 std::int32_t reduce_image(Bit_Stream* output, const Scale_Parameters& p)
 {
-    Source_Lines source(p, work_line(p.line_buffers[0]), work_line(p.line_buffers[1]),
-                        work_line(p.line_buffers[2]));
+    Source_Lines source(p, work_line(p.line_buffers[0]), work_line(p.line_buffers[1]), work_line(p.line_buffers[2]));
     Target_Lines target(output, p);
     Line_Runs acc = work_line(p.line_buffers[3]);
     // Dense lines: the real line as a change map, the target line's source
@@ -485,8 +480,7 @@ std::int32_t reduce_image(Bit_Stream* output, const Scale_Parameters& p)
 
 std::int32_t enlarge_image(Bit_Stream* output, const Scale_Parameters& p)
 {
-    Source_Lines source(p, work_line(p.line_buffers[0]), work_line(p.line_buffers[1]),
-                        work_line(p.line_buffers[2]));
+    Source_Lines source(p, work_line(p.line_buffers[0]), work_line(p.line_buffers[1]), work_line(p.line_buffers[2]));
     Target_Lines target(output, p);
     Line_Runs acc = work_line(p.line_buffers[3]);
     drop_top_lines(source, p.top_drop);

@@ -78,11 +78,9 @@ std::int32_t read_tile_scaled(Tlc_Store& store, std::uint8_t* target, std::uint3
 // code, or the code in memory), with the scaler's buffers given: lines holds
 // 4 x scaled_read_line_words words, padded_line scaled_read_padded_words.
 // Nothing is allocated, so threads may call it on their own buffers.
-std::uint32_t scaled_read_line_words(const Tlc_Store& store, std::uint32_t target_width,
-                                     std::uint32_t target_height);
+std::uint32_t scaled_read_line_words(const Tlc_Store& store, std::uint32_t target_width, std::uint32_t target_height);
 std::uint32_t scaled_read_padded_words(std::uint32_t target_width);
-void scale_coded_tile(const Tlc_Store& store, File_Source& source, std::uint8_t* target,
-                      std::uint32_t target_width, std::uint32_t target_height, std::uint32_t* lines,
-                      std::uint32_t* padded_line);
+void scale_coded_tile(const Tlc_Store& store, File_Source& source, std::uint8_t* target, std::uint32_t target_width,
+                      std::uint32_t target_height, std::uint32_t* lines, std::uint32_t* padded_line);
 
 }  // namespace engine

@@ -69,8 +69,7 @@ std::int32_t file_source_refill(Bit_Stream* stream, void* context)
             source->memory += got;
             source->memory_bytes -= got;
         } else {
-            const std::int64_t read =
-                File_List::read(stream->buffer, 1, 4 * words, source->file, "Reading VCI file");
+            const std::int64_t read = File_List::read(stream->buffer, 1, 4 * words, source->file, "Reading VCI file");
             got = read > 0 ? static_cast<std::uint64_t>(read) : 0;
         }
         std::memset(reinterpret_cast<unsigned char*>(stream->buffer) + got, 0, 4 * words - got);
@@ -139,9 +138,9 @@ namespace {
 // tail going through a word of its own so that nothing outside the tile
 // is read or written.
 struct Tile_Tail {
-    std::uint8_t* bytes;      // in the tile
-    std::uint32_t count;      // 0 to 3
-    std::uint32_t word = 0;   // the tail's pixels, in bitmap byte order
+    std::uint8_t* bytes;     // in the tile
+    std::uint32_t count;     // 0 to 3
+    std::uint32_t word = 0;  // the tail's pixels, in bitmap byte order
     bool used = false;
     std::uint32_t scratch = 0;
 };
@@ -207,14 +206,14 @@ std::uint32_t compress_tile(const std::uint8_t* tile, std::uint32_t tile_bytes, 
 
     const std::int32_t compact = compaction & compaction_compact_start;
     Mup_Pipeline<2> pipeline({std::span(pipe_buffer)});
-    pipeline.run(&tile_input, &file_output,
-                 [compact](Bit_Stream* output, Bit_Stream* input) { return encode_runs(output, input, compact); },
-                 encode_numbers);
+    pipeline.run(
+        &tile_input, &file_output,
+        [compact](Bit_Stream* output, Bit_Stream* input) { return encode_runs(output, input, compact); },
+        encode_numbers);
     return static_cast<std::uint32_t>(sink.bits_written);
 }
 
-std::int32_t decompress_tile(std::uint8_t* tile, std::uint32_t tile_bytes, Tile_Source source,
-                             std::int32_t compaction)
+std::int32_t decompress_tile(std::uint8_t* tile, std::uint32_t tile_bytes, Tile_Source source, std::int32_t compaction)
 {
     std::uint32_t pipe_buffer[pipe_words];
     std::uint32_t file_buffer[file_input_words];

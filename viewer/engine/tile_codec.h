@@ -48,8 +48,7 @@ struct Tile_Source {
 // (unless the level switches it off). Excess pixels are discarded; a short
 // stream leaves the rest of the tile unchanged. Never reads more than the
 // length needs nor past the end of the file. Returns 0.
-std::int32_t decompress_tile(std::uint8_t* tile, std::uint32_t tile_bytes, Tile_Source source,
-                             std::int32_t compaction);
+std::int32_t decompress_tile(std::uint8_t* tile, std::uint32_t tile_bytes, Tile_Source source, std::int32_t compaction);
 
 // The integer stage: input words are numbers, output words are code bits,
 // or the reverse. The encoder always starts at bit 0 of its output; the

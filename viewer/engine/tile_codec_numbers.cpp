@@ -113,7 +113,6 @@ struct Bit_Reader {
             }
         }
     }
-
 };
 
 }  // namespace

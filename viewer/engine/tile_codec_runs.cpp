@@ -158,9 +158,7 @@ public:
     static constexpr std::uint64_t stop = ~std::uint64_t{0};
 
     explicit Pixel_Stage(Bit_Stream* output)
-        : output_(output),
-          bytes_(reinterpret_cast<unsigned char*>(output->buffer)),
-          count_(output->count),
+        : output_(output), bytes_(reinterpret_cast<unsigned char*>(output->buffer)), count_(output->count),
           capacity_(output->capacity)
     {
         std::memset(staged_, 0, sizeof staged_);

@@ -15,7 +15,7 @@ namespace {
 Tile_Pool pool;
 
 // Pool allocations may fail: the pool simply ends up with fewer buffers.
-void ignore_failure(const char*, int) {}
+void ignore_failure(const char*, int) { }
 
 void empty_entry(Pool_Entry& entry)
 {
@@ -83,7 +83,10 @@ void grow_buffers(std::size_t bytes)
 
 }  // namespace
 
-Tile_Pool& tile_pool() { return pool; }
+Tile_Pool& tile_pool()
+{
+    return pool;
+}
 
 void pool_detach_entry(Pool_Entry* entry)
 {
@@ -107,8 +110,8 @@ std::int32_t pool_attach(std::int32_t tile_width, std::int32_t tile_height)
         return 0;
     }
     pool.buffer_bytes = bytes;
-    pool.entries = static_cast<Pool_Entry*>(
-        support::guarded_calloc(pool_entry_room, sizeof(Pool_Entry), "Tile buffer list"));
+    pool.entries =
+        static_cast<Pool_Entry*>(support::guarded_calloc(pool_entry_room, sizeof(Pool_Entry), "Tile buffer list"));
     pool.count = 0;
     pool.cursor = 0;
     if (!pool.entries)
@@ -116,8 +119,8 @@ std::int32_t pool_attach(std::int32_t tile_width, std::int32_t tile_height)
     for (std::int32_t i = 0; i < pool_entry_room; ++i) {
         Pool_Entry& entry = pool.entries[i];
         entry = Pool_Entry{};
-        entry.buffer = static_cast<std::uint8_t*>(
-            support::guarded_alloc(pool.buffer_bytes, "Tile buffer", ignore_failure));
+        entry.buffer =
+            static_cast<std::uint8_t*>(support::guarded_alloc(pool.buffer_bytes, "Tile buffer", ignore_failure));
         if (!entry.buffer)
             break;
         entry.in_use = true;
@@ -200,9 +203,8 @@ void pool_recover()
 Pool_Entry* pool_take_for(const Tile_Window* window, const File_Range& range)
 {
     return take_entry([&](const Pool_Entry& entry) {
-        return entry.owner != window || entry.column < range.first_column ||
-               entry.column > range.last_column || entry.row < range.first_row ||
-               entry.row > range.last_row;
+        return entry.owner != window || entry.column < range.first_column || entry.column > range.last_column ||
+               entry.row < range.first_row || entry.row > range.last_row;
     });
 }
 

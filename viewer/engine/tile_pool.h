@@ -59,7 +59,7 @@ public:
     {
         pool_attach(tile_width, tile_height);
     }
-    Pool_Attachment(Pool_Attachment&& other) noexcept : attached_(std::exchange(other.attached_, false)) {}
+    Pool_Attachment(Pool_Attachment&& other) noexcept : attached_(std::exchange(other.attached_, false)) { }
     Pool_Attachment& operator=(Pool_Attachment&& other) noexcept
     {
         if (this != &other) {

@@ -48,14 +48,16 @@ std::int32_t view_down(const Tile_Window* window)
     return window->flags.swap ? window->store->tiles_across : window->store->tiles_down;
 }
 
-std::int32_t range_width(const Tile_Window* window) { return window->last_column - window->first_column + 1; }
+std::int32_t range_width(const Tile_Window* window)
+{
+    return window->last_column - window->first_column + 1;
+}
 
 }  // namespace
 
 Tile_Position window_file_tile(const Tile_Window* window, std::int32_t column, std::int32_t row)
 {
-    return view_to_file_tile(window->flags, column, row, window->store->tiles_across,
-                             window->store->tiles_down);
+    return view_to_file_tile(window->flags, column, row, window->store->tiles_across, window->store->tiles_down);
 }
 
 void index_forget(Tile_Window* window, std::int32_t column, std::int32_t row, const Pool_Entry* entry)
@@ -114,13 +116,13 @@ void load_tile(Tile_Window* window, std::int32_t column, std::int32_t row, Pool_
     entry->transform = window->orientation;
     if (Pool_Entry** slot = index_slot(window, file))
         *slot = entry;
-    if (window->list && column >= window->first_column && column <= window->last_column &&
-        row >= window->first_row && row <= window->last_row)
+    if (window->list && column >= window->first_column && column <= window->last_column && row >= window->first_row &&
+        row <= window->last_row)
         window->list[(row - window->first_row) * range_width(window) + (column - window->first_column)] = entry;
 }
 
-void window_open(Tile_Window* window, std::int32_t first_column, std::int32_t first_row,
-                 std::int32_t last_column, std::int32_t last_row)
+void window_open(Tile_Window* window, std::int32_t first_column, std::int32_t first_row, std::int32_t last_column,
+                 std::int32_t last_row)
 {
     // Only tiles that exist can be painted.
     first_column = std::max(first_column, 0);
@@ -134,8 +136,8 @@ void window_open(Tile_Window* window, std::int32_t first_column, std::int32_t fi
     window->list_count = last_column >= first_column && last_row >= first_row
                              ? (last_row - first_row + 1) * (last_column - first_column + 1)
                              : 0;
-    window->list = static_cast<Pool_Entry**>(support::guarded_calloc(
-        window->list_count > 0 ? window->list_count : 1, sizeof(Pool_Entry*), "Access tile list"));
+    window->list = static_cast<Pool_Entry**>(support::guarded_calloc(window->list_count > 0 ? window->list_count : 1,
+                                                                     sizeof(Pool_Entry*), "Access tile list"));
     window->first_pass = 0;
     window->second_pass = 0;
 
@@ -149,8 +151,8 @@ void window_open(Tile_Window* window, std::int32_t first_column, std::int32_t fi
     }
     if (window->flags.flip_y) {
         std::int32_t down = window->store->tiles_down;
-        range = File_Range{range.first_column, down - 1 - range.last_row, range.last_column,
-                           down - 1 - range.first_row};
+        range =
+            File_Range{range.first_column, down - 1 - range.last_row, range.last_column, down - 1 - range.first_row};
     }
     window->file_range = range;
     if (window->list_count == 0)

@@ -46,8 +46,8 @@ void index_destroy(Tile_Window* window);
 void set_orientation(Tile_Window* window, std::int32_t code);
 // Reads the view tile into entry, turned into the window's orientation.
 void load_tile(Tile_Window* window, std::int32_t column, std::int32_t row, Pool_Entry* entry);
-void window_open(Tile_Window* window, std::int32_t first_column, std::int32_t first_row,
-                 std::int32_t last_column, std::int32_t last_row);
+void window_open(Tile_Window* window, std::int32_t first_column, std::int32_t first_row, std::int32_t last_column,
+                 std::int32_t last_row);
 // False when every tile of the range has been returned. The caller releases
 // the entry (pool_release) before asking for the next.
 bool window_next(Tile_Window* window, Window_Tile* tile);
@@ -59,7 +59,7 @@ class Tile_Index {
 public:
     Tile_Index() = default;
     explicit Tile_Index(Tile_Window& window) : window_(&window) { index_create(window_); }
-    Tile_Index(Tile_Index&& other) noexcept : window_(std::exchange(other.window_, nullptr)) {}
+    Tile_Index(Tile_Index&& other) noexcept : window_(std::exchange(other.window_, nullptr)) { }
     Tile_Index& operator=(Tile_Index&& other) noexcept
     {
         if (this != &other) {
@@ -85,13 +85,13 @@ private:
 // One range of a window opened for painting; closed when this goes.
 class Open_Window {
 public:
-    Open_Window(Tile_Window& window, std::int32_t first_column, std::int32_t first_row,
-                std::int32_t last_column, std::int32_t last_row)
+    Open_Window(Tile_Window& window, std::int32_t first_column, std::int32_t first_row, std::int32_t last_column,
+                std::int32_t last_row)
         : window_(&window)
     {
         window_open(window_, first_column, first_row, last_column, last_row);
     }
-    Open_Window(Open_Window&& other) noexcept : window_(std::exchange(other.window_, nullptr)) {}
+    Open_Window(Open_Window&& other) noexcept : window_(std::exchange(other.window_, nullptr)) { }
     Open_Window& operator=(Open_Window&& other) noexcept
     {
         if (this != &other) {

@@ -11,7 +11,7 @@
 
 namespace engine {
 
-enum class [[nodiscard]] Tlc_Open_Status : std::uint8_t {
+enum class [[nodiscard]] Tlc_Open_Status : std::uint8_t{
     ok,
     // The file could not be opened; File_List reported why to the handler.
     cannot_open,

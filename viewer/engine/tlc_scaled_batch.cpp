@@ -41,10 +41,10 @@ std::int32_t Tlc_Scaled_Store::compute_tiles(std::span<const Tile_Index> tiles, 
         return 0;
     std::vector<Tile_Index> wanted;
     for (const Tile_Index& t : tiles)
-        if (t.column >= 0 && t.column < tiles_across && t.row >= 0 && t.row < tiles_down && !holds_tile(t.column, t.row) &&
-            std::find_if(wanted.begin(), wanted.end(), [&t](const Tile_Index& w) {
-                return w.column == t.column && w.row == t.row;
-            }) == wanted.end())
+        if (t.column >= 0 && t.column < tiles_across && t.row >= 0 && t.row < tiles_down &&
+            !holds_tile(t.column, t.row) && std::find_if(wanted.begin(), wanted.end(), [&t](const Tile_Index& w) {
+                                                return w.column == t.column && w.row == t.row;
+                                            }) == wanted.end())
             wanted.push_back(t);
     if (wanted.empty())
         return 0;
@@ -83,45 +83,44 @@ std::int32_t Tlc_Scaled_Store::compute_tiles(std::span<const Tile_Index> tiles, 
         return 1;
     std::memset(results.get(), 0, std::size_t{tile_bytes} * wanted.size());
 
-    std::mutex shared;  // the source file, the allocator, the error handler
+    std::mutex shared;   // the source file, the allocator, the error handler
     std::mutex copying;  // the reduced tiles, where pieces meet
     std::atomic<std::size_t> next{0};
     const auto work = [&](Worker& w) {
         for (std::size_t t = next++; t < tasks.size(); t = next++) {
             const std::size_t i = tasks[t].tile;
             std::uint8_t* tile = results.get() + std::size_t{tile_bytes} * i;
-            compose_reduced_tile(*this, tile, wanted[i].column, wanted[i].row, w.piece.get(),
-                                 [&](std::int32_t c, std::int32_t r) {
-                                     const Tile_Location where = source->location(c, r);
-                                     const std::size_t bytes = (where.offset % 8 + std::size_t{where.length} + 7) / 8;
-                                     bool have = false;
-                                     if (where.length != 0) {
-                                         const std::lock_guard lock(shared);
-                                         if (bytes > w.code_bytes) {
-                                             w.code = support::make_guarded_array<std::uint8_t>(bytes, "Tile code");
-                                             w.code_bytes = w.code ? bytes : 0;
-                                         }
-                                         have = w.code &&
-                                                File_List::seek(source->file.file, source->file.base + where.offset / 8,
-                                                                Seek_Origin::start, read_context) == 0 &&
-                                                File_List::read(w.code.get(), 1, bytes, source->file.file,
-                                                                read_context) == static_cast<std::int64_t>(bytes);
-                                     }
-                                     if (!have) {
-                                         // Never written, or unreadable: blank, as a single read shows it.
-                                         std::memset(w.piece.get(), 0, piece_bytes);
-                                         return;
-                                     }
-                                     File_Source code;
-                                     code.start_bit = where.offset % 8;
-                                     code.bits_left = where.length;
-                                     code.memory = w.code.get();
-                                     code.memory_bytes = bytes;
-                                     scale_coded_tile(*source, code, w.piece.get(), tw, th, w.lines.get(),
-                                                      w.padded_line.get());
-                                 },
-                                 tasks[t].piece_column, tasks[t].piece_row,
-                                 [&copying] { return std::unique_lock(copying); });
+            compose_reduced_tile(
+                *this, tile, wanted[i].column, wanted[i].row, w.piece.get(),
+                [&](std::int32_t c, std::int32_t r) {
+                    const Tile_Location where = source->location(c, r);
+                    const std::size_t bytes = (where.offset % 8 + std::size_t{where.length} + 7) / 8;
+                    bool have = false;
+                    if (where.length != 0) {
+                        const std::lock_guard lock(shared);
+                        if (bytes > w.code_bytes) {
+                            w.code = support::make_guarded_array<std::uint8_t>(bytes, "Tile code");
+                            w.code_bytes = w.code ? bytes : 0;
+                        }
+                        have = w.code &&
+                               File_List::seek(source->file.file, source->file.base + where.offset / 8,
+                                               Seek_Origin::start, read_context) == 0 &&
+                               File_List::read(w.code.get(), 1, bytes, source->file.file, read_context) ==
+                                   static_cast<std::int64_t>(bytes);
+                    }
+                    if (!have) {
+                        // Never written, or unreadable: blank, as a single read shows it.
+                        std::memset(w.piece.get(), 0, piece_bytes);
+                        return;
+                    }
+                    File_Source code;
+                    code.start_bit = where.offset % 8;
+                    code.bits_left = where.length;
+                    code.memory = w.code.get();
+                    code.memory_bytes = bytes;
+                    scale_coded_tile(*source, code, w.piece.get(), tw, th, w.lines.get(), w.padded_line.get());
+                },
+                tasks[t].piece_column, tasks[t].piece_row, [&copying] { return std::unique_lock(copying); });
         }
     };
     if (count == 1) {

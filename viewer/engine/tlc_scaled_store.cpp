@@ -16,7 +16,10 @@ namespace engine {
 
 namespace {
 
-std::int64_t ceiling_divide(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
+std::int64_t ceiling_divide(std::int64_t a, std::int64_t b)
+{
+    return (a + b - 1) / b;
+}
 
 }  // namespace
 

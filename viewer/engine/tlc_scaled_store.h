@@ -74,10 +74,11 @@ inline Piece_Range reduced_tile_pieces(const Tlc_Scaled_Store& store, std::int32
 {
     const std::int64_t first_x = std::int64_t{column} * store.tile_width;
     const std::int64_t first_y = std::int64_t{row} * store.tile_height;
-    return {first_x / store.piece_width,
-            std::min<std::int64_t>((first_x + store.tile_width - 1) / store.piece_width, store.source->tiles_across - 1),
-            first_y / store.piece_height,
-            std::min<std::int64_t>((first_y + store.tile_height - 1) / store.piece_height, store.source->tiles_down - 1)};
+    return {
+        first_x / store.piece_width,
+        std::min<std::int64_t>((first_x + store.tile_width - 1) / store.piece_width, store.source->tiles_across - 1),
+        first_y / store.piece_height,
+        std::min<std::int64_t>((first_y + store.tile_height - 1) / store.piece_height, store.source->tiles_down - 1)};
 }
 
 // No lock around a piece's copy: one thread fills the tile.

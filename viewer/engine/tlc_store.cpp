@@ -28,7 +28,7 @@ constexpr std::uint32_t table_block_words = 512;
 // literal commas that must follow a number directly.
 class Header_Scanner {
 public:
-    Header_Scanner(const char* text, std::size_t size) : next_(text), end_(text + size) {}
+    Header_Scanner(const char* text, std::size_t size) : next_(text), end_(text + size) { }
 
     // False at the end of the text.
     bool token(std::string_view& out)
@@ -101,10 +101,7 @@ public:
     bool overflow = false;
 
 private:
-    static bool is_space(char c)
-    {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-    }
+    static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
     void skip_space()
     {
@@ -168,8 +165,7 @@ void Tlc_Store::set_tile_geometry()
 
 Tile_Location Tlc_Store::location(std::int32_t column, std::int32_t row) const
 {
-    if (!locations || row < 0 || row >= location_rows_ || column < 0 || column >= location_columns_ ||
-        !locations[row])
+    if (!locations || row < 0 || row >= location_rows_ || column < 0 || column >= location_columns_ || !locations[row])
         return {0, 0};
     return locations[row][column];
 }
@@ -524,18 +520,16 @@ std::int32_t Tlc_Store::end_write()
     }
     // The format's header line, byte for byte as other readers expect it.
     int length = support::format_text(
-        header,
-        "Quantrel Size %ld,%ld Tiled %d,%d %s Origin %ld,%ld Tiles %d,%d Density %ld Table %ld,%ld",
+        header, "Quantrel Size %ld,%ld Tiled %d,%d %s Origin %ld,%ld Tiles %d,%d Density %ld Table %ld,%ld",
         static_cast<long>(width), static_cast<long>(height), static_cast<int>(tile_width),
-        static_cast<int>(tile_height), compaction_text, static_cast<long>(origin_x),
-        static_cast<long>(origin_y), static_cast<int>(tiles_across), static_cast<int>(tiles_down),
-        static_cast<long>(density()), static_cast<long>(table_offset), static_cast<long>(table_length));
+        static_cast<int>(tile_height), compaction_text, static_cast<long>(origin_x), static_cast<long>(origin_y),
+        static_cast<int>(tiles_across), static_cast<int>(tiles_down), static_cast<long>(density()),
+        static_cast<long>(table_offset), static_cast<long>(table_length));
     if (miniview != -1)
         length += support::format_text(header + length, sizeof header - static_cast<std::size_t>(length),
                                        " Miniview %ld \r\n\x1A", static_cast<long>(miniview));
     else
-        length += support::format_text(header + length, sizeof header - static_cast<std::size_t>(length),
-                                       " \r\n\x1A");
+        length += support::format_text(header + length, sizeof header - static_cast<std::size_t>(length), " \r\n\x1A");
 
     if (File_List::seek(file.file, file.base, Seek_Origin::start, write_context) != 0)
         return 1;

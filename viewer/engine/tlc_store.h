@@ -38,7 +38,7 @@ inline constexpr std::int64_t tlc_max_image_pixels = std::int64_t{1} << 37;
 class Tlc_Store : public Tile_Store {
 public:
     Tlc_Store() = default;
-    explicit Tlc_Store(File_Ref ref) : file(ref) {}
+    explicit Tlc_Store(File_Ref ref) : file(ref) { }
     ~Tlc_Store() override;
     Tlc_Store(const Tlc_Store&) = delete;
     Tlc_Store& operator=(const Tlc_Store&) = delete;

@@ -53,9 +53,15 @@ int error_report(const char* message, int code, Error_Handler handler)
     return code;
 }
 
-Report_Capture::Report_Capture() : outer_(innermost_capture) { innermost_capture = this; }
+Report_Capture::Report_Capture() : outer_(innermost_capture)
+{
+    innermost_capture = this;
+}
 
-Report_Capture::~Report_Capture() { innermost_capture = outer_; }
+Report_Capture::~Report_Capture()
+{
+    innermost_capture = outer_;
+}
 
 void Report_Capture::keep(const char* message, int code)
 {

@@ -188,18 +188,18 @@ Lookup_Result look_up(void* pointer, const char* operation, Error_Handler handle
     auto address = reinterpret_cast<unsigned long>(pointer);
     constexpr int level = 0;
     if (found < 0) {
-        format_text(message, "%s\nTrying to %s unallocated or corrupted RAM at address: %lxx  level: %d !",
-                    context, operation, address, level);
+        format_text(message, "%s\nTrying to %s unallocated or corrupted RAM at address: %lxx  level: %d !", context,
+                    operation, address, level);
     } else if (table.slots[found].state == state_used) {
         if (trailing_guard_intact(table.slots[found], found))
             return {Lookup::usable, found};
-        format_text(message, "%s\nTrying to %s corrupted RAM at address %lx level: %d!", context,
-                    operation, address, level);
+        format_text(message, "%s\nTrying to %s corrupted RAM at address %lx level: %d!", context, operation, address,
+                    level);
         error_report(message, code_bad_pointer, handler);
         return {Lookup::corrupted, found};
     } else {
-        format_text(message, "%s\nTrying to %s previously freed RAM at address %lxx level %d !",
-                    context, operation, address, level);
+        format_text(message, "%s\nTrying to %s previously freed RAM at address %lxx level %d !", context, operation,
+                    address, level);
     }
     error_report(message, code_bad_pointer, handler);
     return {Lookup::unusable, -1};
@@ -288,8 +288,7 @@ void* guarded_alloc(std::size_t size)
     return guarded_alloc(size, "None", nullptr);
 }
 
-void* guarded_calloc(std::size_t count, std::size_t element_size, const char* note,
-                     Error_Handler handler)
+void* guarded_calloc(std::size_t count, std::size_t element_size, const char* note, Error_Handler handler)
 {
     if (element_size != 0 && count > SIZE_MAX / element_size) {
         error_report("No Memory Available", ENOMEM, handler);
@@ -420,7 +419,8 @@ void keep_diagnostics_tail(const std::string& path, std::uintmax_t cap)
         return;
     const long keep = static_cast<long>(cap / 2);
     std::string tail(static_cast<std::size_t>(keep), '\0');
-    const bool read = std::fseek(in, -keep, SEEK_END) == 0 && std::fread(tail.data(), 1, tail.size(), in) == tail.size();
+    const bool read =
+        std::fseek(in, -keep, SEEK_END) == 0 && std::fread(tail.data(), 1, tail.size(), in) == tail.size();
     std::fclose(in);
     if (!read)
         return;

@@ -22,7 +22,7 @@ inline constexpr int block_table_slots = 4096;
 [[nodiscard]] void* guarded_alloc(std::size_t size, const char* note, Error_Handler handler = nullptr);
 [[nodiscard]] void* guarded_alloc(std::size_t size);
 [[nodiscard]] void* guarded_calloc(std::size_t count, std::size_t element_size, const char* note,
-                     Error_Handler handler = nullptr);
+                                   Error_Handler handler = nullptr);
 void guarded_free(void* pointer);
 [[nodiscard]] void* guarded_realloc(void* pointer, std::size_t size, Error_Handler handler = nullptr);
 
@@ -79,8 +79,7 @@ using Guarded_Ptr = std::unique_ptr<T, Guarded_Deleter>;
 // An uninitialised array of count trivially copyable T; null on failure after
 // the handler returned.
 template <typename T>
-[[nodiscard]] Guarded_Ptr<T[]> make_guarded_array(std::size_t count, const char* note,
-                                    Error_Handler handler = nullptr)
+[[nodiscard]] Guarded_Ptr<T[]> make_guarded_array(std::size_t count, const char* note, Error_Handler handler = nullptr)
 {
     static_assert(std::is_trivially_copyable_v<T>);
     if (count > SIZE_MAX / sizeof(T)) {
@@ -91,8 +90,7 @@ template <typename T>
 }
 
 template <typename T>
-[[nodiscard]] Guarded_Ptr<T[]> make_guarded_zeroed(std::size_t count, const char* note,
-                                     Error_Handler handler = nullptr)
+[[nodiscard]] Guarded_Ptr<T[]> make_guarded_zeroed(std::size_t count, const char* note, Error_Handler handler = nullptr)
 {
     static_assert(std::is_trivially_copyable_v<T>);
     return Guarded_Ptr<T[]>(static_cast<T*>(guarded_calloc(count, sizeof(T), note, handler)));

@@ -53,7 +53,7 @@ void PrintTo(const Case& c, std::ostream* out)
 
 class Faulty_Calls final : public files::Write_Calls {
 public:
-    explicit Faulty_Calls(Fault fault) : fault_(fault) {}
+    explicit Faulty_Calls(Fault fault) : fault_(fault) { }
     long long write(int fd, const void* data, std::size_t length) override
     {
         if (fault_ == Fault::disk_full) {

@@ -32,26 +32,34 @@ TEST(Escape, CancelsEveryDialogFromEachOfItsBoxes)
     ScriptedDialogs dialogs;
     PenTables pens;
     const std::function<std::unique_ptr<QDialog>()> makers[] = {
-        [&] { return std::make_unique<ForceSizeScreen>(dir.filePath(QStringLiteral("Settings")), QStringLiteral("ENGLISH"), dialogs); },
+        [&] {
+            return std::make_unique<ForceSizeScreen>(dir.filePath(QStringLiteral("Settings")),
+                                                     QStringLiteral("ENGLISH"), dialogs);
+        },
         [&] { return std::make_unique<PenTableScreen>(pens, false, dialogs); },
         [&] { return std::make_unique<SaveJobDialog>(dialogs, dir.path(), QStringLiteral("KOBEDAMI")); },
         [] { return std::make_unique<RecallDialog>(); },
         [] { return std::make_unique<SchemeNameDialog>(); },
-        [] { return std::make_unique<PromptSetupDialog>(QStringLiteral("Requester:"), QStringLiteral("Distribution:")); },
+        [] {
+            return std::make_unique<PromptSetupDialog>(QStringLiteral("Requester:"), QStringLiteral("Distribution:"));
+        },
         [] { return std::make_unique<AddEntryDialog>(); },
-        [] { return std::make_unique<RemoveEntryDialog>(QStringLiteral("frmDeleteEntry"), QStringList{QStringLiteral("Ann")}); },
+        [] {
+            return std::make_unique<RemoveEntryDialog>(QStringLiteral("frmDeleteEntry"),
+                                                       QStringList{QStringLiteral("Ann")});
+        },
     };
-    for (const auto &make : makers) {
+    for (const auto& make : makers) {
         std::unique_ptr<QDialog> probe = make();
         const QString name = probe->objectName();
         // Escape from the dialog itself and from every text box in it.
-        const int boxes = int(probe->findChildren<QLineEdit *>().size());
+        const int boxes = int(probe->findChildren<QLineEdit*>().size());
         for (int box = -1; box < boxes; ++box) {
             std::unique_ptr<QDialog> dialog = make();
             dialog->show();
-            QWidget *target = dialog.get();
+            QWidget* target = dialog.get();
             if (box >= 0) {
-                QLineEdit *edit = dialog->findChildren<QLineEdit *>()[box];
+                QLineEdit* edit = dialog->findChildren<QLineEdit*>()[box];
                 if (!edit->isVisibleTo(dialog.get()) || !edit->isEnabled())
                     continue;
                 target = edit;
@@ -63,5 +71,5 @@ TEST(Escape, CancelsEveryDialogFromEachOfItsBoxes)
     }
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

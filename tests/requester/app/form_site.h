@@ -17,12 +17,12 @@
 
 namespace sendix::testing_site {
 
-inline QApplication &application()
+inline QApplication& application()
 {
     static int argc = 1;
     static char name[] = "requester_app_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
 
@@ -37,7 +37,7 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_dir.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_dir.path());
         QDir root(site.path());
-        for (const char *folder : {"Pens", "plots", "plots/sub", "req0", "req1", "status0", "status1"})
+        for (const char* folder : {"Pens", "plots", "plots/sub", "req0", "req1", "status0", "status1"})
             ASSERT_TRUE(root.mkpath(QString::fromLatin1(folder)));
         const std::string pens = pen_file_text(PenTable{});
         write("Pens/Default.Pen", QByteArray::fromStdString(pens));
@@ -54,25 +54,25 @@ protected:
         context.cipher_key = QStringLiteral("3?%0+;9]-[6$:4!/.7*2<~^5>&8=_{1)}(#");
     }
 
-    void write(const QString &relative, const QByteArray &contents)
+    void write(const QString& relative, const QByteArray& contents)
     {
         QFile file(QDir(site.path()).filePath(relative));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(contents);
     }
-    void write(const char *relative, const QByteArray &contents) { write(QString::fromLatin1(relative), contents); }
+    void write(const char* relative, const QByteArray& contents) { write(QString::fromLatin1(relative), contents); }
 
-    QString path(const QString &relative) const { return QDir(site.path()).filePath(relative); }
-    QString path(const char *relative) const { return path(QString::fromLatin1(relative)); }
+    QString path(const QString& relative) const { return QDir(site.path()).filePath(relative); }
+    QString path(const char* relative) const { return path(QString::fromLatin1(relative)); }
 
     // The MP line of a master password (ten blanks: a site that chose to
     // have none, and so is not asked for one).
-    QByteArray master_password_line(const QString &password = QString(10, u' ')) const
+    QByteArray master_password_line(const QString& password = QString(10, u' ')) const
     {
         SendixConfig config;
         config.MasterPassword = password;
         config.has_master_password = true;
-        for (const QByteArray &line : format_sendix_ini(config, context.ini_context()).split('\n'))
+        for (const QByteArray& line : format_sendix_ini(config, context.ini_context()).split('\n'))
             if (line.startsWith("MP="))
                 return line.trimmed() + "\r\n";
         return {};
@@ -80,15 +80,21 @@ protected:
 
     // The configuration with `extra` lines added to [GENERAL]; without an
     // MP line of its own the site has chosen to have no master password.
-    void write_ini(const QByteArray &extra = {})
+    void write_ini(const QByteArray& extra = {})
     {
         const QByteArray s = site.path().toUtf8();
         const QByteArray master = extra.contains("MP=") ? QByteArray() : master_password_line();
-        QByteArray ini = "[GENERAL]\r\nMultipleRequests=True\r\nLastPen=Default\r\nLastDir=" + s + "/plots\r\n"
-                         "DefaultRequester=%username\r\n" + master + extra +
+        QByteArray ini = "[GENERAL]\r\nMultipleRequests=True\r\nLastPen=Default\r\nLastDir=" + s +
+                         "/plots\r\n"
+                         "DefaultRequester=%username\r\n" +
+                         master + extra +
                          "\r\n[MultiplePrinters]\r\n"
-                         "RequestDir0=" + s + "/req0\r\nStatusDir0=" + s + "/status0\r\nMachineType0=4650\r\n"
-                         "RequestDir1=" + s + "/req1\r\nStatusDir1=" + s + "/status1\r\nMachineType1=5870 \r\n"
+                         "RequestDir0=" +
+                         s + "/req0\r\nStatusDir0=" + s +
+                         "/status0\r\nMachineType0=4650\r\n"
+                         "RequestDir1=" +
+                         s + "/req1\r\nStatusDir1=" + s +
+                         "/status1\r\nMachineType1=5870 \r\n"
                          "\r\n[ConvertTypes]\r\nType0=HPGL PLT HP-GL/2 V\r\nType1=TIFF TIF G4 raster R\r\n"
                          "\r\n[PaperTypes]\r\nPaper0=Bond\r\nPaper1=Translucent Vellum\r\n\r\n";
         write("Sendix.ini", ini);
@@ -100,4 +106,4 @@ protected:
     AppContext context;
 };
 
-} // namespace sendix::testing_site
+}  // namespace sendix::testing_site

@@ -52,8 +52,9 @@ TEST_F(InstalledSite, SiteVariableNamesTheFolderOfConfigurationAndPens)
 
     auto form = std::make_unique<RequesterWindow>(context);
     ASSERT_TRUE(form->loaded());
-    EXPECT_EQ(control<QComboBox>(form->job_panel(), "cboPenTable")->count(), 2) << "the pens of the site, not of the program folder";
-    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("pnlRollInfo"))->text(), QStringLiteral("36in Bond: 140 ft"));
+    EXPECT_EQ(control<QComboBox>(form->job_panel(), "cboPenTable")->count(), 2)
+        << "the pens of the site, not of the program folder";
+    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("pnlRollInfo"))->text(), QStringLiteral("36in Bond: 140 ft"));
     form->exit_request();
     EXPECT_TRUE(site_file().startsWith("[GENERAL]\r\n"));
     EXPECT_TRUE(QDir(program.path()).isEmpty()) << "nothing is written beside the program";
@@ -68,13 +69,14 @@ TEST_F(InstalledSite, ReadOnlySiteFileIsLeftWholeAndSaidForTheWholeRun)
     ASSERT_TRUE(QFile::setPermissions(site.path(), QFile::ReadOwner | QFile::ExeOwner));
     // Permissions do not hold root back; the run is told what a user would find.
     if (geteuid() == 0)
-        context.can_write_site_file = [](const QString &) { return false; };
-    const QStringList entries_before = QDir(site.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        context.can_write_site_file = [](const QString&) { return false; };
+    const QStringList entries_before =
+        QDir(site.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
     auto form = std::make_unique<RequesterWindow>(context);
     ASSERT_TRUE(form->loaded());
     const QString notice = LoadResString(str::ConfigReadOnly) + u' ' + path("Sendix.ini");
-    auto *field = form->findChild<QLabel *>(QStringLiteral("pnlSiteFileNotice"));
+    auto* field = form->findChild<QLabel*>(QStringLiteral("pnlSiteFileNotice"));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), notice);
     EXPECT_FALSE(field->isHidden());
@@ -83,7 +85,7 @@ TEST_F(InstalledSite, ReadOnlySiteFileIsLeftWholeAndSaidForTheWholeRun)
     form->title_clicked();
     EXPECT_EQ(field->text(), notice);
     EXPECT_FALSE(field->isHidden());
-    EXPECT_NE(form->findChild<QLabel *>(QStringLiteral("pnlRollInfo"))->text(), notice);
+    EXPECT_NE(form->findChild<QLabel*>(QStringLiteral("pnlRollInfo"))->text(), notice);
     form->activate();
     QString folder = path("plots/sub");
     form->load_folder(folder);
@@ -95,5 +97,5 @@ TEST_F(InstalledSite, ReadOnlySiteFileIsLeftWholeAndSaidForTheWholeRun)
         << "no temporary file is left beside it";
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

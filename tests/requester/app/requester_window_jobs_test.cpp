@@ -31,7 +31,7 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString &text, std::ostream *out)
+inline void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
 }
@@ -43,18 +43,15 @@ namespace {
 
 class MainWindowJobs : public testing_site::FormSite {
 protected:
-    std::unique_ptr<RequesterWindow> load(const QByteArray &extra = {})
+    std::unique_ptr<RequesterWindow> load(const QByteArray& extra = {})
     {
         write_ini("RecallDir=" + path("Recall").toUtf8() + "\r\n" + extra);
         auto form = std::make_unique<RequesterWindow>(context);
         form->activate();
         return form;
     }
-    QStringList job_folders() const
-    {
-        return QDir(path("req0")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    }
-    void fill(RequesterWindow &form, const QString &requester, int copies)
+    QStringList job_folders() const { return QDir(path("req0")).entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
+    void fill(RequesterWindow& form, const QString& requester, int copies)
     {
         JobData job = form.job_panel()->collect();
         job.requester = requester;
@@ -66,19 +63,19 @@ protected:
         form.update_controls();
     }
     // Chooses row `row` of the recall list and presses OK.
-    static std::function<int(QDialog &)> recall_row(int row)
+    static std::function<int(QDialog&)> recall_row(int row)
     {
-        return [row](QDialog &dialog) {
-            auto &recall = static_cast<RecallDialog &>(dialog);
+        return [row](QDialog& dialog) {
+            auto& recall = static_cast<RecallDialog&>(dialog);
             control<QTableView>(&recall, "vaJobList")->setCurrentIndex(recall.model.index(row, 0));
             recall.ok_clicked();
             return recall.result();
         };
     }
-    static std::function<int(QDialog &)> save_as(const QString &name)
+    static std::function<int(QDialog&)> save_as(const QString& name)
     {
-        return [name](QDialog &dialog) {
-            auto &save = static_cast<SaveJobDialog &>(dialog);
+        return [name](QDialog& dialog) {
+            auto& save = static_cast<SaveJobDialog&>(dialog);
             control<QLineEdit>(&save, "txtJobName")->setText(name);
             save.ok_clicked();
             return save.result();
@@ -89,8 +86,8 @@ protected:
 TEST_F(MainWindowJobs, SubmitWritesAJobFolderAndStartsANewJob)
 {
     auto form = load();
-    for (const char *item : {"mnuSaveCurrentJob", "mnuRecallSavedJob", "mnuRecallRecentJob"}) {
-        const QAction *action = form->findChild<QAction *>(QString::fromLatin1(item));
+    for (const char* item : {"mnuSaveCurrentJob", "mnuRecallSavedJob", "mnuRecallRecentJob"}) {
+        const QAction* action = form->findChild<QAction*>(QString::fromLatin1(item));
         ASSERT_NE(action, nullptr) << item;
         EXPECT_TRUE(action->isVisible());
     }
@@ -119,8 +116,8 @@ TEST_F(MainWindowJobs, SubmitDuringASubmissionIsIgnored)
     write("plots/plan.cgm", "cgm");
     form->append_selected(path("plots/plan.cgm"));
     form->update_controls();
-    RequesterWindow *window = form.get();
-    dialogs.dialog_actions.push_back([window](QDialog &dialog) {
+    RequesterWindow* window = form.get();
+    dialogs.dialog_actions.push_back([window](QDialog& dialog) {
         window->job_panel()->submit_clicked();
         return dialog.result();
     });
@@ -128,9 +125,9 @@ TEST_F(MainWindowJobs, SubmitDuringASubmissionIsIgnored)
     ASSERT_EQ(job_folders().size(), 1);
     // The size dialog was shown once, with its defaults: 914 mm by 1219 mm.
     ASSERT_EQ(std::count_if(dialogs.shown.begin(), dialogs.shown.end(),
-                            [](const auto &s) { return s.kind == ScriptedDialogs::Kind::Dialog; }),
+                            [](const auto& s) { return s.kind == ScriptedDialogs::Kind::Dialog; }),
               1);
-    for (const auto &shown : dialogs.shown)
+    for (const auto& shown : dialogs.shown)
         EXPECT_NE(shown.icon, Icon::Critical) << shown.text.toStdString();
     const QString name = job_folders().front();
     const JobFileRead read = read_job_file(path("req0/" + name + "/" + name + ".ZOR").toStdString());
@@ -188,7 +185,11 @@ TEST_F(MainWindowJobs, SavedJobIsKeptAndRecalledAsItWas)
     ASSERT_TRUE(QFile::exists(saved));
     EXPECT_TRUE(QFile::exists(path("Recall/Site Plan 2.PEN")));
     EXPECT_TRUE(job_folders().isEmpty());  // nothing copied, nothing submitted
-    const QByteArray before = [&] { QFile f(saved); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray before = [&] {
+        QFile f(saved);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
 
     // Saving again under the name asks; Cancel writes nothing.
     form->append_selected(path("plots/sub/d.plt"));
@@ -231,7 +232,7 @@ TEST_F(MainWindowJobs, RecalledJobsPenTableIsInMemoryUntilTheJobGoesOut)
         EXPECT_EQ(form->session().pens.chosen, chosen);
         EXPECT_EQ(form->pen_file_in_use(), path("Recall/Coarse.PEN"));
         if (choose_another) {
-            JobDataPanel *panel = form->job_panel();
+            JobDataPanel* panel = form->job_panel();
             const int thin = control<QComboBox>(panel, "cboPenTable")->findText(QStringLiteral("Thin"));
             control<QComboBox>(panel, "cboPenTable")->setCurrentIndex(thin);
             panel->pen_table_chosen(thin);
@@ -262,7 +263,8 @@ TEST_F(MainWindowJobs, ForceSizedJobReadsBackItsValuesAndTheScreenShowsThem)
     JobData job = form->job_panel()->collect();
     job.force_size = true;
     form->job_panel()->show(job);
-    const ForceSizeScheme sized{"36.0\"", "48.00\"", "50.0%", Placement::LowerRight, {"0.50\"", "0.25\"", "1.00\"", "2.00\""}};
+    const ForceSizeScheme sized{
+        "36.0\"", "48.00\"", "50.0%", Placement::LowerRight, {"0.50\"", "0.25\"", "1.00\"", "2.00\""}};
     form->job_state().force_size.set(sized, true);
     QDir().mkpath(path("Recall"));
     dialogs.dialog_actions.push_back(save_as(QStringLiteral("Sized")));
@@ -272,26 +274,26 @@ TEST_F(MainWindowJobs, ForceSizedJobReadsBackItsValuesAndTheScreenShowsThem)
     ASSERT_TRUE(saved.ok);
     EXPECT_EQ(saved.records[0].Placement, 5);
     EXPECT_FLOAT_EQ(saved.records[0].MarginLeft, 2.0f);
-    EXPECT_EQ(form->findChild<ForceSizeScreen *>(), nullptr) << "writing a force-sized job makes no screen";
+    EXPECT_EQ(form->findChild<ForceSizeScreen*>(), nullptr) << "writing a force-sized job makes no screen";
 
     form->job_state().force_size.set(ForceSizeScheme{}, false);
     job.force_size = false;
     form->job_panel()->show(job);
     ASSERT_TRUE(form->load_job_file(path("Recall/Sized.JOB")));
     EXPECT_TRUE(form->job_panel()->collect().force_size);
-    const ForceSizeScheme &back = form->job_state().force_size.scheme();
+    const ForceSizeScheme& back = form->job_state().force_size.scheme();
     EXPECT_EQ(back.RollSize, "36.0\"");
     EXPECT_EQ(back.Length, "48.00\"");
     EXPECT_EQ(back.EnlargeReduce, "50%");
     EXPECT_EQ(back.placement, Placement::LowerRight);
     EXPECT_EQ(back.Margins[MarginTop], "0.50\"");
     EXPECT_EQ(back.Margins[MarginLeft], "2.00\"");
-    EXPECT_EQ(form->findChild<ForceSizeScreen *>(), nullptr) << "reading a job back makes no screen";
+    EXPECT_EQ(form->findChild<ForceSizeScreen*>(), nullptr) << "reading a job back makes no screen";
 
     // The user's first choice of Force Size opens the screen with them.
     bool shown = false;
-    dialogs.dialog_actions.push_back([&](QDialog &d) {
-        auto &screen = static_cast<ForceSizeScreen &>(d);
+    dialogs.dialog_actions.push_back([&](QDialog& d) {
+        auto& screen = static_cast<ForceSizeScreen&>(d);
         shown = true;
         EXPECT_EQ(control<QComboBox>(&screen, "RollSize")->currentText(), QStringLiteral("36.0\""));
         EXPECT_EQ(control<QLineEdit>(&screen, "txtLength")->text(), QStringLiteral("48.00\""));
@@ -312,7 +314,7 @@ TEST_F(MainWindowJobs, UntrustedJobFileChangesNothing)
     const JobData before = form->job_panel()->collect();
     const QByteArray shapes[] = {QByteArray(), QByteArray(100, 'x'), QByteArray(323 + 17, '\0'),
                                  QByteArray(646, '\xff')};
-    for (const QByteArray &bytes : shapes) {
+    for (const QByteArray& bytes : shapes) {
         write("junk.JOB", bytes);
         dialogs.shown.clear();
         EXPECT_FALSE(form->load_job_file(path("junk.JOB")));
@@ -370,14 +372,16 @@ TEST_F(MainWindowJobs, ScanModeIsCancelledByEscapeOrItsOwnAccelerator)
     for (const bool escape : {true, false}) {
         auto form = load();
         ASSERT_TRUE(form->isVisible());
-        JobDataPanel *panel = form->job_panel();
+        JobDataPanel* panel = form->job_panel();
         if (escape) {
             // From a box, as a user in the form would press it.
             QTest::keyClick(control<QLineEdit>(panel, "txtRequester"), Qt::Key_Escape);
         } else {
             // Alt+C is Cancel's alone: "# of Copies" no longer takes it.
-            EXPECT_EQ(QKeySequence::mnemonic(control<QPushButton>(panel, "cmdExit")->text()), QKeySequence(Qt::ALT | Qt::Key_C));
-            EXPECT_NE(QKeySequence::mnemonic(control<QLabel>(panel, "lblCopies")->text()), QKeySequence(Qt::ALT | Qt::Key_C));
+            EXPECT_EQ(QKeySequence::mnemonic(control<QPushButton>(panel, "cmdExit")->text()),
+                      QKeySequence(Qt::ALT | Qt::Key_C));
+            EXPECT_NE(QKeySequence::mnemonic(control<QLabel>(panel, "lblCopies")->text()),
+                      QKeySequence(Qt::ALT | Qt::Key_C));
             control<QPushButton>(panel, "cmdExit")->click();
         }
         EXPECT_FALSE(form->isVisible()) << (escape ? "Escape" : "Cancel");
@@ -387,22 +391,22 @@ TEST_F(MainWindowJobs, ScanModeIsCancelledByEscapeOrItsOwnAccelerator)
 
 // The accelerators a user can reach in the window: captions of boxes (through
 // their buddy), buttons and the menu bar's menus, each shown one.
-std::map<QKeySequence, QStringList> accelerators(QWidget &form)
+std::map<QKeySequence, QStringList> accelerators(QWidget& form)
 {
     std::map<QKeySequence, QStringList> found;
-    auto add = [&](const QString &caption, const QString &name) {
+    auto add = [&](const QString& caption, const QString& name) {
         const QKeySequence key = QKeySequence::mnemonic(caption);
         if (!key.isEmpty())
             found[key] << name;
     };
-    for (QLabel *label : form.findChildren<QLabel *>())
+    for (QLabel* label : form.findChildren<QLabel*>())
         if (label->buddy() && label->isVisibleTo(&form))
             add(label->text(), label->objectName());
-    for (QAbstractButton *button : form.findChildren<QAbstractButton *>())
+    for (QAbstractButton* button : form.findChildren<QAbstractButton*>())
         if (button->isVisibleTo(&form))
             add(button->text(), button->objectName());
-    if (auto *window = qobject_cast<QMainWindow *>(&form); window && window->menuBar()->isVisibleTo(&form))
-        for (QAction *menu : window->menuBar()->actions())
+    if (auto* window = qobject_cast<QMainWindow*>(&form); window && window->menuBar()->isVisibleTo(&form))
+        for (QAction* menu : window->menuBar()->actions())
             if (menu->isVisible())
                 add(menu->text(), menu->objectName());
     return found;
@@ -416,11 +420,11 @@ TEST_F(MainWindowJobs, EveryAcceleratorIsOnOneControlInBothModes)
         auto form = load();
         const auto keys = accelerators(*form);
         EXPECT_GE(keys.size(), 8u);
-        for (const auto &[key, names] : keys)
+        for (const auto& [key, names] : keys)
             EXPECT_EQ(names.size(), 1) << (scan ? "scan mode: " : "") << key.toString().toStdString() << " on "
                                        << names.join(u',').toStdString();
     }
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

@@ -26,7 +26,7 @@ using Kind = ScriptedDialogs::Kind;
 
 class MainWindowSetup : public testing_site::FormSite {
 protected:
-    std::unique_ptr<RequesterWindow> load(const QByteArray &extra)
+    std::unique_ptr<RequesterWindow> load(const QByteArray& extra)
     {
         write_ini("SaveRequest=True\r\n" + extra);
         auto form = std::make_unique<RequesterWindow>(context);
@@ -60,26 +60,26 @@ TEST_F(MainWindowSetup, FirstActivationSetsTheMasterPasswordWhichIsStoredCiphere
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_TRUE(same_password(again->session().prompts.master.text(), QStringLiteral("gatekeep")));
     dialogs.passwords = {QStringLiteral("wrong")};
-    again->findChild<QAction *>(QStringLiteral("mnuPromptSetup"))->trigger();
+    again->findChild<QAction*>(QStringLiteral("mnuPromptSetup"))->trigger();
     EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("Invalid Password"));
 }
 
 TEST_F(MainWindowSetup, PromptSetupSwapsTheBoxForTheListAndAddedEntriesPersistCiphered)
 {
     auto form = load({});
-    JobDataPanel *panel = form->job_panel();
+    JobDataPanel* panel = form->job_panel();
     EXPECT_FALSE(control<QLineEdit>(panel, "txtRequester")->isHidden());
-    dialogs.dialog_actions.push_back([](QDialog &d) {
-        d.findChild<QCheckBox *>(QStringLiteral("chkRequesterPullDown"))->setChecked(true);
+    dialogs.dialog_actions.push_back([](QDialog& d) {
+        d.findChild<QCheckBox*>(QStringLiteral("chkRequesterPullDown"))->setChecked(true);
         return int(QDialog::Accepted);
     });
-    form->findChild<QAction *>(QStringLiteral("mnuPromptSetup"))->trigger();
+    form->findChild<QAction*>(QStringLiteral("mnuPromptSetup"))->trigger();
     EXPECT_TRUE(control<QLineEdit>(panel, "txtRequester")->isHidden());
     EXPECT_FALSE(control<QComboBox>(panel, "cboRequester")->isHidden());
 
-    dialogs.dialog_actions.push_back([](QDialog &d) {
-        d.findChild<QLineEdit *>(QStringLiteral("txtAddEntry"))->setText(QStringLiteral("Marguerite"));
-        d.findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(QStringLiteral("Tulip99"));
+    dialogs.dialog_actions.push_back([](QDialog& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("txtAddEntry"))->setText(QStringLiteral("Marguerite"));
+        d.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("Tulip99"));
         return int(QDialog::Accepted);
     });
     control<QComboBox>(panel, "cboRequester")->setCurrentIndex(0);  // "Add Entry" of an empty list
@@ -92,7 +92,7 @@ TEST_F(MainWindowSetup, PromptSetupSwapsTheBoxForTheListAndAddedEntriesPersistCi
     EXPECT_FALSE(bytes.toLower().contains("tulip99"));
 
     auto again = std::make_unique<RequesterWindow>(context);
-    const Prompts &prompts = again->session().prompts;
+    const Prompts& prompts = again->session().prompts;
     EXPECT_TRUE(prompts.flags.RequesterPullDown);
     ASSERT_EQ(prompts.requesters.size(), 1);
     EXPECT_EQ(prompts.requesters.entries()[0].entry, QStringLiteral("Marguerite"));
@@ -106,7 +106,7 @@ TEST_F(MainWindowSetup, PenChoiceLoadsTheTableAndABrokenFileKeepsThePrevious)
     write("Pens/Thin.pen", QByteArray::fromStdString(pen_file_text(wide)));
     write("Pens/Broken.Pen", "[PenSettings]\r\nPen0Width=9\r\n");
     auto form = load({});
-    JobDataPanel *panel = form->job_panel();
+    JobDataPanel* panel = form->job_panel();
     ASSERT_EQ(control<QComboBox>(panel, "cboPenTable")->count(), 3);
     EXPECT_EQ(form->session().pens.table.PlotFileDPI, 400);
     const int thin = control<QComboBox>(panel, "cboPenTable")->findText(QStringLiteral("Thin"));
@@ -122,7 +122,7 @@ TEST_F(MainWindowSetup, PenChoiceLoadsTheTableAndABrokenFileKeepsThePrevious)
     EXPECT_EQ(control<QComboBox>(panel, "cboPenTable")->currentText(), QStringLiteral("Thin"));
     EXPECT_EQ(form->session().pens.in_use, path("Pens/Thin.pen"));
 
-    form->findChild<QAction *>(QStringLiteral("mnuPlotFileSetup"))->trigger();
+    form->findChild<QAction*>(QStringLiteral("mnuPlotFileSetup"))->trigger();
     EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("frmPenTableScreen"));
     EXPECT_EQ(dialogs.shown.back().title, QStringLiteral("Pen Table Setup Screen"));
     form->unload();
@@ -137,7 +137,7 @@ TEST_F(MainWindowSetup, ATableTheBoxCannotShowIsNotChosenNorSentNorKeptAsLastPen
     fine.PlotFileDPI = 200;
     write("Pens/Fine", QByteArray::fromStdString(pen_file_text(fine)));
     auto form = load("LastPen=" + path("Pens/Fine").toUtf8() + "\r\n");
-    JobDataPanel *panel = form->job_panel();
+    JobDataPanel* panel = form->job_panel();
     EXPECT_EQ(control<QComboBox>(panel, "cboPenTable")->currentIndex(), -1);
     EXPECT_TRUE(form->session().pens.chosen.isEmpty());
     EXPECT_TRUE(form->pen_file_in_use().isEmpty());
@@ -149,7 +149,7 @@ TEST_F(MainWindowSetup, ATableTheBoxCannotShowIsNotChosenNorSentNorKeptAsLastPen
 TEST_F(MainWindowSetup, ForceSizeOpensTheScreenAndCancelGoesBackToTheScale)
 {
     auto form = load({});
-    JobDataPanel *panel = form->job_panel();
+    JobDataPanel* panel = form->job_panel();
     control<QComboBox>(panel, "cboPrintScale")->setCurrentIndex(5);
     panel->print_scale_chosen(5);
     control<QComboBox>(panel, "cboPrintScale")->setCurrentIndex(0);
@@ -160,8 +160,8 @@ TEST_F(MainWindowSetup, ForceSizeOpensTheScreenAndCancelGoesBackToTheScale)
     EXPECT_TRUE(QDir(path("Settings")).exists());
 
     // OK keeps "Force Size", and the screen's values stay for the job writer.
-    dialogs.dialog_actions.push_back([](QDialog &d) {
-        auto &screen = static_cast<ForceSizeScreen &>(d);
+    dialogs.dialog_actions.push_back([](QDialog& d) {
+        auto& screen = static_cast<ForceSizeScreen&>(d);
         control<QRadioButton>(&screen, "IPLowerRight")->click();
         return int(QDialog::Accepted);
     });
@@ -171,5 +171,5 @@ TEST_F(MainWindowSetup, ForceSizeOpensTheScreenAndCancelGoesBackToTheScale)
     EXPECT_EQ(form->job_state().force_size.values().placement, 5);
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

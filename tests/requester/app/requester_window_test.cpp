@@ -30,7 +30,7 @@ namespace {
 
 class MainWindow : public testing_site::FormSite {
 protected:
-    std::unique_ptr<RequesterWindow> load(const QByteArray &extra = {})
+    std::unique_ptr<RequesterWindow> load(const QByteArray& extra = {})
     {
         write_ini(extra);
         auto form = std::make_unique<RequesterWindow>(context);
@@ -38,14 +38,15 @@ protected:
         return form;
     }
 
-    template <typename T> static T *control(QWidget *form, const char *name)
+    template <typename T>
+    static T* control(QWidget* form, const char* name)
     {
-        T *found = form->findChild<T *>(QString::fromLatin1(name));
+        T* found = form->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
 
-    static QStringList row_names(QTreeWidget *list)
+    static QStringList row_names(QTreeWidget* list)
     {
         QStringList names;
         for (int i = 0; i < list->topLevelItemCount(); ++i)
@@ -53,7 +54,7 @@ protected:
         return names;
     }
 
-    static QStringList marks(QTreeWidget *list)
+    static QStringList marks(QTreeWidget* list)
     {
         QStringList keys;
         for (int i = 0; i < list->topLevelItemCount(); ++i)
@@ -61,12 +62,12 @@ protected:
         return keys;
     }
 
-    static void select_row(QTreeWidget *list, int row) { list->setCurrentItem(list->topLevelItem(row)); }
+    static void select_row(QTreeWidget* list, int row) { list->setCurrentItem(list->topLevelItem(row)); }
 
-    QStringList plots(std::initializer_list<const char *> names) const
+    QStringList plots(std::initializer_list<const char*> names) const
     {
         QStringList out;
-        for (const char *n : names)
+        for (const char* n : names)
             out << path(QStringLiteral("plots/") + QString::fromLatin1(n));
         return out;
     }
@@ -76,7 +77,7 @@ TEST_F(MainWindow, LoadFillsTheWindowFromTheConfiguration)
 {
     auto form = load();
     ASSERT_TRUE(form->loaded());
-    JobDataPanel *panel = form->job_panel();
+    JobDataPanel* panel = form->job_panel();
     EXPECT_EQ(control<QLabel>(panel, "lblJobName")->text().size(), 8);
     EXPECT_EQ(control<QLineEdit>(panel, "txtRequester")->text(), QStringLiteral("JSMITH"));
     EXPECT_EQ(control<QLineEdit>(panel, "txtNumCopies")->text(), QStringLiteral("1"));
@@ -88,7 +89,7 @@ TEST_F(MainWindow, LoadFillsTheWindowFromTheConfiguration)
     EXPECT_EQ(control<QPushButton>(panel, "cmdSubmitJob")->text(), QStringLiteral("Submit Job"));
     EXPECT_EQ(control<QPushButton>(panel, "cmdExit")->text(), QStringLiteral("Exit"));
 
-    auto *types = control<QComboBox>(form.get(), "cboFileType");
+    auto* types = control<QComboBox>(form.get(), "cboFileType");
     ASSERT_EQ(types->count(), 3);
     EXPECT_EQ(types->itemText(0), QStringLiteral("HPGL  (*.PLT)"));
     EXPECT_EQ(types->currentText(), QStringLiteral("All  (*.*)"));
@@ -101,7 +102,7 @@ TEST_F(MainWindow, LoadFillsTheWindowFromTheConfiguration)
     EXPECT_EQ(control<QAction>(form.get(), "UpOneLevel")->toolTip(), QStringLiteral("Up One Level"));
     EXPECT_EQ(control<QAction>(form.get(), "TagAll")->toolTip(), QStringLiteral("Tag All"));
     EXPECT_EQ(control<QAction>(form.get(), "UnTagAll")->toolTip(), QStringLiteral("Untag All Tagged"));
-    auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
+    auto* list = control<QTreeWidget>(form.get(), "lvContentsOf");
     EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Name"));
     EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Size"));
     EXPECT_EQ(list->headerItem()->text(2), QStringLiteral("Modified"));
@@ -119,16 +120,16 @@ TEST_F(MainWindow, MessageBoxesBelongToTheMainWindow)
     context.dialogs = &real;
     auto form = load();
     ASSERT_TRUE(form->isVisible());
-    QWidget *owner = nullptr;
+    QWidget* owner = nullptr;
     Qt::WindowModality modality = Qt::NonModal;
     QTimer::singleShot(0, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         owner = box->parentWidget();
         modality = box->windowModality();
         box->buttons().front()->click();
     });
-    JobDataPanel *panel = form->job_panel();
+    JobDataPanel* panel = form->job_panel();
     control<QLineEdit>(panel, "txtRequestDate")->setText(QStringLiteral("not a date"));
     panel->request_date_left();
     EXPECT_EQ(owner, form.get());
@@ -155,9 +156,9 @@ TEST_F(MainWindow, BareConfigurationRunsWithEmptyTables)
     EXPECT_EQ(control<QLabel>(form.get(), "pnlRollInfo")->text(), QStringLiteral("Roll Information Not Found!"));
     EXPECT_EQ(control<QLabel>(form->job_panel(), "lblJobName")->text().size(), 8);
     EXPECT_EQ(control<QComboBox>(form->job_panel(), "cboPenTable")->currentIndex(), -1);
-    auto *types = control<QComboBox>(form.get(), "cboFileType");
+    auto* types = control<QComboBox>(form.get(), "cboFileType");
     ASSERT_EQ(types->count(), 1);
-    auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
+    auto* list = control<QTreeWidget>(form.get(), "lvContentsOf");
     EXPECT_EQ(list->topLevelItemCount(), 4);
     select_row(list, 3);
     form->toggle_selection();
@@ -170,8 +171,9 @@ TEST_F(MainWindow, BareConfigurationRunsWithEmptyTables)
 TEST_F(MainWindow, FirstActivationListsTheStartFolder)
 {
     auto form = load();
-    auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
-    EXPECT_EQ(row_names(list), (QStringList{QStringLiteral("A.PLT"), QStringLiteral("b.plt"), QStringLiteral("c.tif")}));
+    auto* list = control<QTreeWidget>(form.get(), "lvContentsOf");
+    EXPECT_EQ(row_names(list),
+              (QStringList{QStringLiteral("A.PLT"), QStringLiteral("b.plt"), QStringLiteral("c.tif")}));
     EXPECT_EQ(list->topLevelItem(1)->text(1), QStringLiteral(" 5KB"));
     EXPECT_EQ(list->headerItem()->text(2), QStringLiteral("Modified"));
     EXPECT_EQ(control<QLabel>(form.get(), "txtTitle(1)")->text(),
@@ -182,7 +184,7 @@ TEST_F(MainWindow, FirstActivationListsTheStartFolder)
 TEST_F(MainWindow, TaggingFollowsTheSelectedListAcrossReloads)
 {
     auto form = load();
-    auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
+    auto* list = control<QTreeWidget>(form.get(), "lvContentsOf");
     select_row(list, 1);
     form->toggle_selection();
     select_row(list, 0);
@@ -215,7 +217,7 @@ TEST_F(MainWindow, TaggingFollowsTheSelectedListAcrossReloads)
 TEST_F(MainWindow, ShiftClickTagsTheRangeUpwardsAndTheMouseUpDoesNotToggle)
 {
     auto form = load();
-    auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
+    auto* list = control<QTreeWidget>(form.get(), "lvContentsOf");
     select_row(list, 2);
     form->contents_mouse_down(Qt::LeftButton, true, 0);
     form->contents_mouse_up(Qt::LeftButton, true, 0, {});
@@ -249,7 +251,7 @@ TEST_F(MainWindow, TemporaryFolderFallsBackToTheSystemOne)
 TEST_F(MainWindow, MouseAndKeyboardReachTheHandlers)
 {
     auto form = load();
-    auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
+    auto* list = control<QTreeWidget>(form.get(), "lvContentsOf");
     const QPoint second = list->visualItemRect(list->topLevelItem(1)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
     QCoreApplication::processEvents();
@@ -262,7 +264,7 @@ TEST_F(MainWindow, MouseAndKeyboardReachTheHandlers)
     EXPECT_EQ(form->selected_files().entries(), plots({"b.plt", "c.tif"}));
     QTest::mouseClick(list->viewport(), Qt::RightButton, {}, second);
     QCoreApplication::processEvents();
-    auto *view = form->findChild<QMenu *>(QStringLiteral("mnuView"));
+    auto* view = form->findChild<QMenu*>(QStringLiteral("mnuView"));
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());
     view->hide();
@@ -273,7 +275,7 @@ TEST_F(MainWindow, MouseAndKeyboardReachTheHandlers)
 TEST_F(MainWindow, TypeFilterTagAllAndUpOneLevel)
 {
     auto form = load();
-    auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
+    auto* list = control<QTreeWidget>(form.get(), "lvContentsOf");
     form->file_type_chosen(1);
     EXPECT_EQ(row_names(list), (QStringList{QStringLiteral("c.tif")}));
     form->toolbar_clicked(QStringLiteral("TagAll"));
@@ -286,7 +288,8 @@ TEST_F(MainWindow, TypeFilterTagAllAndUpOneLevel)
     form->load_folder(sub);
     EXPECT_EQ(row_names(list), (QStringList{QStringLiteral("d.plt")}));
     form->toolbar_clicked(QStringLiteral("UpOneLevel"));
-    EXPECT_EQ(control<QLabel>(form.get(), "txtTitle(1)")->text(), QStringLiteral("Contents of '") + path("plots") + u'\'');
+    EXPECT_EQ(control<QLabel>(form.get(), "txtTitle(1)")->text(),
+              QStringLiteral("Contents of '") + path("plots") + u'\'');
     EXPECT_EQ(row_names(list), (QStringList{QStringLiteral("A.PLT"), QStringLiteral("b.plt")}));
 }
 
@@ -294,8 +297,8 @@ TEST_F(MainWindow, SortMenuFollowsTheListAndItsEdges)
 {
     auto form = load();
     form->toolbar_clicked(QStringLiteral("TagAll"));
-    auto *selected = control<QListWidget>(form.get(), "lstSelectedFiles");
-    auto *up = control<QAction>(form.get(), "mnuMoveUpOne");
+    auto* selected = control<QListWidget>(form.get(), "lstSelectedFiles");
+    auto* up = control<QAction>(form.get(), "mnuMoveUpOne");
     EXPECT_TRUE(up->isEnabled());
     selected->setCurrentRow(2);
     form->move_to_top();
@@ -308,13 +311,13 @@ TEST_F(MainWindow, SortMenuFollowsTheListAndItsEdges)
     selected->setCurrentRow(2);
     form->remove_file();
     EXPECT_EQ(selected->currentRow(), 1);
-    auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
+    auto* list = control<QTreeWidget>(form.get(), "lvContentsOf");
     EXPECT_EQ(marks(list), (QStringList{QStringLiteral("Check"), QStringLiteral("Check"), QStringLiteral("UnCheck")}));
     form->remove_file();
     form->remove_file();
     EXPECT_TRUE(form->selected_files().empty());
-    for (const char *name : {"mnuMoveUpOne", "mnuMoveDownOne", "mnuMoveToTop", "mnuMoveToBottom", "mnuReverseOrder",
-                             "mnuRemoveFile"})
+    for (const char* name :
+         {"mnuMoveUpOne", "mnuMoveDownOne", "mnuMoveToTop", "mnuMoveToBottom", "mnuReverseOrder", "mnuRemoveFile"})
         EXPECT_FALSE(control<QAction>(form.get(), name)->isEnabled()) << name;
 }
 
@@ -323,7 +326,7 @@ TEST_F(MainWindow, DoubleClickShowsTheFileInItsFolder)
     auto form = load();
     form->files_dropped({path("plots/sub/d.plt")});
     form->selected_double_clicked(0);
-    auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
+    auto* list = control<QTreeWidget>(form.get(), "lvContentsOf");
     EXPECT_EQ(control<QLabel>(form.get(), "txtTitle(1)")->text(),
               QStringLiteral("Contents of '") + path("plots/sub") + u'\'');
     ASSERT_NE(list->currentItem(), nullptr);
@@ -336,11 +339,11 @@ TEST_F(MainWindow, DropsTakeListedFilesOnceAndMarkTheRows)
     QDir(path("plots")).mkdir(QStringLiteral("sub.plt"));
     write("plots/B.plt", "another drawing");
     auto form = load();
-    form->files_dropped({path("plots/b.plt"), path("plots/notes.txt"), path("plots/b.plt"),
-                                        path("plots/B.plt"), path("plots/sub.plt"), path("plots/gone.plt")});
+    form->files_dropped({path("plots/b.plt"), path("plots/notes.txt"), path("plots/b.plt"), path("plots/B.plt"),
+                         path("plots/sub.plt"), path("plots/gone.plt")});
     EXPECT_EQ(form->selected_files().entries(), (QStringList{path("plots/b.plt"), path("plots/B.plt")}));
     // The rows follow: the marks are rebuilt with case ignored.
-    auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
+    auto* list = control<QTreeWidget>(form.get(), "lvContentsOf");
     ASSERT_EQ(list->topLevelItemCount(), 4);
     for (int i = 0; i < 4; ++i) {
         const bool dropped = list->topLevelItem(i)->text(0).compare(QStringLiteral("b.plt"), Qt::CaseInsensitive) == 0;
@@ -352,8 +355,8 @@ TEST_F(MainWindow, DropsTakeListedFilesOnceAndMarkTheRows)
 TEST_F(MainWindow, TitleClickCyclesPrintersAndRereadsTheRollFile)
 {
     auto form = load();
-    auto *title = control<QLabel>(form.get(), "pnlAppTitle");
-    auto *roll = control<QLabel>(form.get(), "pnlRollInfo");
+    auto* title = control<QLabel>(form.get(), "pnlAppTitle");
+    auto* roll = control<QLabel>(form.get(), "pnlRollInfo");
     form->title_clicked();
     EXPECT_EQ(form->printer().current(), 1);
     EXPECT_EQ(title->text(), QStringLiteral("5870 Request"));
@@ -430,7 +433,7 @@ TEST_F(MainWindow, JobFrameStaysClearOfTheEdgesAtTheMinimumSize)
     const int margin = form->style()->pixelMetric(QStyle::PM_LayoutRightMargin);
     ASSERT_GT(margin, 0);
     const QRect job = form->job_panel()->geometry();
-    const QWidget *central = form->centralWidget();
+    const QWidget* central = form->centralWidget();
     EXPECT_GE(central->width() - (job.right() + 1), margin);
     EXPECT_GE(job.top() - control<QWidget>(form.get(), "pnlTop")->geometry().bottom(), margin);
     EXPECT_GE(control<QWidget>(form.get(), "pnlRollInfo")->y() - (job.bottom() + 1), margin);
@@ -452,8 +455,8 @@ TEST_F(MainWindow, LongPrinterNameIsCutAndTheLogoStays)
     auto form = std::make_unique<RequesterWindow>(context);
     form->activate();
     form->resize(900, 700);
-    auto *title = control<QLabel>(form.get(), "pnlAppTitle");
-    auto *logo = control<QLabel>(form.get(), "pnlZOR");
+    auto* title = control<QLabel>(form.get(), "pnlAppTitle");
+    auto* logo = control<QLabel>(form.get(), "pnlZOR");
     const QString full = name + QStringLiteral(" Request");
     EXPECT_GE(logo->x(), 0);
     EXPECT_LE(title->geometry().right(), form->centralWidget()->width());
@@ -478,7 +481,7 @@ TEST_F(MainWindow, SplitterDragIsHeldAwayFromTheEdges)
     form->splitter_pressed();
     form->splitter_moved(100000);
     form->splitter_released();
-    auto *files = control<QWidget>(form.get(), "pnlFiles");
+    auto* files = control<QWidget>(form.get(), "pnlFiles");
     EXPECT_EQ(form->splitter_position(), files->width() * 15 - 1500);
 }
 
@@ -515,7 +518,7 @@ TEST_F(MainWindow, StoredColumnWidthsSplitterAndPlacementComeBack)
         store->setValue(QStringLiteral("MainHeight"), QStringLiteral("11250"));
     }
     auto form = load();
-    auto *list = control<QTreeWidget>(form.get(), "lvContentsOf");
+    auto* list = control<QTreeWidget>(form.get(), "lvContentsOf");
     EXPECT_EQ(list->columnWidth(0), 200);
     EXPECT_EQ(list->columnWidth(1), 60);
     EXPECT_EQ(form->splitter_position(), 3600);
@@ -541,12 +544,12 @@ TEST_F(MainWindow, ExitWithSaveRequestOnWritesTheShownFolderBack)
 TEST_F(MainWindow, TabFollowsTheLayout)
 {
     auto form = load();
-    const std::vector<QWidget *> order = {
-        control<QWidget>(form.get(), "CcXploreCombo1"), control<QWidget>(form.get(), "cboFileType"),
+    const std::vector<QWidget*> order = {
+        control<QWidget>(form.get(), "CcXploreCombo1"),    control<QWidget>(form.get(), "cboFileType"),
         control<QWidget>(form.get(), "CcXploreTreeView1"), control<QWidget>(form.get(), "lvContentsOf"),
-        control<QWidget>(form.get(), "lstSelectedFiles"), control<QLineEdit>(form->job_panel(), "txtRequester")};
-    std::vector<QWidget *> walked;
-    QWidget *w = order.front();
+        control<QWidget>(form.get(), "lstSelectedFiles"),  control<QLineEdit>(form->job_panel(), "txtRequester")};
+    std::vector<QWidget*> walked;
+    QWidget* w = order.front();
     for (int step = 0; step < 500 && walked.size() < order.size(); ++step, w = w->nextInFocusChain()) {
         if (std::find(order.begin(), order.end(), w) != order.end() &&
             std::find(walked.begin(), walked.end(), w) == walked.end())
@@ -578,7 +581,7 @@ TEST_F(MainWindow, ScanModeShowsOnlyTheJobData)
     auto form = load();
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(control<QWidget>(form.get(), "pnlFiles")->isVisibleTo(form.get()));
-    JobDataPanel *panel = form->job_panel();
+    JobDataPanel* panel = form->job_panel();
     EXPECT_EQ(control<QPushButton>(panel, "cmdSubmitJob")->text(), QStringLiteral("&OK"));
     EXPECT_EQ(control<QPushButton>(panel, "cmdExit")->text(), QStringLiteral("&Cancel"));
     EXPECT_FALSE(control<QLineEdit>(panel, "txtRequestDate")->isVisibleTo(form.get()));
@@ -590,5 +593,5 @@ TEST_F(MainWindow, ScanModeShowsOnlyTheJobData)
     EXPECT_LT(panel->height(), normal.sizeHint().height() - 50);
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

@@ -51,5 +51,5 @@ TEST_F(SessionSite, SaveOnlyWhenAsked)
     EXPECT_TRUE(f.readAll().startsWith("[GENERAL]\r\n"));
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

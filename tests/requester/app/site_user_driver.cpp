@@ -23,15 +23,16 @@
 
 namespace {
 
-int fail(const QString &what)
+int fail(const QString& what)
 {
-    std::fprintf(stderr, "site_user_driver (uid %d): %s\n", static_cast<int>(::getuid()), what.toLocal8Bit().constData());
+    std::fprintf(stderr, "site_user_driver (uid %d): %s\n", static_cast<int>(::getuid()),
+                 what.toLocal8Bit().constData());
     return 1;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     if (argc != 3)
         return fail(QStringLiteral("usage: site_user_driver PLOT ROUNDS"));
@@ -54,7 +55,7 @@ int main(int argc, char *argv[])
         if (form.session().end_program)
             return fail(QStringLiteral("the site could not be loaded"));
         form.activate();
-        form.conversion().start_viewer = [&](const QString &, const QStringList &arguments) {
+        form.conversion().start_viewer = [&](const QString&, const QStringList& arguments) {
             // What the viewer would open must be there when it starts.
             QFile list(arguments.value(1));
             if (list.open(QIODevice::ReadOnly))
@@ -76,9 +77,10 @@ int main(int argc, char *argv[])
             form.convert_tagged_here_to(0);
             if (!QFileInfo(converted).size()) {
                 QStringList said;
-                for (const auto &shown : dialogs.shown)
+                for (const auto& shown : dialogs.shown)
                     said << shown.text;
-                return fail(QStringLiteral("round %1: no converted TLC file; shown: %2").arg(round).arg(said.join(u'|')));
+                return fail(
+                    QStringLiteral("round %1: no converted TLC file; shown: %2").arg(round).arg(said.join(u'|')));
             }
             form.job_panel()->submit_clicked();
         }
@@ -86,11 +88,11 @@ int main(int argc, char *argv[])
     }
     if (viewed.size() != rounds)
         return fail(QStringLiteral("the viewer was started %1 times, not %2").arg(viewed.size()).arg(rounds));
-    for (const QString &list : viewed)
+    for (const QString& list : viewed)
         if (!list.contains(QStringLiteral(".001")))
             return fail(QStringLiteral("ViewList.Dat names no imported image: ") + list);
     int successes = 0;
-    for (const auto &shown : dialogs.shown) {
+    for (const auto& shown : dialogs.shown) {
         if (shown.text == QStringLiteral("Submit Completed Successfully"))
             ++successes;
         else

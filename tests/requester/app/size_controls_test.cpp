@@ -121,5 +121,5 @@ TEST(SplitterDrag, StaysAt500TwipsFromEitherEdge)
     EXPECT_EQ(clamp_splitter_drag(4000, 12000), 4000);
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

@@ -28,18 +28,18 @@ TEST(StoredWindowPlacement, ComesBackOntoTheScreenWithItsSize)
         QRect stored;
         QPoint expected;
     } cases[] = {
-        {{100, 80, 900, 700}, {100, 80}},       // on screen: untouched
-        {{2600, 90, 900, 700}, {380, 90}},      // a second monitor that is gone
-        {{-3000, -500, 900, 700}, {0, 0}},      // left of and above the desktop
-        {{500, 600, 900, 700}, {380, 300}},     // hanging over the corner
-        {{300, 200, 1600, 1200}, {0, 0}},       // bigger than the desktop
+        {{100, 80, 900, 700}, {100, 80}},    // on screen: untouched
+        {{2600, 90, 900, 700}, {380, 90}},   // a second monitor that is gone
+        {{-3000, -500, 900, 700}, {0, 0}},   // left of and above the desktop
+        {{500, 600, 900, 700}, {380, 300}},  // hanging over the corner
+        {{300, 200, 1600, 1200}, {0, 0}},    // bigger than the desktop
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const QRect placed = stored_window_placement(c.stored, desktop);
         EXPECT_EQ(placed.topLeft(), c.expected) << c.stored.x() << "," << c.stored.y();
         EXPECT_EQ(placed.size(), c.stored.size());
     }
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

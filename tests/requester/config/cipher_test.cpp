@@ -14,11 +14,11 @@ namespace {
 
 const QByteArray key = default_cipher_key;
 
-QByteArray random_printable(std::mt19937 &rng, int size)
+QByteArray random_printable(std::mt19937& rng, int size)
 {
     std::uniform_int_distribution<int> c(0x20, 0x7E);
     QByteArray text(size, ' ');
-    for (char &ch : text)
+    for (char& ch : text)
         ch = static_cast<char>(c(rng));
     return text;
 }
@@ -74,16 +74,16 @@ TEST(CipherKey, AnotherKeyGivesAnotherStoredForm)
 TEST(TouchFiles, EveryFileOfTheJobFolder)
 {
     QTemporaryDir dir;
-    for (const char *name : {"ABCDEFGH.ZOR", "ABCDEFGH.PEN", "plot", "Done.Zor"}) {
+    for (const char* name : {"ABCDEFGH.ZOR", "ABCDEFGH.PEN", "plot", "Done.Zor"}) {
         QFile f(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     QDir(dir.path()).mkdir(QStringLiteral("sub"));
     const QDateTime when(QDate(2030, 6, 1), QTime(14, 30));
     EXPECT_EQ(MhTouchFiles(dir.path() + QStringLiteral("/*.*"), when, 2), 4);
-    for (const char *name : {"ABCDEFGH.ZOR", "ABCDEFGH.PEN", "plot", "Done.Zor"})
+    for (const char* name : {"ABCDEFGH.ZOR", "ABCDEFGH.PEN", "plot", "Done.Zor"})
         EXPECT_EQ(QFileInfo(dir.filePath(QString::fromLatin1(name))).lastModified(), when) << name;
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

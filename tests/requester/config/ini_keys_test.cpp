@@ -18,7 +18,7 @@ TEST(IniKeyTable, EachNameAndMemberOnce)
     // Member pointers have no order: lists, searched.
     std::vector<QString SendixConfig::*> texts;
     std::vector<bool SendixConfig::*> flags;
-    for (const IniKey &key : ini_keys()) {
+    for (const IniKey& key : ini_keys()) {
         EXPECT_TRUE(names.insert(key.name).second) << key.name;
         if (key.text) {
             EXPECT_EQ(std::find(texts.begin(), texts.end(), key.text), texts.end()) << key.name;
@@ -32,7 +32,7 @@ TEST(IniKeyTable, EachNameAndMemberOnce)
         EXPECT_EQ(find_ini_key(QString::fromLatin1(key.name)), &key);
     }
     EXPECT_EQ(find_ini_key(u"lastdir"), nullptr) << "key names are exact";
-    for (const IniSection &section : ini_sections()) {
+    for (const IniSection& section : ini_sections()) {
         EXPECT_TRUE(names.insert(section.header).second) << section.header;
         EXPECT_EQ(find_ini_section(QString::fromLatin1(section.header)), &section);
     }
@@ -47,5 +47,5 @@ TEST(IniKeyTable, HeadersInCapitalsOnlyWhereAllowed)
     EXPECT_EQ(find_ini_section(u"[Convertypes]"), nullptr);
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

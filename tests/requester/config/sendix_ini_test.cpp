@@ -13,21 +13,21 @@
 namespace sendix {
 namespace {
 
-IniContext context_for(const QString &program_folder, QStringList env = {})
+IniContext context_for(const QString& program_folder, QStringList env = {})
 {
     return {program_folder, std::move(env), QString::fromLatin1(default_cipher_key)};
 }
 
-SendixConfig parse(const char *text, const IniContext &context)
+SendixConfig parse(const char* text, const IniContext& context)
 {
     return parse_sendix_ini(QByteArray(text), context);
 }
 
 TEST(IniBooleans, FirstCharacterOrMinusOne)
 {
-    for (const char *yes : {"yes", "True", "1", "-1", "y", "TRUE", "tx", "-1x"})
+    for (const char* yes : {"yes", "True", "1", "-1", "y", "TRUE", "tx", "-1x"})
         EXPECT_TRUE(IsTrue(QString::fromLatin1(yes))) << yes;
-    for (const char *no : {"no", "False", "0", "", " yes", "-2", "on", "-"})
+    for (const char* no : {"no", "False", "0", "", " yes", "-2", "on", "-"})
         EXPECT_FALSE(IsTrue(QString::fromLatin1(no))) << no;
 }
 
@@ -57,7 +57,7 @@ TEST(IniPlainKeys, KeysAreExactAndValuesTrimmed)
                                  "Units=metric\r\n"
                                  "Prompt=Project:\r\n"
                                  "; a comment\r\n"
-                                 "RecallDir=/srv/recall\n",   // a bare LF ends a line too
+                                 "RecallDir=/srv/recall\n",  // a bare LF ends a line too
                                  context_for(QStringLiteral("/prog")));
     EXPECT_TRUE(c.LastPen.isEmpty()) << "the key holds a blank";
     EXPECT_FALSE(c.SaveRequest) << "keys compare with case";
@@ -83,7 +83,7 @@ TEST(IniLastPen, BareNameIsAPenFileBesideTheProgram)
     EXPECT_EQ(c.LastPen, dir.filePath(QStringLiteral("Pens/x.Pen")));
     EXPECT_FALSE(has_usable_pen(c));
 
-    c = parse("LastPen=default\r\n", context);   // found whatever its case on disk
+    c = parse("LastPen=default\r\n", context);  // found whatever its case on disk
     EXPECT_EQ(c.LastPen, dir.filePath(QStringLiteral("Pens/DEFAULT.PEN")));
     EXPECT_TRUE(has_usable_pen(c));
 
@@ -146,14 +146,17 @@ TEST(IniEnvironment, TempDirOfTheUsersOwn)
         QString folder;
     } cases[] = {
         {{QStringLiteral("TMPDIR=") + s + QLatin1String("/Tmp/Mixed/")}, s + QLatin1String("/Tmp/Mixed")},
-        {{QStringLiteral("TMPDIR="), QStringLiteral("XDG_RUNTIME_DIR=") + s + QLatin1String("/Run2")}, s + QLatin1String("/Run2/sendix")},
+        {{QStringLiteral("TMPDIR="), QStringLiteral("XDG_RUNTIME_DIR=") + s + QLatin1String("/Run2")},
+         s + QLatin1String("/Run2/sendix")},
         // A link where the folder should be is not the user's own folder.
-        {{QStringLiteral("XDG_RUNTIME_DIR=") + s + QLatin1String("/Run"), QStringLiteral("XDG_CACHE_HOME=") + s + QLatin1String("/Cache")}, s + QLatin1String("/Cache/sendix")},
+        {{QStringLiteral("XDG_RUNTIME_DIR=") + s + QLatin1String("/Run"),
+          QStringLiteral("XDG_CACHE_HOME=") + s + QLatin1String("/Cache")},
+         s + QLatin1String("/Cache/sendix")},
         {{QStringLiteral("HOME=") + s + QLatin1String("/Home")}, s + QLatin1String("/Home/.cache/sendix")},
     };
     const IniContext context = context_for(QStringLiteral("/prog"));
     const SendixConfig c = parse("TempDir=%tmpdir\r\n", context);
-    for (const auto &one : cases) {
+    for (const auto& one : cases) {
         EXPECT_EQ(temp_folder(c, one.env), one.folder) << one.env.join(u' ').toStdString();
         const QFileInfo made(one.folder);
         EXPECT_TRUE(made.isDir() && !made.isSymLink()) << one.folder.toStdString();
@@ -276,13 +279,16 @@ TEST(IniPullDown, EntriesAndPasswordsDeciphered)
 {
     const IniContext context = context_for(QStringLiteral("/prog"));
     const QByteArray k = context.cipher_key.toUtf8();
-    auto field = [](const char *text) { QByteArray f(text); return f + QByteArray(30 - f.size(), ' '); };
+    auto field = [](const char* text) {
+        QByteArray f(text);
+        return f + QByteArray(30 - f.size(), ' ');
+    };
     QByteArray text = "[PullDownRequester]\r\n";
     text += MhXCrypted(field("Alice"), k) + MhXCrypted(field("pw1"), k) + "\r\n";
     // An editor cut the trailing blanks of this one.
     text += QByteArray(MhXCrypted(field("Bob"), k) + MhXCrypted(field(""), k)) + "\r\n";
     text += "   \r\n[PullDownDistribution]\r\n";
-    text += MhXCrypted(field("Sales"), k) + MhXCrypted(field(""), k);   // end of file, no line end
+    text += MhXCrypted(field("Sales"), k) + MhXCrypted(field(""), k);  // end of file, no line end
     const SendixConfig c = parse(text.constData(), context);
     ASSERT_EQ(c.PullDownRequester.size(), 2u);
     EXPECT_EQ(c.PullDownRequester[0].entry, QStringLiteral("Alice"));
@@ -293,7 +299,7 @@ TEST(IniPullDown, EntriesAndPasswordsDeciphered)
     EXPECT_EQ(c.PullDownDistribution[0].entry, QStringLiteral("Sales"));
 }
 
-SendixConfig full_config(const QString &program_folder)
+SendixConfig full_config(const QString& program_folder)
 {
     SendixConfig c;
     c.MultipleRequests = true;
@@ -320,7 +326,8 @@ SendixConfig full_config(const QString &program_folder)
     c.has_convert_types = true;
     c.PaperTypes = {QStringLiteral("Bond"), QStringLiteral("Vellum")};
     c.OutputTypes = {QStringLiteral("TIFF Group 4       TIF")};
-    c.PullDownDistribution = {{QStringLiteral("Sales"), QString()}, {QStringLiteral("Müller"), QStringLiteral("geheim")}};
+    c.PullDownDistribution = {{QStringLiteral("Sales"), QString()},
+                              {QStringLiteral("Müller"), QStringLiteral("geheim")}};
     c.PullDownRequester = {{QStringLiteral("Alice"), QStringLiteral("pw")}};
     c.opaque_pen_lines = {QByteArray("[OPAQUEPENS]"), QByteArray("OPAQUE1=5")};
     c.OpaquePens = {5.0};
@@ -331,7 +338,7 @@ TEST(IniConverterTimeLimit, SecondsOrTheDefaultAndWrittenBackOnlyWhenRead)
 {
     const IniContext context = context_for(QStringLiteral("/prog"));
     struct Case {
-        const char *line;
+        const char* line;
         int seconds;
     } cases[] = {
         {"", default_converter_time_limit_seconds},
@@ -342,7 +349,7 @@ TEST(IniConverterTimeLimit, SecondsOrTheDefaultAndWrittenBackOnlyWhenRead)
         {"ConverterTimeLimit=five\r\n", default_converter_time_limit_seconds},
         {"ConverterTimeLimit=\r\n", default_converter_time_limit_seconds},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const SendixConfig config = parse_sendix_ini(QByteArray("Vector2Tlc=/opt/v\r\n") + c.line, context);
         EXPECT_EQ(config.converter_time_limit(), c.seconds) << c.line;
         const QByteArray written = format_sendix_ini(config, context);
@@ -360,7 +367,10 @@ TEST(IniWriter, ExactOrderOfTheFile)
     c.PullDownRequester.clear();
     const QByteArray written = format_sendix_ini(c, context);
     const QByteArray mp = MhXCrypted(QByteArray("Chief     "), context.cipher_key.toUtf8());
-    auto padded = [](const char *v) { QByteArray b(v); return b + QByteArray(128 - b.size(), ' '); };
+    auto padded = [](const char* v) {
+        QByteArray b(v);
+        return b + QByteArray(128 - b.size(), ' ');
+    };
     const QByteArray expected =
         "[GENERAL]\r\nMultipleRequests=True\r\nLocalRequest=False\r\nDisplaySort=False\r\n"
         "SaveRequest=True\r\n\r\n"
@@ -371,12 +381,16 @@ TEST(IniWriter, ExactOrderOfTheFile)
         "ExportExe=\r\nViewExe=/opt/trevalon/corvina\r\nRaster2Tlc=\r\nVector2Tlc=\r\n\r\n"
         "RecallDir=\r\nTempDir=%TMPDIR\r\n\r\n"
         "MiniSize=\r\nUnits=METRIC\r\nAddHpglCmd=\r\n"
-        "MP=" + mp + "1001\r\n\r\n"
+        "MP=" +
+        mp +
+        "1001\r\n\r\n"
         "[MultiplePrinters]\r\n"
-        "RequestDir0=" + padded("/srv/a/req") + "\r\nStatusDir0=" + padded("/srv/a/st") +
-        "\r\nMachineType0=" + padded("4650") + "\r\n"
-        "RequestDir1=" + padded("/srv/b/req") + "\r\nStatusDir1=" + padded("/srv/b/st") +
-        "\r\nMachineType1=" + padded("8830") + "\r\n\r\n"
+        "RequestDir0=" +
+        padded("/srv/a/req") + "\r\nStatusDir0=" + padded("/srv/a/st") + "\r\nMachineType0=" + padded("4650") +
+        "\r\n"
+        "RequestDir1=" +
+        padded("/srv/b/req") + "\r\nStatusDir1=" + padded("/srv/b/st") + "\r\nMachineType1=" + padded("8830") +
+        "\r\n\r\n"
         "[ConvertTypes]\r\nType0=HPGL PLT V\r\nType1=TIFF TIF R\r\n\r\n"
         "[PaperTypes]\r\nPaper0=Bond\r\nPaper1=Vellum\r\n\r\n"
         "[PullDownDistribution]\r\n\r\n[PullDownRequester]\r\n\r\n"
@@ -385,7 +399,7 @@ TEST(IniWriter, ExactOrderOfTheFile)
     EXPECT_EQ(written.toStdString(), expected.toStdString());
 }
 
-void expect_same(const SendixConfig &a, const SendixConfig &b)
+void expect_same(const SendixConfig& a, const SendixConfig& b)
 {
     EXPECT_EQ(a.MultipleRequests, b.MultipleRequests);
     EXPECT_EQ(a.SaveRequest, b.SaveRequest);
@@ -409,7 +423,7 @@ void expect_same(const SendixConfig &a, const SendixConfig &b)
     EXPECT_EQ(a.ConvertTypes, b.ConvertTypes);
     EXPECT_EQ(a.PaperTypes, b.PaperTypes);
     EXPECT_EQ(a.OutputTypes, b.OutputTypes);
-    auto same_list = [](const std::vector<PullDownEntry> &x, const std::vector<PullDownEntry> &y) {
+    auto same_list = [](const std::vector<PullDownEntry>& x, const std::vector<PullDownEntry>& y) {
         ASSERT_EQ(x.size(), y.size());
         for (std::size_t i = 0; i < x.size(); ++i) {
             EXPECT_EQ(x[i].entry, y[i].entry);
@@ -480,7 +494,8 @@ TEST(IniFile, WriteReplacesWholeAndFailureKeepsTheOld)
     ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &written_mode), 0);
     EXPECT_EQ(written_mode.st_mode & 07777, 0640u);
 
-    EXPECT_FALSE(write_sendix_ini(dir.filePath(QStringLiteral("no/such/Sendix.ini")), full_config(dir.path()), context));
+    EXPECT_FALSE(
+        write_sendix_ini(dir.filePath(QStringLiteral("no/such/Sendix.ini")), full_config(dir.path()), context));
 
     // A folder that cannot take the temporary file (unless we run as root,
     // who may write anywhere): the old file stays.
@@ -501,5 +516,5 @@ TEST(IniFile, MissingFileMessage)
               QStringLiteral("Configuration file does not exist.  Program will exit.\n/opt/sendix/Sendix.ini"));
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

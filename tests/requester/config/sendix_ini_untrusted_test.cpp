@@ -14,11 +14,11 @@
 namespace sendix {
 namespace {
 
-QByteArray random_bytes(std::mt19937 &rng, int size)
+QByteArray random_bytes(std::mt19937& rng, int size)
 {
     std::uniform_int_distribution<int> byte(0, 255);
     QByteArray bytes(size, '\0');
-    for (char &b : bytes)
+    for (char& b : bytes)
         b = static_cast<char>(byte(rng));
     return bytes;
 }
@@ -31,10 +31,10 @@ TEST(IniUntrusted, JunkHugeLinesAndBrokenSectionsStayWithinTheTables)
     const IniContext context{QStringLiteral("/prog"), {}, QString::fromLatin1(default_cipher_key)};
     std::mt19937 rng(1997);
     QByteArray interleaved;
-    for (const char *header : {"[MultiplePrinters]", "[PullDownRequester]", "[OPAQUEPENS]", "[ConvertTypes]",
+    for (const char* header : {"[MultiplePrinters]", "[PullDownRequester]", "[OPAQUEPENS]", "[ConvertTypes]",
                                "[OutputTypes]", "[PaperTypes]", "MP=", "LastPen=", "Units="})
         interleaved += random_bytes(rng, 300) + "\n" + header + "\r\n" + random_bytes(rng, 2000) + "\r\n";
-    const QByteArray two_byte_letter = "\xc3\xa9";   // a letter of two bytes in UTF-8
+    const QByteArray two_byte_letter = "\xc3\xa9";  // a letter of two bytes in UTF-8
     QByteArray many_entries = "[PullDownDistribution]\r\n";
     for (int i = 0; i < 700; ++i)
         many_entries += QByteArray(60, char('A' + i % 26)) + "\r\n";
@@ -44,19 +44,21 @@ TEST(IniUntrusted, JunkHugeLinesAndBrokenSectionsStayWithinTheTables)
     const QByteArray cases[] = {
         random_bytes(rng, 1 << 16),
         interleaved,
-        "[MultiplePrinters]\r\nRequestDir0=" + two_byte_letter.repeated(2'000'000) + "\r\nStatusDir0=\r\n"
-            "MachineType0=" + QByteArray(3'000'000, 'x') + "\r\n",
+        "[MultiplePrinters]\r\nRequestDir0=" + two_byte_letter.repeated(2'000'000) +
+            "\r\nStatusDir0=\r\n"
+            "MachineType0=" +
+            QByteArray(3'000'000, 'x') + "\r\n",
         many_entries,
         "MP=ab\r\n[OutputTypes]\r\n[MultiplePrinters]\r\nA=1\r\nB=2\r\n",
         QByteArray("\0\0\0=\r\r\r\n[\0]\n=\n\n", 16),
     };
-    for (const QByteArray &contents : cases) {
+    for (const QByteArray& contents : cases) {
         const SendixConfig read = parse_sendix_ini(contents, context);
         EXPECT_LE(read.PullDownDistribution.size(), std::size_t(max_pull_down_entries));
         EXPECT_LE(read.PullDownRequester.size(), std::size_t(max_pull_down_entries));
         EXPECT_LE(read.OpaquePens.size(), std::size_t(max_opaque_pens));
         EXPECT_LE(read.OutputTypes.size(), max_output_types);
-        for (const Printer &p : read.printers) {
+        for (const Printer& p : read.printers) {
             EXPECT_LE(p.RequestDir.toUtf8().size(), printer_text_size);
             EXPECT_FALSE(p.RequestDir.contains(QChar::ReplacementCharacter)) << "cut inside a letter";
             EXPECT_LE(p.MachineType.toUtf8().size(), printer_text_size);
@@ -80,8 +82,8 @@ TEST(IniUntrusted, EightBitLettersSurviveARewrite)
     const QByteArray key = context.cipher_key.toUtf8();
     QByteArray entry = "M\xfcller";
     entry += QByteArray(30 - entry.size(), ' ');
-    const QByteArray text = "[PaperTypes]\r\nPaper0=Papier glac\xe9\r\n\r\n[PullDownRequester]\r\n"
-                            + MhXCrypted(entry, key) + MhXCrypted(QByteArray(30, ' '), key) + "\r\n";
+    const QByteArray text = "[PaperTypes]\r\nPaper0=Papier glac\xe9\r\n\r\n[PullDownRequester]\r\n" +
+                            MhXCrypted(entry, key) + MhXCrypted(QByteArray(30, ' '), key) + "\r\n";
     const SendixConfig read = parse_sendix_ini(text, context);
     ASSERT_EQ(read.PaperTypes.size(), 1);
     EXPECT_EQ(read.PaperTypes[0], QStringLiteral("Papier glac\u00e9"));
@@ -103,9 +105,9 @@ TEST(IniUntrusted, SpecialOrRunawayFileReadsAsMissing)
     {
         QFile big(dir.filePath(QStringLiteral("big")));
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(big.resize(config_file_cap + 1));   // sparse: costs no disk
+        ASSERT_TRUE(big.resize(config_file_cap + 1));  // sparse: costs no disk
     }
-    for (const char *name : {"fifo", "zero", "big"})
+    for (const char* name : {"fifo", "zero", "big"})
         EXPECT_FALSE(read_sendix_ini(dir.filePath(QString::fromLatin1(name)), context).has_value()) << name;
     EXPECT_FALSE(fifo.released()) << "the reader waited on the FIFO";
 }
@@ -122,5 +124,5 @@ TEST(IniUntrusted, OpaquePenLinesComeBackByteForByte)
     EXPECT_TRUE(written.endsWith("\r\n\r\n" + pens)) << written.right(120).toStdString();
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

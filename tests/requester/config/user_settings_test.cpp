@@ -56,5 +56,5 @@ TEST(UserSettingsStore, ScanModeAndMinimizedKeepThePlacement)
     EXPECT_EQ(read_user_settings(settings).MainTop, 1000);
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

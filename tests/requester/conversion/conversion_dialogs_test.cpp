@@ -50,26 +50,27 @@ TEST_F(ConversionDialogs, DestinationDialogShowsFoldersOnlyForAFolderChoiceAndKe
 TEST_F(ConversionDialogs, ReplaceButtonsSetTheirFields)
 {
     struct Case {
-        const char *button;
+        const char* button;
         bool yes, yes_to_all, no_to_all, abort;
     } cases[] = {
-        {"cmdYes", true, false, false, false},     {"cmdYestoAll", true, true, false, false},
-        {"cmdNo", false, false, false, false},     {"cmdNotoAll", false, false, true, false},
+        {"cmdYes", true, false, false, false},   {"cmdYestoAll", true, true, false, false},
+        {"cmdNo", false, false, false, false},   {"cmdNotoAll", false, false, true, false},
         {"cmdAbort", false, false, false, true},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         ReplaceFileDialog d;
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Confirm File Replace"));
         EXPECT_TRUE(control<QLineEdit>(&d, "txtFileName")->isReadOnly());
-        d.findChild<QPushButton *>(QString::fromLatin1(c.button))->click();
+        d.findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
         EXPECT_EQ(d.bReplaceYes, c.yes) << c.button;
         EXPECT_EQ(d.bReplaceYesToAll, c.yes_to_all) << c.button;
         EXPECT_EQ(d.bReplaceNoToAll, c.no_to_all) << c.button;
         EXPECT_EQ(d.bAbort, c.abort) << c.button;
     }
     ReplaceFileDialog d;
-    EXPECT_EQ(d.findChild<QLabel *>(QStringLiteral("lblCap1"))->text(), QStringLiteral("The destination file already exists:"));
-    EXPECT_EQ(d.findChild<QLabel *>(QStringLiteral("lblCap2"))->text(), QStringLiteral("OK to replace?"));
+    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("lblCap1"))->text(),
+              QStringLiteral("The destination file already exists:"));
+    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("lblCap2"))->text(), QStringLiteral("OK to replace?"));
     EXPECT_EQ(control<QPushButton>(&d, "cmdNotoAll")->text(), QStringLiteral("N&o to All"));
 }
 
@@ -88,5 +89,5 @@ TEST_F(ConversionDialogs, ProgressWindowTakesEscapeAndStaysOpen)
     progress->hide();
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

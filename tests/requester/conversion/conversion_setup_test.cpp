@@ -29,5 +29,5 @@ TEST(ConversionSetup, EachProgramAndValueFromItsOwnKey)
     EXPECT_EQ(setup.time_limit_seconds, config.converter_time_limit());
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

@@ -33,44 +33,46 @@ protected:
         ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("plots")));
         ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("out")));
         qputenv("STANDIN_LOG", path("calls.log").toUtf8());
-        for (const char *name : {"STANDIN_PAGES", "STANDIN_FAIL", "STANDIN_SLEEP_MS", "STANDIN_HANG_ON", "STANDIN_CHILD_PID"})
+        for (const char* name :
+             {"STANDIN_PAGES", "STANDIN_FAIL", "STANDIN_SLEEP_MS", "STANDIN_HANG_ON", "STANDIN_CHILD_PID"})
             qunsetenv(name);
         progress = std::make_unique<ProgressWindow>();
         conversion = std::make_unique<Conversion>(dialogs, *progress);
-        ConversionSetup &s = conversion->converters.setup;
+        ConversionSetup& s = conversion->converters.setup;
         s.temp_folder = path("Temp");
         s.mini_size = QStringLiteral("256");
         s.vector2tlc = s.raster2tlc = s.export_exe = QStringLiteral(STAND_IN_CONVERTER);
         s.convert_types = {QStringLiteral("HPGL PL? HP-GL/2 V"), QStringLiteral("TIFF TIF G4 raster R")};
-        conversion->start_viewer = [this](const QString &program, const QStringList &arguments) {
+        conversion->start_viewer = [this](const QString& program, const QStringList& arguments) {
             viewer_calls.push_back(QStringList{program} + arguments);
             return viewer_starts;
         };
     }
     void TearDown() override
     {
-        for (const char *name : {"STANDIN_LOG", "STANDIN_PAGES", "STANDIN_FAIL", "STANDIN_SLEEP_MS", "STANDIN_HANG_ON", "STANDIN_CHILD_PID"})
+        for (const char* name : {"STANDIN_LOG", "STANDIN_PAGES", "STANDIN_FAIL", "STANDIN_SLEEP_MS", "STANDIN_HANG_ON",
+                                 "STANDIN_CHILD_PID"})
             qunsetenv(name);
     }
 
-    QString path(const QString &relative) const { return QDir(root.path()).filePath(relative); }
-    QString path(const char *relative) const { return path(QString::fromLatin1(relative)); }
-    QString temp(const char *name) const { return path("Temp/" + QString::fromLatin1(name)); }
+    QString path(const QString& relative) const { return QDir(root.path()).filePath(relative); }
+    QString path(const char* relative) const { return path(QString::fromLatin1(relative)); }
+    QString temp(const char* name) const { return path("Temp/" + QString::fromLatin1(name)); }
 
-    void write(const QString &relative, const QByteArray &contents)
+    void write(const QString& relative, const QByteArray& contents)
     {
         QFile file(path(relative));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(contents);
     }
-    void write(const char *relative, const QByteArray &contents) { write(QString::fromLatin1(relative), contents); }
+    void write(const char* relative, const QByteArray& contents) { write(QString::fromLatin1(relative), contents); }
 
     // Presses Escape in the progress window once the stand-in hangs (it has
     // written $STANDIN_CHILD_PID); `status` receives the window's text then.
-    void escape_when_hanging(QString &status)
+    void escape_when_hanging(QString& status)
     {
         qputenv("STANDIN_CHILD_PID", path("child.pid").toUtf8());
-        auto *poll = new QTimer(progress.get());
+        auto* poll = new QTimer(progress.get());
         QObject::connect(poll, &QTimer::timeout, progress.get(), [this, poll, &status] {
             if (!QFileInfo::exists(path("child.pid")))
                 return;
@@ -82,7 +84,7 @@ protected:
         poll->start(20);
     }
 
-    QByteArray read(const QString &full_path) const
+    QByteArray read(const QString& full_path) const
     {
         QFile file(full_path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -95,7 +97,7 @@ protected:
         const QByteArray log = read(path("calls.log"));
         if (log == "<missing>")
             return runs;
-        for (const QByteArray &line : log.split('\n'))
+        for (const QByteArray& line : log.split('\n'))
             if (!line.isEmpty())
                 runs.push_back(QString::fromUtf8(line).split(u'|'));
         return runs;
@@ -104,7 +106,7 @@ protected:
     std::vector<ScriptedDialogs::Shown> messages() const
     {
         std::vector<ScriptedDialogs::Shown> found;
-        for (const auto &s : dialogs.shown)
+        for (const auto& s : dialogs.shown)
             if (s.kind != ScriptedDialogs::Kind::Dialog)
                 found.push_back(s);
         return found;
@@ -118,4 +120,4 @@ protected:
     bool viewer_starts = true;
 };
 
-} // namespace sendix::testing_conversion
+}  // namespace sendix::testing_conversion

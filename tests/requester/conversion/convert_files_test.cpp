@@ -24,20 +24,20 @@ class Batch : public ConversionSite {
 protected:
     // A scripted press of one of the confirm-replace dialog's buttons
     // (nullptr: the dialog is closed from its frame).
-    void answer_replace(const char *button)
+    void answer_replace(const char* button)
     {
-        dialogs.dialog_actions.push_back([this, button](QDialog &dialog) {
+        dialogs.dialog_actions.push_back([this, button](QDialog& dialog) {
             asked_status.push_back(progress->status());
-            asked_names.push_back(dialog.findChild<QLineEdit *>(QStringLiteral("txtFileName"))->text());
+            asked_names.push_back(dialog.findChild<QLineEdit*>(QStringLiteral("txtFileName"))->text());
             if (!button) {
                 dialog.reject();
                 return int(QDialog::Rejected);
             }
-            dialog.findChild<QPushButton *>(QString::fromLatin1(button))->click();
+            dialog.findChild<QPushButton*>(QString::fromLatin1(button))->click();
             return int(QDialog::Accepted);
         });
     }
-    QStringList drawings(int count, const char *extension)
+    QStringList drawings(int count, const char* extension)
     {
         QStringList paths;
         for (int i = 1; i <= count; ++i) {
@@ -57,7 +57,8 @@ TEST_F(Batch, SameFileIsRefusedInItsOwnFolderAndCopiedUnchangedElsewhere)
     write("plots/a.tlc", "tlc bytes");
     conversion->ConvertFiles({path("plots/a.tlc")}, to_tlc, QString());
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Source and Destination files can not be the same: ") + path("plots/a.tlc"));
+    EXPECT_EQ(dialogs.shown[0].text,
+              QStringLiteral("Source and Destination files can not be the same: ") + path("plots/a.tlc"));
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Can Not Convert File."));
 
     dialogs.shown.clear();
@@ -85,7 +86,8 @@ TEST_F(Batch, TlcSourceIsExportedWithoutAnImport)
     conversion->ConvertFiles({path("plots/a.tlc")}, to_tif, path("out/"));
     ASSERT_EQ(calls().size(), 1u);
     EXPECT_EQ(calls()[0][1], temp("Tlc2Rast.Dat"));
-    EXPECT_TRUE(read(temp("Tlc2Rast.Dat")).endsWith((" -o " + temp("ROut0001.TIF") + u' ' + path("plots/a.tlc") + "\r\n").toUtf8()));
+    EXPECT_TRUE(read(temp("Tlc2Rast.Dat"))
+                    .endsWith((" -o " + temp("ROut0001.TIF") + u' ' + path("plots/a.tlc") + "\r\n").toUtf8()));
     EXPECT_EQ(read(path("out/a.TIF")), read(temp("ROut0001.TIF")));
 }
 
@@ -98,7 +100,8 @@ TEST_F(Batch, WorkingFilesAreNamedAfterTheBatchPosition)
     EXPECT_EQ(runs[0][3], temp("RTlc0001.Tlc"));
     EXPECT_EQ(runs[22][3], temp("RTlc0012.Tlc"));
     EXPECT_EQ(runs[22][4], sources[11]);
-    EXPECT_TRUE(read(temp("Tlc2Rast.Dat")).contains((" -o " + temp("ROut0012.TIF") + u' ' + temp("RTlc0012.Tlc")).toUtf8()));
+    EXPECT_TRUE(
+        read(temp("Tlc2Rast.Dat")).contains((" -o " + temp("ROut0012.TIF") + u' ' + temp("RTlc0012.Tlc")).toUtf8()));
     for (int i = 1; i <= 12; ++i)
         EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("out/f%1.TIF").arg(i)))) << i;
     EXPECT_TRUE(dialogs.shown.empty());
@@ -107,11 +110,11 @@ TEST_F(Batch, WorkingFilesAreNamedAfterTheBatchPosition)
 TEST_F(Batch, ReplaceAnswersHoldAsTheDialogSays)
 {
     struct Case {
-        const char *name;
-        std::vector<const char *> buttons;  // pressed in order
-        std::vector<bool> replaced;         // per target
+        const char* name;
+        std::vector<const char*> buttons;  // pressed in order
+        std::vector<bool> replaced;        // per target
         std::size_t asked;
-        std::size_t runs;                   // converter runs (Abort stops the batch)
+        std::size_t runs;  // converter runs (Abort stops the batch)
     } cases[] = {
         {"YesThenNo", {"cmdYes", "cmdNo", "cmdYes"}, {true, false, true}, 3, 3},
         {"YesToAll", {"cmdYestoAll"}, {true, true, true}, 1, 3},
@@ -119,7 +122,7 @@ TEST_F(Batch, ReplaceAnswersHoldAsTheDialogSays)
         {"Abort", {"cmdYes", "cmdAbort"}, {true, false, false}, 2, 2},
         {"FrameCloseIsNo", {nullptr, "cmdYes"}, {false, true, false}, 3, 3},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(path("calls.log"));
         asked_status.clear();
@@ -127,11 +130,11 @@ TEST_F(Batch, ReplaceAnswersHoldAsTheDialogSays)
         const QStringList sources = drawings(3, "tlc");
         for (int i = 1; i <= 3; ++i)
             write(QStringLiteral("out/f%1.TIF").arg(i), "old");
-        for (const char *button : c.buttons)
+        for (const char* button : c.buttons)
             answer_replace(button);
         conversion->ConvertFiles(sources, to_tif, path("out"));
         EXPECT_EQ(std::count_if(dialogs.shown.begin(), dialogs.shown.end(),
-                                [](const auto &s) { return s.kind == ScriptedDialogs::Kind::Dialog; }),
+                                [](const auto& s) { return s.kind == ScriptedDialogs::Kind::Dialog; }),
                   long(c.asked));
         EXPECT_EQ(calls().size(), c.runs);
         for (int i = 0; i < 3; ++i)
@@ -146,7 +149,7 @@ TEST_F(Batch, ReplaceAnswersHoldAsTheDialogSays)
 }
 
 // A process that has ended, reaped or not.
-bool process_ended(const QByteArray &pid_line)
+bool process_ended(const QByteArray& pid_line)
 {
     QFile stat(QStringLiteral("/proc/") + QString::fromLatin1(pid_line.trimmed()) + QStringLiteral("/stat"));
     if (!stat.open(QIODevice::ReadOnly))
@@ -158,7 +161,7 @@ bool process_ended(const QByteArray &pid_line)
 
 // The signal reaches the whole group at once, but a process acts on it when
 // it next runs: wait for its end, within a limit no loaded machine reaches.
-bool process_gone(const QByteArray &pid_line)
+bool process_gone(const QByteArray& pid_line)
 {
     QElapsedTimer waited;
     waited.start();
@@ -212,8 +215,9 @@ TEST_F(Batch, PagesLeftOutAreReportedPerFile)
     qputenv("STANDIN_PAGES", "3");
     conversion->ConvertFiles({sources[0], path("plots/f4.tlc"), sources[2]}, to_tlc, path("out"));
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0].text, QStringLiteral("Only the first page of a file is converted to TLC. Pages left out:\n") +
-                                      sources[0] + QStringLiteral(": 2\n") + sources[2] + QStringLiteral(": 2"));
+    EXPECT_EQ(messages()[0].text,
+              QStringLiteral("Only the first page of a file is converted to TLC. Pages left out:\n") + sources[0] +
+                  QStringLiteral(": 2\n") + sources[2] + QStringLiteral(": 2"));
     EXPECT_EQ(read(path("out/f1.TLC")), "converted " + sources[0].toUtf8() + " page 0\n");
 
     // The further pages of the earlier batch are not counted again.
@@ -268,7 +272,8 @@ TEST_F(Batch, MissingConverterIsReportedOnceAndNothingIsCopied)
     conversion->converters.setup.raster2tlc = path("no-such-raster2tlc");
     conversion->ConvertFiles(sources, to_tif, path("out"));
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0].text, QStringLiteral("The converter program could not be started:\n") + path("no-such-raster2tlc"));
+    EXPECT_EQ(messages()[0].text,
+              QStringLiteral("The converter program could not be started:\n") + path("no-such-raster2tlc"));
     EXPECT_TRUE(calls().empty());
     EXPECT_TRUE(QDir(path("out")).isEmpty());
 
@@ -281,5 +286,5 @@ TEST_F(Batch, MissingConverterIsReportedOnceAndNothingIsCopied)
     EXPECT_EQ(messages()[0].title, QStringLiteral("File Copy Error"));
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

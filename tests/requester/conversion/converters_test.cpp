@@ -14,12 +14,12 @@ using testing_conversion::ConversionSite;
 
 class Converting : public ConversionSite {
 protected:
-    Converters &converters() { return conversion->converters; }
+    Converters& converters() { return conversion->converters; }
     QString stand_in() const { return QStringLiteral(STAND_IN_CONVERTER); }
 
     // Pen 0 10 wide with pattern 5, pen 255 at the widest with pattern 3,
     // borders 1/4 inch left, 1 inch right, 1/2 inch bottom.
-    void write_pen_file(const char *name)
+    void write_pen_file(const char* name)
     {
         PenTable t;
         t.Widths[0] = 10;
@@ -50,14 +50,15 @@ protected:
 TEST_F(Converting, KindFollowsTheInputTypePatterns)
 {
     struct Case {
-        const char *name;
-        const char *kind;
+        const char* name;
+        const char* kind;
     } cases[] = {
-        {"/d/a.PLT", "V"}, {"/d/a.pl", "V"}, {"/d/a.pltx", "V"}, {"/d/a.p", ""},  // PL? is PLT, PL and PLTX, not P
-        {"/d/scan.tif", "R"}, {"/d/scan.tiff", ""}, {"/d/noext", ""}, {"/d.plt/noext", ""},
-        {"/d/a. tif ", "R"},  // blanks around the extension do not count
+        {"/d/a.PLT", "V"},    {"/d/a.pl", "V"},     {"/d/a.pltx", "V"},
+        {"/d/a.p", ""},  // PL? is PLT, PL and PLTX, not P
+        {"/d/scan.tif", "R"}, {"/d/scan.tiff", ""}, {"/d/noext", ""},
+        {"/d.plt/noext", ""}, {"/d/a. tif ", "R"},  // blanks around the extension do not count
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(converters().GetConvertKind(QString::fromLatin1(c.name)), QString::fromLatin1(c.kind)) << c.name;
     EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -82,7 +83,8 @@ TEST_F(Converting, VectorParameterFileCarriesPensResolutionSwitchesAndBorders)
     EXPECT_EQ(converters().ConvertVector2TLC(source, tlc), RunOutcome::Ran);
 
     const QString line = QStringLiteral(" -M 256 -o ") + tlc + expected_pens() +
-                         QStringLiteral(" -d 300 -x 7 -u -B .25,0,1,.5 -C 1,2,3,400 ") + source + QStringLiteral("\r\n");
+                         QStringLiteral(" -d 300 -x 7 -u -B .25,0,1,.5 -C 1,2,3,400 ") + source +
+                         QStringLiteral("\r\n");
     EXPECT_EQ(read(temp("Vector2Tlc.Dat")), line.toUtf8());
     ASSERT_EQ(calls().size(), 1u);
     EXPECT_EQ(calls()[0], (QStringList{QStringLiteral("-@"), temp("Vector2Tlc.Dat")}));
@@ -102,11 +104,12 @@ TEST_F(Converting, WithoutAPenFileTheLineKeepsTheLastBordersAndNoPens)
     write_pen_file("table.Pen");
     converters().setup.pen_file = path("table.Pen");
     converters().vector_parameter_line(QStringLiteral("/d/s.plt"), tlc);
-    const QString without_pens = QStringLiteral(" -M 256 -o ") + tlc +
-                                 QStringLiteral(" -B .25,0,1,.5 -C 1,2,3,400 /d/s.plt\r\n");
-    for (const QString &pen_file : {path("plain.Pen"), path("gone.Pen")}) {
+    const QString without_pens =
+        QStringLiteral(" -M 256 -o ") + tlc + QStringLiteral(" -B .25,0,1,.5 -C 1,2,3,400 /d/s.plt\r\n");
+    for (const QString& pen_file : {path("plain.Pen"), path("gone.Pen")}) {
         converters().setup.pen_file = pen_file;
-        EXPECT_EQ(converters().vector_parameter_line(QStringLiteral("/d/s.plt"), tlc), without_pens) << pen_file.toStdString();
+        EXPECT_EQ(converters().vector_parameter_line(QStringLiteral("/d/s.plt"), tlc), without_pens)
+            << pen_file.toStdString();
     }
     // Only the pen file that cannot be opened is worth a word.
     ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -126,9 +129,10 @@ TEST_F(Converting, RasterCommandLineAndExportParameterFile)
     EXPECT_EQ(runs[0], (QStringList{QStringLiteral("-M"), QStringLiteral("256"), QStringLiteral("-o"), tlc, source}));
     EXPECT_EQ(runs[1], (QStringList{QStringLiteral("-@"), temp("Tlc2Rast.Dat")}));
     const QString t = path("Temp");
-    EXPECT_EQ(read(temp("Tlc2Rast.Dat")), (QStringLiteral("-E ") + t + QStringLiteral("/TlcPr.Err -Q ") + t +
-                                           QStringLiteral("/TlcPr.Out G4 -o ") + out + u' ' + tlc +
-                                           QStringLiteral("\r\n")).toUtf8());
+    EXPECT_EQ(read(temp("Tlc2Rast.Dat")),
+              (QStringLiteral("-E ") + t + QStringLiteral("/TlcPr.Err -Q ") + t + QStringLiteral("/TlcPr.Out G4 -o ") +
+               out + u' ' + tlc + QStringLiteral("\r\n"))
+                  .toUtf8());
     EXPECT_TRUE(QFileInfo::exists(out));
 }
 
@@ -144,7 +148,7 @@ TEST_F(Converting, EmptyMiniSizeStaysInItsPlace)
 TEST_F(Converting, ProgramsThatCannotRunAreReportedOncePerBatch)
 {
     write("not_a_program.sh", "#!/bin/sh\n");  // not executable
-    for (const QString &program : {path("missing-converter"), path("not_a_program.sh"), QString(), path("plots")}) {
+    for (const QString& program : {path("missing-converter"), path("not_a_program.sh"), QString(), path("plots")}) {
         dialogs.shown.clear();
         converters().start_batch();
         converters().setup.raster2tlc = program;
@@ -163,12 +167,13 @@ TEST_F(Converting, TemporaryFolderWithABlankIsRefusedForParameterFiles)
     converters().setup.temp_folder = path("T emp");
     EXPECT_EQ(converters().ConvertVector2TLC(QStringLiteral("/d/a.plt"), path("T emp/RTlc0001.Tlc")),
               RunOutcome::NotStarted);
-    EXPECT_EQ(converters().ConvertTlc2Rast(QStringLiteral("/d/a.tlc"), path("T emp/ROut0001.TIF"), QStringLiteral("G4")),
-              RunOutcome::NotStarted);
+    EXPECT_EQ(
+        converters().ConvertTlc2Rast(QStringLiteral("/d/a.tlc"), path("T emp/ROut0001.TIF"), QStringLiteral("G4")),
+        RunOutcome::NotStarted);
     EXPECT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(calls().empty());
     EXPECT_FALSE(QFileInfo::exists(path("T emp/Vector2Tlc.Dat")));
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

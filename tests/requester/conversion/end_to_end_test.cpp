@@ -11,11 +11,11 @@ namespace {
 
 using testing_conversion::ConversionSite;
 
-void put16(QByteArray &out, std::uint16_t v)
+void put16(QByteArray& out, std::uint16_t v)
 {
     out.append(char(v & 0xff)).append(char(v >> 8));
 }
-void put32(QByteArray &out, std::uint32_t v)
+void put32(QByteArray& out, std::uint32_t v)
 {
     put16(out, std::uint16_t(v & 0xffff));
     put16(out, std::uint16_t(v >> 16));
@@ -36,12 +36,12 @@ QByteArray framed_tiff(std::uint32_t width, std::uint32_t height)
     };
     const std::uint32_t entries = 9;
     const std::uint32_t data_at = 8 + 2 + 12 * entries + 4;
-    const Entry table[] = {{256, 4, width}, {257, 4, height}, {258, 3, 1}, {259, 3, 1}, {262, 3, 0},
-                           {273, 4, data_at}, {277, 3, 1}, {278, 4, height}, {279, 4, row * height}};
+    const Entry table[] = {{256, 4, width},   {257, 4, height}, {258, 3, 1},      {259, 3, 1},           {262, 3, 0},
+                           {273, 4, data_at}, {277, 3, 1},      {278, 4, height}, {279, 4, row * height}};
     QByteArray out("II*\0", 4);
     put32(out, 8);
     put16(out, entries);
-    for (const Entry &e : table) {
+    for (const Entry& e : table) {
         put16(out, e.tag);
         put16(out, e.type);
         put32(out, 1);
@@ -60,7 +60,7 @@ using ConversionEndToEnd = ConversionSite;
 
 TEST_F(ConversionEndToEnd, RealConvertersTakeATiffThroughTlcAndBack)
 {
-    ConversionSetup &s = conversion->converters.setup;
+    ConversionSetup& s = conversion->converters.setup;
     s.raster2tlc = QStringLiteral(RASTER2TLC_PROGRAM);
     s.export_exe = QStringLiteral(TLC2RAST_PROGRAM);
     s.mini_size = QStringLiteral("64");
@@ -81,5 +81,5 @@ TEST_F(ConversionEndToEnd, RealConvertersTakeATiffThroughTlcAndBack)
     EXPECT_EQ(viewer_calls.size(), 1u);
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

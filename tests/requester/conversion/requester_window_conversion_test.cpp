@@ -38,29 +38,29 @@ protected:
         EXPECT_TRUE(QDir(site.path()).mkpath(QStringLiteral("out")));
         auto form = std::make_unique<RequesterWindow>(context);
         form->activate();
-        form->conversion().start_viewer = [this](const QString &program, const QStringList &arguments) {
+        form->conversion().start_viewer = [this](const QString& program, const QStringList& arguments) {
             viewer_calls.push_back(QStringList{program} + arguments);
             return true;
         };
         return form;
     }
-    static QStringList captions(QWidget *form, const char *menu)
+    static QStringList captions(QWidget* form, const char* menu)
     {
         QStringList texts;
-        for (QAction *action : form->findChild<QMenu *>(QString::fromLatin1(menu))->actions())
+        for (QAction* action : form->findChild<QMenu*>(QString::fromLatin1(menu))->actions())
             texts << action->text();
         return texts;
     }
-    static void select_row(QWidget *form, int row)
+    static void select_row(QWidget* form, int row)
     {
-        auto *list = form->findChild<QTreeWidget *>(QStringLiteral("lvContentsOf"));
+        auto* list = form->findChild<QTreeWidget*>(QStringLiteral("lvContentsOf"));
         list->setCurrentItem(list->topLevelItem(row));
     }
     // The destination dialog answered with a folder, or cancelled.
-    void answer_destination(const QString &folder)
+    void answer_destination(const QString& folder)
     {
-        dialogs.dialog_actions.push_back([folder](QDialog &dialog) {
-            auto &d = static_cast<DestinationDialog &>(dialog);
+        dialogs.dialog_actions.push_back([folder](QDialog& dialog) {
+            auto& d = static_cast<DestinationDialog&>(dialog);
             if (folder.isNull()) {
                 control<QPushButton>(&d, "cmdCancel")->click();
                 return int(QDialog::Rejected);
@@ -83,14 +83,14 @@ TEST_F(ConvertMenus, SubmenusComeFromOutputTypesAndHideWithoutThem)
     EXPECT_EQ(captions(form.get(), "mnuConvertAllTo"), captions(form.get(), "mnuConvertToType"));
     EXPECT_EQ(captions(form.get(), "mnuConvertToTypePWD"),
               (QStringList{QStringLiteral("TLC Trevalon TLC"), QStringLiteral("TIF TIFF Group 4")}));
-    EXPECT_TRUE(form->findChild<QMenu *>(QStringLiteral("mnuConvertToType"))->menuAction()->isVisible());
-    EXPECT_FALSE(form->findChild<QMenu *>(QStringLiteral("mnuConvertAllTo"))->menuAction()->isEnabled());
-    EXPECT_FALSE(form->findChild<QAction *>(QStringLiteral("mnuViewAllImages"))->isEnabled());
-    EXPECT_TRUE(form->findChild<QAction *>(QStringLiteral("mnuViewImages"))->isEnabled());
+    EXPECT_TRUE(form->findChild<QMenu*>(QStringLiteral("mnuConvertToType"))->menuAction()->isVisible());
+    EXPECT_FALSE(form->findChild<QMenu*>(QStringLiteral("mnuConvertAllTo"))->menuAction()->isEnabled());
+    EXPECT_FALSE(form->findChild<QAction*>(QStringLiteral("mnuViewAllImages"))->isEnabled());
+    EXPECT_TRUE(form->findChild<QAction*>(QStringLiteral("mnuViewImages"))->isEnabled());
 
     auto bare = load(false);
-    for (const char *menu : {"mnuConvertToType", "mnuConvertToTypePWD", "mnuConvertAllTo", "mnuConvertAllToPWD"})
-        EXPECT_FALSE(bare->findChild<QMenu *>(QString::fromLatin1(menu))->menuAction()->isVisible()) << menu;
+    for (const char* menu : {"mnuConvertToType", "mnuConvertToTypePWD", "mnuConvertAllTo", "mnuConvertAllToPWD"})
+        EXPECT_FALSE(bare->findChild<QMenu*>(QString::fromLatin1(menu))->menuAction()->isVisible()) << menu;
 }
 
 TEST_F(ConvertMenus, SelectedRowGoesWhereTheDestinationDialogSaysAndCancelDoesNothing)
@@ -101,7 +101,7 @@ TEST_F(ConvertMenus, SelectedRowGoesWhereTheDestinationDialogSaysAndCancelDoesNo
 
     select_row(form.get(), 2);  // c.tif
     answer_destination(QString());
-    form->findChild<QAction *>(QStringLiteral("mnuConvertToType1"))->trigger();
+    form->findChild<QAction*>(QStringLiteral("mnuConvertToType1"))->trigger();
     EXPECT_TRUE(QDir(path("out")).isEmpty());
 
     answer_destination(path("out"));
@@ -110,8 +110,8 @@ TEST_F(ConvertMenus, SelectedRowGoesWhereTheDestinationDialogSaysAndCancelDoesNo
     EXPECT_FALSE(QFileInfo::exists(path("plots/c.TIF")));
 
     // "Original Folders" is remembered as chosen: the dialog keeps its state.
-    dialogs.dialog_actions.push_back([](QDialog &dialog) {
-        auto &d = static_cast<DestinationDialog &>(dialog);
+    dialogs.dialog_actions.push_back([](QDialog& dialog) {
+        auto& d = static_cast<DestinationDialog&>(dialog);
         EXPECT_TRUE(control<QRadioButton>(&d, "optSpecificDir")->isChecked());
         control<QRadioButton>(&d, "optOriginalDir")->click();
         control<QPushButton>(&d, "cmdOK")->click();
@@ -127,7 +127,7 @@ TEST_F(ConvertMenus, SelectedRowGoesWhereTheDestinationDialogSaysAndCancelDoesNo
     EXPECT_TRUE(line.startsWith((" -M 64 -o " + path("Temp/RTlc0001.Tlc") + " -p 0,4,0,1,4,0,2,4,0").toUtf8()))
         << line.left(120).constData();
     // The contents list shows the new file.
-    auto *list = form->findChild<QTreeWidget *>(QStringLiteral("lvContentsOf"));
+    auto* list = form->findChild<QTreeWidget*>(QStringLiteral("lvContentsOf"));
     EXPECT_EQ(list->topLevelItemCount(), 4);
 }
 
@@ -136,7 +136,7 @@ TEST_F(ConvertMenus, TaggedFilesInTheCurrentFolderAndTheWorkingDirectory)
     auto form = load();
     form->append_selected(path("plots/c.tif"));
     form->update_controls();
-    EXPECT_TRUE(form->findChild<QMenu *>(QStringLiteral("mnuConvertAllTo"))->menuAction()->isEnabled());
+    EXPECT_TRUE(form->findChild<QMenu*>(QStringLiteral("mnuConvertAllTo"))->menuAction()->isEnabled());
 
     select_row(form.get(), 2);
     form->convert_selected_here_to(0);  // into the tree's folder
@@ -161,15 +161,15 @@ TEST_F(ConvertMenus, ViewCommandsHandTheirFilesToTheViewer)
     form->append_selected(path("plots/z.tlc"));
     form->append_selected(path("plots/c.tif"));
     form->update_controls();
-    EXPECT_TRUE(form->findChild<QAction *>(QStringLiteral("mnuViewAllImages"))->isEnabled());
-    form->findChild<QAction *>(QStringLiteral("mnuViewAllImages"))->trigger();
+    EXPECT_TRUE(form->findChild<QAction*>(QStringLiteral("mnuViewAllImages"))->isEnabled());
+    form->findChild<QAction*>(QStringLiteral("mnuViewAllImages"))->trigger();
     ASSERT_EQ(viewer_calls.size(), 1u);
-    EXPECT_EQ(viewer_calls[0], (QStringList{QStringLiteral("/opt/corvina/corvina"), QStringLiteral("-m"),
-                                            path("Temp/ViewList.Dat")}));
+    EXPECT_EQ(viewer_calls[0],
+              (QStringList{QStringLiteral("/opt/corvina/corvina"), QStringLiteral("-m"), path("Temp/ViewList.Dat")}));
     QFile list(path("Temp/ViewList.Dat"));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     EXPECT_EQ(list.readAll(), ("\"" + path("Temp/c.001") + "\"\r\n" + path("plots/z.tlc") + "\r\n").toUtf8());
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

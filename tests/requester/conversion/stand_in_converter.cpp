@@ -20,14 +20,14 @@
 
 namespace {
 
-std::string env(const char *name)
+std::string env(const char* name)
 {
-    const char *value = std::getenv(name);
+    const char* value = std::getenv(name);
     return value ? value : "";
 }
 
 // The word after "-o" and the line's last word (the source).
-void from_line(const std::string &line, std::string &output, std::string &source)
+void from_line(const std::string& line, std::string& output, std::string& source)
 {
     std::istringstream words(line);
     std::vector<std::string> all{std::istream_iterator<std::string>(words), {}};
@@ -38,9 +38,9 @@ void from_line(const std::string &line, std::string &output, std::string &source
         source = all.back();
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (const std::string log = env("STANDIN_LOG"); !log.empty()) {
@@ -50,7 +50,7 @@ int main(int argc, char **argv)
         out << "\n";
     }
     if (const std::string hang = env("STANDIN_HANG_ON"); !hang.empty()) {
-        for (const std::string &arg : args) {
+        for (const std::string& arg : args) {
             std::string line = arg;
             if (arg.size() > 4 && arg.ends_with(".Dat"))
                 std::getline(std::ifstream(arg, std::ios::binary), line);

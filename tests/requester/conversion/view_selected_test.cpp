@@ -20,11 +20,11 @@ protected:
     static QByteArray lines(std::initializer_list<QString> each)
     {
         QByteArray out;
-        for (const QString &line : each)
+        for (const QString& line : each)
             out += line.toUtf8() + "\r\n";
         return out;
     }
-    QString imported(const char *name) const { return u'"' + temp(name) + u'"'; }
+    QString imported(const char* name) const { return u'"' + temp(name) + u'"'; }
 };
 
 TEST_F(Viewing, TlcFilesAreListedLastFirstAndQuotedOnlyWithBlanks)
@@ -34,7 +34,8 @@ TEST_F(Viewing, TlcFilesAreListedLastFirstAndQuotedOnlyWithBlanks)
     conversion->ViewSelected({path("plots/a.tlc"), path("plots/b one.TLC")});
     EXPECT_EQ(view_list(), lines({u'"' + path("plots/b one.TLC") + u'"', path("plots/a.tlc")}));
     ASSERT_EQ(viewer_calls.size(), 1u);
-    EXPECT_EQ(viewer_calls[0], (QStringList{QStringLiteral("/opt/corvina/corvina"), QStringLiteral("-m"), temp("ViewList.Dat")}));
+    EXPECT_EQ(viewer_calls[0],
+              (QStringList{QStringLiteral("/opt/corvina/corvina"), QStringLiteral("-m"), temp("ViewList.Dat")}));
     EXPECT_TRUE(calls().empty());  // given TLC files are neither converted nor copied
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_FALSE(progress->isVisible());
@@ -48,9 +49,9 @@ TEST_F(Viewing, ImportedPagesAreNumberedAcrossTheViewing)
     qputenv("STANDIN_PAGES", "3");
     // plan.plt is imported first (last in the list) and gives three pages.
     conversion->ViewSelected({path("plots/first.tif"), path("plots/given.tlc"), path("plots/plan.plt")});
-    EXPECT_EQ(view_list(), lines({imported("plan.001"), imported("plan.002"), imported("plan.003"),
-                                  path("plots/given.tlc"), imported("first.004"), imported("first.005"),
-                                  imported("first.006")}));
+    EXPECT_EQ(view_list(),
+              lines({imported("plan.001"), imported("plan.002"), imported("plan.003"), path("plots/given.tlc"),
+                     imported("first.004"), imported("first.005"), imported("first.006")}));
     EXPECT_EQ(read(temp("plan.002")), "converted " + path("plots/plan.plt").toUtf8() + " page 1\n");
     EXPECT_FALSE(QFileInfo::exists(temp("Temp.Tlc")));
     const auto runs = calls();
@@ -142,10 +143,10 @@ TEST_F(Viewing, EscapeSkipsTheFileBeingImportedAndViewingGoesOn)
     conversion->converters.setup.time_limit_seconds = 2;
     conversion->ViewSelected({path("plots/a.tif"), path("plots/b.tif")});
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0].text, QStringLiteral("The converter ran past its time limit and was stopped:\n") +
-                                      path("plots/b.tif"));
+    EXPECT_EQ(messages()[0].text,
+              QStringLiteral("The converter ran past its time limit and was stopped:\n") + path("plots/b.tif"));
     EXPECT_EQ(view_list(), lines({imported("a.002")}));
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

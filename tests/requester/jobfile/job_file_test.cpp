@@ -37,21 +37,18 @@ std::vector<JobRecord> three_records()
 std::string bytes_of(std::span<const JobRecord> records)
 {
     std::string out;
-    for (const JobRecord &r : records) {
+    for (const JobRecord& r : records) {
         const auto b = encode_job_record(r);
-        out.append(reinterpret_cast<const char *>(b.data()), b.size());
+        out.append(reinterpret_cast<const char*>(b.data()), b.size());
     }
     return out;
 }
 
 class JobFolder : public testing::Test {
 protected:
-    std::string path(const char *name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
-    void put(const char *name, const std::string &bytes) const
-    {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-    }
-    std::string contents(const char *name) const
+    std::string path(const char* name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
+    void put(const char* name, const std::string& bytes) const { std::ofstream(path(name), std::ios::binary) << bytes; }
+    std::string contents(const char* name) const
     {
         std::ifstream in(path(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -122,29 +119,29 @@ TEST_F(JobFolder, MalformedFilesGiveAnErrorAndNoRecords)
     const std::string good = bytes_of(three_records());
     std::mt19937 random(7);
     std::string junk(323 * 2, '\0');
-    for (char &c : junk)
+    for (char& c : junk)
         c = static_cast<char>(random());
     auto with = [](std::vector<JobRecord> records, auto change) {
         change(records[1]);
         return bytes_of(records);
     };
-    const std::pair<const char *, std::string> cases[] = {
+    const std::pair<const char*, std::string> cases[] = {
         {"Empty", ""},
         {"ShorterThanOneRecord", good.substr(0, 100)},
         {"CutOffInTheLastRecord", good.substr(0, 323 * 2 + 10)},
         {"OneByteTooMany", good + "x"},
         {"RandomJunk", junk},
         {"AllBlanks", std::string(323 * 2, ' ')},
-        {"FileCountDisagrees", with(three_records(), [](JobRecord &r) { r.FileCount = 2; })},
-        {"CopiesOutOfRange", with(three_records(), [](JobRecord &r) { r.Copies = 0; })},
-        {"SwitchNotAFlag", with(three_records(), [](JobRecord &r) { r.Mirror = 2; })},
-        {"PlacementOutOfRange", with(three_records(), [](JobRecord &r) { r.Placement = 6; })},
-        {"UnknownKind", with(three_records(), [](JobRecord &r) { r.Kind = "X"; })},
-        {"RealNotANumber", with(three_records(), [](JobRecord &r) { r.Length = std::nanf(""); })},
-        {"NulBytesInText", with(three_records(), [](JobRecord &r) { r.Path = std::string("/p/\0x", 5); })},
-        {"ReservedNotZero", with(three_records(), [](JobRecord &r) { r.Reserved[2] = 1; })},
+        {"FileCountDisagrees", with(three_records(), [](JobRecord& r) { r.FileCount = 2; })},
+        {"CopiesOutOfRange", with(three_records(), [](JobRecord& r) { r.Copies = 0; })},
+        {"SwitchNotAFlag", with(three_records(), [](JobRecord& r) { r.Mirror = 2; })},
+        {"PlacementOutOfRange", with(three_records(), [](JobRecord& r) { r.Placement = 6; })},
+        {"UnknownKind", with(three_records(), [](JobRecord& r) { r.Kind = "X"; })},
+        {"RealNotANumber", with(three_records(), [](JobRecord& r) { r.Length = std::nanf(""); })},
+        {"NulBytesInText", with(three_records(), [](JobRecord& r) { r.Path = std::string("/p/\0x", 5); })},
+        {"ReservedNotZero", with(three_records(), [](JobRecord& r) { r.Reserved[2] = 1; })},
     };
-    for (const auto &[name, bytes] : cases) {
+    for (const auto& [name, bytes] : cases) {
         put(name, bytes);
         const JobFileRead read = read_job_file(path(name));
         EXPECT_FALSE(read.ok) << name;
@@ -159,7 +156,7 @@ TEST_F(JobFolder, OnlyRegularFilesOfBoundedSizeAreRead)
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.Job")));
     put("huge.Job", "");
     std::filesystem::resize_file(path("huge.Job"), (max_job_records + 1) * job_record_size);
-    for (const char *name : {"fifo.Job", "folder.Job", "huge.Job", "missing.Job"}) {
+    for (const char* name : {"fifo.Job", "folder.Job", "huge.Job", "missing.Job"}) {
         const JobFileRead read = read_job_file(path(name));
         EXPECT_FALSE(read.ok) << name;
         EXPECT_NE(read.error.find(path(name)), std::string::npos) << read.error;
@@ -169,7 +166,7 @@ TEST_F(JobFolder, OnlyRegularFilesOfBoundedSizeAreRead)
 JobReadBack back_of(std::vector<JobRecord> records, double factor = 1.0,
                     std::set<std::string> existing = {"/p/a.plt", "/p/b.cgm", "/p/c.tif"})
 {
-    return read_back_job(records, factor, [&](const std::string &p) { return existing.count(p) > 0; });
+    return read_back_job(records, factor, [&](const std::string& p) { return existing.count(p) > 0; });
 }
 
 TEST(JobReadBack, JobValuesComeFromTheFirstRecord)
@@ -199,10 +196,10 @@ TEST(JobReadBack, JobValuesComeFromTheFirstRecord)
 
 TEST(JobReadBack, ScaleReadsBackWithOneDecimalAtLeast)
 {
-    const std::pair<float, const char *> cases[] = {
+    const std::pair<float, const char*> cases[] = {
         {66.7f, "66.7%"}, {100.0f, "100.0%"}, {400.0f, "400.0%"}, {12.25f, "12.25%"}, {0.5f, "0.5%"},
     };
-    for (const auto &[scale, text] : cases) {
+    for (const auto& [scale, text] : cases) {
         auto records = three_records();
         records[0].Scale = scale;
         EXPECT_EQ(back_of(records).print_scale, text) << scale;
@@ -212,7 +209,7 @@ TEST(JobReadBack, ScaleReadsBackWithOneDecimalAtLeast)
 TEST(JobReadBack, ForceSizeValuesInTheDisplayedUnit)
 {
     auto records = three_records();
-    JobRecord &r = records[0];
+    JobRecord& r = records[0];
     r.Scale = 0;
     r.RollWidth = 914.0f / 25.4f;
     r.Length = 48.04f;
@@ -262,8 +259,8 @@ TEST(JobReadBack, ListEntriesAreChosenByTheFirstContainingTheValue)
 
 TEST_F(JobFolder, PointerFileHoldsTheShortPathAndOneLineEnd)
 {
-    const PointerFileResult written = write_pointer_file(dir.path().toStdString(), pointer_file_name("plan.plt"),
-                                                         "/plots/plan.plt");
+    const PointerFileResult written =
+        write_pointer_file(dir.path().toStdString(), pointer_file_name("plan.plt"), "/plots/plan.plt");
     ASSERT_TRUE(written.ok) << written.error;
     EXPECT_EQ(written.file_name, "plan.PTR");
     EXPECT_EQ(contents("plan.PTR"), "/plots/plan.plt\r\n");
@@ -280,5 +277,5 @@ TEST(JobFile, PenFileLiesBesideTheJob)
     EXPECT_EQ(job_pen_file_path("ab"), "PEN");
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

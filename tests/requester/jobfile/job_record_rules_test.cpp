@@ -24,12 +24,12 @@ TEST(JobRecordRules, EntryPathAndName)
 
 TEST(JobRecordRules, SizeGroupGoesByTheLastExtension)
 {
-    const std::pair<const char *, SizeGroup> cases[] = {
-        {"plan.rev.cgm", SizeGroup::Cgm}, {"/a/B.PDF", SizeGroup::Pdf}, {"x.eps", SizeGroup::EpsPs},
-        {"x.Ps", SizeGroup::EpsPs},      {"readme", SizeGroup::None},  {"cgm", SizeGroup::None},
+    const std::pair<const char*, SizeGroup> cases[] = {
+        {"plan.rev.cgm", SizeGroup::Cgm}, {"/a/B.PDF", SizeGroup::Pdf},   {"x.eps", SizeGroup::EpsPs},
+        {"x.Ps", SizeGroup::EpsPs},       {"readme", SizeGroup::None},    {"cgm", SizeGroup::None},
         {"/a.cgm/plan", SizeGroup::None}, {"x.cgm.plt", SizeGroup::None},
     };
-    for (const auto &[name, group] : cases)
+    for (const auto& [name, group] : cases)
         EXPECT_EQ(size_group(name), group) << name;
 }
 
@@ -42,11 +42,11 @@ TEST(JobRecordRules, SizeAnswersPerGroupAndJobWrite)
     EXPECT_TRUE(answers.asks(SizeGroup::Pdf));  // each group separately
 
     answers.start_job_write();
-    EXPECT_TRUE(answers.asks(SizeGroup::Cgm));            // Set Remaining holds for one job write
-    EXPECT_TRUE(answers.answer(SizeGroup::Cgm).option);   // CGM and PDF start ticked
+    EXPECT_TRUE(answers.asks(SizeGroup::Cgm));           // Set Remaining holds for one job write
+    EXPECT_TRUE(answers.answer(SizeGroup::Cgm).option);  // CGM and PDF start ticked
     EXPECT_TRUE(answers.answer(SizeGroup::Pdf).option);
-    EXPECT_EQ(answers.answer(SizeGroup::Cgm).width, 24);  // the size is remembered
-    EXPECT_TRUE(answers.answer(SizeGroup::EpsPs).option); // EPS and PS keep the run's last answer
+    EXPECT_EQ(answers.answer(SizeGroup::Cgm).width, 24);   // the size is remembered
+    EXPECT_TRUE(answers.answer(SizeGroup::EpsPs).option);  // EPS and PS keep the run's last answer
     answers.answered(SizeGroup::EpsPs, SizeAnswer{36, 48, false}, false);
     answers.start_job_write();
     EXPECT_FALSE(answers.answer(SizeGroup::EpsPs).option);
@@ -73,12 +73,12 @@ TEST(JobRecordRules, ConverterKindFromTheInputTypeTable)
     const std::vector<std::string> table{
         "HPGL plt hp2 V", "TIFF tif tiff r", "Group4 G?? fax R", "broken", "NoKind cal x Q", "Calcomp cal 906 v",
     };
-    const std::pair<const char *, const char *> cases[] = {
-        {"/p/a.PLT", "V"}, {"/p/b.tif", "R"}, {"/p/c.g4", "R"},   // "?" also matches nothing at the end
+    const std::pair<const char*, const char*> cases[] = {
+        {"/p/a.PLT", "V"},  {"/p/b.tif", "R"}, {"/p/c.g4", "R"},  // "?" also matches nothing at the end
         {"/p/c.gxyz", "R"},                                       // characters beyond the pattern are not compared
-        {"/p/d.cal", "V"}, {"/p/e.doc", " "}, {"/p/readme", " "}, {"/p.plt/readme", " "},
+        {"/p/d.cal", "V"},  {"/p/e.doc", " "}, {"/p/readme", " "}, {"/p.plt/readme", " "},
     };
-    for (const auto &[path, kind] : cases)
+    for (const auto& [path, kind] : cases)
         EXPECT_EQ(converter_kind(path, table), kind) << path;
 }
 
@@ -88,10 +88,10 @@ TEST(JobRecordRules, ScaleCopiesAndTextPosFromTheirTexts)
     EXPECT_FLOAT_EQ(print_scale_value("100.0%"), 100.0f);
     EXPECT_FLOAT_EQ(print_scale_value("Force Size"), 0.0f);
     EXPECT_TRUE(std::isfinite(print_scale_value(std::string(400, '9') + "%")));
-    const std::pair<const char *, int> copies[] = {
+    const std::pair<const char*, int> copies[] = {
         {"3", 3}, {"2.5", 2}, {"3.5", 4}, {"999", 999}, {"1000", 1}, {"0", 1}, {"-4", 1}, {"abc", 1}, {"99999999", 1},
     };
-    for (const auto &[text, value] : copies)
+    for (const auto& [text, value] : copies)
         EXPECT_EQ(copies_value(text), value) << text;
     EXPECT_FLOAT_EQ(text_size_value("0.125 in"), 0.125f);
     EXPECT_EQ(text_pos_value("2.5"), 2);
@@ -116,7 +116,7 @@ TEST(JobRecordRules, FieldsNotInUseCarryTheLastWrittenValues)
     EXPECT_EQ(forced.RollWidth, 36.0f);
 
     JobRecord later;
-    later.RollWidth = 99;    // whatever the form held: not in use
+    later.RollWidth = 99;  // whatever the form held: not in use
     later.PaperWidth = 99;
     carried.apply(later, false, false);
     EXPECT_EQ(later.RollWidth, 36.0f);
@@ -126,5 +126,5 @@ TEST(JobRecordRules, FieldsNotInUseCarryTheLastWrittenValues)
     EXPECT_EQ(later.PaperOption, 1.0f);
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

@@ -134,13 +134,13 @@ TEST(JobRecord, DefaultRecordIsBlankTextsAndZeros)
 TEST(JobRecord, LongTextsAreCutAtACharacterBoundaryAndPadded)
 {
     JobRecord r;
-    r.JobName = "ABCDEFG\xC3\xBC";           // the 2-byte character would straddle byte 8
-    r.FileName = "PlaceHolderFile";            // plain cut to 12
+    r.JobName = "ABCDEFG\xC3\xBC";                         // the 2-byte character would straddle byte 8
+    r.FileName = "PlaceHolderFile";                        // plain cut to 12
     r.MediaType = "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC";  // three euro signs: two fit in 6
     const Bytes encoded = encode_job_record(r);
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(encoded.data()), 8), "ABCDEFG ");
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(encoded.data() + 8), 12), "PlaceHolderF");
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(encoded.data() + 208), 6), "\xE2\x82\xAC\xE2\x82\xAC");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(encoded.data()), 8), "ABCDEFG ");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(encoded.data() + 8), 12), "PlaceHolderF");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(encoded.data() + 208), 6), "\xE2\x82\xAC\xE2\x82\xAC");
     const JobRecord back = decode_job_record(encoded);
     EXPECT_EQ(back.JobName, "ABCDEFG");
     EXPECT_EQ(back.FileName, "PlaceHolderF");
@@ -158,5 +158,5 @@ TEST(JobRecord, ReadingRemovesTrailingBlanksOnlyAndTakesLatin1AsSuch)
     EXPECT_EQ(r.Kind, " ");  // a blank kind is a value, not padding
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

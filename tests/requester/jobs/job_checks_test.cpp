@@ -9,14 +9,14 @@ namespace {
 TEST(CheckedScale, HoldsTheEnlargementBetween5And3600WithOneDecimal)
 {
     const struct {
-        const char *typed;
-        const char *shown;
+        const char* typed;
+        const char* shown;
     } cases[] = {
-        {"2.5%", "5.0%"},   {"5000", "3600.0%"}, {"", "5.0%"},          {"5", "5.0%"},
-        {"66.66", "66.7%"}, {"3600", "3600.0%"}, {"100%50", "100.0%"},  {"%", "5.0%"},
-        {"150.0%", "150.0%"}, {"4.99", "5.0%"},  {"abc", "5.0%"},       {"-20%", "5.0%"},
+        {"2.5%", "5.0%"},     {"5000", "3600.0%"}, {"", "5.0%"},         {"5", "5.0%"},
+        {"66.66", "66.7%"},   {"3600", "3600.0%"}, {"100%50", "100.0%"}, {"%", "5.0%"},
+        {"150.0%", "150.0%"}, {"4.99", "5.0%"},    {"abc", "5.0%"},      {"-20%", "5.0%"},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(checked_scale(QString::fromUtf8(c.typed)), QString::fromUtf8(c.shown)) << c.typed;
 }
 
@@ -67,5 +67,5 @@ TEST(SubmitCheck, BlankFieldsPassWhenNotRequired)
     EXPECT_EQ(submit_check(state), SubmitOutcome::Submit);
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

@@ -24,12 +24,12 @@ namespace sendix {
 using testing_controls::control;
 namespace {
 
-QApplication &application()
+QApplication& application()
 {
     static int argc = 1;
     static char name[] = "requester_jobs_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
 
@@ -47,13 +47,13 @@ protected:
         panel->fill_date_and_time();
     }
 
-    const ScriptedDialogs::Shown &only_message() const
+    const ScriptedDialogs::Shown& only_message() const
     {
         EXPECT_EQ(dialogs.shown.size(), 1u);
         return dialogs.shown.back();
     }
 
-    void apply(const SendixConfig &config)
+    void apply(const SendixConfig& config)
     {
         prompts = Prompts::from_config(config);
         panel->apply_prompts(config, prompts);
@@ -154,13 +154,17 @@ TEST_F(JobPanel, ShowsAndCollectsEveryValue)
 
 TEST_F(JobPanel, TabFollowsTheRowsAsLaidOut)
 {
-    const std::vector<QWidget *> rows = {
-        control<QLineEdit>(panel, "txtRequester"),   control<QLineEdit>(panel, "txtDistribution"), control<QLineEdit>(panel, "txtDescription"), control<QLineEdit>(panel, "txtNumCopies"),
-        control<QCheckBox>(panel, "chkCollate"),     control<QComboBox>(panel, "cboMediaType"),    control<QComboBox>(panel, "cboPrintScale"),  control<QComboBox>(panel, "cboPenTable"),
-        control<QLineEdit>(panel, "txtRequestDate"), control<QLineEdit>(panel, "txtRequestTime"),  control<QCheckBox>(panel, "chkInvert"),      control<QCheckBox>(panel, "chkMirror"),
-        control<QCheckBox>(panel, "chkFoldSet"),     control<QPushButton>(panel, "cmdSubmitJob"),    control<QPushButton>(panel, "cmdExit")};
-    std::vector<QWidget *> walked;
-    QWidget *w = control<QLineEdit>(panel, "txtRequester");
+    const std::vector<QWidget*> rows = {
+        control<QLineEdit>(panel, "txtRequester"),   control<QLineEdit>(panel, "txtDistribution"),
+        control<QLineEdit>(panel, "txtDescription"), control<QLineEdit>(panel, "txtNumCopies"),
+        control<QCheckBox>(panel, "chkCollate"),     control<QComboBox>(panel, "cboMediaType"),
+        control<QComboBox>(panel, "cboPrintScale"),  control<QComboBox>(panel, "cboPenTable"),
+        control<QLineEdit>(panel, "txtRequestDate"), control<QLineEdit>(panel, "txtRequestTime"),
+        control<QCheckBox>(panel, "chkInvert"),      control<QCheckBox>(panel, "chkMirror"),
+        control<QCheckBox>(panel, "chkFoldSet"),     control<QPushButton>(panel, "cmdSubmitJob"),
+        control<QPushButton>(panel, "cmdExit")};
+    std::vector<QWidget*> walked;
+    QWidget* w = control<QLineEdit>(panel, "txtRequester");
     for (int step = 0; step < 200 && walked.size() < rows.size(); ++step, w = w->nextInFocusChain()) {
         if (std::find(rows.begin(), rows.end(), w) != rows.end() &&
             std::find(walked.begin(), walked.end(), w) == walked.end())
@@ -202,7 +206,7 @@ TEST_F(JobPanel, InvalidDateIsReportedAndValidOneRewritten)
 {
     control<QLineEdit>(panel, "txtRequestDate")->setText(QStringLiteral("2027-2-30"));
     panel->request_date_left();
-    const auto &shown = only_message();
+    const auto& shown = only_message();
     EXPECT_EQ(shown.text, QStringLiteral("The date entered is invalid.  Please enter a valid date."));
     EXPECT_EQ(shown.title, QStringLiteral("Invalid Date"));
     EXPECT_EQ(shown.icon, Icon::None);
@@ -247,7 +251,7 @@ TEST_F(JobPanel, InvalidTimeIsReportedAndValidOneRewritten)
     EXPECT_EQ(control<QLineEdit>(panel, "txtRequestTime")->text(), QStringLiteral("20:00"));
     control<QLineEdit>(panel, "txtRequestTime")->setText(QStringLiteral("25:00"));
     panel->request_time_left();
-    const auto &shown = only_message();
+    const auto& shown = only_message();
     EXPECT_EQ(shown.text, QStringLiteral("The time entered is invalid.  Please enter a valid time."));
     EXPECT_EQ(shown.title, QStringLiteral("Invalid Time"));
 }
@@ -385,5 +389,5 @@ TEST_F(JobPanel, PullDownTakesFreeEntriesAndAsksForAGuardedOnesPassword)
     EXPECT_EQ(panel->collect().requester, job.requester);
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

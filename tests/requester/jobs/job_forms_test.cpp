@@ -24,14 +24,14 @@ namespace sendix {
 using testing_controls::control;
 namespace {
 
-QApplication &forms_application()
+QApplication& forms_application()
 {
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         return *app;
     static int argc = 1;
     static char name[] = "requester_jobs_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
 
@@ -83,8 +83,8 @@ TEST(SizeDialog, TypedSizesAndSetRemainingReachTheWriter)
     forms_application();
     PaperSizeDialog form(QStringLiteral("METRIC"));
     ScriptedDialogs dialogs;
-    dialogs.dialog_actions.push_back([](QDialog &dialog) {
-        auto &size = static_cast<PaperSizeDialog &>(dialog);
+    dialogs.dialog_actions.push_back([](QDialog& dialog) {
+        auto& size = static_cast<PaperSizeDialog&>(dialog);
         control<QComboBox>(&size, "cboWidth")->setEditText(QStringLiteral(" 600mm"));
         control<QPushButton>(&size, "cmdSetRemaining")->click();
         return size.result();
@@ -109,10 +109,10 @@ TEST(CopyProgress, AppearsAfterTheDelayAndCancelAborts)
 
     CopyProgressDialog now(nullptr, 0);
     EXPECT_TRUE(now.step(QStringLiteral("/p/a.plt"), 1, 10));
-    QProgressDialog *shown = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
+    QProgressDialog* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("dlgCopyProgress") && w->isVisible())
-            shown = static_cast<QProgressDialog *>(w);
+            shown = static_cast<QProgressDialog*>(w);
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->labelText().endsWith(QStringLiteral("a.plt")));
     shown->cancel();
@@ -134,13 +134,16 @@ TEST(SaveDialog, KeysOutsideTheRuleSoundTheBellAndAddNothing)
     EXPECT_EQ(control<QLineEdit>(&form, "txtJobName")->text(), QStringLiteral("SitePlan2 "));
     // A pasted name outside the rule is refused on OK, nothing written.
     bool saved = false;
-    form.save_job = [&](const QString &, const QString &) { return saved = true; };
+    form.save_job = [&](const QString&, const QString&) { return saved = true; };
     control<QLineEdit>(&form, "txtJobName")->setText(QStringLiteral("../x"));
     form.ok_clicked();
     EXPECT_FALSE(saved);
     control<QLineEdit>(&form, "txtJobName")->setText(QStringLiteral("  Site Plan 2 "));
     QString job_file;
-    form.save_job = [&](const QString &job, const QString &) { job_file = job; return true; };
+    form.save_job = [&](const QString& job, const QString&) {
+        job_file = job;
+        return true;
+    };
     form.ok_clicked();
     EXPECT_EQ(job_file, QStringLiteral("/srv/recall/Site Plan 2.JOB"));
     EXPECT_EQ(form.result(), QDialog::Accepted);
@@ -159,5 +162,5 @@ TEST(RecallForm, TabsFollowTheMode)
     EXPECT_EQ(form.model.rowCount(), 15);
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

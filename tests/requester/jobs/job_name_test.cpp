@@ -13,8 +13,14 @@
 namespace sendix {
 namespace {
 
-bool is_consonant(QChar c) { return QStringLiteral("BCDFGHJKLMNPQRSTVWXYZ").contains(c); }
-bool is_vowel(QChar c) { return QStringLiteral("AEIOU").contains(c); }
+bool is_consonant(QChar c)
+{
+    return QStringLiteral("BCDFGHJKLMNPQRSTVWXYZ").contains(c);
+}
+bool is_vowel(QChar c)
+{
+    return QStringLiteral("AEIOU").contains(c);
+}
 
 TEST(JobNameCandidate, AlternatesConsonantAndVowel)
 {
@@ -66,10 +72,12 @@ TEST(MakeJobName, NeverNamesSomethingThatExists)
 
 TEST(MakeJobName, FailedProbeGivesNoName)
 {
-    const auto failing = [](const QString &, const QString &) -> std::optional<bool> { return std::nullopt; };
-    EXPECT_FALSE(make_job_name(QStringLiteral("/x"), [] { return 0.3; }, failing));
-    const auto always = [](const QString &, const QString &) -> std::optional<bool> { return true; };
-    EXPECT_FALSE(make_job_name(QStringLiteral("/x"), [] { return 0.3; }, always, 50));
+    const auto failing = [](const QString&, const QString&) -> std::optional<bool> { return std::nullopt; };
+    EXPECT_FALSE(make_job_name(
+        QStringLiteral("/x"), [] { return 0.3; }, failing));
+    const auto always = [](const QString&, const QString&) -> std::optional<bool> { return true; };
+    EXPECT_FALSE(make_job_name(
+        QStringLiteral("/x"), [] { return 0.3; }, always, 50));
 }
 
 TEST(MakeJobName, MissingRequestFolderStillGivesAName)
@@ -102,5 +110,5 @@ TEST(JobNameForFolder, KeptWhileFreeInTheNewRequestFolderElseFresh)
     EXPECT_EQ(job_name_for_folder(QStringLiteral("Error!!!"), dir.path()).size(), 8);
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

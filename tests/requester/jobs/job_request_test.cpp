@@ -47,7 +47,7 @@ TEST(JobRequest, ForceSizeValuesAndPenResolutionComeFromTheirModels)
 
     // A scaled job takes no force-size values; no pen file or an unreadable one gives 400.
     job.force_size = false;
-    for (const QString &none : {QString(), dir.filePath(QStringLiteral("missing.Pen"))}) {
+    for (const QString& none : {QString(), dir.filePath(QStringLiteral("missing.Pen"))}) {
         input = job_write_input(job, entries, force_size, config, none);
         EXPECT_EQ(input.force_size.placement, 0);
         EXPECT_EQ(input.plot_dpi, 400);
@@ -75,8 +75,8 @@ TEST(JobRequest, ReadBackFillsTheJobDataAndTheForceSizeValues)
     back.description = "Ground floor";
     JobData before;
     before.job_name = QStringLiteral("KOBEDAMI");
-    const JobData job = job_from_read_back(before, back, {QStringLiteral("Bond"), QStringLiteral("Vellum")}, force_size,
-                                           config);
+    const JobData job =
+        job_from_read_back(before, back, {QStringLiteral("Bond"), QStringLiteral("Vellum")}, force_size, config);
     EXPECT_EQ(job.job_name, QStringLiteral("KOBEDAMI")) << "the name is not restored";
     EXPECT_EQ(job.requester, QStringLiteral("Carl"));
     EXPECT_EQ(job.media_type, QStringLiteral("Vellum"));
@@ -85,7 +85,7 @@ TEST(JobRequest, ReadBackFillsTheJobDataAndTheForceSizeValues)
     EXPECT_TRUE(job.collate);
     EXPECT_TRUE(job.fold_set);
     EXPECT_EQ(job.description, QStringLiteral("Ground floor"));
-    const ForceSizeScheme &scheme = force_size.scheme();
+    const ForceSizeScheme& scheme = force_size.scheme();
     EXPECT_EQ(scheme.RollSize, "914.0 mm");
     EXPECT_EQ(scheme.Length, "1219 mm");
     EXPECT_EQ(scheme.EnlargeReduce, "66.7%");
@@ -103,5 +103,5 @@ TEST(JobRequest, ReadBackFillsTheJobDataAndTheForceSizeValues)
     EXPECT_EQ(force_size.scheme(), scheme);
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

@@ -22,13 +22,13 @@ using namespace record_bytes;
 
 struct ScriptedServices final : JobWriterServices {
     std::deque<SizeReply> sizes;
-    std::vector<std::string> asked;           // file names the size dialog was shown for
+    std::vector<std::string> asked;  // file names the size dialog was shown for
     std::vector<SizeAnswer> shown;
-    std::deque<int> copy_answers;             // when empty: copy for real
+    std::deque<int> copy_answers;  // when empty: copy for real
     int pointer_answer = 3;
     int events = 0;
 
-    SizeReply ask_size(SizeGroup, const std::string &file_name, const SizeAnswer &s) override
+    SizeReply ask_size(SizeGroup, const std::string& file_name, const SizeAnswer& s) override
     {
         asked.push_back(file_name);
         shown.push_back(s);
@@ -39,7 +39,7 @@ struct ScriptedServices final : JobWriterServices {
         }
         return reply;
     }
-    int copy_file(const std::string &source, const std::string &target) override
+    int copy_file(const std::string& source, const std::string& target) override
     {
         if (!copy_answers.empty()) {
             const int answer = copy_answers.front();
@@ -48,7 +48,7 @@ struct ScriptedServices final : JobWriterServices {
         }
         return QFile::copy(QString::fromStdString(source), QString::fromStdString(target)) ? 1 : 3;
     }
-    int pointer_failed(const std::string &) override { return pointer_answer; }
+    int pointer_failed(const std::string&) override { return pointer_answer; }
     void process_events() override { ++events; }
 };
 
@@ -75,7 +75,7 @@ protected:
         input.settings.input_types = {"HPGL PLT HP-GL/2 V", "TIFF TIF G4 raster R"};
     }
 
-    QString plot(const char *name, const QByteArray &contents = "x")
+    QString plot(const char* name, const QByteArray& contents = "x")
     {
         const QString path = QDir(dir.path()).filePath(QStringLiteral("plots/") + QString::fromUtf8(name));
         QFile f(path);
@@ -104,8 +104,8 @@ TEST_F(JobWriter, ThreeFilesGiveThreeRecordsFieldByField)
     ASSERT_TRUE(result.ok) << result.error;
     const auto bytes = read_all(job_file());
     ASSERT_EQ(bytes.size(), 969u);
-    const char *kinds[] = {"V", "R", ""};
-    const char *names[] = {"a.plt", "scan.tif", "notes.txt"};
+    const char* kinds[] = {"V", "R", ""};
+    const char* names[] = {"a.plt", "scan.tif", "notes.txt"};
     for (std::size_t r = 0; r < 3; ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(text(bytes, r, 0, 8), "BADOKEMI");
@@ -117,15 +117,15 @@ TEST_F(JobWriter, ThreeFilesGiveThreeRecordsFieldByField)
         EXPECT_EQ(text(bytes, r, 214, 30), "Ground floor");
         EXPECT_EQ(text(bytes, r, 244, 1), kinds[r]);
         EXPECT_FLOAT_EQ(real(bytes, r, 245), 66.7f);
-        EXPECT_EQ(integer(bytes, r, 279), 3);     // FileCount
-        EXPECT_EQ(integer(bytes, r, 281), 2);     // 2.5 copies: half to even
-        EXPECT_EQ(integer(bytes, r, 283), 1);     // Collate
-        EXPECT_EQ(integer(bytes, r, 285), 300);   // PlotFileDPI
+        EXPECT_EQ(integer(bytes, r, 279), 3);    // FileCount
+        EXPECT_EQ(integer(bytes, r, 281), 2);    // 2.5 copies: half to even
+        EXPECT_EQ(integer(bytes, r, 283), 1);    // Collate
+        EXPECT_EQ(integer(bytes, r, 285), 300);  // PlotFileDPI
         EXPECT_FLOAT_EQ(real(bytes, r, 287), 0.25f);
-        EXPECT_EQ(integer(bytes, r, 291), 2);     // TextPos 2.5 rounds to even
+        EXPECT_EQ(integer(bytes, r, 291), 2);  // TextPos 2.5 rounds to even
         EXPECT_FLOAT_EQ(real(bytes, r, 293), 1.0f);
-        EXPECT_EQ(integer(bytes, r, 313), 0);     // Invert
-        EXPECT_EQ(integer(bytes, r, 315), 1);     // Mirror
+        EXPECT_EQ(integer(bytes, r, 313), 0);  // Invert
+        EXPECT_EQ(integer(bytes, r, 315), 1);  // Mirror
         for (std::size_t reserved = 317; reserved < 323; ++reserved)
             EXPECT_EQ(bytes[r * 323 + reserved], 0);
         EXPECT_TRUE(QFile::exists(QDir(QString::fromStdString(job_folder())).filePath(QString::fromUtf8(names[r]))));
@@ -170,10 +170,10 @@ TEST_F(JobWriter, SizeDialogAnswersPerGroupInInches)
     input.settings.units = "METRIC";
     input.entries = {plot("plan.rev.cgm"), plot("b.CGM"), plot("c.pdf"), plot("readme"), plot("d.ps"), plot("e.eps")};
     services.sizes = {
-        {{914, 1219, false, true}, true},   // plan.rev.cgm; Set Remaining for CGM
-        {{600, 800, true, true}, false},    // c.pdf
-        {{420, 594, true, true}, false},    // d.ps
-        {{297, 420, false, true}, false},   // e.eps
+        {{914, 1219, false, true}, true},  // plan.rev.cgm; Set Remaining for CGM
+        {{600, 800, true, true}, false},   // c.pdf
+        {{420, 594, true, true}, false},   // d.ps
+        {{297, 420, false, true}, false},  // e.eps
     };
     ASSERT_TRUE(write(std::nullopt).ok);
     EXPECT_EQ(services.asked, (std::vector<std::string>{"plan.rev.cgm", "c.pdf", "d.ps", "e.eps"}));
@@ -181,7 +181,7 @@ TEST_F(JobWriter, SizeDialogAnswersPerGroupInInches)
     EXPECT_TRUE(services.shown[0].option);
     EXPECT_FALSE(services.shown[0].given);
     const auto bytes = read_all(job_file());
-    EXPECT_NEAR(real(bytes, 0, 297), 35.98f, 0.005f);   // 914 mm
+    EXPECT_NEAR(real(bytes, 0, 297), 35.98f, 0.005f);  // 914 mm
     EXPECT_NEAR(real(bytes, 0, 301), 47.99f, 0.005f);
     EXPECT_FLOAT_EQ(real(bytes, 0, 305), 0.0f);
     // b.CGM took the remembered answer without the dialog.
@@ -259,8 +259,9 @@ TEST_F(JobWriter, EveryRecordNamesAFileOfTheJobFolderEvenForLongNames)
         }
         // A name that fits keeps it, and a long one does not take it.
         const std::vector<std::string> expected =
-            pointers ? std::vector<std::string>{"LONGNA~2.PTR", "LONGNA~1.PTR", "LONGNA~3.PTR", "a.PTR", "GROUND~1.PTR"}
-                     : std::vector<std::string>{"LONGNA~2.PLT", "LONGNA~1.PLT", "LONGNA~1.TIF", "a.plt", "GROUND~1.PLT"};
+            pointers
+                ? std::vector<std::string>{"LONGNA~2.PTR", "LONGNA~1.PTR", "LONGNA~3.PTR", "a.PTR", "GROUND~1.PTR"}
+                : std::vector<std::string>{"LONGNA~2.PLT", "LONGNA~1.PLT", "LONGNA~1.TIF", "a.plt", "GROUND~1.PLT"};
         for (std::size_t i = 0; i < 5; ++i)
             EXPECT_EQ(text(bytes, i, 8, 12), expected[i]);
     }
@@ -313,5 +314,5 @@ TEST_F(JobWriter, ScanPlaceholderIsNamedButNeverCopied)
     EXPECT_EQ(text(bytes, 1, 8, 12), "PlaceHolderF");
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

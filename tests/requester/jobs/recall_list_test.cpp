@@ -12,7 +12,7 @@
 namespace sendix {
 namespace {
 
-void write_job(const QString &path, const char *job_name, const char *requester)
+void write_job(const QString& path, const char* job_name, const char* requester)
 {
     JobRecord r;
     r.JobName = job_name;
@@ -25,10 +25,10 @@ void write_job(const QString &path, const char *job_name, const char *requester)
     ASSERT_TRUE(write_job_file(path.toStdString(), std::span(&r, 1)).ok);
 }
 
-std::vector<QString> names(const std::vector<RecallRow> &rows)
+std::vector<QString> names(const std::vector<RecallRow>& rows)
 {
     std::vector<QString> out;
-    for (const RecallRow &row : rows)
+    for (const RecallRow& row : rows)
         out.push_back(row.job_name);
     return out;
 }
@@ -91,5 +91,5 @@ TEST(SaveJobName, KeysAndNames)
     EXPECT_EQ(save_name_limit(QStringLiteral(" /srv/recall ")), 240 - 11 - 5);
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

@@ -16,22 +16,22 @@
 #include <sys/wait.h>
 #include <thread>
 
-extern char **environ;
+extern char** environ;
 
 namespace sendix {
 namespace {
 
-QByteArray contents_of(const QString &path)
+QByteArray contents_of(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-pid_t start_child(const std::vector<std::string> &args)
+pid_t start_child(const std::vector<std::string>& args)
 {
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
@@ -92,7 +92,7 @@ TEST(SubmissionKilled, NoMarkerOnAPartialJob)
     int complete = 0;
     int partial = 0;
     const QDir requests(root.filePath(QStringLiteral("req")));
-    for (const QString &name : requests.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString& name : requests.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         SCOPED_TRACE(name.toStdString());
         const QDir job(requests.filePath(name));
         if (!QFile::exists(job.filePath(QStringLiteral("Done.Zor")))) {
@@ -104,7 +104,7 @@ TEST(SubmissionKilled, NoMarkerOnAPartialJob)
         const JobFileRead read = read_job_file(job.filePath(name + QStringLiteral(".ZOR")).toStdString());
         ASSERT_TRUE(read.ok) << read.error;
         ASSERT_EQ(read.records.size(), files.size());
-        for (const JobRecord &record : read.records)
+        for (const JobRecord& record : read.records)
             EXPECT_EQ(contents_of(job.filePath(QString::fromStdString(record.FileName))),
                       contents_of(QString::fromStdString(record.Path)))
                 << record.FileName;
@@ -116,5 +116,5 @@ TEST(SubmissionKilled, NoMarkerOnAPartialJob)
     RecordProperty("partial", partial);
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

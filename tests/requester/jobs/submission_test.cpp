@@ -34,7 +34,7 @@ struct FullDisk final : FileWriting {
             budget -= n;
         return n;
     }
-    long long write(int fd, const void *data, std::size_t length) override
+    long long write(int fd, const void* data, std::size_t length) override
     {
         if (budget < static_cast<long long>(length)) {
             errno = ENOSPC;
@@ -59,7 +59,7 @@ public:
     {
         ASSERT_TRUE(dir.isValid());
         QDir root(dir.path());
-        for (const char *f : {"req", "plots", "Pens"})
+        for (const char* f : {"req", "plots", "Pens"})
             root.mkpath(QString::fromLatin1(f));
         plot("a.plt", QByteArray(3000, 'a'));
         plot("b.tif", QByteArray(70000, 'b'));
@@ -76,25 +76,25 @@ public:
         input.job.entries = {path("plots/a.plt"), path("plots/b.tif")};
     }
 
-    QString path(const QString &relative) const { return QDir(dir.path()).filePath(relative); }
-    QString path(const char *relative) const { return path(QString::fromLatin1(relative)); }
-    void write(const char *relative, const QByteArray &contents)
+    QString path(const QString& relative) const { return QDir(dir.path()).filePath(relative); }
+    QString path(const char* relative) const { return path(QString::fromLatin1(relative)); }
+    void write(const char* relative, const QByteArray& contents)
     {
         QFile f(path(relative));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(contents);
     }
-    void plot(const char *name, const QByteArray &contents) { write((std::string("plots/") + name).c_str(), contents); }
-    QByteArray read(const QString &file) const
+    void plot(const char* name, const QByteArray& contents) { write((std::string("plots/") + name).c_str(), contents); }
+    QByteArray read(const QString& file) const
     {
         QFile f(file);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    QStringList job_folder_files(const QString &name = QStringLiteral("BADOKEMI")) const
+    QStringList job_folder_files(const QString& name = QStringLiteral("BADOKEMI")) const
     {
         return QDir(path("req/" + name)).entryList(QDir::Files, QDir::Name);
     }
-    SubmitEnd submit(FileWriting &writing = system_file_writing())
+    SubmitEnd submit(FileWriting& writing = system_file_writing())
     {
         Submission submission(dialogs, memory, writing);
         submission.clock = [this] { return now; };
@@ -118,7 +118,7 @@ TEST_F(SubmitJob, WritesTheWholeFolderWithTheMarkerLast)
     EXPECT_EQ(QFileInfo(path("req/BADOKEMI/BADOKEMI.ZOR")).size(), 646);
     // The requested moment stamps the job's files; the marker carries the time of writing.
     const QDateTime requested(QDate(2027, 1, 5), QTime(8, 0));
-    for (const char *name : {"BADOKEMI.ZOR", "BADOKEMI.PEN", "a.plt", "b.tif"})
+    for (const char* name : {"BADOKEMI.ZOR", "BADOKEMI.PEN", "a.plt", "b.tif"})
         EXPECT_EQ(QFileInfo(path(QStringLiteral("req/BADOKEMI/") + QLatin1String(name))).lastModified(), requested)
             << name;
     EXPECT_GT(QFileInfo(path("req/BADOKEMI/Done.Zor")).lastModified(), QDateTime::currentDateTime().addSecs(-60));
@@ -146,18 +146,18 @@ TEST_F(SubmitJob, UnreadableMomentStampsThePresent)
 TEST_F(SubmitJob, ChecksStopBeforeAnythingIsWritten)
 {
     struct Case {
-        const char *what;
-        std::function<void(SubmitJob &)> arrange;
+        const char* what;
+        std::function<void(SubmitJob&)> arrange;
         QString message;
     };
     const Case cases[] = {
-        {"missing printer path", [](SubmitJob &t) { t.input.request_dir = t.path("nowhere") + QStringLiteral(" "); },
+        {"missing printer path", [](SubmitJob& t) { t.input.request_dir = t.path("nowhere") + QStringLiteral(" "); },
          QStringLiteral("Error: Cant Find Printer Path : ") + path("nowhere")},
-        {"job folder exists", [](SubmitJob &t) { QDir(t.path("req")).mkdir(QStringLiteral("BADOKEMI")); },
+        {"job folder exists", [](SubmitJob& t) { QDir(t.path("req")).mkdir(QStringLiteral("BADOKEMI")); },
          QStringLiteral("Error: Destination folder already exists - Can not complete request.\n\nFolder: ") +
              path("req/BADOKEMI")},
         {"same name from two folders",
-         [](SubmitJob &t) {
+         [](SubmitJob& t) {
              QDir(t.path("plots")).mkdir(QStringLiteral("sub"));
              t.plot("sub/a.plt", QByteArray(10, 'z'));
              t.input.job.entries = {t.path("plots/a.plt"), t.path("plots/b.tif"), t.path("plots/sub/a.plt")};
@@ -166,7 +166,7 @@ TEST_F(SubmitJob, ChecksStopBeforeAnythingIsWritten)
                         "folder. Rename one of them, or submit them in separate jobs:\n") +
              path("plots/a.plt") + u'\n' + path("plots/sub/a.plt")},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
         dialogs.shown.clear();
@@ -192,10 +192,12 @@ TEST_F(SubmitJob, HistoryAfterSixteenSubmissionsKeepsTheLastFifteen)
     for (int n = 1; n <= 15; ++n) {
         SCOPED_TRACE(n);
         const int job = 17 - n;  // Recall01 is the newest
-        const JobFileRead job_file = read_job_file(path("Recall/" + recall_name(n, QStringLiteral("Job"))).toStdString());
+        const JobFileRead job_file =
+            read_job_file(path("Recall/" + recall_name(n, QStringLiteral("Job"))).toStdString());
         ASSERT_TRUE(job_file.ok) << job_file.error;
         EXPECT_EQ(job_file.records[0].JobName, QStringLiteral("JOB%1").arg(job, 5, 10, QLatin1Char('0')).toStdString());
-        EXPECT_EQ(read(path("Recall/" + recall_name(n, QStringLiteral("Pen")))), QByteArray("pen ") + QByteArray::number(job));
+        EXPECT_EQ(read(path("Recall/" + recall_name(n, QStringLiteral("Pen")))),
+                  QByteArray("pen ") + QByteArray::number(job));
     }
 }
 
@@ -215,7 +217,7 @@ TEST_F(SubmitJob, RecalledRecall01LeavesTheHistoryAlone)
 // new Recall01.Pen is made: the new entry takes the pen file the job went out with.
 TEST_F(SubmitJob, RecalledOlderEntryKeepsItsOwnPenFile)
 {
-    for (const char *name : {"FIRSTJOB", "SECONDJB"}) {
+    for (const char* name : {"FIRSTJOB", "SECONDJB"}) {
         input.job.job.job_name = QString::fromLatin1(name);
         write("Pens/Default.Pen", name);
         ASSERT_EQ(submit(), SubmitEnd::Continue);
@@ -232,14 +234,15 @@ TEST_F(SubmitJob, RecallFolderThatCannotBeMadeIsReportedAndTheJobCompletes)
     input.recall_dir = path("no/such/folder");
     ASSERT_EQ(submit(), SubmitEnd::Continue);
     ASSERT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Unable to create Recall Folder: '") + path("no/such/folder") + u'\'');
+    EXPECT_EQ(dialogs.shown[0].text,
+              QStringLiteral("Unable to create Recall Folder: '") + path("no/such/folder") + u'\'');
     EXPECT_TRUE(QFile::exists(path("req/BADOKEMI/Done.Zor")));
 }
 
 TEST_F(SubmitJob, CopyFailureAnswers)
 {
     struct Case {
-        const char *what;
+        const char* what;
         std::deque<Answer> answers;
         SubmitEnd end;
         QStringList files;  // of the job folder afterwards
@@ -247,10 +250,12 @@ TEST_F(SubmitJob, CopyFailureAnswers)
     const Case cases[] = {
         {"abort removes the job folder", {Answer::Abort}, SubmitEnd::NotSubmitted, {}},
         {"a closed box aborts", {}, SubmitEnd::NotSubmitted, {}},
-        {"ignore leaves the file out", {Answer::Ignore}, SubmitEnd::Continue,
+        {"ignore leaves the file out",
+         {Answer::Ignore},
+         SubmitEnd::Continue,
          {"BADOKEMI.PEN", "BADOKEMI.ZOR", "Done.Zor", "a.plt", "b.tif"}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
         dialogs.shown.clear();
@@ -375,5 +380,5 @@ TEST(RequestedMoment, TypedTimeOrThePresent)
     EXPECT_EQ(recall_name(15, QStringLiteral("Pen")), QStringLiteral("Recall15.Pen"));
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

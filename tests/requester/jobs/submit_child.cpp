@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc < 6) {
         std::fprintf(stderr, "usage: %s request recall pen job file...\n", argv[0]);

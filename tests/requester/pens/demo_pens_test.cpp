@@ -13,7 +13,7 @@ namespace {
 TEST(DemoSitePens, ReadBackAndWrittenAgainGiveTheSameBytes)
 {
     int files = 0;
-    for (const auto &entry : std::filesystem::directory_iterator(TREVALON_SOURCE_DIR "/demo/site/Pens")) {
+    for (const auto& entry : std::filesystem::directory_iterator(TREVALON_SOURCE_DIR "/demo/site/Pens")) {
         SCOPED_TRACE(entry.path().string());
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -25,5 +25,5 @@ TEST(DemoSitePens, ReadBackAndWrittenAgainGiveTheSameBytes)
     EXPECT_GE(files, 2);
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

@@ -14,7 +14,7 @@ namespace sendix {
 namespace {
 
 // The pattern names as the file holds them, written down here apart from the code's table.
-const char *const file_patterns[] = {
+const char* const file_patterns[] = {
     "0 - Solid",   "1 - 50.00%",  "2 - 25.00%",  "3 - 75.00%",  "4 - 12.50%",  "5 - 37.50%",
     "6 - 62.50%",  "7 - 87.50%",  "8 -  6.25%",  "9 - 18.75%",  "10 - 31.25%", "11 - 43.75%",
     "12 - 56.25%", "13 - 68.75%", "14 - 81.25%", "15 - 93.75%",
@@ -54,14 +54,14 @@ std::string sample_text()
     return s;
 }
 
-std::string replace_line(std::string text, const std::string &old_line, const std::string &new_line)
+std::string replace_line(std::string text, const std::string& old_line, const std::string& new_line)
 {
     const auto at = text.find(old_line + "\r\n");
     EXPECT_NE(at, std::string::npos) << old_line;
     return text.replace(at, old_line.size(), new_line);
 }
 
-PenFileLoad parse(const std::string &text, const PenTable &current = PenTable{}, std::vector<int> opaque = {})
+PenFileLoad parse(const std::string& text, const PenTable& current = PenTable{}, std::vector<int> opaque = {})
 {
     return parse_pen_file(text, current, opaque);
 }
@@ -93,21 +93,21 @@ TEST(PenFile, FixedLinesAreWrittenWhateverTheFileHeld)
 
 TEST(PenFile, WidthsAreRoundedAndKeptInRange)
 {
-    const std::pair<const char *, int> cases[] = {
-        {"Pen3Width=2", 4},    {"Pen3Width=4.5", 4}, {"Pen3Width=5.5", 6}, {"Pen3Width=-9", 4},
-        {"Pen3Width=abc", 4},  {"Pen3Width", 4},     {"Pen3Width=9999", 255}, {"Pen3Width= 12", 12},
+    const std::pair<const char*, int> cases[] = {
+        {"Pen3Width=2", 4},   {"Pen3Width=4.5", 4}, {"Pen3Width=5.5", 6},    {"Pen3Width=-9", 4},
+        {"Pen3Width=abc", 4}, {"Pen3Width", 4},     {"Pen3Width=9999", 255}, {"Pen3Width= 12", 12},
     };
-    for (const auto &[line, width] : cases)
+    for (const auto& [line, width] : cases)
         EXPECT_EQ(parse(replace_line(sample_text(), "Pen3Width=7", line)).table.Widths[3], width) << line;
 }
 
 TEST(PenFile, PatternIsTheFirstNameContainingTheText)
 {
-    const std::pair<const char *, int> cases[] = {
-        {"5 - 37.50%", 5}, {"  5 - 37.50%  ", 5}, {"Solid", 0}, {"unknown", 0}, {"", 0},
-        {"93.75", 15},     {"16 - Opaque", opaque_pattern},     {"Opaque", 0},
+    const std::pair<const char*, int> cases[] = {
+        {"5 - 37.50%", 5}, {"  5 - 37.50%  ", 5},           {"Solid", 0},  {"unknown", 0}, {"", 0},
+        {"93.75", 15},     {"16 - Opaque", opaque_pattern}, {"Opaque", 0},
     };
-    for (const auto &[text, pattern] : cases)
+    for (const auto& [text, pattern] : cases)
         EXPECT_EQ(pattern_from_text(text), pattern) << text;
     EXPECT_EQ(parse(replace_line(sample_text(), "Pen5Pattern=5 - 37.50%", "Pen5Pattern=Solid")).table.Patterns[5], 0);
 }
@@ -123,7 +123,7 @@ TEST(PenFile, MiscellaneousValuesOutOfRange)
     EXPECT_EQ(t.PlotFileDPI, 200);  // not a resolution the printer offers: the one in use stays
     EXPECT_EQ(t.ForcePens, 1);
     EXPECT_EQ(t.LeftBorder, 32767);
-    EXPECT_EQ(t.Checksum, 1);        // only exactly "Off" is off
+    EXPECT_EQ(t.Checksum, 1);  // only exactly "Off" is off
     EXPECT_EQ(parse(pen_file_text(PenTable{})).table.Checksum, 0);
 }
 
@@ -155,9 +155,9 @@ TEST(PenFile, OtherFirstLinesReadNothing)
 
     std::mt19937 random(3);
     std::string junk(20000, '\0');
-    for (char &c : junk)
+    for (char& c : junk)
         c = static_cast<char>(random());
-    for (const std::string &text : {std::string(), std::string("[PenSettings] \r\n"), junk}) {
+    for (const std::string& text : {std::string(), std::string("[PenSettings] \r\n"), junk}) {
         const PenFileLoad load = parse(text, current, opaque);
         EXPECT_EQ(load.status, PenFileStatus::NotPenFile);
         EXPECT_EQ(load.table, expected);
@@ -204,7 +204,7 @@ TEST(PenFile, FileCutShortKeepsWhatWasRead)
 
 class PenFolder : public testing::Test {
 protected:
-    std::string path(const char *name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
+    std::string path(const char* name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
     QTemporaryDir dir;
 };
 
@@ -222,7 +222,7 @@ TEST_F(PenFolder, UnreadableFilesChangeNothing)
 {
     ASSERT_EQ(::mkfifo(path("fifo.Pen").c_str(), 0600), 0);
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.Pen")));
-    for (const char *name : {"fifo.Pen", "folder.Pen", "missing.Pen"}) {
+    for (const char* name : {"fifo.Pen", "folder.Pen", "missing.Pen"}) {
         const PenFileLoad load = load_pen_file(path(name), sample_table(), std::vector<int>{1});
         EXPECT_EQ(load.status, PenFileStatus::Unreadable) << name;
         EXPECT_EQ(load.table, sample_table()) << name;
@@ -233,5 +233,5 @@ TEST_F(PenFolder, UnreadableFilesChangeNothing)
     EXPECT_NE(saved.error.find("no-folder/x.Pen"), std::string::npos);
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

@@ -28,7 +28,7 @@ PenTable converter_table()
     return t;
 }
 
-PenItemValues read_text(const std::string &text)
+PenItemValues read_text(const std::string& text)
 {
     const auto items = pen_file_items(text);
     return read_pen_items(items);
@@ -96,9 +96,9 @@ TEST(PenItems, OtherFilesAndShortFiles)
     EXPECT_TRUE(cut.is_pen_file);
     EXPECT_FALSE(cut.complete);
     EXPECT_EQ(cut.resolution, 300);
-    EXPECT_EQ(cut.borders.left, 0.0);   // missing items read as 0
-    EXPECT_EQ(cut.borders.checksum, 1); // and a missing checksum is not "Off"
+    EXPECT_EQ(cut.borders.left, 0.0);    // missing items read as 0
+    EXPECT_EQ(cut.borders.checksum, 1);  // and a missing checksum is not "Off"
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

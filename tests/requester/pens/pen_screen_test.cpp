@@ -26,24 +26,24 @@ namespace sendix {
 using testing_controls::control;
 namespace {
 
-QApplication &application()
+QApplication& application()
 {
     static int argc = 1;
     static char name[] = "requester_pens_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
 
 TEST(PenTableModel, ListsOfWidthsAndPatterns)
 {
-    const QStringList &widths = PenTableModel::width_items();
+    const QStringList& widths = PenTableModel::width_items();
     ASSERT_EQ(widths.size(), 252);
     EXPECT_EQ(widths[0], QStringLiteral("   4      0.10mm"));
     EXPECT_EQ(widths[1], QStringLiteral("   5"));
     EXPECT_EQ(widths.last(), QStringLiteral(" 255"));
     EXPECT_EQ(widths[251 - 1], QStringLiteral(" 254      6.35mm"));
-    const QStringList &patterns = PenTableModel::pattern_items();
+    const QStringList& patterns = PenTableModel::pattern_items();
     ASSERT_EQ(patterns.size(), 16);
     EXPECT_EQ(patterns[0], QStringLiteral("  0 - Solid "));
     EXPECT_EQ(patterns[8], QStringLiteral("  8 -  6.25%"));
@@ -95,24 +95,24 @@ protected:
     std::unique_ptr<PenTableScreen> screen(bool metric = false)
     {
         auto s = std::make_unique<PenTableScreen>(pens, metric, dialogs);
-        s->open_file = [this](const QString &, const QString &) { return answer; };
-        s->save_file = [this](const QString &proposed, const QString &) {
+        s->open_file = [this](const QString&, const QString&) { return answer; };
+        s->save_file = [this](const QString& proposed, const QString&) {
             proposed_ = proposed;
             return answer;
         };
         return s;
     }
 
-    QString file(const char *name) const { return QDir(folder.path()).filePath(QString::fromLatin1(name)); }
+    QString file(const char* name) const { return QDir(folder.path()).filePath(QString::fromLatin1(name)); }
 
-    void write(const char *name, const QByteArray &bytes)
+    void write(const char* name, const QByteArray& bytes)
     {
         QFile f(file(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
 
-    QByteArray read(const QString &path) const
+    QByteArray read(const QString& path) const
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -128,7 +128,7 @@ protected:
 TEST_F(PenScreen, MetricBorderShowsMillimetresAndTypedValueIsStored)
 {
     auto s = screen(true);
-    QLineEdit *left = s->txtBorder[3];
+    QLineEdit* left = s->txtBorder[3];
     EXPECT_EQ(s->windowTitle(), QStringLiteral("Pen Table Setup Screen"));
     EXPECT_EQ(left->objectName(), QStringLiteral("txtBorder(3)"));
     EXPECT_EQ(left->text(), QStringLiteral("25 mm"));
@@ -146,7 +146,8 @@ TEST_F(PenScreen, ResolutionSavedBecomesTheChosenTableAndItsFile)
 {
     auto s = screen();
     EXPECT_EQ(s->txtBorder[3]->text(), QStringLiteral("1.00\""));
-    control<QComboBox>(s, "PlotFileDPI")->setCurrentIndex(control<QComboBox>(s, "PlotFileDPI")->findText(QStringLiteral("200 DPI")));
+    control<QComboBox>(s, "PlotFileDPI")
+        ->setCurrentIndex(control<QComboBox>(s, "PlotFileDPI")->findText(QStringLiteral("200 DPI")));
     answer = file("Fine.Pen");
     ASSERT_TRUE(s->save_clicked());
     EXPECT_EQ(proposed_, file("Default.Pen"));
@@ -161,7 +162,7 @@ TEST_F(PenScreen, ResolutionSavedBecomesTheChosenTableAndItsFile)
 TEST_F(PenScreen, TableSavedWithoutThePenExtensionGetsItAndIsAPenFileOfItsFolder)
 {
     auto s = screen();
-    for (const char *name : {"Thick", "Thick.txt", "Wide.pen"}) {
+    for (const char* name : {"Thick", "Thick.txt", "Wide.pen"}) {
         answer = file(name);
         ASSERT_TRUE(s->save_clicked()) << name;
         const QString saved = pen_file_save_path(answer);
@@ -177,13 +178,13 @@ TEST_F(PenScreen, TableSavedWithoutThePenExtensionGetsItAndIsAPenFileOfItsFolder
 TEST_F(PenScreen, ChoosingInOneSelectedRowGivesAllSelectedRowsTheItem)
 {
     auto s = screen();
-    QTableView *grid = control<QTableView>(s, "vaPenList");
+    QTableView* grid = control<QTableView>(s, "vaPenList");
     grid->selectionModel()->select(QItemSelection(s->model()->index(10, 0), s->model()->index(12, 2)),
                                    QItemSelectionModel::Select);
     const QModelIndex cell = s->model()->index(11, PenTableModel::WidthColumn);
     QStyleOptionViewItem option;
     std::unique_ptr<QWidget> editor(grid->itemDelegate()->createEditor(grid->viewport(), option, cell));
-    auto *list = qobject_cast<QComboBox *>(editor.get());
+    auto* list = qobject_cast<QComboBox*>(editor.get());
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->count(), 252);
     grid->itemDelegate()->setEditorData(list, cell);
@@ -228,8 +229,8 @@ TEST_F(PenScreen, BadPenFilesChangeNothing)
     write("Junk.Pen", QByteArray("\0\xff[PenSettings]\r\n=\r\n", 20).repeated(50));
     QDir(folder.path()).mkdir(QStringLiteral("Folder.Pen"));
     struct Case {
-        const char *name;
-        const char *message;  // the start of what is told, or nullptr for nothing
+        const char* name;
+        const char* message;  // the start of what is told, or nullptr for nothing
     } cases[] = {
         {"Old.Pen", "Old Pen file not supported"},
         {"Cut.Pen", "The pen file could not be read:"},
@@ -241,7 +242,7 @@ TEST_F(PenScreen, BadPenFilesChangeNothing)
     auto s = screen();
     const PenTable before = pens.table;
     const QString chosen = pens.chosen;
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.shown.clear();
         answer = file(c.name);
@@ -287,5 +288,5 @@ TEST_F(PenScreen, LoadTakesAGoodFileAndAFailedSaveIsTold)
     EXPECT_TRUE(read(answer).contains("\r\nPen2Pattern=16 - Opaque\r\n"));
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

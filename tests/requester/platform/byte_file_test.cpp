@@ -16,11 +16,8 @@ namespace {
 
 class ByteFileFolder : public testing::Test {
 protected:
-    std::string path(const char *name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
-    void put(const char *name, const std::string &bytes) const
-    {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-    }
+    std::string path(const char* name) const { return dir.filePath(QString::fromUtf8(name)).toStdString(); }
+    void put(const char* name, const std::string& bytes) const { std::ofstream(path(name), std::ios::binary) << bytes; }
     QTemporaryDir dir;
 };
 
@@ -36,7 +33,7 @@ TEST_F(ByteFileFolder, RefusesWhatIsNotASmallRegularFile)
 {
     put("big", std::string(11, 'b'));
     ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
-    for (const char *name : {"big", "fifo", "missing", "."}) {
+    for (const char* name : {"big", "fifo", "missing", "."}) {
         const ByteFileRead read = read_byte_file(name == std::string(".") ? dir.path().toStdString() : path(name), 10);
         EXPECT_FALSE(read.ok) << name;
         EXPECT_TRUE(read.bytes.empty()) << name;
@@ -49,8 +46,8 @@ TEST_F(ByteFileFolder, WriteReplacesTheFileAndLeavesNoTemporary)
 {
     put("f", "old contents");
     const std::string text = "new";
-    const ByteFileWrite written = write_byte_file(
-        path("f"), std::span(reinterpret_cast<const std::uint8_t *>(text.data()), text.size()));
+    const ByteFileWrite written =
+        write_byte_file(path("f"), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     ASSERT_TRUE(written.ok) << written.error;
     EXPECT_EQ(read_byte_file(path("f"), 100).bytes, (std::vector<std::uint8_t>{'n', 'e', 'w'}));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
@@ -75,5 +72,5 @@ TEST_F(ByteFileFolder, FailedRenameKeepsTheOldFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

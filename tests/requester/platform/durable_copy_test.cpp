@@ -14,13 +14,13 @@
 namespace sendix {
 namespace {
 
-std::string contents(const std::string &path)
+std::string contents(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void write(const std::string &path, const std::string &bytes)
+void write(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -37,7 +37,7 @@ struct NoKernelCopy final : FileWriting {
 class DurableCopy : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    std::string path(const char *name) const { return dir.filePath(QString::fromLatin1(name)).toStdString(); }
+    std::string path(const char* name) const { return dir.filePath(QString::fromLatin1(name)).toStdString(); }
     QTemporaryDir dir;
 };
 
@@ -49,18 +49,20 @@ TEST_F(DurableCopy, LargeFileArrivesWholeInEveryWay)
         bytes[i] = char(i / 4093);
     write(path("big.plt"), bytes);
     NoKernelCopy fallback;
-    for (FileWriting *writing : {&system_file_writing(), static_cast<FileWriting *>(&fallback)}) {
+    for (FileWriting* writing : {&system_file_writing(), static_cast<FileWriting*>(&fallback)}) {
         for (const Flush flush : {Flush::Now, Flush::Later}) {
             std::uint64_t last = 0, total = 0;
             int steps = 0;
-            const DurableResult copied = copy_file_durably(path("big.plt"), path("copy.plt"), *writing,
-                                                           [&](std::uint64_t done, std::uint64_t size) {
-                                                               ++steps;
-                                                               EXPECT_GT(done, last);
-                                                               last = done;
-                                                               total = size;
-                                                               return true;
-                                                           }, flush);
+            const DurableResult copied = copy_file_durably(
+                path("big.plt"), path("copy.plt"), *writing,
+                [&](std::uint64_t done, std::uint64_t size) {
+                    ++steps;
+                    EXPECT_GT(done, last);
+                    last = done;
+                    total = size;
+                    return true;
+                },
+                flush);
             ASSERT_TRUE(copied.ok) << copied.error;
             EXPECT_GE(steps, 2);
             EXPECT_EQ(last, bytes.size());
@@ -100,10 +102,10 @@ TEST_F(DurableCopy, FailuresLeaveNoTarget)
     FullDisk full;
     CannotFlush cannot_flush;
     struct Case {
-        const char *what;
-        const char *source;
-        FileWriting &writing;
-        const char *reason;
+        const char* what;
+        const char* source;
+        FileWriting& writing;
+        const char* reason;
         bool cancel;
     };
     const Case cases[] = {
@@ -113,14 +115,14 @@ TEST_F(DurableCopy, FailuresLeaveNoTarget)
         {"flush fails", "a", cannot_flush, "Input/output error", false},
         {"cancelled", "a", system_file_writing(), "cancelled", true},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const DurableResult copied = copy_file_durably(path(c.source), path("target"), c.writing,
                                                        [&](std::uint64_t, std::uint64_t) { return !c.cancel; });
         EXPECT_FALSE(copied.ok);
         EXPECT_EQ(copied.cancelled, c.cancel);
         EXPECT_NE(copied.error.find(c.reason), std::string::npos) << copied.error;
-        struct stat info {};
+        struct stat info { };
         EXPECT_NE(::stat(path("target").c_str(), &info), 0);
     }
     EXPECT_FALSE(copy_file_durably(path("a"), path("no/such/folder/target")).ok);
@@ -131,7 +133,7 @@ TEST_F(DurableCopy, SmallWritesWholeOrRemoved)
     ASSERT_TRUE(write_file_durably(path("Done.Zor"), "Done!\r\n").ok);
     EXPECT_EQ(contents(path("Done.Zor")), "Done!\r\n");
     struct FullDisk final : FileWriting {
-        long long write(int, const void *, std::size_t) override
+        long long write(int, const void*, std::size_t) override
         {
             errno = ENOSPC;
             return -1;
@@ -140,11 +142,11 @@ TEST_F(DurableCopy, SmallWritesWholeOrRemoved)
     const DurableResult failed = write_file_durably(path("marker"), "Done!\r\n", full);
     EXPECT_FALSE(failed.ok);
     EXPECT_NE(failed.error.find("marker"), std::string::npos);
-    struct stat info {};
+    struct stat info { };
     EXPECT_NE(::stat(path("marker").c_str(), &info), 0);
     EXPECT_TRUE(sync_folder(dir.path().toStdString()).ok);
     EXPECT_FALSE(sync_folder(path("missing")).ok);
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

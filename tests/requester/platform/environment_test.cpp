@@ -6,9 +6,9 @@ namespace sendix {
 namespace {
 
 struct ReferenceCase {
-    const char *value;
+    const char* value;
     bool upper_case;
-    const char *expected;   // null: no value
+    const char* expected;  // null: no value
 };
 
 TEST(EnvironmentReference, WholeNameMatchesInCapitals)
@@ -19,15 +19,15 @@ TEST(EnvironmentReference, WholeNameMatchesInCapitals)
         {"%username", true, "JSMITH"},
         {"%USERNAME", true, "JSMITH"},
         {"%TEMP", true, "/VAR/TMP/"},
-        {"%TEMP", false, "/var/Tmp/"},   // paths keep their case on this system
+        {"%TEMP", false, "/var/Tmp/"},  // paths keep their case on this system
         {"%EMPTY", true, ""},
-        {"%TEMPL", true, nullptr},       // a prefix of a name is not the name
+        {"%TEMPL", true, nullptr},  // a prefix of a name is not the name
         {"%NOSUCH", true, nullptr},
         {"%", true, nullptr},
         {"plain text", true, "plain text"},
         {"", true, ""},
     };
-    for (const ReferenceCase &c : cases) {
+    for (const ReferenceCase& c : cases) {
         const auto got = resolve_environment_reference(QString::fromUtf8(c.value), env, c.upper_case);
         if (!c.expected) {
             EXPECT_FALSE(got.has_value()) << c.value;
@@ -41,11 +41,10 @@ TEST(EnvironmentReference, WholeNameMatchesInCapitals)
 TEST(EnvironmentEntries, HoldThisProcessEnvironment)
 {
     qputenv("SENDIX_TEST_ENTRY", "value=with=equals");
-    const auto got = resolve_environment_reference(QStringLiteral("%sendix_test_entry"),
-                                                   environment_entries(), false);
+    const auto got = resolve_environment_reference(QStringLiteral("%sendix_test_entry"), environment_entries(), false);
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(*got, QStringLiteral("value=with=equals"));
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

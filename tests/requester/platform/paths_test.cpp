@@ -25,7 +25,7 @@ TEST(SplitPathParts, FolderBaseAndExtension)
         {"/", "/", "", ""},
         {"", "", "", ""},
     };
-    for (const SplitCase &c : cases) {
+    for (const SplitCase& c : cases) {
         const PathParts p = SplitPath(QString::fromUtf8(c.path));
         EXPECT_TRUE(p.drive.isEmpty()) << c.path;
         EXPECT_EQ(p.folder, QString::fromUtf8(c.folder)) << c.path;
@@ -63,5 +63,5 @@ TEST(ShortNamesAndCase, ExistingPathsOnly)
     EXPECT_TRUE(find_ignoring_case(dir.path(), QStringLiteral("*.PEN")).isEmpty());
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

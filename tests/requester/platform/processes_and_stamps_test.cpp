@@ -13,8 +13,8 @@ namespace {
 TEST(RunAndWaitResult, ExitCodeOfTheProgram)
 {
     int slices = 0;
-    const RunResult r = RunAndWait(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")},
-                                   [&] { ++slices; });
+    const RunResult r =
+        RunAndWait(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")}, [&] { ++slices; });
     EXPECT_TRUE(r.started);
     EXPECT_EQ(r.exit_code, 3);
 }
@@ -38,16 +38,16 @@ TEST(RunAndWaitResult, MissingProgramDoesNotStart)
 TEST(FileStamps, EveryFileOfTheFolderGetsTheTime)
 {
     QTemporaryDir dir;
-    for (const char *name : {"a.plt", "JOB.ZOR", "noext"}) {
+    for (const char* name : {"a.plt", "JOB.ZOR", "noext"}) {
         QFile f(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     const QDateTime when(QDate(2001, 2, 3), QTime(4, 5, 6));
     EXPECT_EQ(stamp_folder_files(dir.path(), when), 3);
-    for (const char *name : {"a.plt", "JOB.ZOR", "noext"})
+    for (const char* name : {"a.plt", "JOB.ZOR", "noext"})
         EXPECT_EQ(QFileInfo(dir.filePath(QString::fromLatin1(name))).lastModified(), when) << name;
     EXPECT_FALSE(stamp_file(dir.filePath(QStringLiteral("missing")), when));
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

@@ -25,5 +25,5 @@ TEST(StringTableLookup, FixedTextsAndGaps)
     EXPECT_TRUE(LoadResString(8999).isEmpty());
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

@@ -22,18 +22,18 @@ namespace {
 class TempRunFolder : public ::testing::Test {
 protected:
     void SetUp() override { t = scratch.path(); }
-    void write(const QString &name, const QByteArray &contents = "x")
+    void write(const QString& name, const QByteArray& contents = "x")
     {
         QFile file(t + u'/' + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(contents);
     }
-    bool has(const char *name) const { return QFileInfo::exists(t + u'/' + QLatin1String(name)); }
+    bool has(const char* name) const { return QFileInfo::exists(t + u'/' + QLatin1String(name)); }
     // What a run leaves: working files, a view list naming an import here
     // and the user's own file elsewhere, and files that are not ours.
     void leave_a_run()
     {
-        for (const char *name : {"Vector2Tlc.Dat", "Tlc2Rast.Dat", "Temp.Tlc", "Temp2.Tlc", "RTlc01.Tlc", "ROut01.TIF",
+        for (const char* name : {"Vector2Tlc.Dat", "Tlc2Rast.Dat", "Temp.Tlc", "Temp2.Tlc", "RTlc01.Tlc", "ROut01.TIF",
                                  "scan one.001", "plan.002", "notes.txt", "other.001", "Temperature.Tlc"})
             write(QLatin1String(name));
         write(QStringLiteral("ViewList.Dat"),
@@ -41,17 +41,17 @@ protected:
     }
     void expect_not_ours_kept()
     {
-        for (const char *name : {"notes.txt", "other.001", "Temperature.Tlc"})
+        for (const char* name : {"notes.txt", "other.001", "Temperature.Tlc"})
             EXPECT_TRUE(has(name)) << name << " is not the requester's";
     }
     void expect_work_files(bool present)
     {
-        for (const char *name : {"Vector2Tlc.Dat", "Tlc2Rast.Dat", "Temp.Tlc", "Temp2.Tlc", "RTlc01.Tlc", "ROut01.TIF"})
+        for (const char* name : {"Vector2Tlc.Dat", "Tlc2Rast.Dat", "Temp.Tlc", "Temp2.Tlc", "RTlc01.Tlc", "ROut01.TIF"})
             EXPECT_EQ(has(name), present) << name;
     }
     void expect_view_files(bool present)
     {
-        for (const char *name : {"ViewList.Dat", "scan one.001", "plan.002"})
+        for (const char* name : {"ViewList.Dat", "scan one.001", "plan.002"})
             EXPECT_EQ(has(name), present) << name;
     }
 
@@ -89,8 +89,7 @@ TEST_F(TempRunFolder, AViewerStartedFromTheRunKeepsItsFiles)
     if (viewer == 0) {
         ::close(ends[1]);
         char c;
-        while (::read(ends[0], &c, 1) < 0) {
-        }
+        while (::read(ends[0], &c, 1) < 0) { }
         ::_exit(0);
     }
     ::close(ends[0]);
@@ -100,7 +99,9 @@ TEST_F(TempRunFolder, AViewerStartedFromTheRunKeepsItsFiles)
 
     // Another run meanwhile leaves them too; once the viewer has ended, the
     // next start removes them.
-    { TempRun meanwhile(t); }
+    {
+        TempRun meanwhile(t);
+    }
     expect_view_files(true);
     ::close(ends[1]);
     ASSERT_EQ(::waitpid(viewer, nullptr, 0), viewer);
@@ -124,5 +125,5 @@ TEST_F(TempRunFolder, AnotherLiveRunKeepsItsFiles)
     expect_view_files(true);
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

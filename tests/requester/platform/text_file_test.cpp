@@ -14,7 +14,7 @@ namespace {
 class TextFileSite : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    QString make(const QString &name, const QByteArray &contents)
+    QString make(const QString& name, const QByteArray& contents)
     {
         const QString path = dir.filePath(name);
         QFile f(path);
@@ -29,7 +29,7 @@ TEST_F(TextFileSite, RegularFilesAndLinksToThemAreRead)
 {
     const QString plain = make(QStringLiteral("plain.txt"), "one\r\ntwo\n");
     ASSERT_TRUE(test_files::make_link(plain, dir.filePath(QStringLiteral("link.txt"))));
-    for (const QString &path : {plain, dir.filePath(QStringLiteral("link.txt"))}) {
+    for (const QString& path : {plain, dir.filePath(QStringLiteral("link.txt"))}) {
         const FileBytes file = read_file_bytes(path, 100);
         EXPECT_EQ(file.error, TextFileError::None) << path.toStdString();
         EXPECT_EQ(file.bytes, QByteArray("one\r\ntwo\n"));
@@ -49,18 +49,15 @@ TEST_F(TextFileSite, SpecialFilesAreNeverReadAndNeverBlock)
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
 
     const struct {
-        const char *name;
+        const char* name;
         TextFileError expected;
     } cases[] = {
-        {"fifo", TextFileError::NotRegular},
-        {"to-fifo", TextFileError::NotRegular},
-        {"zero", TextFileError::NotRegular},
-        {"folder", TextFileError::NotRegular},
-        {"dangling", TextFileError::NotFound},
-        {"gone", TextFileError::NotFound},
+        {"fifo", TextFileError::NotRegular},      {"to-fifo", TextFileError::NotRegular},
+        {"zero", TextFileError::NotRegular},      {"folder", TextFileError::NotRegular},
+        {"dangling", TextFileError::NotFound},    {"gone", TextFileError::NotFound},
         {"gone/deeper", TextFileError::NotFound},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const QString path = dir.filePath(QString::fromLatin1(c.name));
         EXPECT_EQ(read_file_bytes(path, 1 << 20).error, c.expected) << c.name;
         EXPECT_EQ(read_file_prefix(path, 1 << 20).error, c.expected) << c.name;
@@ -105,11 +102,11 @@ TEST(TextLines, EachLineUtf8WhenValidElseLatin1)
         {"plain", QStringLiteral("plain")},
         {"Papier glac\xc3\xa9", QStringLiteral("Papier glac\u00e9")},
         {"Papier glac\xe9", QStringLiteral("Papier glac\u00e9")},
-        {"M\xfcller \xc3\xa9", QStringLiteral("M\u00fcller \u00c3\u00a9")},   // one bad byte: the whole line is Latin-1
-        {"\xc3", QStringLiteral("\u00c3")},                                   // cut UTF-8 sequence
+        {"M\xfcller \xc3\xa9", QStringLiteral("M\u00fcller \u00c3\u00a9")},  // one bad byte: the whole line is Latin-1
+        {"\xc3", QStringLiteral("\u00c3")},                                  // cut UTF-8 sequence
         {"", QString()},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(decode_text_line(c.bytes), c.text) << c.bytes.toStdString();
 
     // Lines are decoded each on their own, and keep their bytes.
@@ -128,8 +125,8 @@ TEST(TextLines, LineEndAfterTheLastLineStartsNoOther)
     EXPECT_EQ(split_text_lines("\n").size(), 1u);
     EXPECT_EQ(split_text_lines("a\r\n").size(), 1u);
     EXPECT_EQ(split_text_lines("a\r\n\r\n").size(), 2u);
-    EXPECT_EQ(split_text_lines("a\rb").front().bytes, QByteArray("a\rb"));   // a lone CR is no line end
+    EXPECT_EQ(split_text_lines("a\rb").front().bytes, QByteArray("a\rb"));  // a lone CR is no line end
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

@@ -17,12 +17,12 @@
 namespace sendix {
 namespace {
 
-QApplication &application()
+QApplication& application()
 {
     static int argc = 1;
     static char name[] = "requester_prompts_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
 
@@ -33,15 +33,19 @@ using Kind = ScriptedDialogs::Kind;
 TEST(SamePassword, IgnoresCaseAndOuterBlanksOnly)
 {
     struct Case {
-        const char *typed;
-        const char *stored;
+        const char* typed;
+        const char* stored;
         bool same;
     } cases[] = {
-        {"Secret", "Secret", true},     {"sECRET", "Secret", true}, {"  Secret ", "Secret    ", true},
-        {"Sec ret", "Secret", false},   {"Secre", "Secret", false}, {"", "          ", true},
+        {"Secret", "Secret", true},
+        {"sECRET", "Secret", true},
+        {"  Secret ", "Secret    ", true},
+        {"Sec ret", "Secret", false},
+        {"Secre", "Secret", false},
+        {"", "          ", true},
         {"x", "", false},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(same_password(QString::fromLatin1(c.typed), QString::fromLatin1(c.stored)), c.same)
             << c.typed << " / " << c.stored;
 }
@@ -83,7 +87,7 @@ TEST(MasterPassword, AskedUntilGivenRightThenNotAgain)
     EXPECT_EQ(master.check(dialogs), MasterPassword::Check::Passed);
     EXPECT_EQ(dialogs.shown.size(), asked);
     // No typed password ever reaches what the dialogs record.
-    for (const auto &s : dialogs.shown)
+    for (const auto& s : dialogs.shown)
         EXPECT_FALSE(s.text.contains(QStringLiteral("wrong")) || s.text.contains(QStringLiteral("bOSS")));
 }
 
@@ -127,12 +131,12 @@ protected:
     }
 
     // The add dialog's answer: its two fields filled and OK pressed.
-    void will_add(const QString &entry, const QString &password)
+    void will_add(const QString& entry, const QString& password)
     {
-        dialogs.dialog_actions.push_back([entry, password](QDialog &d) {
-            d.findChild<QLineEdit *>(QStringLiteral("txtAddEntry"))->setText(entry);
-            d.findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(password);
-            EXPECT_EQ(d.findChild<QLineEdit *>(QStringLiteral("txtPassword"))->echoMode(), QLineEdit::Password);
+        dialogs.dialog_actions.push_back([entry, password](QDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("txtAddEntry"))->setText(entry);
+            d.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(password);
+            EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->echoMode(), QLineEdit::Password);
             return int(QDialog::Accepted);
         });
     }
@@ -148,7 +152,7 @@ protected:
     PullDownList entries{{{"Ann", ""}, {"Bob", "Bobs Pw"}, {"Cy", "c3"}}};
     MasterPassword master;
     PullDownChoice choice{dialogs, QStringLiteral("frmDeleteEntry")};
-    QComboBox *list = nullptr;
+    QComboBox* list = nullptr;
 };
 
 TEST_F(PullDown, EntryPasswordRightWrongCancelledAndInOtherCase)
@@ -231,7 +235,7 @@ TEST_F(PullDown, AddAndRemoveAskForTheMasterPasswordOnce)
     click(entries.add_item());
     EXPECT_EQ(entries.size(), 5);
     int asked = 0;
-    for (const auto &s : dialogs.shown)
+    for (const auto& s : dialogs.shown)
         asked += s.kind == Kind::Password;
     EXPECT_EQ(asked, 1);
 }
@@ -239,9 +243,9 @@ TEST_F(PullDown, AddAndRemoveAskForTheMasterPasswordOnce)
 TEST_F(PullDown, RemovingTheSecondEntryLeavesNothingChosen)
 {
     click(0);
-    dialogs.dialog_actions.push_back([](QDialog &d) {
+    dialogs.dialog_actions.push_back([](QDialog& d) {
         EXPECT_EQ(d.objectName(), QStringLiteral("frmDeleteEntry"));
-        auto *rows = d.findChild<QListWidget *>(QStringLiteral("lstDeleteEntry"));
+        auto* rows = d.findChild<QListWidget*>(QStringLiteral("lstDeleteEntry"));
         EXPECT_EQ(rows->count(), 3);
         rows->setCurrentRow(1);
         return int(QDialog::Accepted);
@@ -269,10 +273,10 @@ TEST(PromptSetup, MasterPasswordFirstThenTheFlags)
 
     dialogs.shown.clear();
     dialogs.passwords = {QStringLiteral("BOSS")};
-    dialogs.dialog_actions.push_back([](QDialog &d) {
-        auto *box = d.findChild<QCheckBox *>(QStringLiteral("chkRequesterPullDown"));
+    dialogs.dialog_actions.push_back([](QDialog& d) {
+        auto* box = d.findChild<QCheckBox*>(QStringLiteral("chkRequesterPullDown"));
         EXPECT_EQ(box->text(), QStringLiteral("&Requester: Pull Down"));
-        EXPECT_EQ(d.findChild<QCheckBox *>(QStringLiteral("chkDistributionRequired"))->text(),
+        EXPECT_EQ(d.findChild<QCheckBox*>(QStringLiteral("chkDistributionRequired"))->text(),
                   QStringLiteral("&Distribution: Required"));
         box->setChecked(true);
         return int(QDialog::Accepted);
@@ -291,10 +295,10 @@ TEST(PromptSetup, MasterPasswordFirstThenTheFlags)
 TEST(PromptsInSendixIni, KeptCipheredAndReadBackAlike)
 {
     struct Case {
-        const char *name;
+        const char* name;
         QString master;
     } cases[] = {{"set", QStringLiteral("Zebra7    ")}, {"declined", QString(10, u' ')}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Prompts prompts;
         prompts.flags = {true, false, true, true};
@@ -306,7 +310,7 @@ TEST(PromptsInSendixIni, KeptCipheredAndReadBackAlike)
         prompts.to_config(config);
         const IniContext context{QStringLiteral("/nowhere"), {}, key};
         const QByteArray bytes = format_sendix_ini(config, context);
-        for (const char *clear : {"Zebra7", "Quentin", "Hush1234", "Drawing Office", "OfficeKey", "Free Entry"})
+        for (const char* clear : {"Zebra7", "Quentin", "Hush1234", "Drawing Office", "OfficeKey", "Free Entry"})
             EXPECT_FALSE(bytes.toLower().contains(QByteArray(clear).toLower())) << clear;
 
         const Prompts back = Prompts::from_config(parse_sendix_ini(bytes, context));
@@ -322,5 +326,5 @@ TEST(PromptsInSendixIni, KeptCipheredAndReadBackAlike)
     }
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

@@ -13,7 +13,7 @@ namespace {
 TEST(DemoSiteSchemes, ReadBackAndWrittenAgainGiveTheSameBytes)
 {
     int files = 0;
-    for (const auto &entry : std::filesystem::directory_iterator(TREVALON_SOURCE_DIR "/demo/site/Settings")) {
+    for (const auto& entry : std::filesystem::directory_iterator(TREVALON_SOURCE_DIR "/demo/site/Settings")) {
         SCOPED_TRACE(entry.path().string());
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -33,5 +33,5 @@ TEST(DemoSiteSchemes, ReadBackAndWrittenAgainGiveTheSameBytes)
     EXPECT_GE(files, 3);
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

@@ -82,18 +82,18 @@ TEST(ForceSizeScheme, ShortOrJunkFilesChangeNothing)
 TEST(ForceSizeScheme, PlacementLinesActAsExclusiveChoices)
 {
     struct Case {
-        const char *lines;  // the five placement lines, joined
+        const char* lines;  // the five placement lines, joined
         Placement start;
         Placement expected;
     };
     const Case cases[] = {
         {"True\nFalse\nFalse\nFalse\nFalse", Placement::Center, Placement::UpperLeft},
         {"False\nFalse\nFalse\nFalse\n-1", Placement::Center, Placement::LowerRight},  // a non-zero number is true
-        {"true\nFalse\nFalse\nTrue\nFalse", Placement::Center, Placement::LowerLeft},   // the later choice wins
-        {"False\nFalse\nFalse\nFalse\nFalse", Placement::Center, Placement::None},      // clearing the chosen one
-        {"yes\nFalse\nFalse\nFalse\nFalse", Placement::UpperLeft, Placement::None},      // other text is false
+        {"true\nFalse\nFalse\nTrue\nFalse", Placement::Center, Placement::LowerLeft},  // the later choice wins
+        {"False\nFalse\nFalse\nFalse\nFalse", Placement::Center, Placement::None},     // clearing the chosen one
+        {"yes\nFalse\nFalse\nFalse\nFalse", Placement::UpperLeft, Placement::None},    // other text is false
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         ForceSizeScheme current;
         current.placement = c.start;
         const std::string text = std::string("1 mm\n2 mm\nScale to Fit\n") + c.lines + "\n0 mm\n0 mm\n0 mm\n0 mm\n";
@@ -129,7 +129,7 @@ TEST(ForceSizeScheme, JobValuesInInches)
 class SettingsFolder : public testing::Test {
 protected:
     std::string folder() const { return dir.filePath(QStringLiteral("Settings")).toStdString(); }
-    void put(const std::string &name, const std::string &text) const
+    void put(const std::string& name, const std::string& text) const
     {
         QDir().mkpath(QString::fromStdString(folder()));
         std::ofstream(folder() + "/" + name, std::ios::binary) << text;
@@ -150,7 +150,7 @@ TEST_F(SettingsFolder, MissingFolderIsCreated)
 
 TEST_F(SettingsFolder, DefaultComesFirstInAnyLetterCase)
 {
-    for (const char *name : {"Plans.Set", "a0.set", "default.SET", "Notes.txt", "two.dots.Set", ".Set"})
+    for (const char* name : {"Plans.Set", "a0.set", "default.SET", "Notes.txt", "two.dots.Set", ".Set"})
         put(name, metric_text);
     QDir(QString::fromStdString(folder())).mkdir(QStringLiteral("Folder.Set"));
     EXPECT_EQ(list_schemes(folder()).names, (std::vector<std::string>{"DEFAULT", "Plans", "a0", "two"}));
@@ -194,11 +194,11 @@ TEST_F(SettingsFolder, SaveLoadAndDelete)
 TEST_F(SettingsFolder, NamesThatCouldLeaveTheFolderAreRefused)
 {
     QDir().mkpath(QString::fromStdString(folder()));
-    for (const char *name : {"", "../escape", "a/b", "dot.name", "tab\tname", "1234567890123456789012345678901"})
+    for (const char* name : {"", "../escape", "a/b", "dot.name", "tab\tname", "1234567890123456789012345678901"})
         EXPECT_FALSE(save_scheme(folder(), name, metric_scheme()).ok) << name;
     EXPECT_TRUE(is_scheme_name("123456789012345678901234567890"));
     put("DEFAULT.SET", metric_text);
-    for (const char *name : {"default", " DEFAULT ", "", "..", "a/b"})
+    for (const char* name : {"default", " DEFAULT ", "", "..", "a/b"})
         EXPECT_FALSE(delete_scheme(folder(), name).ok) << name;
     EXPECT_EQ(list_schemes(folder()).names, std::vector<std::string>{"DEFAULT"});
 }
@@ -207,7 +207,7 @@ TEST_F(SettingsFolder, UnreadableSchemeFilesChangeNothing)
 {
     put("Short.Set", "914 mm\r\n");
     QDir(QString::fromStdString(folder())).mkdir(QStringLiteral("Dir.Set"));
-    for (const char *name : {"Short", "Dir", "Missing"}) {
+    for (const char* name : {"Short", "Dir", "Missing"}) {
         const SchemeLoad load = load_scheme(folder(), name, metric_scheme(), "METRIC");
         EXPECT_NE(load.status, SchemeStatus::Loaded) << name;
         EXPECT_EQ(load.scheme, metric_scheme()) << name;
@@ -215,5 +215,5 @@ TEST_F(SettingsFolder, UnreadableSchemeFilesChangeNothing)
     }
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

@@ -25,19 +25,18 @@ namespace sendix {
 using testing_controls::control;
 namespace {
 
-QApplication &application()
+QApplication& application()
 {
     static int argc = 1;
     static char name[] = "requester_schemes_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
 
 using Kind = ScriptedDialogs::Kind;
 
-QByteArray scheme_lines(const char *roll, const char *length, const char *scale, int placement,
-                        const char *margins[4])
+QByteArray scheme_lines(const char* roll, const char* length, const char* scale, int placement, const char* margins[4])
 {
     QByteArray out = QByteArray(roll) + "\r\n" + length + "\r\n" + scale + "\r\n";
     for (int p = 1; p <= 5; ++p)
@@ -56,7 +55,7 @@ protected:
         settings = QDir(site.path()).filePath(QStringLiteral("Settings"));
     }
 
-    void write(const char *name, const QByteArray &bytes)
+    void write(const char* name, const QByteArray& bytes)
     {
         QDir().mkpath(settings);
         QFile f(QDir(settings).filePath(QString::fromLatin1(name)));
@@ -64,12 +63,12 @@ protected:
         f.write(bytes);
     }
 
-    std::unique_ptr<ForceSizeScreen> screen(const char *units)
+    std::unique_ptr<ForceSizeScreen> screen(const char* units)
     {
         return std::make_unique<ForceSizeScreen>(settings, QString::fromLatin1(units), dialogs);
     }
 
-    static QStringList names(QComboBox *box)
+    static QStringList names(QComboBox* box)
     {
         QStringList out;
         for (int i = 0; i < box->count(); ++i)
@@ -77,7 +76,7 @@ protected:
         return out;
     }
 
-    void choose(ForceSizeScreen &s, const char *name)
+    void choose(ForceSizeScreen& s, const char* name)
     {
         const int i = control<QComboBox>(&s, "cboSettings")->findText(QString::fromLatin1(name));
         ASSERT_GE(i, 0) << name;
@@ -88,8 +87,8 @@ protected:
     QTemporaryDir site;
     QString settings;
     ScriptedDialogs dialogs;
-    const char *zero_mm[4] = {"0 mm", "0 mm", "0 mm", "0 mm"};
-    const char *upper_left_inch[4] = {"1.00\"", "0.00\"", "0.00\"", "2.50\""};
+    const char* zero_mm[4] = {"0 mm", "0 mm", "0 mm", "0 mm"};
+    const char* upper_left_inch[4] = {"1.00\"", "0.00\"", "0.00\"", "2.50\""};
 };
 
 TEST_F(ForceSizeScreenTest, DefaultsInEitherUnitAndTheFolderMadeWhenMissing)
@@ -103,7 +102,7 @@ TEST_F(ForceSizeScreenTest, DefaultsInEitherUnitAndTheFolderMadeWhenMissing)
     EXPECT_EQ(control<QLineEdit>(m, "txtLength")->text(), QStringLiteral("1219 mm"));
     EXPECT_EQ(control<QComboBox>(m, "EnlargeReduce")->currentText(), QStringLiteral("Scale to Fit"));
     EXPECT_TRUE(control<QRadioButton>(m, "IPCenter")->isChecked());
-    for (QLineEdit *margin : m->txtMargin) {
+    for (QLineEdit* margin : m->txtMargin) {
         EXPECT_EQ(margin->text(), QStringLiteral("0 mm"));
         EXPECT_FALSE(margin->isEnabled());
     }
@@ -167,7 +166,7 @@ TEST_F(ForceSizeScreenTest, DefaultIsListedFirstAndLoadedWithItsPlacementAndMarg
 // with what the screen would have shown.
 TEST_F(ForceSizeScreenTest, RunValuesStartWhereTheScreenStarts)
 {
-    for (const char *units : {"ENGLISH", "METRIC", "Metric", "other"}) {
+    for (const char* units : {"ENGLISH", "METRIC", "Metric", "other"}) {
         ForceSizeSettings values(settings, QString::fromLatin1(units));
         EXPECT_EQ(values.scheme(), screen(units)->scheme()) << units << ", no scheme";
     }
@@ -188,7 +187,7 @@ TEST_F(ForceSizeScreenTest, BrokenSchemeFilesAreToldAndChangeNothing)
     QDir(settings).mkpath(QStringLiteral("Folder.Set"));
     auto s = screen("ENGLISH");
     const ForceSizeScheme before = s->scheme();
-    for (const char *name : {"Short", "Binary"}) {
+    for (const char* name : {"Short", "Binary"}) {
         SCOPED_TRACE(name);
         dialogs.shown.clear();
         choose(*s, name);
@@ -218,10 +217,10 @@ TEST_F(ForceSizeScreenTest, LimitsWhenLeavingAField)
 {
     auto e = screen("ENGLISH");
     struct Case {
-        const char *typed;
-        const char *shown;
+        const char* typed;
+        const char* shown;
     } lengths[] = {{"1000", "600.00\""}, {"0", "0.04\""}, {"12.5", "12.50\""}};
-    for (const Case &c : lengths) {
+    for (const Case& c : lengths) {
         control<QLineEdit>(e, "txtLength")->setText(QString::fromLatin1(c.typed));
         e->length_left_box();
         EXPECT_EQ(control<QLineEdit>(e, "txtLength")->text(), QString::fromLatin1(c.shown));
@@ -232,7 +231,7 @@ TEST_F(ForceSizeScreenTest, LimitsWhenLeavingAField)
     EXPECT_EQ(control<QLineEdit>(m, "txtLength")->text(), QStringLiteral("15240 mm"));
 
     const Case scales[] = {{"2", "5.0%"}, {"4000%", "3600.0%"}, {"7", "7.0%"}, {"Scale to Fit", "Scale to Fit"}};
-    for (const Case &c : scales) {
+    for (const Case& c : scales) {
         control<QComboBox>(e, "EnlargeReduce")->setEditText(QString::fromLatin1(c.typed));
         e->enlargement_left_box();
         EXPECT_EQ(control<QComboBox>(e, "EnlargeReduce")->currentText(), QString::fromLatin1(c.shown));
@@ -268,11 +267,11 @@ TEST_F(ForceSizeScreenTest, SaveAsProposesTheLastSchemeAndWritesTwelveLines)
     auto s = screen("ENGLISH");
     control<QLineEdit>(s, "txtLength")->setText(QStringLiteral("20.00\""));
     s->scheme_edited();
-    dialogs.dialog_actions.push_back([](QDialog &d) {
-        auto *name = d.findChild<QLineEdit *>(QStringLiteral("txtName"));
+    dialogs.dialog_actions.push_back([](QDialog& d) {
+        auto* name = d.findChild<QLineEdit*>(QStringLiteral("txtName"));
         EXPECT_EQ(name->text(), QStringLiteral("Plan"));
         EXPECT_EQ(name->maxLength(), 30);
-        EXPECT_EQ(d.findChild<QLabel *>(QStringLiteral("lblName"))->text(), QStringLiteral("Setting Name:"));
+        EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("lblName"))->text(), QStringLiteral("Setting Name:"));
         name->end(false);
         QTest::keyClicks(name, QStringLiteral(" B/2"));
         return int(QDialog::Accepted);
@@ -315,5 +314,5 @@ TEST_F(ForceSizeScreenTest, DeleteRefusesDefaultAndAsksForOthers)
     EXPECT_FALSE(QFile::exists(QDir(settings).filePath(QStringLiteral("Old.Set"))));
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

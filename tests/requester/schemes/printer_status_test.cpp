@@ -57,5 +57,5 @@ TEST(PrinterStatus, CyclesThePrintersWithTheirTitleFolderAndRollLine)
     EXPECT_EQ(none.roll_line(), QStringLiteral("Roll Information Not Found!"));
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

@@ -17,7 +17,7 @@ namespace {
 class StatusFolder : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    void write(const QByteArray &contents)
+    void write(const QByteArray& contents)
     {
         QFile f(dir.filePath(QStringLiteral("RollInfo.Dat")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -48,7 +48,7 @@ TEST_F(StatusFolder, HugeJunkWithoutLineEndIsReadOnlyAsFarAsALine)
 {
     QByteArray junk(20 << 20, 'x');
     std::mt19937 rng(5);
-    for (char &b : junk) {
+    for (char& b : junk) {
         const int value = static_cast<int>(rng() % 255) + 1;
         b = static_cast<char>(value == '\n' ? 'x' : value);
     }
@@ -77,7 +77,7 @@ TEST_F(StatusFolder, SpecialFileInItsPlaceIsNotFoundAndNeverBlocks)
         EXPECT_FALSE(fifo.released()) << "the reader waited on the FIFO";
     }
     ASSERT_TRUE(QFile::remove(roll));
-    for (const char *device : {"/dev/zero", "/dev/null"}) {
+    for (const char* device : {"/dev/zero", "/dev/null"}) {
         ASSERT_TRUE(test_files::make_link(QString::fromLatin1(device), roll));
         EXPECT_EQ(read_roll_info(dir.path()).state, RollInfo::State::NotFound) << device;
         ASSERT_TRUE(QFile::remove(roll));
@@ -119,5 +119,5 @@ TEST(PrinterTitle, TrimmedMachineTypeAndRequest)
     EXPECT_EQ(printer_title(QStringLiteral("  4650   "), QStringLiteral("Request")), QStringLiteral("4650 Request"));
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

@@ -14,18 +14,18 @@
 namespace sendix {
 namespace {
 
-std::vector<ContentsRow> rows_named(std::initializer_list<const char *> names)
+std::vector<ContentsRow> rows_named(std::initializer_list<const char*> names)
 {
     std::vector<ContentsRow> rows;
-    for (const char *n : names)
+    for (const char* n : names)
         rows.push_back({QString::fromUtf8(n), {}, {}, false});
     return rows;
 }
 
-std::vector<bool> marks(const ContentsList &list)
+std::vector<bool> marks(const ContentsList& list)
 {
     std::vector<bool> out;
-    for (const auto &r : list.rows())
+    for (const auto& r : list.rows())
         out.push_back(r.checked);
     return out;
 }
@@ -122,8 +122,8 @@ TEST(ContentsAll, TagAllThenUntagAllEmptiesOtherFoldersToo)
     list.set_rows(QStringLiteral("/p"), rows_named({"a", "b"}), selected);
     list.toggle(1, selected);
     list.tag_all(selected);
-    EXPECT_EQ(selected.entries(), (QStringList{QStringLiteral("/elsewhere/x.plt"), QStringLiteral("/p/b"),
-                                               QStringLiteral("/p/a")}));
+    EXPECT_EQ(selected.entries(),
+              (QStringList{QStringLiteral("/elsewhere/x.plt"), QStringLiteral("/p/b"), QStringLiteral("/p/a")}));
     list.untag_all(selected);
     EXPECT_TRUE(selected.empty());
     EXPECT_EQ(marks(list), (std::vector<bool>{false, false}));
@@ -141,7 +141,7 @@ protected:
         write(QStringLiteral("readme.txt"), 3);
         QDir(dir.path()).mkdir(QStringLiteral("folder.plt"));
     }
-    void write(const QString &name, int bytes)
+    void write(const QString& name, int bytes)
     {
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -180,7 +180,7 @@ TEST_F(FolderWithFiles, NoMatchingFileGivesAnEmptyList)
 TEST_F(FolderWithFiles, TaggedNamesKeepTheirRealBytes)
 {
     const QByteArray composed = "caf\xc3\xa9.plt", decomposed = "cafe\xcc\x81.plt";
-    for (const QByteArray &name : {composed, decomposed}) {
+    for (const QByteArray& name : {composed, decomposed}) {
         QFile f(QFile::decodeName(QFile::encodeName(dir.path()) + '/' + name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
@@ -189,7 +189,7 @@ TEST_F(FolderWithFiles, TaggedNamesKeepTheirRealBytes)
     list.load(dir.path(), {QStringLiteral("*.PLT")}, selected);
     list.tag_all(selected);
     QList<QByteArray> names;
-    for (const QString &entry : selected.entries()) {
+    for (const QString& entry : selected.entries()) {
         EXPECT_TRUE(QFileInfo(entry).isFile()) << entry.toStdString();
         names << QFile::encodeName(entry).mid(QFile::encodeName(dir.path()).size() + 1);
     }
@@ -207,16 +207,16 @@ TEST_F(FolderWithFiles, NamesThatAreNotUtf8AreCountedAndToldOnce)
     const QByteArray names[] = {"caf\xe9.plt", "\xff\xfe.tif", "\xe9t\xe9.txt"};
     // The toolkit cannot see these names, so it cannot remove them either.
     struct RemoveAtEnd {
-        const QByteArray &folder;
+        const QByteArray& folder;
         const QByteArray (&names)[3];
         ~RemoveAtEnd()
         {
-            for (const QByteArray &name : names)
+            for (const QByteArray& name : names)
                 ::unlink((folder + '/' + name).constData());
             ::rmdir((folder + "/dossier\xe9.plt").constData());
         }
     } remove_at_end{folder, names};
-    for (const QByteArray &name : names) {
+    for (const QByteArray& name : names) {
         const int fd = ::open((folder + '/' + name).constData(), O_WRONLY | O_CREAT, 0600);
         ASSERT_GE(fd, 0);
         ::close(fd);
@@ -235,5 +235,5 @@ TEST_F(FolderWithFiles, NamesThatAreNotUtf8AreCountedAndToldOnce)
     EXPECT_FALSE(list.unlisted_notice().has_value()) << "told once only";
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

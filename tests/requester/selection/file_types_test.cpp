@@ -67,16 +67,16 @@ TEST(FileTypeEntries, NoTypesStillGiveAnAllEntryThatShowsFiles)
 TEST(ConvertKind, MatchesTheExtensionWordInOrder)
 {
     const struct {
-        const char *name;
-        const char *kind;
+        const char* name;
+        const char* kind;
     } cases[] = {
         {"/plots/site.plt", "V"}, {"/plots/SITE.Tif", "R"}, {"/plots/a.b/noext", ""},
         {"/plots/x.doc", ""},     {"/plots/x.9", "V"},      {"/plots/x.912", "V"},
         {"/plots/x.9123", "V"},   {"/plots/x.812", ""},     {"/plots/x.hpg", "V"},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(convert_kind(types, QString::fromUtf8(c.name)), QString::fromUtf8(c.kind)) << c.name;
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

@@ -23,12 +23,12 @@
 namespace sendix {
 namespace {
 
-QApplication &application()
+QApplication& application()
 {
     static int argc = 1;
     static char name[] = "requester_selection_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
 
@@ -39,23 +39,23 @@ protected:
         application();
         ASSERT_TRUE(site.isValid());
     }
-    QString path(const QString &relative) const { return QDir(site.path()).filePath(relative); }
-    static FolderModel *model(FolderTree &tree) { return qobject_cast<FolderModel *>(tree.model()); }
+    QString path(const QString& relative) const { return QDir(site.path()).filePath(relative); }
+    static FolderModel* model(FolderTree& tree) { return qobject_cast<FolderModel*>(tree.model()); }
     // How often the model has taken in a listing of `folder`.
-    static int listings(const QSignalSpy &listed, const QString &folder)
+    static int listings(const QSignalSpy& listed, const QString& folder)
     {
         int count = 0;
-        for (const QList<QVariant> &args : listed)
+        for (const QList<QVariant>& args : listed)
             count += QDir::cleanPath(args.at(0).toString()) == QDir::cleanPath(folder);
         return count;
     }
     // Until the model has listed `folder`.
-    static bool wait_loaded(FolderTree &tree, const QString &folder)
+    static bool wait_loaded(FolderTree& tree, const QString& folder)
     {
         QSignalSpy listed(model(tree), &FolderModel::folder_listed);
         return QTest::qWaitFor([&] { return listings(listed, folder) > 0; }, 10000);
     }
-    static QStringList row_names(FolderTree &tree, const QString &folder)
+    static QStringList row_names(FolderTree& tree, const QString& folder)
     {
         const QModelIndex parent = model(tree)->find_or_add(folder);
         QStringList names;
@@ -70,7 +70,7 @@ protected:
 // of an entry of the watched folder.
 class FileReads {
 public:
-    explicit FileReads(const QString &folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    explicit FileReads(const QString& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
         if (fd_ >= 0)
             watching_ = inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN | IN_ACCESS) >= 0;
@@ -87,8 +87,8 @@ public:
         alignas(inotify_event) char buffer[64 * 1024];
         ssize_t got;
         while ((got = ::read(fd_, buffer, sizeof buffer)) > 0) {
-            for (char *at = buffer; at < buffer + got;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(at);
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
                 // Listing a folder opens the folder, not its files.
                 if (event->len > 0 && !(event->mask & IN_ISDIR))
                     names << QFile::decodeName(event->name);
@@ -152,7 +152,7 @@ TEST_F(TreeSite, DeepFolderKeepsTheStartOfTheNamesInView)
     tree.show();
     ASSERT_TRUE(tree.set_path(path(deep)));
     ASSERT_TRUE(wait_loaded(tree, path(deep.left(deep.lastIndexOf(u'/')))));
-    QTest::qWait(150);   // the tree follows rows that come in late
+    QTest::qWait(150);  // the tree follows rows that come in late
     EXPECT_GT(tree.horizontalScrollBar()->maximum(), 0) << "the names should be wider than the tree";
     EXPECT_EQ(tree.horizontalScrollBar()->value(), 0);
     EXPECT_EQ(tree.path().toStdString(), path(deep).toStdString());
@@ -166,10 +166,10 @@ TEST_F(TreeSite, DeletedCurrentFolderGoesToTheNearestExistingParent)
         const char *removed, *lands_on;
     };
     // A folder above the current one, and the current folder itself.
-    for (const Case &c : {Case{"plots/b", "plots"}, Case{"plots/b/c", "plots/b"}}) {
+    for (const Case& c : {Case{"plots/b", "plots"}, Case{"plots/b/c", "plots/b"}}) {
         SCOPED_TRACE(c.removed);
         QDir root(site.path());
-        for (const char *folder : {"plots/a", "plots/b/c", "plots/b/c2", "plots/d"})
+        for (const char* folder : {"plots/a", "plots/b/c", "plots/b/c2", "plots/d"})
             ASSERT_TRUE(root.mkpath(QString::fromLatin1(folder)));
 
         FolderTree tree;
@@ -183,7 +183,7 @@ TEST_F(TreeSite, DeletedCurrentFolderGoesToTheNearestExistingParent)
         ASSERT_TRUE(QDir(path(QString::fromLatin1(c.removed))).removeRecursively());
         EXPECT_TRUE(QTest::qWaitFor([&] { return tree.path() != path(QStringLiteral("plots/b/c")); }, 10000));
         EXPECT_EQ(tree.path().toStdString(), path(QString::fromLatin1(c.lands_on)).toStdString());
-        for (const char *neighbour : {"plots/a", "plots/d", "plots/b/c2"}) {
+        for (const char* neighbour : {"plots/a", "plots/d", "plots/b/c2"}) {
             EXPECT_FALSE(shown.contains(path(QString::fromLatin1(neighbour))))
                 << "passed through " << shown.join(u' ').toStdString();
         }
@@ -196,7 +196,7 @@ TEST_F(TreeSite, DeletedCurrentFolderGoesToTheNearestExistingParent)
 TEST_F(TreeSite, ListsFoldersOnlyInFileChooserOrder)
 {
     QDir root(site.path());
-    for (const char *folder : {"b", "A", "Zeta", "c", ".hidden", ".asked/inner"})
+    for (const char* folder : {"b", "A", "Zeta", "c", ".hidden", ".asked/inner"})
         ASSERT_TRUE(root.mkpath(QString::fromLatin1(folder)));
     QFile file(path(QStringLiteral("zz.plt")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -209,8 +209,8 @@ TEST_F(TreeSite, ListsFoldersOnlyInFileChooserOrder)
     ASSERT_TRUE(tree.set_path(path(QStringLiteral(".asked/inner"))));
     ASSERT_TRUE(wait_loaded(tree, site.path()));
     EXPECT_EQ(tree.path().toStdString(), path(QStringLiteral(".asked/inner")).toStdString());
-    QStringList expected = {QStringLiteral(".asked"), QStringLiteral("A"), QStringLiteral("b"),
-                            QStringLiteral("c"), QStringLiteral("linkdir"), QStringLiteral("Zeta")};
+    QStringList expected = {QStringLiteral(".asked"), QStringLiteral("A"),       QStringLiteral("b"),
+                            QStringLiteral("c"),      QStringLiteral("linkdir"), QStringLiteral("Zeta")};
     std::sort(expected.begin(), expected.end(), FolderOrder());
     const QStringList names = row_names(tree, site.path());
     EXPECT_EQ(names.join(u' ').toStdString(), expected.join(u' ').toStdString());
@@ -222,7 +222,7 @@ TEST_F(TreeSite, ListsFoldersOnlyInFileChooserOrder)
 TEST_F(TreeSite, FoldersComeAndGoInAnOpenFolderWithoutAReset)
 {
     QDir root(site.path());
-    for (const char *folder : {"plots/a", "plots/b/inner", "plots/c"})
+    for (const char* folder : {"plots/a", "plots/b/inner", "plots/c"})
         ASSERT_TRUE(root.mkpath(QString::fromLatin1(folder)));
     FolderTree tree;
     tree.resize(300, 400);
@@ -239,8 +239,8 @@ TEST_F(TreeSite, FoldersComeAndGoInAnOpenFolderWithoutAReset)
     ASSERT_TRUE(root.mkdir(path(QStringLiteral("plots/aa"))));
     ASSERT_TRUE(root.rmdir(path(QStringLiteral("plots/c"))));
     const QString expected = QStringLiteral("a aa b");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return row_names(tree, path(QStringLiteral("plots"))).join(u' ') == expected; },
-                                10000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return row_names(tree, path(QStringLiteral("plots"))).join(u' ') == expected; }, 10000))
         << row_names(tree, path(QStringLiteral("plots"))).join(u' ').toStdString();
     EXPECT_EQ(resets.count(), 0);
     EXPECT_GE(inserted.count(), 1);
@@ -290,7 +290,7 @@ TEST_F(TreeSite, BurstOfFileChangesListsTheFolderAtMostACoupleOfTimes)
 TEST_F(TreeSite, OnlyOpenFoldersAndTheCurrentChainAreWatched)
 {
     QDir root(site.path());
-    for (const char *folder : {"plots/b/c", "other/inside"})
+    for (const char* folder : {"plots/b/c", "other/inside"})
         ASSERT_TRUE(root.mkpath(QString::fromLatin1(folder)));
     FolderTree tree;
     tree.resize(300, 400);
@@ -300,7 +300,7 @@ TEST_F(TreeSite, OnlyOpenFoldersAndTheCurrentChainAreWatched)
     tree.expand(other);
     ASSERT_TRUE(wait_loaded(tree, path(QStringLiteral("other"))));
     QTest::qWait(50);
-    for (const char *folder : {"plots", "plots/b", "plots/b/c", "other"})
+    for (const char* folder : {"plots", "plots/b", "plots/b/c", "other"})
         EXPECT_TRUE(model(tree)->watched_folders().contains(path(QString::fromLatin1(folder)))) << folder;
 
     tree.collapse(other);
@@ -311,5 +311,5 @@ TEST_F(TreeSite, OnlyOpenFoldersAndTheCurrentChainAreWatched)
     EXPECT_TRUE(watched.contains(path(QStringLiteral("plots/b/c"))));
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

@@ -15,7 +15,7 @@ class CommandFileSite : public ::testing::Test {
 protected:
     QTemporaryDir dir;
 
-    QString make(const QString &name, const QByteArray &contents = {})
+    QString make(const QString& name, const QByteArray& contents = {})
     {
         const QString path = dir.filePath(name);
         QFile f(path);
@@ -30,12 +30,15 @@ TEST_F(CommandFileSite, ListFileSettingsAndExistingFilesInOrder)
     const QString a = make(QStringLiteral("site plan.plt"));
     const QString b = make(QStringLiteral("b.tif"));
     const QByteArray text = "NUMOFCOPIES=3\r\n"
-                            "  " + b.toUtf8() + "  \r\n"
+                            "  " +
+                            b.toUtf8() +
+                            "  \r\n"
                             "description= Site plan \r\n"
-                            "NUMOFCOPIES =7\r\n"
-                            + dir.filePath(QStringLiteral("missing.plt")).toUtf8() + "\r\n"
-                            "OTHER=1\r\n"
-                            + a.toUtf8() + "\r\n";
+                            "NUMOFCOPIES =7\r\n" +
+                            dir.filePath(QStringLiteral("missing.plt")).toUtf8() +
+                            "\r\n"
+                            "OTHER=1\r\n" +
+                            a.toUtf8() + "\r\n";
     const CommandFileAction act = read_command_file(make(QStringLiteral("job.Lst"), text));
     EXPECT_EQ(act.kind, CommandFileAction::Kind::ListFile);
     EXPECT_EQ(act.files, (QStringList{b, a}));
@@ -74,10 +77,8 @@ TEST_F(CommandFileSite, SavedJobSingleFileOrNothing)
     EXPECT_EQ(single.files, QStringList{plot});
     EXPECT_EQ(single.last_dir, dir.path());
 
-    EXPECT_EQ(read_command_file(dir.filePath(QStringLiteral("gone.plt"))).kind,
-              CommandFileAction::Kind::None);
-    EXPECT_EQ(read_command_file(dir.path()).kind, CommandFileAction::Kind::None)
-        << "a folder is not a file to print";
+    EXPECT_EQ(read_command_file(dir.filePath(QStringLiteral("gone.plt"))).kind, CommandFileAction::Kind::None);
+    EXPECT_EQ(read_command_file(dir.path()).kind, CommandFileAction::Kind::None) << "a folder is not a file to print";
     EXPECT_EQ(read_command_file(QString()).kind, CommandFileAction::Kind::None);
 }
 
@@ -89,8 +90,8 @@ TEST_F(CommandFileSite, JunkLinesNameNothingAndGoodLinesStillCount)
     QByteArray junk;
     for (int i = 0; i < 4096; ++i)
         junk += static_cast<char>((i * 97 + 13) % 256);
-    const QByteArray text = junk + "\r\n" + QByteArray(3 << 20, '/') + "\r\n" + QByteArray("x\0y\r\n", 5)
-                            + plot.toUtf8() + "\r\nNUMOFCOPIES=" + QByteArray(1 << 20, '9') + "\r\n";
+    const QByteArray text = junk + "\r\n" + QByteArray(3 << 20, '/') + "\r\n" + QByteArray("x\0y\r\n", 5) +
+                            plot.toUtf8() + "\r\nNUMOFCOPIES=" + QByteArray(1 << 20, '9') + "\r\n";
     const ListFileContents list = parse_list_file(text);
     EXPECT_EQ(list.files, QStringList{plot});
     ASSERT_TRUE(list.num_copies.has_value());
@@ -129,8 +130,8 @@ TEST_F(CommandFileSite, SpecialFilesAsOrInTheListAreMissing)
     EXPECT_EQ(from_fifo.kind, CommandFileAction::Kind::None);
     EXPECT_TRUE(from_fifo.files.isEmpty());
 
-    const QByteArray text = dir.filePath(QStringLiteral("fifo.plt")).toUtf8() + "\r\n"
-                            + dir.filePath(QStringLiteral("zero.plt")).toUtf8() + "\r\n" + plot.toUtf8() + "\r\n";
+    const QByteArray text = dir.filePath(QStringLiteral("fifo.plt")).toUtf8() + "\r\n" +
+                            dir.filePath(QStringLiteral("zero.plt")).toUtf8() + "\r\n" + plot.toUtf8() + "\r\n";
     const CommandFileAction act = read_command_file(make(QStringLiteral("batch.lst"), text));
     EXPECT_EQ(act.files, QStringList{plot});
     EXPECT_EQ(read_command_file(dir.filePath(QStringLiteral("fifo.plt"))).kind, CommandFileAction::Kind::None);
@@ -144,5 +145,5 @@ TEST_F(CommandFileSite, EightBitSettingsReadAsLatin1)
     EXPECT_EQ(list.description, QStringLiteral("Plan d'\u00e9tage"));
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

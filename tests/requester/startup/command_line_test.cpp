@@ -7,7 +7,7 @@ namespace sendix {
 namespace {
 
 struct SplitCase {
-    const char *text;
+    const char* text;
     QStringList expected;
 };
 
@@ -24,7 +24,7 @@ TEST(CommandLineSplit, QuotesBlanksAndTabs)
         {"\"\" x", {"", "x"}},
         {"\"unterminated quote", {"unterminated quote"}},
     };
-    for (const SplitCase &c : cases)
+    for (const SplitCase& c : cases)
         EXPECT_EQ(SplitCommandLine(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
@@ -61,7 +61,7 @@ TEST(CommandLineOptions, ScanModeAndTheCommandFile)
         {{"/srv/scan.zor"}, false, false, "", "/srv/scan.zor"},
         {{"/S", "/srv/scan.zor", "/home/u/a.lst"}, true, false, "/srv/scan.zor", "/home/u/a.lst"},
     };
-    for (const ParseCase &c : cases) {
+    for (const ParseCase& c : cases) {
         const StartState s = parse_arguments(c.args);
         const QString what = c.args.join(QLatin1Char(' '));
         EXPECT_EQ(s.ScanMode, c.scan) << what.toStdString();
@@ -95,7 +95,7 @@ TEST(CommandLineInfo, VersionAndHelpAnywhereTheFirstCounts)
         {{"--help", "--version"}, InfoRequest::Help},
         {{"-version", "--Help", "/?"}, InfoRequest::None},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(info_request(c.arguments), c.request) << c.arguments.join(u' ').toStdString();
     EXPECT_EQ(version_line(), QStringLiteral("sendix " TREVALON_VERSION));
     EXPECT_TRUE(usage_text().startsWith(QStringLiteral("\nUsage:\n")));
@@ -103,30 +103,29 @@ TEST(CommandLineInfo, VersionAndHelpAnywhereTheFirstCounts)
 
 TEST(UsageMessage, ExactLinesAndTitle)
 {
-    const QString expected = QStringLiteral(
-        "Command line error: Must supply scan data file.\n\n"
-        "\n"
-        "Usage:\n"
-        "  Sendix.exe [Options] [<file>]\n"
-        "\n"
-        "      [options] can be zero or more of the following:\n"
-        "         /S <scan.zor>\n"
-        "            /S - called from Scan Program\n"
-        "            this option will show the Request program as if it\n"
-        "            were a dialog box.  The <scan.zor> file will\n"
-        "            contain the plot data selected when this program\n"
-        "            terminates.\n"
-        "            /DTW    - Show Desktop Windows.\n"
-        "\n"
-        "      [<file>] zero or one of the following:\n"
-        "            .JOB  - file containing a saved job\n"
-        "            .LST  - file containing a list of files\n"
-        "            .FNL  - same as .LST\n"
-        "            any other file is assumed to be a file to be printed.\n"
-        "\n");
+    const QString expected = QStringLiteral("Command line error: Must supply scan data file.\n\n"
+                                            "\n"
+                                            "Usage:\n"
+                                            "  Sendix.exe [Options] [<file>]\n"
+                                            "\n"
+                                            "      [options] can be zero or more of the following:\n"
+                                            "         /S <scan.zor>\n"
+                                            "            /S - called from Scan Program\n"
+                                            "            this option will show the Request program as if it\n"
+                                            "            were a dialog box.  The <scan.zor> file will\n"
+                                            "            contain the plot data selected when this program\n"
+                                            "            terminates.\n"
+                                            "            /DTW    - Show Desktop Windows.\n"
+                                            "\n"
+                                            "      [<file>] zero or one of the following:\n"
+                                            "            .JOB  - file containing a saved job\n"
+                                            "            .LST  - file containing a list of files\n"
+                                            "            .FNL  - same as .LST\n"
+                                            "            any other file is assumed to be a file to be printed.\n"
+                                            "\n");
     EXPECT_EQ(usage_message(QStringLiteral("Must supply scan data file.")), expected);
     EXPECT_EQ(usage_title(), QStringLiteral("ZOR Trevalon Usage Error"));
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

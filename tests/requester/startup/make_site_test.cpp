@@ -23,14 +23,14 @@ protected:
         root = scratch.path();
         QFile ini(root + QStringLiteral("/Sendix.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(("[GENERAL]\r\nLastDir=" + root + "/srv/Drawings\r\nRecallDir=" + root + "/srv/Recall\r\nTempDir=" +
-                   temp + "\r\n\r\n[MultiplePrinters]\r\nRequestDir0=" + root + "/srv/P1/Request\r\nStatusDir0=" + root +
-                   "/srv/P1/Status\r\nMachineType0=4650\r\n")
+        ini.write(("[GENERAL]\r\nLastDir=" + root + "/srv/Drawings\r\nRecallDir=" + root +
+                   "/srv/Recall\r\nTempDir=" + temp + "\r\n\r\n[MultiplePrinters]\r\nRequestDir0=" + root +
+                   "/srv/P1/Request\r\nStatusDir0=" + root + "/srv/P1/Status\r\nMachineType0=4650\r\n")
                       .toUtf8());
     }
-    unsigned mode_of(const char *folder) const
+    unsigned mode_of(const char* folder) const
     {
-        struct stat st {};
+        struct stat st { };
         EXPECT_EQ(::lstat(QFile::encodeName(root + QLatin1String(folder)).constData(), &st), 0) << folder;
         return st.st_mode & 07777;
     }
@@ -45,11 +45,11 @@ TEST_F(MakeSite, MakesEveryFolderWithItsMode)
 {
     EXPECT_EQ(make_site({root, own_group()}, {}, {}), 0);
     const struct {
-        const char *folder;
+        const char* folder;
         unsigned mode;
-    } expected[] = {{"/srv/P1/Request", 02770}, {"/srv/P1/Status", 02775}, {"/srv/Recall", 01730},
-                    {"/srv/Drawings", 02775}};
-    for (const auto &one : expected)
+    } expected[] = {
+        {"/srv/P1/Request", 02770}, {"/srv/P1/Status", 02775}, {"/srv/Recall", 01730}, {"/srv/Drawings", 02775}};
+    for (const auto& one : expected)
         EXPECT_EQ(mode_of(one.folder), one.mode) << one.folder;
 
     // A folder whose mode was changed is mended by running it again.
@@ -65,7 +65,7 @@ TEST_F(MakeSite, OneTempFolderForAllIsNamed)
     const SitePlan plan = plan_site(root, {}, {});
     ASSERT_EQ(plan.warnings.size(), 1);
     EXPECT_TRUE(plan.warnings[0].contains(QStringLiteral("%TMPDIR")));
-    for (const SiteFolder &folder : plan.folders)
+    for (const SiteFolder& folder : plan.folders)
         EXPECT_NE(folder.path, temp) << "a shared temporary folder is not made";
 }
 
@@ -83,5 +83,5 @@ TEST_F(MakeSite, RefusesWhatItCannotUse)
     EXPECT_EQ(mode_of("/srv/P1/Status"), 02775u) << "the other folders are still made";
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

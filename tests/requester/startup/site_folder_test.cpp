@@ -33,9 +33,9 @@ TEST(SiteFolder, VariableThenPortableSiteThenSystemFolder)
         {portable.path(), QStringLiteral("/srv/site"), QStringLiteral("/srv/site")},
         {bare.path(), QStringLiteral("/"), QStringLiteral("/")},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(decide_site_folder(c.program, c.setting), c.expected) << c.program.toStdString() << " "
-                                                                         << c.setting.toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(decide_site_folder(c.program, c.setting), c.expected)
+            << c.program.toStdString() << " " << c.setting.toStdString();
     EXPECT_EQ(decide_site_folder(bare.path(), {}), QString::fromLatin1(system_site_folder));
 }
 
@@ -60,5 +60,5 @@ TEST(SiteFolder, SiteFileWritableNeedsTheFileAndItsFolder)
     QFile::setPermissions(site.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

@@ -21,13 +21,13 @@
 namespace sendix {
 namespace {
 
-QApplication &application()
+QApplication& application()
 {
     static int argc = 1;
     static char name[] = "sendix_startup_tests";
-    static char *argv[] = {name, nullptr};
+    static char* argv[] = {name, nullptr};
     // Never destroyed: the toolkit's own statics may be gone by then.
-    static QApplication *app = new QApplication(argc, argv);
+    static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
 
@@ -45,7 +45,7 @@ protected:
     // program with `end_code`.
     MainFormFactory loading_form(std::optional<int> end_code = std::nullopt)
     {
-        return [this, end_code](AppContext &c) -> MainForm {
+        return [this, end_code](AppContext& c) -> MainForm {
             ++forms_made;
             splash_seen = !c.splash.isNull();
             if (end_code)
@@ -70,8 +70,8 @@ TEST_F(StartUpSite, ScanOptionAloneShowsUsageAndEnds)
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("ZOR Trevalon Usage Error"));
     EXPECT_EQ(dialogs.shown[0].icon, Icon::Critical);
-    EXPECT_TRUE(dialogs.shown[0].text.startsWith(
-        QStringLiteral("Command line error: Must supply scan data file.\n\n")));
+    EXPECT_TRUE(
+        dialogs.shown[0].text.startsWith(QStringLiteral("Command line error: Must supply scan data file.\n\n")));
 }
 
 TEST_F(StartUpSite, LoadThatEndsTheProgramTakesTheSplashAndItsCode)
@@ -104,12 +104,12 @@ TEST_F(StartUpSite, MessagesDuringTheLoadBelongToTheSplash)
 {
     QtDialogs real;
     context.dialogs = &real;
-    QWidget *owner = nullptr;
-    QWidget *splash = nullptr;
-    auto showing_form = [&](AppContext &c) -> MainForm {
+    QWidget* owner = nullptr;
+    QWidget* splash = nullptr;
+    auto showing_form = [&](AppContext& c) -> MainForm {
         splash = c.splash;
         QTimer::singleShot(0, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
             owner = box->parentWidget();
             box->buttons().front()->click();
@@ -126,8 +126,8 @@ TEST_F(StartUpSite, MessagesDuringTheLoadBelongToTheSplash)
 
 TEST_F(StartUpSite, ScanModeHasNoSplash)
 {
-    const StartUpResult r = StartUp(context, {QStringLiteral("-s"), dir.filePath(QStringLiteral("scan.zor"))},
-                                    loading_form());
+    const StartUpResult r =
+        StartUp(context, {QStringLiteral("-s"), dir.filePath(QStringLiteral("scan.zor"))}, loading_form());
     EXPECT_TRUE(r.run);
     EXPECT_FALSE(splash_seen);
     EXPECT_TRUE(context.start.ScanMode);
@@ -138,7 +138,7 @@ TEST(SplashWindow, CaptionsAndAnyKeyUnloadsIt)
 {
     application();
     QPointer<SplashScreen> splash = new SplashScreen;
-    auto text = [&](const char *name) { return splash->findChild<QLabel *>(QLatin1String(name))->text(); };
+    auto text = [&](const char* name) { return splash->findChild<QLabel*>(QLatin1String(name))->text(); };
     EXPECT_EQ(text("pnlAppTitle"), QStringLiteral("Trevalon 97"));
     EXPECT_EQ(text("lblPlatform"), QStringLiteral("Windows NT"));
     EXPECT_EQ(text("lblVersion"), QStringLiteral("Version 2.1.7"));
@@ -152,5 +152,5 @@ TEST(SplashWindow, CaptionsAndAnyKeyUnloadsIt)
     EXPECT_TRUE(splash.isNull()) << "closing deletes it";
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

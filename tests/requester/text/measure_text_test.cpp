@@ -20,11 +20,11 @@ TEST(MeasureText, FormatsInTheUnitWithItsSuffix)
 TEST(MeasureKey, DigitsPointsAndTheSuffix)
 {
     struct Case {
-        const char *name;
+        const char* name;
         QString text;
         int cursor, selection_start, selection_length;
         char typed;
-        const MeasureUnit *unit;
+        const MeasureUnit* unit;
         bool accepted;
         QString result;
         int result_cursor;
@@ -41,9 +41,10 @@ TEST(MeasureKey, DigitsPointsAndTheSuffix)
         {"digit within the decimals overwrites", "1.25\"", 2, -1, 0, '7', &inch, true, "1.75\"", 3},
         {"digit past the decimals is refused", "1.25\"", 4, -1, 0, '9', &inch, false, "", 0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const MeasureEdit e = measure_key(c.text, c.cursor, c.selection_start, c.selection_length, QChar(c.typed), *c.unit);
+        const MeasureEdit e =
+            measure_key(c.text, c.cursor, c.selection_start, c.selection_length, QChar(c.typed), *c.unit);
         EXPECT_EQ(e.accepted, c.accepted);
         if (c.accepted) {
             EXPECT_EQ(e.text, c.result);
@@ -52,5 +53,5 @@ TEST(MeasureKey, DigitsPointsAndTheSuffix)
     }
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

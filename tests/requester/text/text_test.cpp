@@ -11,14 +11,13 @@ namespace {
 TEST(NumberAtStart, ReadsAWindowTextAsTheByteTextIsRead)
 {
     const struct {
-        const char16_t *text;
+        const char16_t* text;
         double value;
     } cases[] = {
-        {u"66.66", 66.66}, {u"-12abc", -12.0}, {u"+3", 3.0}, {u"1.2.3", 1.2},
-        {u"abc", 0.0},     {u"", 0.0},         {u"-", 0.0},  {u".5%", 0.5},
-        {u" 7", 0.0},      {u"1000", 1000.0}, {u"4\u00b2", 4.0}, {u"\u0663", 0.0},
+        {u"66.66", 66.66}, {u"-12abc", -12.0}, {u"+3", 3.0}, {u"1.2.3", 1.2},   {u"abc", 0.0},     {u"", 0.0},
+        {u"-", 0.0},       {u".5%", 0.5},      {u" 7", 0.0}, {u"1000", 1000.0}, {u"4\u00b2", 4.0}, {u"\u0663", 0.0},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(number_at_start(QStringView(c.text)), c.value) << QString::fromUtf16(c.text).toStdString();
 }
 
@@ -39,17 +38,26 @@ TEST(DateTimeText, ReadsTheLocalesShortDatesBesideIso)
     const QLocale de(QLocale::German, QLocale::Germany);
     const QDate christmas(2026, 12, 24);
     const struct {
-        const QLocale *locale;
-        const char *typed;
-        QDate date;   // invalid: refused
+        const QLocale* locale;
+        const char* typed;
+        QDate date;  // invalid: refused
     } cases[] = {
-        {&us, "12/24/2026", christmas}, {&us, "12/24/26", christmas}, {&us, "2026-12-24", christmas},
-        {&us, " 1/5/2027 ", QDate(2027, 1, 5)}, {&us, "24.12.2026", {}}, {&us, "2/30/2027", {}},
-        {&de, "24.12.2026", christmas}, {&de, "24.12.26", christmas}, {&de, "5.1.2027", QDate(2027, 1, 5)},
-        {&de, "2026-12-24", christmas}, {&de, "12/24/2026", {}}, {&de, "30.02.2027", {}},
-        {&de, "", {}}, {&us, "tomorrow", {}},
+        {&us, "12/24/2026", christmas},
+        {&us, "12/24/26", christmas},
+        {&us, "2026-12-24", christmas},
+        {&us, " 1/5/2027 ", QDate(2027, 1, 5)},
+        {&us, "24.12.2026", {}},
+        {&us, "2/30/2027", {}},
+        {&de, "24.12.2026", christmas},
+        {&de, "24.12.26", christmas},
+        {&de, "5.1.2027", QDate(2027, 1, 5)},
+        {&de, "2026-12-24", christmas},
+        {&de, "12/24/2026", {}},
+        {&de, "30.02.2027", {}},
+        {&de, "", {}},
+        {&us, "tomorrow", {}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const auto date = parse_date(QString::fromLatin1(c.typed), *c.locale);
         EXPECT_EQ(date.value_or(QDate()), c.date) << c.typed << " in " << c.locale->name().toStdString();
     }
@@ -76,5 +84,5 @@ TEST(DateTimeText, EmptyBoxesShowTheFormsTheyTake)
     EXPECT_EQ(time_forms(QLocale(QLocale::English, QLocale::UnitedStates)), QStringLiteral("HH:mm, h:mm AP"));
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

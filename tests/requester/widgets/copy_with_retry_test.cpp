@@ -18,14 +18,14 @@ namespace {
 
 class FileCopy : public ::testing::Test {
 protected:
-    QString path(const char *name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }
-    void write(const char *name, const QByteArray &bytes)
+    QString path(const char* name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }
+    void write(const char* name, const QByteArray& bytes)
     {
         QFile f(path(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    QByteArray read(const char *name) const
+    QByteArray read(const char* name) const
     {
         QFile f(path(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -40,7 +40,7 @@ TEST_F(FileCopy, ReplacesTheTargetWholeWithUsualPermissions)
     write("target", "old");
     EXPECT_EQ(CopyFileWithRetry(dialogs, path("source"), path("target")), copy_done);
     EXPECT_EQ(read("target"), read("source"));
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(path("target").toUtf8().constData(), &info), 0);
     EXPECT_NE(info.st_mode & 0044, 0u);  // not the private mode of a temporary file
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
@@ -68,5 +68,5 @@ TEST_F(FileCopy, FailureLeavesTheTargetAndAsksWhatToDo)
     EXPECT_EQ(CopyFileWithRetry(dialogs, path("source"), path("nowhere/target")), copy_abort);
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

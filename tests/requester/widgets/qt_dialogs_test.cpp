@@ -13,12 +13,12 @@
 namespace sendix {
 namespace {
 
-QApplication &application()
+QApplication& application()
 {
     static int argc = 1;
     static char name[] = "requester_platform_tests";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
 
@@ -30,15 +30,15 @@ struct SeenBox {
 };
 
 // Looks at the box the real dialogs open, then presses its first button.
-void look_at_next_box(SeenBox &seen)
+void look_at_next_box(SeenBox& seen)
 {
     QTimer::singleShot(0, [&seen] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         seen.title = box->windowTitle();
         seen.text = box->text();
         seen.icon = box->icon();
-        seen.format = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->textFormat();
+        seen.format = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->textFormat();
         box->buttons().front()->click();
     });
 }
@@ -74,9 +74,9 @@ TEST(QtPasswordBox, EchoesStarsAndCancelGivesNothing)
     QString shown;
     int max_length = 0;
     QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("txtPassword"));
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->echoMode(), QLineEdit::Password);
         EXPECT_EQ(field->contextMenuPolicy(), Qt::NoContextMenu);
@@ -94,5 +94,5 @@ TEST(QtPasswordBox, EchoesStarsAndCancelGivesNothing)
     EXPECT_EQ(dialogs.ask_password(QStringLiteral("Password:"), QStringLiteral("Set Password"), 30), std::nullopt);
 }
 
-} // namespace
-} // namespace sendix
+}  // namespace
+}  // namespace sendix

@@ -74,15 +74,15 @@ TEST(BandReader, CropsAnyTileGridToTheImage)
     };
     const Case cases[] = {
         {512, 512, 0, 0, 0},
-        {100, 37, 13, 5, 3},   // bit-shifted copies, compact tiles without the predictor
-        {64, 64, 16, 64, 1},   // whole-byte offsets, a first tile row outside the image
+        {100, 37, 13, 5, 3},  // bit-shifted copies, compact tiles without the predictor
+        {64, 64, 16, 64, 1},  // whole-byte offsets, a first tile row outside the image
         {33, 200, 7, 199, 2},
     };
     const Bitmap image = drawing(301, 250, 4);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.tile_width) + " x " + std::to_string(c.tile_height));
-        write_grid(scratch / "grid.tlc", image, c.tile_width, c.tile_height, c.origin_x, c.origin_y, c.compaction,
-                   -1, -1);
+        write_grid(scratch / "grid.tlc", image, c.tile_width, c.tile_height, c.origin_x, c.origin_y, c.compaction, -1,
+                   -1);
         std::int32_t density = 0;
         EXPECT_TRUE(read_bands(scratch / "grid.tlc", density) == image);
         EXPECT_EQ(density, 254);
@@ -109,7 +109,8 @@ TEST(BandReader, RefusesWhatCannotBeAnImage)
         {"not a valid TLC file", "P4 1 1\n\x80"},
         {"not a valid TLC file", ""},
         // Size beyond the grid the header gives.
-        {"not a valid TLC file", [] {
+        {"not a valid TLC file",
+         [] {
              std::string h = "Quantrel Size 2000,100 Tiled 512,512 Compressed Origin 0,0 Tiles 1,1 Density 200 "
                              "Table 4096,0 \r\n\x1a";
              h.resize(512, '\0');

@@ -29,7 +29,8 @@ Image random_image(std::int32_t width, std::int32_t height, unsigned seed)
         byte = random() % 5 == 0 ? static_cast<std::uint8_t>(random()) : 0;
     const unsigned spare = static_cast<unsigned>(image.line_bytes() * 8 - static_cast<std::size_t>(width));
     for (std::int32_t y = 0; y < height; ++y)
-        image.bits[(static_cast<std::size_t>(y) + 1) * image.line_bytes() - 1] &= static_cast<std::uint8_t>(0xFF << spare);
+        image.bits[(static_cast<std::size_t>(y) + 1) * image.line_bytes() - 1] &=
+            static_cast<std::uint8_t>(0xFF << spare);
     return image;
 }
 
@@ -48,7 +49,8 @@ Image or_reduced(const Image& image, std::int32_t factor)
     for (std::int32_t y = 0; y < image.height; ++y)
         for (std::int32_t x = 0; x < image.width; ++x)
             if (image.ink(x, y))
-                mini.bits[static_cast<std::size_t>(y / factor) * mini.line_bytes() + static_cast<std::size_t>(x / factor / 8)] |=
+                mini.bits[static_cast<std::size_t>(y / factor) * mini.line_bytes() +
+                          static_cast<std::size_t>(x / factor / 8)] |=
                     static_cast<std::uint8_t>(0x80 >> (x / factor % 8));
     return mini;
 }
@@ -102,11 +104,8 @@ TEST_F(BandWriter, RoundTripsOddShapes)
         std::vector<std::int32_t> bands;
     };
     const Case cases[] = {
-        {1, 1, {1}},
-        {513, 1025, {7, 600, 1}},  // partial tiles on both sides, bands across tile rows
-        {1000, 37, {37}},
-        {512, 512, {512}},
-        {2049, 700, {1000}},
+        {1, 1, {1}},      {513, 1025, {7, 600, 1}},  // partial tiles on both sides, bands across tile rows
+        {1000, 37, {37}}, {512, 512, {512}},        {2049, 700, {1000}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
@@ -160,10 +159,10 @@ TEST_F(BandWriter, MiniviewIsTheOrReductionOfTheImage)
 
 TEST(MiniviewFactor, HalvesUntilTheLongerSideFits)
 {
-    EXPECT_EQ(convert::miniview_factor(1000, 1000, 0), 0);      // no miniview asked for
-    EXPECT_EQ(convert::miniview_factor(100, 100, 1000), 2);     // always at least halved
-    EXPECT_EQ(convert::miniview_factor(14400, 19200, 512), 64); // 225 x 300
-    EXPECT_EQ(convert::miniview_factor(200000, 10, 1), 512);    // one pixel a tile at most
+    EXPECT_EQ(convert::miniview_factor(1000, 1000, 0), 0);       // no miniview asked for
+    EXPECT_EQ(convert::miniview_factor(100, 100, 1000), 2);      // always at least halved
+    EXPECT_EQ(convert::miniview_factor(14400, 19200, 512), 64);  // 225 x 300
+    EXPECT_EQ(convert::miniview_factor(200000, 10, 1), 512);     // one pixel a tile at most
 }
 
 TEST_F(BandWriter, AnImageThatEndsEarlyLeavesNoFile)
@@ -182,9 +181,13 @@ TEST_F(BandWriter, AnImageThatEndsEarlyLeavesNoFile)
 TEST_F(BandWriter, RefusesImagesBeyondTheLimits)
 {
     const std::string path = (folder_ / "huge.tlc").string();
-    EXPECT_THAT(convert_test::failure_of([&] { convert::Tlc_Band_Writer writer(path, {1000000, 1000000, 200, 0}); }),
+    EXPECT_THAT(convert_test::failure_of([&] {
+                    convert::Tlc_Band_Writer writer(path, {1000000, 1000000, 200, 0});
+                }),
                 ::testing::HasSubstr("wider"));
-    EXPECT_THAT(convert_test::failure_of([&] { convert::Tlc_Band_Writer writer(path, {0, 10, 200, 0}); }),
+    EXPECT_THAT(convert_test::failure_of([&] {
+                    convert::Tlc_Band_Writer writer(path, {0, 10, 200, 0});
+                }),
                 ::testing::HasSubstr("empty"));
     EXPECT_TRUE(fs::is_empty(folder_));
 }

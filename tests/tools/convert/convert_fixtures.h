@@ -250,7 +250,8 @@ inline Bitmap read_pbm(const fs::path& path)
     b.bits.assign(bytes.begin() + consumed + 1, bytes.end());
     EXPECT_EQ(b.bits.size(), b.line_bytes() * static_cast<std::size_t>(b.height));
     if (b.width % 8)
-        for (std::int32_t y = 0; y < b.height && b.bits.size() == b.line_bytes() * static_cast<std::size_t>(b.height); ++y)
+        for (std::int32_t y = 0; y < b.height && b.bits.size() == b.line_bytes() * static_cast<std::size_t>(b.height);
+             ++y)
             b.line(y)[b.line_bytes() - 1] &= static_cast<std::uint8_t>(0xFF << (8 - b.width % 8));
     return b;
 }
@@ -339,7 +340,7 @@ struct Sample_Layout {
     std::uint16_t planar = PLANARCONFIG_CONTIG;
     std::uint16_t compression = COMPRESSION_LZW;
     bool tiled = false;
-    std::uint16_t extra_alpha = 0;  // EXTRASAMPLE_* for the last sample, 0 for none
+    std::uint16_t extra_alpha = 0;          // EXTRASAMPLE_* for the last sample, 0 for none
     std::vector<std::uint16_t> colormap{};  // 3 x 2^bits entries for palettes
     std::uint32_t rows_per_strip = 16;      // 0: the page is one strip
 };
@@ -468,8 +469,7 @@ struct Png_Layout {
 
 // rows: png_get_rowbytes-sized rows as libpng takes them.
 inline bool write_png(const fs::path& path, std::int32_t width, std::int32_t height, const Png_Layout& layout,
-                      const std::vector<std::vector<std::uint8_t>>& rows,
-                      const std::vector<png_color>& palette = {})
+                      const std::vector<std::vector<std::uint8_t>>& rows, const std::vector<png_color>& palette = {})
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)

@@ -191,9 +191,9 @@ TEST(G4Decoder, StopsAtCodeThatIsNotPlain)
         {"zeros", "00000000 00000000", 0},
         {"end of line codes", "000000000001 000000000001", 0},
         {"extension code", "0000001111 1", 0},
-        {"white run past the line", "001 01000 0000110111", 0},      // 11 + 0
-        {"black run past the line", "001 0111 000100", 0},           // 2 + 9
-        {"vertical right of the line's end", "0000011", 0},          // b1 = 10, VR3
+        {"white run past the line", "001 01000 0000110111", 0},  // 11 + 0
+        {"black run past the line", "001 0111 000100", 0},       // 2 + 9
+        {"vertical right of the line's end", "0000011", 0},      // b1 = 10, VR3
         {"pass at the line's end", "0001", 0},
         {"zero-length run inside the line", "001 1000 0000110111 1", 0},
         {"cut inside the second line", good + "001 1000", 1},

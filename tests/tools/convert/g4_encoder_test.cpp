@@ -62,7 +62,8 @@ std::vector<std::uint8_t> through_libtiff(const fs::path& path, std::int32_t wid
     TIFF* in = TIFFOpen(path.c_str(), "r");
     EXPECT_NE(in, nullptr);
     for (std::int32_t y = 0; y < height; ++y)
-        if (TIFFReadScanline(in, back.data() + static_cast<std::size_t>(y) * line, static_cast<std::uint32_t>(y), 0) < 0)
+        if (TIFFReadScanline(in, back.data() + static_cast<std::size_t>(y) * line, static_cast<std::uint32_t>(y), 0) <
+            0)
             ADD_FAILURE() << "libtiff cannot decode line " << y;
     TIFFClose(in);
     // Bits past the width are not part of the page.
@@ -101,7 +102,8 @@ TEST(G4Encoder, LibtiffDecodesEveryModeAndCodeBackToThePage)
          [](auto x, auto y) { return (y % 2 == 0 && (x / 9) % 3 == 1) || (y % 5 == 1 && x % 40 == 7); }},
         {"noise, half ink", 1283, 150, 150, [&](auto x, auto y) { return noisy(x, y, 128); }},
         {"specks, in strips of 16", 14400, 64, 16, [&](auto x, auto y) { return noisy(x, y, 3); }},
-        {"ink in the last pixel of each line", 129, 50, 7, [](auto x, auto y) { return x == 128 || (x + y) % 13 == 0; }},
+        {"ink in the last pixel of each line", 129, 50, 7,
+         [](auto x, auto y) { return x == 128 || (x + y) % 13 == 0; }},
         {"one pixel wide", 1, 30, 30, [](auto, auto y) { return y % 3 == 0; }},
     };
     for (const Case& c : cases) {

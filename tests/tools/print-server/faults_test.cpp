@@ -38,10 +38,8 @@ public:
     {
         const std::string block(4096, 'f');
         const int fd = ::open((folder_ / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
-        }
-        while (fd >= 0 && ::write(fd, block.data(), 1) > 0) {
-        }
+        while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) { }
+        while (fd >= 0 && ::write(fd, block.data(), 1) > 0) { }
         ::close(fd);
     }
     void free() const { fs::remove(folder_ / "filler"); }
@@ -179,8 +177,8 @@ TEST(PrintServerFaults, TwoServersOnOneLogWriteEachJobOnce)
 
 TEST(PrintServerFaults, ImplausibleRollsAreRefusedWithTheirReason)
 {
-    for (const char* roll : {"36\" Bond roll, 99999999999 ft left - Ready\r\n", "36\" Bond roll, 212 ft left\r\nlength=1e300\r\n",
-                             "5000\" Bond roll, 212 ft left\r\n"}) {
+    for (const char* roll : {"36\" Bond roll, 99999999999 ft left - Ready\r\n",
+                             "36\" Bond roll, 212 ft left\r\nlength=1e300\r\n", "5000\" Bond roll, 212 ft left\r\n"}) {
         Spool_Site site("spool_implausible_roll");
         site.set_roll(roll);
         Spool_Site::make_tlc(site.job("KOLUPA") / "a.tlc", 400, 300);

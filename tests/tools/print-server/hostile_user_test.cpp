@@ -65,8 +65,9 @@ TEST(PrintServerHostileUser, PointerFilesLeadOnlyToFilesTheSubmitterMayRead)
             EXPECT_EQ(Spool_Site::names(site.printed()), std::vector<std::string>{"SUNE"}) << c.name << run.err;
         } else {
             ASSERT_EQ(Spool_Site::names(site.rejected()), std::vector<std::string>{"SUNE"}) << c.name;
-            EXPECT_NE(file_bytes(site.rejected() / "SUNE" / "Reason.txt").find("may not be read by the job's submitter"),
-                      std::string::npos);
+            EXPECT_NE(
+                file_bytes(site.rejected() / "SUNE" / "Reason.txt").find("may not be read by the job's submitter"),
+                std::string::npos);
             EXPECT_TRUE(Spool_Site::names(site.output()).empty()) << c.name;
         }
     }
@@ -102,15 +103,20 @@ struct Planted {
 TEST(PrintServerHostileUser, PlantedNamesAreNeverWrittenThroughAndTheJobEndsOnce)
 {
     const Planted planted[] = {
-        {"HardLink", [](Spool_Site& s, const fs::path& victim) { fs::create_hard_link(victim, s.job("KOLUPA") / "Reason.txt"); },
+        {"HardLink",
+         [](Spool_Site& s, const fs::path& victim) { fs::create_hard_link(victim, s.job("KOLUPA") / "Reason.txt"); },
          true},
-        {"Symlink", [](Spool_Site& s, const fs::path& victim) { fs::create_symlink(victim, s.job("KOLUPA") / "Reason.txt"); },
+        {"Symlink",
+         [](Spool_Site& s, const fs::path& victim) { fs::create_symlink(victim, s.job("KOLUPA") / "Reason.txt"); },
          true},
         {"HardLinkAtTemporaryName",
-         [](Spool_Site& s, const fs::path& victim) { fs::create_hard_link(victim, s.job("KOLUPA") / ".Reason.txt.new"); },
+         [](Spool_Site& s, const fs::path& victim) {
+             fs::create_hard_link(victim, s.job("KOLUPA") / ".Reason.txt.new");
+         },
          true},
         {"FolderAtTemporaryName",
-         [](Spool_Site& s, const fs::path&) { fs::create_directories(s.job("KOLUPA") / ".Reason.txt.new" / "x"); }, true},
+         [](Spool_Site& s, const fs::path&) { fs::create_directories(s.job("KOLUPA") / ".Reason.txt.new" / "x"); },
+         true},
         {"FolderAsReason",
          [](Spool_Site& s, const fs::path&) { fs::create_directories(s.job("KOLUPA") / "Reason.txt" / "x"); }, false},
     };

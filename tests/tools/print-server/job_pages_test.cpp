@@ -144,17 +144,20 @@ TEST(JobPages, EachFieldGivesThePageItsRuleDescribes)
         {"50 %", scale(50), {1000, 100, 0, 0, 150, 100}},
         {"400 %: too wide, turned to fit across", scale(400), {1000, 1200, 0, 0, 800, 1200, true}},
         {"a scale below 5 % is 5 %", scale(1), {1000, 10, 0, 0, 15, 10}},
-        {"mirror", with(scale(100), [](Page_Settings& s) { s.mirror = true; }),
+        {"mirror",
+         with(scale(100), [](Page_Settings& s) { s.mirror = true; }),
          {1000, 200, 0, 0, 300, 200, false, true}},
         {"invert: the drawing's area, not the blank roll",
-         with(scale(100), [](Page_Settings& s) { s.invert = true; }), {1000, 200, 0, 0, 300, 200, false, false, true}},
+         with(scale(100), [](Page_Settings& s) { s.invert = true; }),
+         {1000, 200, 0, 0, 300, 200, false, false, true}},
         {"force size, scale to fit the sheet", force(6, 4, 0, 3), {600, 400, 0, 0, 600, 400}},
         {"force size, fit turned onto a tall sheet", force(4, 6, 0, 3), {400, 600, 0, 0, 400, 600, true}},
         {"force size 100 %, centred", force(6, 4, 100, 3), {600, 400, 150, 100, 300, 200}},
         {"force size 100 %, upper right", force(6, 4, 100, 2), {600, 400, 300, 0, 300, 200}},
         {"force size 100 %, lower left", force(6, 4, 100, 4), {600, 400, 0, 200, 300, 200}},
         {"force size 100 %, no placement is centre", force(6, 4, 100, 0), {600, 400, 150, 100, 300, 200}},
-        {"force size 400 %, cut to the sheet around its centre", force(6, 4, 400, 3),
+        {"force size 400 %, cut to the sheet around its centre",
+         force(6, 4, 400, 3),
          {600, 400, -300, -200, 1200, 800}},
         {"force size, upper left within top and left margins",
          with(force(8, 4, 0, 1), [](Page_Settings& s) { s.margin_top = 0.5, s.margin_left = 1; }),
@@ -166,11 +169,14 @@ TEST(JobPages, EachFieldGivesThePageItsRuleDescribes)
          with(force(6, 4, 200, 1), [](Page_Settings& s) { s.margin_top = 1, s.margin_left = 1, s.mirror = true; }),
          {600, 400, 100, 100, 600, 400, false, true, false, 100, 100, 500, 300}},
         {"ignore smaller: a drawing smaller than the sheet goes 1:1 on the roll",
-         with(force(6, 4, 0, 3), [](Page_Settings& s) { s.ignore_smaller = true; }), {1000, 200, 0, 0, 300, 200}},
+         with(force(6, 4, 0, 3), [](Page_Settings& s) { s.ignore_smaller = true; }),
+         {1000, 200, 0, 0, 300, 200}},
         {"ignore smaller: a drawing larger than the sheet is force sized",
-         with(force(2, 1, 0, 3), [](Page_Settings& s) { s.ignore_smaller = true; }), {200, 100, 25, 0, 150, 100}},
+         with(force(2, 1, 0, 3), [](Page_Settings& s) { s.ignore_smaller = true; }),
+         {200, 100, 25, 0, 150, 100}},
         {"size answer 6 x 6 in, then 50 %",
-         with(scale(50), [](Page_Settings& s) { s.size_width = 6, s.size_length = 6; }), {1000, 200, 0, 0, 300, 200}},
+         with(scale(50), [](Page_Settings& s) { s.size_width = 6, s.size_length = 6; }),
+         {1000, 200, 0, 0, 300, 200}},
         {"force size, mirrored and inverted",
          with(force(6, 4, 100, 1), [](Page_Settings& s) { s.mirror = true, s.invert = true; }),
          {600, 400, 0, 0, 300, 200, false, true, true}},
@@ -243,9 +249,9 @@ TEST(JobPages, PlotsAreDrawnWithTheJobsPensAtItsResolution)
         int page_width;
         int line_rows;  // the line's thickness in pixels
     } cases[] = {
-        {"DEFPENS", false, 200, 7200, 3},   // 0.35 mm at 200 dpi
-        {"JOBPENS", true, 200, 7200, 8},    // 1 mm at 200 dpi
-        {"FINEPENS", true, 400, 14400, 16}, // 1 mm at the record's 400 dpi, not the pen file's 300
+        {"DEFPENS", false, 200, 7200, 3},    // 0.35 mm at 200 dpi
+        {"JOBPENS", true, 200, 7200, 8},     // 1 mm at 200 dpi
+        {"FINEPENS", true, 400, 14400, 16},  // 1 mm at the record's 400 dpi, not the pen file's 300
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.job);
@@ -327,12 +333,9 @@ TEST(JobPages, SizeAnswersApplyByTheSourcesKind)
         float option;
         bool applies, enhanced;
     } cases[] = {
-        {"C:\\Plots\\plan.rev.cgm", 0, true, false},
-        {"C:\\Plots\\plan.pdf", 1, false, false},  // "Use Size in Image"
-        {"C:\\Plots\\plan.PDF", 0, true, false},
-        {"/plots/poster.eps", 1, true, true},      // "Enhanced Quality"
-        {"/plots/poster.ps", 0, true, false},
-        {"C:\\Plots\\site.plt", 0, false, false},
+        {"C:\\Plots\\plan.rev.cgm", 0, true, false}, {"C:\\Plots\\plan.pdf", 1, false, false},  // "Use Size in Image"
+        {"C:\\Plots\\plan.PDF", 0, true, false},     {"/plots/poster.eps", 1, true, true},      // "Enhanced Quality"
+        {"/plots/poster.ps", 0, true, false},        {"C:\\Plots\\site.plt", 0, false, false},
         {"C:\\Plots.pdf\\readme", 0, false, false},
     };
     for (const auto& c : cases) {

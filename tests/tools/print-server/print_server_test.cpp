@@ -161,7 +161,7 @@ void PrintTo(const Bad_Job& job, std::ostream* out)
     *out << job.fault;
 }
 
-class PrintServerRejects : public ::testing::TestWithParam<Bad_Job> {};
+class PrintServerRejects : public ::testing::TestWithParam<Bad_Job> { };
 
 TEST_P(PrintServerRejects, MovesJobToRejectedWithItsReason)
 {
@@ -287,12 +287,14 @@ TEST(PrintServer, PrintsThroughPointerFilesAndTheRasterConverter)
     Spool_Site site("spool_pointer");
     Spool_Site::make_tlc(site.scratch / "Plans" / "Long plan name.tlc", 400, 300);
     fs::create_directories(site.job("SUNE"));
-    write_bytes(site.job("SUNE") / "Long plan name.PTR", (site.scratch / "Plans" / "Long plan name.tlc").string() + "\r\n");
+    write_bytes(site.job("SUNE") / "Long plan name.PTR",
+                (site.scratch / "Plans" / "Long plan name.tlc").string() + "\r\n");
     write_bytes(site.job("SUNE") / "scan.pbm", pbm_bytes(drawing(300, 200, 3)));
     // The record holds the pointer file's name cut to 12 bytes.
     site.make_job("SUNE", {{"Long plan name.PTR", " ", (site.scratch / "Plans" / "Long plan name.tlc").string()},
                            {"scan.pbm", "R"}});
-    const std::string path = std::string("PATH=") + fs::path(RASTER2TLC_PROGRAM).parent_path().string() + ":/usr/bin:/bin";
+    const std::string path =
+        std::string("PATH=") + fs::path(RASTER2TLC_PROGRAM).parent_path().string() + ":/usr/bin:/bin";
     ::putenv(const_cast<char*>(path.c_str()));
     const Run_Result run = site.serve();
     ASSERT_EQ(run.status, 0) << run.err;
@@ -309,9 +311,8 @@ TEST(PrintServer, PrintsEveryPageAConverterWrites)
     Spool_Site site("spool_pages");
     // A stand-in vector2tlc: its "plot" is a TLC file, written out as two pages.
     fs::create_directories(site.scratch / "bin");
-    write_bytes(site.scratch / "bin" / "vector2tlc",
-                "#!/bin/sh\n[ \"$1\" = -o ] || exit 2\nout=$2\neval src=\\${$#}\n"
-                "cat \"$src\" >\"$out\" && cp \"$out\" \"${out%.tlc}1.tlc\"\n");
+    write_bytes(site.scratch / "bin" / "vector2tlc", "#!/bin/sh\n[ \"$1\" = -o ] || exit 2\nout=$2\neval src=\\${$#}\n"
+                                                     "cat \"$src\" >\"$out\" && cp \"$out\" \"${out%.tlc}1.tlc\"\n");
     fs::permissions(site.scratch / "bin" / "vector2tlc", fs::perms::owner_all);
     Spool_Site::make_tlc(site.job("PAGINA") / "site.plt", 500, 400);
     site.make_job("PAGINA", {{"site.plt", "V"}});

@@ -98,7 +98,10 @@ TEST(JobLog, JsonStringsStayValid)
         {"plain", "\"plain\""},
         {"quote \" and \\", "\"quote \\\" and \\\\\""},
         {"a\nb\r\tc\x01", "\"a\\nb\\r\\tc\\u0001\""},
-        {"Gr\xc3\xb6\xc3\x9f" "e", "\"Gr\xc3\xb6\xc3\x9f" "e\""},
+        {"Gr\xc3\xb6\xc3\x9f"
+         "e",
+         "\"Gr\xc3\xb6\xc3\x9f"
+         "e\""},
         {"Latin-1 \xe9t\xe9", "\"Latin-1 \\u00e9t\\u00e9\""},
         {"cut \xe2\x82", "\"cut \\u00e2\\u0082\""},
         {"surrogate \xed\xa0\x80", "\"surrogate \\u00ed\\u00a0\\u0080\""},
@@ -115,13 +118,13 @@ TEST(RollPage, FitsTurnsOrReducesOntoTheRoll)
         int page_height;
         bool turned, reduced;
     } cases[] = {
-        {800, 600, 7200, true, 600, false, false},      // fits across
-        {7200, 100, 7200, true, 100, false, false},     // exactly the roll's width
-        {9000, 1024, 7200, true, 9000, true, false},    // fits turned
-        {9000, 1024, 7200, false, 819, false, true},    // tiles that cannot turn: reduced
-        {14400, 8000, 7200, true, 4000, false, true},   // too wide either way
+        {800, 600, 7200, true, 600, false, false},     // fits across
+        {7200, 100, 7200, true, 100, false, false},    // exactly the roll's width
+        {9000, 1024, 7200, true, 9000, true, false},   // fits turned
+        {9000, 1024, 7200, false, 819, false, true},   // tiles that cannot turn: reduced
+        {14400, 8000, 7200, true, 4000, false, true},  // too wide either way
         {100000, 8000, 7200, true, 576, false, true},
-        {100000, 5, 7200, false, 1, false, true},       // never less than one line
+        {100000, 5, 7200, false, 1, false, true},  // never less than one line
     };
     for (const auto& c : cases) {
         // A roll of c.roll pixels at 100 dpi, the record's defaults.

@@ -31,7 +31,7 @@ void expect_printed_once(Spool_Site& site, const std::string& when)
     EXPECT_NE(site.roll().find("length=2504.000"), std::string::npos) << when << "\n" << site.roll();
 }
 
-class PrintServerKilledAt : public ::testing::TestWithParam<const char*> {};
+class PrintServerKilledAt : public ::testing::TestWithParam<const char*> { };
 
 TEST_P(PrintServerKilledAt, StepFinishesJobOnceOnRestart)
 {

@@ -81,25 +81,24 @@ TEST(PrintServerService, TellsTheServiceManagerAndTheJournalAndReloadsOnHup)
     ASSERT_EQ(::stat(err.c_str(), &info), 0);
     const std::string stream = std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
 
-    const Run_Result r = run(
-        server, {"--server-config", config.string()}, site.scratch.folder,
-        [&](pid_t pid) {
-            EXPECT_TRUE(notify.wait_for("READY=1"));
-            Spool_Site::make_tlc(site.job("NOTED") / "a.tlc", 200, 200);
-            site.make_job("NOTED", {{"a.tlc"}});
-            EXPECT_TRUE(notify.wait_for("1 printed, 0 rejected since start"));
-            write_bytes(config, "[server]\nspeed = 3\n");
-            ::kill(pid, SIGHUP);
-            EXPECT_TRUE(notify.wait_for("RELOADING=1"));
-            EXPECT_TRUE(notify.wait_for("READY=1"));
-            write_bytes(config, good);
-            ::kill(pid, SIGHUP);
-            EXPECT_TRUE(notify.wait_for("RELOADING=1"));
-            EXPECT_TRUE(notify.wait_for("READY=1"));
-            ::kill(pid, SIGTERM);
-            EXPECT_TRUE(notify.wait_for("STOPPING=1"));
-        },
-        {{"NOTIFY_SOCKET", notify.path()}, {"JOURNAL_STREAM", stream}});
+    const Run_Result r = run(server, {"--server-config", config.string()}, site.scratch.folder,
+                             [&](pid_t pid) {
+                                 EXPECT_TRUE(notify.wait_for("READY=1"));
+                                 Spool_Site::make_tlc(site.job("NOTED") / "a.tlc", 200, 200);
+                                 site.make_job("NOTED", {{"a.tlc"}});
+                                 EXPECT_TRUE(notify.wait_for("1 printed, 0 rejected since start"));
+                                 write_bytes(config, "[server]\nspeed = 3\n");
+                                 ::kill(pid, SIGHUP);
+                                 EXPECT_TRUE(notify.wait_for("RELOADING=1"));
+                                 EXPECT_TRUE(notify.wait_for("READY=1"));
+                                 write_bytes(config, good);
+                                 ::kill(pid, SIGHUP);
+                                 EXPECT_TRUE(notify.wait_for("RELOADING=1"));
+                                 EXPECT_TRUE(notify.wait_for("READY=1"));
+                                 ::kill(pid, SIGTERM);
+                                 EXPECT_TRUE(notify.wait_for("STOPPING=1"));
+                             },
+                             {{"NOTIFY_SOCKET", notify.path()}, {"JOURNAL_STREAM", stream}});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("<6>4650: NOTED printed\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("<3>the configuration was not reloaded: " + config.string() + ": line 2: unknown key"),

@@ -44,7 +44,7 @@ public:
         }
         in_use = 0;
         write_bytes(scratch / "Sendix.ini", "[GENERAL]\r\nMultipleRequests=True\r\n\r\n[MultiplePrinters]\r\n" + table +
-                                            "\r\n[ConvertTypes]\r\nType0=HPGL PLT V\r\nType1=TIFF TIF R\r\n\r\n");
+                                                "\r\n[ConvertTypes]\r\nType0=HPGL PLT V\r\nType1=TIFF TIF R\r\n\r\n");
     }
 
     Scratch scratch;

@@ -57,13 +57,14 @@ TEST_F(Raster2Tlc, TiffRoundTripsEveryCompressionAndLayout)
         {"G4 tiles", {COMPRESSION_CCITTFAX4, true, 256}},
         {"G4 tiles min-is-black", {COMPRESSION_CCITTFAX4, true, 128, 0, FILLORDER_MSB2LSB, PHOTOMETRIC_MINISBLACK}},
         {"G3 1D", {COMPRESSION_CCITTFAX3, false, 0, 64}},
-        {"G3 2D LSB first", {COMPRESSION_CCITTFAX3, false, 0, 0, FILLORDER_LSB2MSB, PHOTOMETRIC_MINISWHITE, 0,
-                             RESUNIT_INCH, GROUP3OPT_2DENCODING}},
+        {"G3 2D LSB first",
+         {COMPRESSION_CCITTFAX3, false, 0, 0, FILLORDER_LSB2MSB, PHOTOMETRIC_MINISWHITE, 0, RESUNIT_INCH,
+          GROUP3OPT_2DENCODING}},
         {"LZW strips", {COMPRESSION_LZW, false, 0, 7}},
         {"LZW tiles min-is-black", {COMPRESSION_LZW, true, 512, 0, FILLORDER_MSB2LSB, PHOTOMETRIC_MINISBLACK}},
         {"Deflate tiles", {COMPRESSION_ADOBE_DEFLATE, true, 256}},
-        {"PackBits strips min-is-black", {COMPRESSION_PACKBITS, false, 0, 33, FILLORDER_MSB2LSB,
-                                          PHOTOMETRIC_MINISBLACK}},
+        {"PackBits strips min-is-black",
+         {COMPRESSION_PACKBITS, false, 0, 33, FILLORDER_MSB2LSB, PHOTOMETRIC_MINISBLACK}},
         {"uncompressed strips LSB first", {COMPRESSION_NONE, false, 0, 50, FILLORDER_LSB2MSB}},
         {"uncompressed tiles", {COMPRESSION_NONE, true, 64}},
     };
@@ -120,13 +121,13 @@ TEST_F(Raster2Tlc, DamagedG4CodeGivesWhatLibtiffGives)
     // the first strip or tile: what libtiff decodes, or a failure where
     // libtiff reports one.
     const Bitmap image = drawing(1037, 613, 5);
-    const Tiff_Layout layouts[] = {{COMPRESSION_CCITTFAX4}, {COMPRESSION_CCITTFAX4, false, 0, 100},
-                                   {COMPRESSION_CCITTFAX4, true, 256}};
+    const Tiff_Layout layouts[] = {
+        {COMPRESSION_CCITTFAX4}, {COMPRESSION_CCITTFAX4, false, 0, 100}, {COMPRESSION_CCITTFAX4, true, 256}};
     for (const Tiff_Layout& layout : layouts)
         for (const int part : {1, 2, 3})
             for (const char value : {'\0', '\xFF', '\x5A'}) {
-                SCOPED_TRACE(std::to_string(layout.rows_per_strip) + (layout.tiled ? " tiled" : " strips") +
-                             ", part " + std::to_string(part) + ", byte " + std::to_string(value & 0xFF));
+                SCOPED_TRACE(std::to_string(layout.rows_per_strip) + (layout.tiled ? " tiled" : " strips") + ", part " +
+                             std::to_string(part) + ", byte " + std::to_string(value & 0xFF));
                 const fs::path source = scratch / "damaged.tif";
                 ASSERT_TRUE(write_tiff(source, {image}, layout));
                 TIFF* tiff = TIFFOpen(source.c_str(), "r");
@@ -164,7 +165,9 @@ TEST_F(Raster2Tlc, GreyAndColourPagesAreThresholdedAtHalfLuminance)
         for (std::int32_t x = 0; x < width; ++x)
             if (dark(x, y))
                 expected.set(x, y);
-    auto level = [&](std::int32_t x, std::int32_t y, std::uint32_t max) { return dark(x, y) ? max / 5 : max - max / 6; };
+    auto level = [&](std::int32_t x, std::int32_t y, std::uint32_t max) {
+        return dark(x, y) ? max / 5 : max - max / 6;
+    };
 
     struct Case {
         const char* name;
@@ -174,13 +177,17 @@ TEST_F(Raster2Tlc, GreyAndColourPagesAreThresholdedAtHalfLuminance)
     std::vector<std::uint16_t> palette(3 * 16, 0);
     palette[1] = palette[16 + 1] = palette[32 + 1] = 0xFFFF;  // entry 1 white, 0 black
     const Case cases[] = {
-        {"8-bit grey", {.bits = 8, .samples = 1, .photometric = PHOTOMETRIC_MINISBLACK}, [&](auto x, auto y, int) { return level(x, y, 255); }},
-        {"4-bit min-is-white", {.bits = 4, .samples = 1, .photometric = PHOTOMETRIC_MINISWHITE},
+        {"8-bit grey",
+         {.bits = 8, .samples = 1, .photometric = PHOTOMETRIC_MINISBLACK},
+         [&](auto x, auto y, int) { return level(x, y, 255); }},
+        {"4-bit min-is-white",
+         {.bits = 4, .samples = 1, .photometric = PHOTOMETRIC_MINISWHITE},
          [&](auto x, auto y, int) { return 15 - level(x, y, 15); }},
         {"16-bit grey Deflate",
          {.bits = 16, .samples = 1, .photometric = PHOTOMETRIC_MINISBLACK, .compression = COMPRESSION_ADOBE_DEFLATE},
          [&](auto x, auto y, int) { return level(x, y, 65535); }},
-        {"RGB, ink in green only", {.bits = 8, .samples = 3, .photometric = PHOTOMETRIC_RGB},
+        {"RGB, ink in green only",
+         {.bits = 8, .samples = 3, .photometric = PHOTOMETRIC_RGB},
          [&](auto x, auto y, int c) { return c == 1 ? level(x, y, 255) : 40u; }},
         {"RGB separate planes",
          {.bits = 8, .samples = 3, .photometric = PHOTOMETRIC_RGB, .planar = PLANARCONFIG_SEPARATE},
@@ -192,19 +199,28 @@ TEST_F(Raster2Tlc, GreyAndColourPagesAreThresholdedAtHalfLuminance)
          {.bits = 8, .samples = 2, .photometric = PHOTOMETRIC_MINISBLACK, .extra_alpha = EXTRASAMPLE_UNASSALPHA},
          [&](auto x, auto y, int c) { return c == 1 ? (dark(x, y) ? 255u : 0u) : 0u; }},
         {"4-bit palette",
-         {.bits = 4, .samples = 1, .photometric = PHOTOMETRIC_PALETTE, .compression = COMPRESSION_PACKBITS,
+         {.bits = 4,
+          .samples = 1,
+          .photometric = PHOTOMETRIC_PALETTE,
+          .compression = COMPRESSION_PACKBITS,
           .colormap = palette},
          [&](auto x, auto y, int) { return dark(x, y) ? 0u : 1u; }},
-        {"CMYK", {.bits = 8, .samples = 4, .photometric = PHOTOMETRIC_SEPARATED},
+        {"CMYK",
+         {.bits = 8, .samples = 4, .photometric = PHOTOMETRIC_SEPARATED},
          [&](auto x, auto y, int c) { return c == 3 ? (dark(x, y) ? 230u : 10u) : 0u; }},
         {"CMYK in one strip, ink in cyan and magenta",
          {.bits = 8, .samples = 4, .photometric = PHOTOMETRIC_SEPARATED, .rows_per_strip = 0},
          [&](auto x, auto y, int c) { return c <= 1 ? (dark(x, y) ? 250u : 0u) : 0u; }},
-        {"RGB in one strip", {.bits = 8, .samples = 3, .photometric = PHOTOMETRIC_RGB, .rows_per_strip = 0},
+        {"RGB in one strip",
+         {.bits = 8, .samples = 3, .photometric = PHOTOMETRIC_RGB, .rows_per_strip = 0},
          [&](auto x, auto y, int) { return level(x, y, 255); }},
         // Scanners' colour pages: JPEG-coded YCbCr, often one strip.
         {"JPEG YCbCr in one strip",
-         {.bits = 8, .samples = 3, .photometric = PHOTOMETRIC_YCBCR, .compression = COMPRESSION_JPEG, .rows_per_strip = 0},
+         {.bits = 8,
+          .samples = 3,
+          .photometric = PHOTOMETRIC_YCBCR,
+          .compression = COMPRESSION_JPEG,
+          .rows_per_strip = 0},
          [&](auto x, auto y, int) { return level(x, y, 255); }},
         {"JPEG YCbCr in strips of 16",
          {.bits = 8, .samples = 3, .photometric = PHOTOMETRIC_YCBCR, .compression = COMPRESSION_JPEG},
@@ -239,9 +255,7 @@ TEST_F(Raster2Tlc, DensityComesFromTheResolutionTags)
         std::int32_t density;
     };
     const Case cases[] = {
-        {300, RESUNIT_INCH, 300},
-        {157.48f, RESUNIT_CENTIMETER, 400},
-        {0, RESUNIT_INCH, 200},   // no tags: the default
+        {300, RESUNIT_INCH, 300},  {157.48f, RESUNIT_CENTIMETER, 400}, {0, RESUNIT_INCH, 200},  // no tags: the default
         {72, RESUNIT_NONE, 200},  // a ratio without a unit says nothing
         {1e9f, RESUNIT_INCH, 200},
     };
@@ -267,7 +281,8 @@ TEST_F(Raster2Tlc, PngKindsComeOutPixelForPixel)
     };
     auto ink = [&](std::int32_t x, std::int32_t y) { return image.ink(x, y); };
     const Case cases[] = {
-        {"1-bit grey", {PNG_COLOR_TYPE_GRAY, 1, false, 11811},
+        {"1-bit grey",
+         {PNG_COLOR_TYPE_GRAY, 1, false, 11811},
          [&](std::int32_t y) {
              std::vector<std::uint8_t> row(image.line_bytes());
              for (std::size_t k = 0; k < row.size(); ++k)
@@ -275,7 +290,8 @@ TEST_F(Raster2Tlc, PngKindsComeOutPixelForPixel)
              return row;
          },
          {}},
-        {"8-bit grey interlaced", {PNG_COLOR_TYPE_GRAY, 8, true},
+        {"8-bit grey interlaced",
+         {PNG_COLOR_TYPE_GRAY, 8, true},
          [&](std::int32_t y) {
              std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
              for (std::int32_t x = 0; x < width; ++x)
@@ -283,7 +299,8 @@ TEST_F(Raster2Tlc, PngKindsComeOutPixelForPixel)
              return row;
          },
          {}},
-        {"16-bit RGB", {PNG_COLOR_TYPE_RGB, 16},
+        {"16-bit RGB",
+         {PNG_COLOR_TYPE_RGB, 16},
          [&](std::int32_t y) {
              std::vector<std::uint8_t> row(6 * static_cast<std::size_t>(width));
              for (std::int32_t x = 0; x < width; ++x) {
@@ -294,7 +311,8 @@ TEST_F(Raster2Tlc, PngKindsComeOutPixelForPixel)
              return row;
          },
          {}},
-        {"RGBA, dark but transparent is white", {PNG_COLOR_TYPE_RGBA, 8},
+        {"RGBA, dark but transparent is white",
+         {PNG_COLOR_TYPE_RGBA, 8},
          [&](std::int32_t y) {
              std::vector<std::uint8_t> row(4 * static_cast<std::size_t>(width));
              for (std::int32_t x = 0; x < width; ++x)
@@ -302,11 +320,13 @@ TEST_F(Raster2Tlc, PngKindsComeOutPixelForPixel)
              return row;
          },
          {}},
-        {"2-bit palette", {PNG_COLOR_TYPE_PALETTE, 2},
+        {"2-bit palette",
+         {PNG_COLOR_TYPE_PALETTE, 2},
          [&](std::int32_t y) {
              std::vector<std::uint8_t> row((static_cast<std::size_t>(width) + 3) / 4);
              for (std::int32_t x = 0; x < width; ++x)
-                 row[static_cast<std::size_t>(x) / 4] |= static_cast<std::uint8_t>((ink(x, y) ? 2 : 1) << (6 - 2 * (x % 4)));
+                 row[static_cast<std::size_t>(x) / 4] |=
+                     static_cast<std::uint8_t>((ink(x, y) ? 2 : 1) << (6 - 2 * (x % 4)));
              return row;
          },
          {{255, 255, 255}, {250, 240, 200}, {0, 0, 90}, {0, 0, 0}}},
@@ -332,14 +352,15 @@ TEST_F(Raster2Tlc, NetpbmKindsComeOutPixelForPixel)
         {"plain PBM without separators", "P1\n# comment\n5 2\n10001\n00100\n"},
         {"raw PBM", std::string("P4 5 2\n\x88\x20", 9)},
         {"plain PGM", "P2 5 2 10\n0 9 9 9 4\n9 9 2 9 10\n"},
-        {"raw PGM 16-bit", std::string("P5 5 2 65535\n", 13) +
-                               std::string("\x00\x00\xff\xff\xff\xff\xff\xff\x10\x00"
-                                           "\xff\xff\xff\xff\x00\x01\xff\xff\xff\xff", 20)},
+        {"raw PGM 16-bit", std::string("P5 5 2 65535\n", 13) + std::string("\x00\x00\xff\xff\xff\xff\xff\xff\x10\x00"
+                                                                           "\xff\xff\xff\xff\x00\x01\xff\xff\xff\xff",
+                                                                           20)},
         {"plain PPM", "P3 5 2 255\n0 0 0 255 255 255 255 255 255 200 200 200 10 10 10\n"
                       "255 255 255 255 255 255 0 0 0 255 255 255 255 255 255\n"},
-        {"raw PPM, yellow is light", std::string("P6 5 2 255\n", 11) +
-                                      std::string("\0\0\0\xff\xff\0\xff\xff\xff\xff\xff\xff\0\0\x20"
-                                                  "\xff\xff\xff\xff\xff\xff\0\x10\0\xff\xff\xff\xff\xff\xff", 30)},
+        {"raw PPM, yellow is light",
+         std::string("P6 5 2 255\n", 11) + std::string("\0\0\0\xff\xff\0\xff\xff\xff\xff\xff\xff\0\0\x20"
+                                                       "\xff\xff\xff\xff\xff\xff\0\x10\0\xff\xff\xff\xff\xff\xff",
+                                                       30)},
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
@@ -367,8 +388,8 @@ TEST_F(Raster2Tlc, MiniSizeBoundsTheMiniview)
         EXPECT_FALSE(converted(scratch / "in.pbm", none).has_miniview) << '"' << none << '"';
     // An empty MiniSize that reached us as no argument at all.
     fs::remove(scratch / "out.tlc");
-    const Run_Result result = run(program, {"-M", "-o", (scratch / "out.tlc").string(), (scratch / "in.pbm").string()},
-                                  scratch.folder);
+    const Run_Result result =
+        run(program, {"-M", "-o", (scratch / "out.tlc").string(), (scratch / "in.pbm").string()}, scratch.folder);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_FALSE(read_tlc(scratch / "out.tlc").has_miniview);
 }
@@ -423,7 +444,7 @@ TEST_F(Raster2Tlc, BadInputNeverLeavesAnOutput)
         for (int i = 0; i < bytes; ++i)
             huge_tiff += static_cast<char>(value >> (8 * i) & 0xFF);
     };
-    const std::uint32_t entries[][3] = {{256, 4, 1000000}, {257, 4, 1000000}, {258, 3, 1}, {259, 3, 4},
+    const std::uint32_t entries[][3] = {{256, 4, 1000000}, {257, 4, 1000000}, {258, 3, 1},       {259, 3, 4},
                                         {262, 3, 0},       {273, 4, 110},     {278, 4, 1000000}, {279, 4, 16}};
     put(8, 2);
     for (const auto& entry : entries) {

@@ -6,7 +6,7 @@
 namespace view_tool {
 namespace {
 
-class FitTest : public View_Tool_Test {};
+class FitTest : public View_Tool_Test { };
 
 TEST_F(FitTest, UsesTheLargestPerTileSizeThatFitsAndMatchesShrink)
 {
@@ -17,8 +17,8 @@ TEST_F(FitTest, UsesTheLargestPerTileSizeThatFitsAndMatchesShrink)
     const Case cases[] = {
         {3000, 1200, 600, 102},  // 600 * 512 / 3000
         {1200, 3000, 600, 102},
-        {700, 500, 1024, 512},   // fits already: 1:1
-        {2600, 2600, 5, 1},      // never below 1
+        {700, 500, 1024, 512},  // fits already: 1:1
+        {2600, 2600, 5, 1},     // never below 1
     };
     for (const Case& c : cases) {
         std::string file = encoded(sheet(c.width, c.height), "sheet");

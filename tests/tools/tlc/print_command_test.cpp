@@ -6,7 +6,7 @@
 namespace view_tool {
 namespace {
 
-class PrintTest : public View_Tool_Test {};
+class PrintTest : public View_Tool_Test { };
 
 TEST_F(PrintTest, ASmallDrawingLandsOneToOneOnABlankPage)
 {
@@ -47,7 +47,8 @@ TEST_F(PrintTest, BadRequestsFailWithAMessage)
         {{"print", file, in("p.pbm"), "--page", "100"}, "--page"},
         {{"print", file, in("p.pbm"), "--page", "0x10"}, "--page"},
         {{"print", file, in("p.pbm"), "--page", "100x100", "--part", "1,2,3"}, "--part"},
-        {{"print", file, in("p.pbm"), "--page", "100x100", "--part", "600,0,10,10"}, "Image subsection not inside image"},
+        {{"print", file, in("p.pbm"), "--page", "100x100", "--part", "600,0,10,10"},
+         "Image subsection not inside image"},
         {{"print", in("none.tlc"), in("p.pbm"), "--page", "100x100"}, "none.tlc"},
     };
     for (const Case& c : cases) {

@@ -7,7 +7,7 @@
 namespace view_tool {
 namespace {
 
-class ShrinkTest : public View_Tool_Test {};
+class ShrinkTest : public View_Tool_Test { };
 
 TEST_F(ShrinkTest, AtFullSizeEqualsDecode)
 {
@@ -142,8 +142,9 @@ TEST_F(ShrinkTest, AnOriginInsideTheTileGridChangesNothingShown)
         EXPECT_EQ(file_bytes(folder / "b.pbm"), file_bytes(folder / "c.pbm")) << "orientation " << code;
     }
     // A print turned on the page, and a part of it, likewise.
-    for (const std::vector<std::string>& page : {std::vector<std::string>{"--page", "600x1400"},
-                                                  std::vector<std::string>{"--page", "300x300", "--part", "900,500,700,400"}}) {
+    for (const std::vector<std::string>& page :
+         {std::vector<std::string>{"--page", "600x1400"},
+          std::vector<std::string>{"--page", "300x300", "--part", "900,500,700,400"}}) {
         std::vector<std::string> first{"print", plain, in("p1.pbm")};
         std::vector<std::string> second{"print", in("shifted.tlc"), in("p2.pbm")};
         first.insert(first.end(), page.begin(), page.end());

@@ -15,7 +15,10 @@ struct Grey {
     int height = 0;
     bool grey = false;  // stored without colour
     std::vector<int> pixels;
-    int at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+    int at(int x, int y) const
+    {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
 };
 
 // Reads a PNG as 8-bit grey with libpng's simplified interface.
@@ -41,7 +44,7 @@ Grey read_grey_png(const std::string& path)
     return g;
 }
 
-class ThumbnailTest : public View_Tool_Test {};
+class ThumbnailTest : public View_Tool_Test { };
 
 TEST_F(ThumbnailTest, FitsTheSizeAndKeepsTheShape)
 {

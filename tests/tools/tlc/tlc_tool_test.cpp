@@ -62,13 +62,15 @@ Image drawing(int width, int height, unsigned seed)
 // reader must ignore.
 std::string pbm(const Image& image, bool pad_ink = false)
 {
-    std::string bytes = "P4\n# made by a test\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n";
+    std::string bytes =
+        "P4\n# made by a test\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n";
     const int row_bytes = (image.width + 7) / 8;
     for (int y = 0; y < image.height; ++y) {
         std::string row(static_cast<std::size_t>(row_bytes), '\0');
         for (int x = 0; x < row_bytes * 8; ++x)
             if (x < image.width ? image.at(x, y) : pad_ink)
-                row[static_cast<std::size_t>(x / 8)] = static_cast<char>(row[static_cast<std::size_t>(x / 8)] | 0x80 >> (x % 8));
+                row[static_cast<std::size_t>(x / 8)] =
+                    static_cast<char>(row[static_cast<std::size_t>(x / 8)] | 0x80 >> (x % 8));
         bytes += row;
     }
     return bytes;
@@ -79,8 +81,7 @@ protected:
     void SetUp() override
     {
         folder_ = fs::path(::testing::TempDir()) /
-                  ("tlc_tool_" + std::to_string(::getpid()) + "_" +
-                   test_support::file_safe_test_name());
+                  ("tlc_tool_" + std::to_string(::getpid()) + "_" + test_support::file_safe_test_name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
@@ -123,7 +124,7 @@ const Round_Trip_Case round_trips[] = {
     {"NarrowTall", 9, 1300, {"--tile", "32", "--density", "72"}},
 };
 
-class TlcRoundTrip : public TlcToolTest, public ::testing::WithParamInterface<Round_Trip_Case> {};
+class TlcRoundTrip : public TlcToolTest, public ::testing::WithParamInterface<Round_Trip_Case> { };
 
 TEST_P(TlcRoundTrip, DecodeGivesTheEncodedPixels)
 {
@@ -165,8 +166,8 @@ TEST_F(TlcToolTest, EncodeWritesTheSameBytesAsTheStore)
     const Image mini = drawing(40, 21, 3);
     write_file(path("in.pbm"), pbm(image, true));
     write_file(path("mini.pbm"), pbm(mini, true));
-    Run_Result encoded = tlc({"encode", path("in.pbm"), path("out.tlc"), "--tile", "48", "--compact", "1",
-                              "--density", "300", "--origin", "5,50", "--miniview", path("mini.pbm")});
+    Run_Result encoded = tlc({"encode", path("in.pbm"), path("out.tlc"), "--tile", "48", "--compact", "1", "--density",
+                              "300", "--origin", "5,50", "--miniview", path("mini.pbm")});
     ASSERT_EQ(encoded.status, 0) << encoded.err;
 
     const std::string expected_path = path("expected.tlc").string();
@@ -194,7 +195,8 @@ TEST_F(TlcToolTest, EncodeWritesTheSameBytesAsTheStore)
                         const int x = column * 48 + tx - origin_x;
                         const int y = row * 48 + ty - origin_y;
                         if (x >= 0 && y >= 0 && x < source.width && y < source.height && source.at(x, y))
-                            tile[static_cast<std::size_t>(ty) * 6 + tx / 8] |= static_cast<std::uint8_t>(0x80 >> tx % 8);
+                            tile[static_cast<std::size_t>(ty) * 6 + tx / 8] |=
+                                static_cast<std::uint8_t>(0x80 >> tx % 8);
                     }
                 store.write_tile(tile.data(), column, row);
             }
@@ -248,9 +250,13 @@ TEST_F(TlcToolTest, InfoPrintsTheHeaderAsJson)
                         "  \"Origin\": [3, 30],\n"
                         "  \"Tiles\": [2, 2],\n"
                         "  \"Density\": 254,\n"
-                        "  \"Table\": [" + table + "],\n"
-                        "  \"Miniview\": " + miniview + "\n"
-                        "}\n");
+                        "  \"Table\": [" +
+                            table +
+                            "],\n"
+                            "  \"Miniview\": " +
+                            miniview +
+                            "\n"
+                            "}\n");
 }
 
 TEST_F(TlcToolTest, VerifyReportsADamagedTile)
@@ -277,9 +283,17 @@ TEST_F(TlcToolTest, VerifyReportsAnUnwrittenTile)
         return bytes;
     };
     // Plain start 0, then one run of 128 pixels (127): 15 bits.
-    const std::string data = pack("0" "1" "1110001" "111111");
+    const std::string data = pack("0"
+                                  "1"
+                                  "1110001"
+                                  "111111");
     // 4096 (n = 12), 15, then 0 and 0: 31 bits.
-    const char* table_bits = "1" "11101001" "000000000000" "11101111" "0" "0";
+    const char* table_bits = "1"
+                             "11101001"
+                             "000000000000"
+                             "11101111"
+                             "0"
+                             "0";
     const std::string table = pack(table_bits);
     std::string header = "Quantrel Size 64,4 Tiled 32,4 Tiles 2,1 Density 100 Table 4128,";
     header += std::to_string(std::strlen(table_bits)) + " \r\n\x1A";
@@ -308,12 +322,14 @@ const Help_Case help_cases[] = {
     {"HelpWithoutACommand", {"help"}, "  tlc fit FILE OUT.pbm --max N\n", false},
     {"HelpForACommand", {"help", "decode"}, "usage: tlc decode FILE OUT.pbm [--miniview]\n", true},
     {"CommandHelp", {"decode", "--help"}, "usage: tlc decode FILE OUT.pbm [--miniview]\n", true},
-    {"CommandHelpAfterArguments", {"fit", "in.tlc", "--max", "9", "--help"}, "usage: tlc fit FILE OUT.pbm --max N\n",
+    {"CommandHelpAfterArguments",
+     {"fit", "in.tlc", "--max", "9", "--help"},
+     "usage: tlc fit FILE OUT.pbm --max N\n",
      true},
     {"Version", {"--version"}, std::string("tlc ") + TREVALON_VERSION + "\n", true},
 };
 
-class TlcHelp : public TlcToolTest, public ::testing::WithParamInterface<Help_Case> {};
+class TlcHelp : public TlcToolTest, public ::testing::WithParamInterface<Help_Case> { };
 
 TEST_P(TlcHelp, PrintsOnStandardOutputAndSucceeds)
 {
@@ -369,11 +385,12 @@ const Bad_Input_Case bad_inputs[] = {
     {"UnwritableOutput", {"encode", "@good.pbm", "/nonexistent-folder/x.tlc"}, "x.tlc"},
     {"DecodeOverItsInput", {"decode", "@good.tlc", "@good.tlc"}, "would overwrite its input"},
     {"EncodeOverItsInput", {"encode", "@good.pbm", "@good.pbm"}, "would overwrite its input"},
-    {"EncodeOverTheMiniview", {"encode", "@good.pbm", "@mini.pbm", "--miniview", "@mini.pbm"},
+    {"EncodeOverTheMiniview",
+     {"encode", "@good.pbm", "@mini.pbm", "--miniview", "@mini.pbm"},
      "would overwrite its input"},
 };
 
-class TlcBadInput : public TlcToolTest, public ::testing::WithParamInterface<Bad_Input_Case> {};
+class TlcBadInput : public TlcToolTest, public ::testing::WithParamInterface<Bad_Input_Case> { };
 
 TEST_P(TlcBadInput, FailsWithOneClearMessage)
 {

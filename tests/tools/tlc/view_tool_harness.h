@@ -29,9 +29,16 @@ struct Picture {
     int height = 0;
     std::vector<int> pixels;
     Picture() = default;
-    Picture(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0) {}
-    int& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
-    int at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+    Picture(int w, int h)
+        : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0) { }
+    int& at(int x, int y)
+    {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
+    int at(int x, int y) const
+    {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
     bool operator==(const Picture&) const = default;
 };
 
@@ -63,7 +70,8 @@ inline void write_pbm(const fs::path& path, const Picture& p)
         std::fill(row.begin(), row.end(), 0);
         for (int x = 0; x < p.width; ++x)
             if (p.at(x, y))
-                row[static_cast<std::size_t>(x / 8)] = static_cast<char>(row[static_cast<std::size_t>(x / 8)] | (0x80 >> (x % 8)));
+                row[static_cast<std::size_t>(x / 8)] =
+                    static_cast<char>(row[static_cast<std::size_t>(x / 8)] | (0x80 >> (x % 8)));
         out.write(row.data(), row_bytes);
     }
 }
@@ -97,8 +105,7 @@ protected:
     void SetUp() override
     {
         folder = fs::path(::testing::TempDir()) /
-                 ("tlc_view_" + std::to_string(::getpid()) + "_" +
-                  test_support::file_safe_test_name());
+                 ("tlc_view_" + std::to_string(::getpid()) + "_" + test_support::file_safe_test_name());
         fs::remove_all(folder);
         fs::create_directories(folder);
     }

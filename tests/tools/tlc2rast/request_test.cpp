@@ -41,11 +41,8 @@ TEST(Tlc2RastRequest, ParameterLines)
 TEST(Tlc2RastRequest, IncompleteLinesSayWhatIsMissing)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"", "no format code"},
-        {"-E e -Q q", "no format code"},
-        {"G4 in.tlc", "no output"},
-        {"G4 -o out.tif", "no input"},
-        {"G4 -o", "-o needs a file name"},
+        {"", "no format code"},        {"-E e -Q q", "no format code"},   {"G4 in.tlc", "no output"},
+        {"G4 -o out.tif", "no input"}, {"G4 -o", "-o needs a file name"},
     };
     for (const auto& [line, problem] : cases) {
         tlc2rast::Request request;

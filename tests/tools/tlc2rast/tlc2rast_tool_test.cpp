@@ -123,8 +123,7 @@ TEST_F(Tlc2Rast, TiffToTlcToTiffIsPixelExact)
             scratch.folder);
     ASSERT_EQ(imported.status, 0) << imported.err;
     for (const char* code : {"G4", "GT"}) {
-        const Run_Result exported =
-            export_with(line_for(code, scratch / "back.tif", scratch / "RTlc0001.Tlc"), "\n");
+        const Run_Result exported = export_with(line_for(code, scratch / "back.tif", scratch / "RTlc0001.Tlc"), "\n");
         ASSERT_EQ(exported.status, 0) << exported.err;
         const Tiff_Facts back = read_tiff(scratch / "back.tif");
         EXPECT_TRUE(back.bitmap == image) << code;

@@ -13,8 +13,8 @@
 namespace {
 
 using vector2tlc::Hpgl_Job;
-using vector2tlc_test::render;
 using vector2tlc_test::Memory_Page;
+using vector2tlc_test::render;
 using vector2tlc_test::Rendered;
 
 constexpr int exact_dpi = 254;
@@ -96,8 +96,8 @@ TEST(HpglRaster, StatedPlotSizeKeepsWhatTheFrameHolds)
         {"turned by RO", "PS11440,7700;IN;RO90;IP0,0,7700,11440;SC0,100,0,100;PA0,0;PD100,0,100,100,0,100,0,0;", 1430,
          963, false, 0, 0},
         // P1-P2 framing more than PS states: what they frame stays.
-        {"frame beyond the stated size", "PS4000,2000;IN;IP0,0,8000,4000;SC0,10,0,10;PA0,0;PD10,10;", 1000, 500,
-         false, 999, 0},
+        {"frame beyond the stated size", "PS4000,2000;IN;IP0,0,8000,4000;SC0,10,0,10;PA0,0;PD10,10;", 1000, 500, false,
+         999, 0},
         // Ink beyond both is cut, and the outcome says so.
         {"ink beyond the page", "PS4000,2000;IN;PA0,0;PD12000,0;", 500, 250, true, 499, 249},
     };
@@ -166,10 +166,10 @@ TEST(HpglRaster, EdgedPolygonDrawsOnlyWhatThePenDrewDown)
         bool bottom, right, top, left, diagonal;
     };
     const Case cases[] = {
-        {"pen lifted before PM2: no closing edge", "IN;SP1;PA0,0;PM0;PD;PA400,0,400,400;PU;PM2;EP;", true, true,
-         false, false, false},
-        {"pen down at PM2: the closing edge", "IN;SP1;PA0,0;PM0;PD;PA400,0,400,400;PM2;EP;", true, true, false,
-         false, true},
+        {"pen lifted before PM2: no closing edge", "IN;SP1;PA0,0;PM0;PD;PA400,0,400,400;PU;PM2;EP;", true, true, false,
+         false, false},
+        {"pen down at PM2: the closing edge", "IN;SP1;PA0,0;PM0;PD;PA400,0,400,400;PM2;EP;", true, true, false, false,
+         true},
         {"pen lifted before PM1", "IN;SP1;PA0,0;PM0;PD400,0,400,400;PU;PM1;PM2;EP;", true, true, false, false, false},
         {"a pen-up move inside is no edge", "IN;SP1;PA0,0;PM0;PD400,0;PU400,400;PD0,400;PM2;EP;", true, false, true,
          true, false},
@@ -250,8 +250,8 @@ std::string encoded(long value)
 TEST(HpglRaster, EncodedPolylineDrawsAsPlainCoordinates)
 {
     const Rendered plain = render("IN;PU0,0;PD400,0,400,400,0,400;PU;", pens_of_width(8));
-    const std::string pe = "IN;PE<=" + encoded(0) + encoded(0) + encoded(400) + encoded(0) + encoded(0) +
-                           encoded(400) + encoded(-400) + encoded(0) + ";";
+    const std::string pe = "IN;PE<=" + encoded(0) + encoded(0) + encoded(400) + encoded(0) + encoded(0) + encoded(400) +
+                           encoded(-400) + encoded(0) + ";";
     const Rendered packed = render(pe, pens_of_width(8));
     ASSERT_TRUE(packed.outcome.ok) << packed.outcome.problem;
     EXPECT_EQ(packed.outcome.counts.damaged, 0u);
@@ -346,8 +346,8 @@ TEST(HpglRaster, LabelsAdvanceByTheSelectedFontsMetrics)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string plot = std::string("IN;SP1;") + c.font + "PA0,-50;PD;PU;PA0,0;LB" + c.text +
-                                 "\x03PR0,-50;PD;PU;";
+        const std::string plot =
+            std::string("IN;SP1;") + c.font + "PA0,-50;PD;PU;PA0,0;LB" + c.text + "\x03PR0,-50;PD;PU;";
         const Rendered r = render(plot, pens_of_width(40, 100));
         ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
         EXPECT_TRUE(r.outcome.missing_fonts.empty());
@@ -369,9 +369,8 @@ TEST(HpglRaster, TextPathRunsLabelsAcrossOrDown)
     for (const int path : {0, 1, 2, 3}) {
         for (const char* font : {"", "SD2,1,4,24,7,4148;"}) {
             SCOPED_TRACE("DV" + std::to_string(path) + " " + font);
-            const Rendered r = render(std::string("IN;SP1;") + font + "DV" + std::to_string(path) +
-                                          ";PA0,0;LBHHHHHH\x03",
-                                      100);
+            const Rendered r =
+                render(std::string("IN;SP1;") + font + "DV" + std::to_string(path) + ";PA0,0;LBHHHHHH\x03", 100);
             ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
             if (path % 2)
                 EXPECT_GT(r.page.height, 3 * r.page.width) << r.page.picture();
@@ -384,7 +383,8 @@ TEST(HpglRaster, TextPathRunsLabelsAcrossOrDown)
 TEST(HpglRaster, EscapeSequencesAndPclWrappersArePassedOver)
 {
     const Rendered plain = render("IN;PA0,0;PD400,0;", pens_of_width(8));
-    const std::string wrapped = std::string("\x1b%-12345X@PJL JOB\n@PJL ENTER LANGUAGE=PCL\n\x1b" "E") +
+    const std::string wrapped = std::string("\x1b%-12345X@PJL JOB\n@PJL ENTER LANGUAGE=PCL\n\x1b"
+                                            "E") +
                                 "\x1b(s6WPD;PD\xff\x01" + "\x1b%0B" + "\x1b.(\x1b.I81;;17:" + "IN;PA0,0;PD400,0;" +
                                 "\x1b%0A\x1b)s4WPD99" + "\x1b%-12345X";
     const Rendered r = render(wrapped, pens_of_width(8));
@@ -398,7 +398,10 @@ TEST(HpglRaster, EscapeSequencesAndPclWrappersArePassedOver)
 // compression and pixel layout, at the page's own resolution.
 constexpr std::uint8_t raster_rows[4][2] = {{0xFF, 0x00}, {0xF0, 0x0F}, {0xF0, 0x0F}, {0x81, 0x81}};
 
-bool raster_bit(int x, int y) { return raster_rows[y][x / 8] & (0x80 >> (x % 8)); }
+bool raster_bit(int x, int y)
+{
+    return raster_rows[y][x / 8] & (0x80 >> (x % 8));
+}
 
 std::string pcl(const std::string& command, const std::string& data = "")
 {
@@ -474,8 +477,8 @@ TEST(HpglRaster, RasterSitsAtThePenAndScalesToTheDevice)
 {
     Hpgl_Job job = pens_of_width(40, 200);  // a 8-pixel dot marks x = 0
     const std::string rows = transfer(bytes({0x80}));
-    const std::string plot = "IN;SP1;PA0,0;PD;PU;PA1016,0;" + pcl("%1A") + pcl("*t100R") + pcl("*r1A") + rows +
-                             rows + pcl("*rC") + pcl("%0B");
+    const std::string plot = "IN;SP1;PA0,0;PD;PU;PA1016,0;" + pcl("%1A") + pcl("*t100R") + pcl("*r1A") + rows + rows +
+                             pcl("*rC") + pcl("%0B");
     const Rendered r = render(plot, job);
     ASSERT_TRUE(r.outcome.ok) << r.outcome.problem;
     // One raster pixel at 100 dpi is 2 x 2 device pixels at 200 dpi, an
@@ -511,7 +514,8 @@ TEST(HpglRaster, FilesThatAreNoPlotGiveNoPage)
         const char* problem;
     } cases[] = {
         {"empty", "", "is not an HP-GL plot"},
-        {"prose", "The quick brown fox jumps over the lazy dog; it was indeed in a plot of land.", "is not an HP-GL plot"},
+        {"prose", "The quick brown fox jumps over the lazy dog; it was indeed in a plot of land.",
+         "is not an HP-GL plot"},
         {"noise", noise, "is not an HP-GL plot"},
         {"nothing drawn", "IN;SP1;PU;", "draws nothing"},
         {"beyond any page", "IN;PA0,0;PD99999999999999999999,0;", "larger than a page"},
@@ -545,11 +549,24 @@ std::string busy_plot(unsigned seed)
     const auto coordinate = [&random](int range) { return std::to_string(static_cast<int>(random() % range)); };
     for (int i = 0; i < 400; ++i) {
         switch (random() % 5) {
-        case 0: plot += "PU" + coordinate(4000) + "," + coordinate(20000) + ";PD" + coordinate(4000) + "," + coordinate(20000) + ";"; break;
-        case 1: plot += "PA" + coordinate(4000) + "," + coordinate(20000) + ";CI" + coordinate(300) + ";"; break;
-        case 2: plot += "PA" + coordinate(4000) + "," + coordinate(20000) + ";RR" + coordinate(200) + "," + coordinate(200) + ";"; break;
-        case 3: plot += "PA" + coordinate(4000) + "," + coordinate(20000) + ";LBText " + coordinate(99) + "\x03"; break;
-        default: plot += "SP" + coordinate(3) + ";PA" + coordinate(4000) + "," + coordinate(20000) + ";WG150,0," + coordinate(360) + ";"; break;
+        case 0:
+            plot += "PU" + coordinate(4000) + "," + coordinate(20000) + ";PD" + coordinate(4000) + "," +
+                    coordinate(20000) + ";";
+            break;
+        case 1:
+            plot += "PA" + coordinate(4000) + "," + coordinate(20000) + ";CI" + coordinate(300) + ";";
+            break;
+        case 2:
+            plot += "PA" + coordinate(4000) + "," + coordinate(20000) + ";RR" + coordinate(200) + "," +
+                    coordinate(200) + ";";
+            break;
+        case 3:
+            plot += "PA" + coordinate(4000) + "," + coordinate(20000) + ";LBText " + coordinate(99) + "\x03";
+            break;
+        default:
+            plot += "SP" + coordinate(3) + ";PA" + coordinate(4000) + "," + coordinate(20000) + ";WG150,0," +
+                    coordinate(360) + ";";
+            break;
         }
     }
     return plot;

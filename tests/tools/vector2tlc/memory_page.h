@@ -104,6 +104,9 @@ inline Rendered render(const std::string& hpgl, const vector2tlc::Hpgl_Job& job)
     return result;
 }
 
-inline Rendered render(const std::string& hpgl, int dpi = 100) { return render(hpgl, job_at(dpi)); }
+inline Rendered render(const std::string& hpgl, int dpi = 100)
+{
+    return render(hpgl, job_at(dpi));
+}
 
 }  // namespace vector2tlc_test

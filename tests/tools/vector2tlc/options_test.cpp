@@ -20,8 +20,7 @@ std::string pen_groups()
 {
     std::string text;
     for (int pen = 0; pen < 256; ++pen)
-        text += (pen ? "," : "") + std::to_string(pen) + "," + std::to_string(4 + pen) + "," +
-                std::to_string(pen % 17);
+        text += (pen ? "," : "") + std::to_string(pen) + "," + std::to_string(4 + pen) + "," + std::to_string(pen % 17);
     return text;
 }
 

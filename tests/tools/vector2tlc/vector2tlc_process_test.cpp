@@ -53,8 +53,8 @@ class Vector2TlcProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder_ = fs::temp_directory_path() / ("vector2tlc-test-" + std::to_string(::getpid()) + "-" +
-                                               test_support::file_safe_test_name());
+        folder_ = fs::temp_directory_path() /
+                  ("vector2tlc-test-" + std::to_string(::getpid()) + "-" + test_support::file_safe_test_name());
         fs::remove_all(folder_);
         fs::create_directories(folder_ / "with blank");
     }
@@ -87,8 +87,7 @@ protected:
         for (const auto& entry : fs::recursive_directory_iterator(folder_))
             if (entry.is_regular_file() && entry.path().extension() != ".plt" && entry.path().extension() != ".ps" &&
                 entry.path().extension() != ".pdf" && entry.path().extension() != ".eps" &&
-                entry.path().filename() != "Vector2Tlc.Dat" &&
-                entry.path().extension() != ".txt")
+                entry.path().filename() != "Vector2Tlc.Dat" && entry.path().extension() != ".txt")
                 names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
@@ -162,7 +161,7 @@ TEST_F(Vector2TlcProgram, BadInputsLeaveNoOutput)
         write_bytes(source, c.bytes);
         const fs::path dat = folder_ / "Vector2Tlc.Dat";
         write_bytes(dat, " -M 128 -o " + (folder_ / "out.tlc").string() + " -B 0,0,0,0 -C 1,2,3,1016 " +
-                            source.string() + "\r\n");
+                             source.string() + "\r\n");
         const Run_Result r = run({"-@", dat.string()});
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -219,7 +218,7 @@ TEST_F(Vector2TlcProgram, PostScriptPagesBecomeNumberedFiles)
         GTEST_SKIP() << "Ghostscript is not installed";
     const fs::path source = folder_ / "two pages.ps";
     write_bytes(source, "%!PS\n<< /PageSize [144 72] >> setpagedevice\n0 0 moveto 144 72 lineto stroke showpage\n"
-                       "0 72 moveto 144 0 lineto stroke showpage\n");
+                        "0 72 moveto 144 0 lineto stroke showpage\n");
     const fs::path output = folder_ / "plan.tlc";
     const Run_Result r = run({"-M", "64", "-d", "100", "-B", "1,0,0,0", "-o", output.string(), source.string()});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -250,10 +249,12 @@ TEST_F(Vector2TlcProgram, HostilePostScriptReachesNoFileAndFillsNoDisk)
         const char* name;
         std::string program;
     } documents[] = {
-        {"read", "%!PS\n/s (" + tmp + "/read-me) (r) file 100 string readstring pop def s print flush\n"
-                 "0 0 moveto 72 72 lineto stroke showpage\n"},
-        {"write", "%!PS\n(" + tmp + "/write-me) (w) file dup (owned) writestring closefile\n"
-                  "0 0 moveto 72 72 lineto stroke showpage\n"},
+        {"read", "%!PS\n/s (" + tmp +
+                     "/read-me) (r) file 100 string readstring pop def s print flush\n"
+                     "0 0 moveto 72 72 lineto stroke showpage\n"},
+        {"write", "%!PS\n(" + tmp +
+                      "/write-me) (w) file dup (owned) writestring closefile\n"
+                      "0 0 moveto 72 72 lineto stroke showpage\n"},
         {"flood", "%!PS\n/line 1000 string def 0 1 50000 { pop line print } for\n"
                   "0 0 moveto 72 72 lineto stroke showpage\n"},
     };

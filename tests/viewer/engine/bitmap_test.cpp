@@ -23,7 +23,10 @@ Bytes random_bytes(std::size_t n, std::uint32_t seed)
     return bytes;
 }
 
-bool pixel(const std::uint8_t* line, std::ptrdiff_t x) { return (line[x >> 3] >> (7 - (x & 7))) & 1; }
+bool pixel(const std::uint8_t* line, std::ptrdiff_t x)
+{
+    return (line[x >> 3] >> (7 - (x & 7))) & 1;
+}
 
 void set_pixel(std::uint8_t* line, std::ptrdiff_t x, bool ink)
 {
@@ -49,7 +52,7 @@ struct Overlap_Case {
     std::size_t source_at;
 };
 
-class BlockRoutineAgreesWithByteLoop : public ::testing::TestWithParam<Overlap_Case> {};
+class BlockRoutineAgreesWithByteLoop : public ::testing::TestWithParam<Overlap_Case> { };
 
 TEST_P(BlockRoutineAgreesWithByteLoop, Xor)
 {
@@ -113,17 +116,16 @@ TEST_P(BlockRoutineAgreesWithByteLoop, SingleBlock)
     EXPECT_EQ(actual, expected) << "reverse";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LengthsAndOverlaps, BlockRoutineAgreesWithByteLoop,
-    ::testing::Values(Overlap_Case{0, 0, 0}, Overlap_Case{0, 5, 1}, Overlap_Case{1, 3, 200},
-                      Overlap_Case{7, 1, 301}, Overlap_Case{33, 2, 401}, Overlap_Case{257, 3, 700},
-                      Overlap_Case{1000, 0, 1100},
-                      // source before destination, overlapping
-                      Overlap_Case{100, 1, 0}, Overlap_Case{100, 3, 0}, Overlap_Case{100, 8, 0},
-                      Overlap_Case{150, 31, 2}, Overlap_Case{500, 64, 0}, Overlap_Case{32704, 64, 0},
-                      Overlap_Case{999, 69, 2},
-                      // destination before source, overlapping
-                      Overlap_Case{100, 0, 1}, Overlap_Case{100, 0, 9}, Overlap_Case{300, 5, 70}));
+INSTANTIATE_TEST_SUITE_P(LengthsAndOverlaps, BlockRoutineAgreesWithByteLoop,
+                         ::testing::Values(Overlap_Case{0, 0, 0}, Overlap_Case{0, 5, 1}, Overlap_Case{1, 3, 200},
+                                           Overlap_Case{7, 1, 301}, Overlap_Case{33, 2, 401}, Overlap_Case{257, 3, 700},
+                                           Overlap_Case{1000, 0, 1100},
+                                           // source before destination, overlapping
+                                           Overlap_Case{100, 1, 0}, Overlap_Case{100, 3, 0}, Overlap_Case{100, 8, 0},
+                                           Overlap_Case{150, 31, 2}, Overlap_Case{500, 64, 0},
+                                           Overlap_Case{32704, 64, 0}, Overlap_Case{999, 69, 2},
+                                           // destination before source, overlapping
+                                           Overlap_Case{100, 0, 1}, Overlap_Case{100, 0, 9}, Overlap_Case{300, 5, 70}));
 
 // The whole-tile operations against per-pixel definitions.
 class TileOperation : public ::testing::Test {

@@ -90,7 +90,7 @@ public:
         page_width = width;
         page_height = height;
     }
-    void begin_page(std::int32_t, std::int32_t, std::int32_t) override {}
+    void begin_page(std::int32_t, std::int32_t, std::int32_t) override { }
     void put_lines(const std::uint8_t* bits, std::int32_t count) override
     {
         lines += count;
@@ -100,7 +100,7 @@ public:
         for (std::size_t i = 0; i < bytes; ++i)
             ink += bits[i] != 0;
     }
-    void end_page() override {}
+    void end_page() override { }
 
     std::int64_t lines = 0;
     std::int64_t ink = 0;

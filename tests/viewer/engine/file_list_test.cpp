@@ -305,8 +305,8 @@ TEST_F(FileListTest, FailuresReportTheirMessagesAndCodes)
     EXPECT_EQ(reports[1].code, 9);
     EXPECT_EQ(reports[2].message, "Failed to reopen \"" + vanishing + "\"\n");
     EXPECT_EQ(reports[2].code, ENOENT);
-    EXPECT_EQ(reports[3].message, "Failed to write \"" + std::string(File_List::name(read_only)) +
-                                      "\"\nWriting TLC file");
+    EXPECT_EQ(reports[3].message,
+              "Failed to write \"" + std::string(File_List::name(read_only)) + "\"\nWriting TLC file");
     EXPECT_EQ(reports[3].code, EBADF);
 }
 

@@ -11,10 +11,10 @@
 namespace {
 
 using engine::Mup;
-using engine::Mup_Scope;
-using engine::Mup_State;
 using engine::mup_current;
+using engine::Mup_Scope;
 using engine::mup_start;
+using engine::Mup_State;
 using engine::mup_transfer;
 
 // Bodies record the order in which things happen.
@@ -177,7 +177,10 @@ TEST(MupStacks, AbandonedStagesGiveTheirStacksBackAndPipelinesReuseThem)
 // The two fatal flow errors print on standard output and end with status 0;
 // the child sends standard output to the error stream where the death test
 // looks.
-void route_stdout_to_stderr() { dup2(STDERR_FILENO, STDOUT_FILENO); }
+void route_stdout_to_stderr()
+{
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+}
 
 TEST(MupFlowDeathTest, TransferIntoAFinishedMicroprocessEndsTheProgram)
 {

@@ -317,7 +317,7 @@ TEST_F(PrintTest, FailuresAreReportedAndNothingIsPrinted)
 // a store does when its file fails under it.
 class Column_Unreadable : public Tlc_Store {
 public:
-    explicit Column_Unreadable(File_Ref ref) : Tlc_Store(ref) {}
+    explicit Column_Unreadable(File_Ref ref) : Tlc_Store(ref) { }
     std::int32_t read_tile(std::uint8_t* buffer, std::int32_t column, std::int32_t row) override
     {
         if (column != 1)
@@ -454,11 +454,11 @@ TEST(PlanPrint, TurnsOnlyWhenThePartDoesNotFitAndItsShapeDisagreesWithThePage)
         std::int32_t orientation;
     };
     const Case cases[] = {
-        {900, 500, 600, 1000, 1},   // landscape part, upright page
-        {500, 900, 1000, 600, 1},   // upright part, landscape page
-        {900, 500, 1000, 600, 0},   // fits unturned
-        {2000, 2000, 600, 1000, 0}, // square parts are never turned
-        {3000, 1000, 4000, 500, 0}, // same shape as the page
+        {900, 500, 600, 1000, 1},    // landscape part, upright page
+        {500, 900, 1000, 600, 1},    // upright part, landscape page
+        {900, 500, 1000, 600, 0},    // fits unturned
+        {2000, 2000, 600, 1000, 0},  // square parts are never turned
+        {3000, 1000, 4000, 500, 0},  // same shape as the page
     };
     for (const Case& c : cases)
         EXPECT_EQ(plan_print(c.D, c.m, c.Q, c.R, true).orientation, c.orientation) << c.D << "x" << c.m;

@@ -298,7 +298,8 @@ TEST(ReduceImage, MatchesLineByLineOrOnSparseDrawingsWithBlankStretches)
 {
     std::mt19937 random(11);
     for (int round = 0; round < 40; ++round) {
-        Scale_Case s{200 + static_cast<std::uint32_t>(random() % 300), 100 + static_cast<std::uint32_t>(random() % 400), 0, 0};
+        Scale_Case s{200 + static_cast<std::uint32_t>(random() % 300), 100 + static_cast<std::uint32_t>(random() % 400),
+                     0, 0};
         s.w = 1 + static_cast<std::uint32_t>(random() % (s.W - 1));
         s.h = 1 + static_cast<std::uint32_t>(random() % s.H);
         s.compact = random() % 2;
@@ -311,7 +312,8 @@ TEST(ReduceImage, MatchesLineByLineOrOnSparseDrawingsWithBlankStretches)
         for (int k = 0; k < 6; ++k) {
             std::uint32_t x0 = static_cast<std::uint32_t>(random() % picture[0].size());
             std::uint32_t y0 = static_cast<std::uint32_t>(random() % s.H);
-            std::uint32_t x1 = std::min<std::uint32_t>(x0 + 1 + random() % 60, static_cast<std::uint32_t>(picture[0].size()));
+            std::uint32_t x1 =
+                std::min<std::uint32_t>(x0 + 1 + random() % 60, static_cast<std::uint32_t>(picture[0].size()));
             std::uint32_t y1 = std::min<std::uint32_t>(y0 + 1 + random() % 60, s.H);
             for (std::uint32_t y = y0; y < y1; ++y)
                 for (std::uint32_t x = x0; x < x1; ++x)
@@ -322,8 +324,7 @@ TEST(ReduceImage, MatchesLineByLineOrOnSparseDrawingsWithBlankStretches)
                 picture[y].assign(picture[y].size(), 1);
         Bitmap got = scale(picture, s);
         Bitmap expected = reference_reduce(picture, s);
-        ASSERT_EQ(got, expected) << "round " << round << " W " << s.W << " H " << s.H << " w " << s.w
-                                 << " h " << s.h;
+        ASSERT_EQ(got, expected) << "round " << round << " W " << s.W << " H " << s.H << " w " << s.w << " h " << s.h;
     }
 }
 
@@ -374,8 +375,8 @@ TEST(ReduceImage, DenseLinesAsBitsGiveTheSameTargetAsRuns)
             s.dense = true;
             Bitmap by_bits = scale(picture, s);
             ASSERT_EQ(by_runs, expected) << "W " << W << " density " << density;
-            ASSERT_EQ(by_bits, by_runs) << "W " << W << " density " << density << " H " << s.H << " w " << s.w
-                                        << " h " << s.h << " crops " << s.left_crop << " " << s.right_crop;
+            ASSERT_EQ(by_bits, by_runs) << "W " << W << " density " << density << " H " << s.H << " w " << s.w << " h "
+                                        << s.h << " crops " << s.left_crop << " " << s.right_crop;
         }
     }
 }

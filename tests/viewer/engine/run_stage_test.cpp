@@ -47,10 +47,18 @@ TEST(RunSequence, RandomRunsRoundTripThroughSmallOutputBlocks)
         while (total < 300000) {
             std::uint32_t length;
             switch (random() % 4) {
-            case 0: length = 1 + random() % 6; break;
-            case 1: length = 50 + random() % 100; break;
-            case 2: length = 32 * (1 + random() % 4); break;
-            default: length = 1000 + random() % 40000; break;
+            case 0:
+                length = 1 + random() % 6;
+                break;
+            case 1:
+                length = 50 + random() % 100;
+                break;
+            case 2:
+                length = 32 * (1 + random() % 4);
+                break;
+            default:
+                length = 1000 + random() % 40000;
+                break;
             }
             lengths.push_back(length);
             total += length;

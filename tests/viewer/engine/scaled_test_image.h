@@ -49,8 +49,8 @@ struct Temp_Path {
     explicit Temp_Path(const char* stem)
     {
         const char* folder = std::getenv("TMPDIR");
-        path = std::string(folder && *folder ? folder : "/tmp") + "/" + stem + "-" + std::to_string(getpid()) +
-               "-" + std::to_string(counter()++) + ".tlc";
+        path = std::string(folder && *folder ? folder : "/tmp") + "/" + stem + "-" + std::to_string(getpid()) + "-" +
+               std::to_string(counter()++) + ".tlc";
     }
     ~Temp_Path() { std::remove(path.c_str()); }
     static int& counter()

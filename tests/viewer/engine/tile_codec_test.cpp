@@ -17,12 +17,12 @@ namespace {
 
 using namespace codec_testing;
 
-class TileRoundTrip : public CodecFile {};
+class TileRoundTrip : public CodecFile { };
 
 TEST_F(TileRoundTrip, EveryLevelRestoresEveryPattern)
 {
     const Tile_Shape shapes[] = {{512, 512}, {64, 3}, {13, 7}, {1, 1}, {100, 33}, {9, 1}};
-    const Pattern patterns[] = {Pattern::blank, Pattern::full, Pattern::first_pixel, Pattern::last_pixel,
+    const Pattern patterns[] = {Pattern::blank,        Pattern::full,   Pattern::first_pixel, Pattern::last_pixel,
                                 Pattern::checkerboard, Pattern::random, Pattern::strokes};
     std::int64_t position = 8;  // tiles follow each other, as in a file
     for (Tile_Shape shape : shapes)
@@ -117,7 +117,12 @@ TEST_F(TileRoundTrip, AHandMadeStreamGivesItsPixels)
 {
     // A 16 x 2 tile: plain start 0, then runs of 3 clear, 5 set and 24
     // clear pixels (numbers 2, 4 and 23).
-    const std::string text = "0" "1100" "1110000" "1" "1110000" "1110";
+    const std::string text = "0"
+                             "1100"
+                             "1110000"
+                             "1"
+                             "1110000"
+                             "1110";
     std::vector<std::uint8_t> bytes((text.size() + 7) / 8, 0);
     for (std::size_t k = 0; k < text.size(); ++k)
         if (text[k] == '1')

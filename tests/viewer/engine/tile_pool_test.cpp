@@ -96,9 +96,8 @@ TEST(PoolShortOfMemory, KeepsWhatCouldBeHadLessOne)
     // The entry array and five buffers succeed, the sixth buffer fails.
     static int allowed;
     allowed = 6;
-    support::System_Allocate previous = support::set_system_allocate([](std::size_t size) -> void* {
-        return allowed-- > 0 ? std::malloc(size) : nullptr;
-    });
+    support::System_Allocate previous = support::set_system_allocate(
+        [](std::size_t size) -> void* { return allowed-- > 0 ? std::malloc(size) : nullptr; });
     pool_attach(512, 512);
     support::set_system_allocate(previous);
     EXPECT_EQ(tile_pool().count, 4);
@@ -109,9 +108,8 @@ TEST(PoolDeathTest, NoBufferAtAllEndsTheProgram)
 {
     EXPECT_EXIT(
         {
-            support::set_system_allocate([](std::size_t size) -> void* {
-                return size > 1024 ? nullptr : std::malloc(size);
-            });
+            support::set_system_allocate(
+                [](std::size_t size) -> void* { return size > 1024 ? nullptr : std::malloc(size); });
             pool_attach(512, 512);
         },
         testing::ExitedWithCode(12), "No tile buffers");

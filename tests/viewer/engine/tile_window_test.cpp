@@ -74,7 +74,10 @@ public:
     std::int32_t failing_row = -1;
 };
 
-int tile_pixel(const std::uint8_t* tile, int x, int y) { return (tile[y * 64 + x / 8] >> (7 - x % 8)) & 1; }
+int tile_pixel(const std::uint8_t* tile, int x, int y)
+{
+    return (tile[y * 64 + x / 8] >> (7 - x % 8)) & 1;
+}
 
 // Where view pixel (x, y) comes from in the stored image, by turning the
 // whole picture step by step: clockwise quarter turn, half turn, top-bottom
@@ -128,8 +131,8 @@ TEST_F(TileWindowTest, EveryOrientationShowsTheWholeImageTurnedAsAWhole)
                 for (int x = 0; x < side; x += 5) {
                     int sx = 0;
                     int sy = 0;
-                    source_of_view_pixel(code, 3 * side, 2 * side, tile.column * side + x, tile.row * side + y,
-                                         &sx, &sy);
+                    source_of_view_pixel(code, 3 * side, 2 * side, tile.column * side + x, tile.row * side + y, &sx,
+                                         &sy);
                     ASSERT_EQ(tile_pixel(tile.entry->buffer, x, y), store.pixel(sx, sy))
                         << "code " << code << " view tile " << tile.column << "," << tile.row;
                 }
@@ -210,9 +213,8 @@ TEST_F(TileWindowTest, BuffersLostAfterOpeningComeBackAsNoEntry)
     // Memory runs out: the allocator gives up every releasable block.
     static int refusals;
     refusals = 1000;
-    support::System_Allocate previous = support::set_system_allocate([](std::size_t size) -> void* {
-        return refusals-- > 0 ? nullptr : std::malloc(size);
-    });
+    support::System_Allocate previous = support::set_system_allocate(
+        [](std::size_t size) -> void* { return refusals-- > 0 ? nullptr : std::malloc(size); });
     EXPECT_EQ(support::guarded_alloc(64, "Squeeze", [](const char*, int) {}), nullptr);
     support::set_system_allocate(previous);
 

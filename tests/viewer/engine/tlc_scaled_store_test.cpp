@@ -73,7 +73,9 @@ TEST(ReadTileScaled, ThinLinesOfAStoredTileShowAtEveryPieceSize)
             full_lines += ink == static_cast<int>(a);
             // Every line crosses both vertical lines.
             EXPECT_GE(ink, 2) << "size " << a << " line " << y;
-            EXPECT_EQ(tile_pixel(piece.data(), line_bytes, static_cast<std::int32_t>(a - 1), static_cast<std::int32_t>(y)), 1);
+            EXPECT_EQ(
+                tile_pixel(piece.data(), line_bytes, static_cast<std::int32_t>(a - 1), static_cast<std::int32_t>(y)),
+                1);
         }
         EXPECT_EQ(full_lines, 2) << "size " << a;
     }
@@ -82,10 +84,7 @@ TEST(ReadTileScaled, ThinLinesOfAStoredTileShowAtEveryPieceSize)
 class ScaledStoreTest : public testing::Test {
 protected:
     // 1300 x 900 pixels: three tile columns, two tile rows.
-    ScaledStoreTest() : drawing(sparse_drawing(1300, 900, 9))
-    {
-        write_tlc(drawing, source_path.path);
-    }
+    ScaledStoreTest() : drawing(sparse_drawing(1300, 900, 9)) { write_tlc(drawing, source_path.path); }
     Drawing drawing;
     Temp_Path source_path{"scaled-source"};
 };
@@ -121,7 +120,8 @@ TEST_F(ScaledStoreTest, ReducedTilesAreComputedOnceThenReadFromTheTempFile)
     ASSERT_EQ(scaled.read_tile(first.data(), 0, 0), 0);
     // Were the tile computed again it would now come out blank.
     for (std::int32_t row = 0; row < image.store.tiles_down; ++row)
-        std::memset(image.store.locations[row], 0, sizeof(Tile_Location) * static_cast<std::size_t>(image.store.tiles_across));
+        std::memset(image.store.locations[row], 0,
+                    sizeof(Tile_Location) * static_cast<std::size_t>(image.store.tiles_across));
     ASSERT_EQ(scaled.read_tile(again.data(), 0, 0), 0);
     EXPECT_EQ(again, first);
     EXPECT_NE(std::count(first.begin(), first.end(), 0), static_cast<long>(first.size()));

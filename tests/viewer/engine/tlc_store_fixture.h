@@ -188,7 +188,7 @@ struct Fixture_Style {
 };
 
 inline std::string header_line(const Image& image, const Layout& layout, long table_offset, long table_length,
-                        long miniview, const Fixture_Style& style)
+                               long miniview, const Fixture_Style& style)
 {
     char compaction[32];
     if (layout.compaction == 0)
@@ -208,10 +208,9 @@ inline std::string header_line(const Image& image, const Layout& layout, long ta
                       "Quantrel\tTable %ld,%ld  Density %ld\r\nTiles %d,%d Origin %ld,%ld %s Size 1,1 Tiled "
                       "%d,%d Size %ld,%ld",
                       table_offset, table_length, static_cast<long>(layout.density), layout.tiles_across(image),
-                      layout.tiles_down(image), static_cast<long>(layout.origin_x),
-                      static_cast<long>(layout.origin_y), layout.compaction == 0 ? "Compact 0" : compaction,
-                      layout.tile_width, layout.tile_height, static_cast<long>(image.width),
-                      static_cast<long>(image.height));
+                      layout.tiles_down(image), static_cast<long>(layout.origin_x), static_cast<long>(layout.origin_y),
+                      layout.compaction == 0 ? "Compact 0" : compaction, layout.tile_width, layout.tile_height,
+                      static_cast<long>(image.width), static_cast<long>(image.height));
     std::string text = line;
     if (miniview >= 0)
         text += " Miniview " + std::to_string(miniview) + " \r\n\x1A";
@@ -222,7 +221,7 @@ inline std::string header_line(const Image& image, const Layout& layout, long ta
 
 // A complete TLC image starting at base (its positions count from there).
 inline std::vector<std::uint8_t> reference_image(const Image& image, const Layout& layout, long base,
-                                          const Image* miniview, const Fixture_Style& style = {})
+                                                 const Image* miniview, const Fixture_Style& style = {})
 {
     const int across = layout.tiles_across(image);
     const int down = layout.tiles_down(image);
@@ -270,8 +269,7 @@ protected:
         reports.clear();
         previous_handler_ = support::set_error_handler(record);
         folder_ = std::filesystem::path(::testing::TempDir()) /
-                  ("tlc_store_" + std::to_string(::getpid()) + "_" +
-                   test_support::file_safe_test_name());
+                  ("tlc_store_" + std::to_string(::getpid()) + "_" + test_support::file_safe_test_name());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }

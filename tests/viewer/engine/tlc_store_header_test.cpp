@@ -24,8 +24,8 @@ protected:
     std::string file_with_header(const std::string& text)
     {
         Bit_Writer data;
-        data.put_number(0);   // plain start: first pixel clear
-        data.put_number(127); // one run of 128 pixels
+        data.put_number(0);    // plain start: first pixel clear
+        data.put_number(127);  // one run of 128 pixels
         const std::uint32_t length = static_cast<std::uint32_t>(data.count());
         data.pad_to_word();
         const std::uint64_t table = data.count();
@@ -40,10 +40,7 @@ protected:
         return save(bytes);
     }
 
-    std::string table() const
-    {
-        return "Table " + std::to_string(table_offset_) + "," + std::to_string(table_bits_);
-    }
+    std::string table() const { return "Table " + std::to_string(table_offset_) + "," + std::to_string(table_bits_); }
 
     std::uint64_t table_offset_ = 0;
     std::uint64_t table_bits_ = 0;
@@ -52,10 +49,10 @@ protected:
 TEST_F(TlcStoreHeader, KeywordGivenTwiceTakesItsLastValue)
 {
     file_with_header("");  // sets the table position
-    engine::File_Handle handle = open(
-        file_with_header("Quantrel Size 5,5 Tiled 32,4 Tiles 1,1 Density 300 Size 20,3 Compact 2 " + table() +
-                         " Compressed Density 200 \r\n\x1A"),
-        "rb");
+    engine::File_Handle handle =
+        open(file_with_header("Quantrel Size 5,5 Tiled 32,4 Tiles 1,1 Density 300 Size 20,3 Compact 2 " + table() +
+                              " Compressed Density 200 \r\n\x1A"),
+             "rb");
     Tlc_Store store({handle, 0});
     ASSERT_EQ(store.read_header(), 0) << store.problem;
     EXPECT_EQ(store.width, 20);
@@ -132,7 +129,7 @@ const Bad_Header_Case bad_headers[] = {
     {"AbsurdImage", "Quantrel Size 1500000,1500000 Tiled 2048,2048 Tiles 733,733 %T \r\n\x1A"},
 };
 
-class TlcStoreBadHeader : public TlcStoreHeader, public ::testing::WithParamInterface<Bad_Header_Case> {};
+class TlcStoreBadHeader : public TlcStoreHeader, public ::testing::WithParamInterface<Bad_Header_Case> { };
 
 TEST_P(TlcStoreBadHeader, IsNotAValidTlcFile)
 {

@@ -35,7 +35,7 @@ const Geometry_Case geometry_cases[] = {
     {"Tile33By3OddBytes", {33, 3, 1, 0, 2, 400}, 70, 10},
 };
 
-class TlcStoreGeometry : public TlcStoreTest, public ::testing::WithParamInterface<Geometry_Case> {};
+class TlcStoreGeometry : public TlcStoreTest, public ::testing::WithParamInterface<Geometry_Case> { };
 
 TEST_P(TlcStoreGeometry, WriterMatchesReferenceBytes)
 {
@@ -112,8 +112,7 @@ const Style_Case style_cases[] = {
     {"LineWithoutEndByte", {Keyword_Order::written, false, false, " \r\n"}},
 };
 
-class TlcStoreOtherWriters : public TlcStoreTest,
-                                public ::testing::WithParamInterface<std::tuple<Style_Case, int>> {};
+class TlcStoreOtherWriters : public TlcStoreTest, public ::testing::WithParamInterface<std::tuple<Style_Case, int>> { };
 
 TEST_P(TlcStoreOtherWriters, ReadsEveryTile)
 {

@@ -56,7 +56,7 @@ struct Default_Handler_Case {
     int exit_status;
 };
 
-class DefaultHandler : public FatalOutput, public ::testing::WithParamInterface<Default_Handler_Case> {};
+class DefaultHandler : public FatalOutput, public ::testing::WithParamInterface<Default_Handler_Case> { };
 
 TEST_P(DefaultHandler, WritesMessageAndCodeTextThenExitsWithCode)
 {
@@ -70,11 +70,11 @@ TEST_P(DefaultHandler, WritesMessageAndCodeTextThenExitsWithCode)
     EXPECT_EQ(captured_stdout(), c.stdout_text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, DefaultHandler,
+INSTANTIATE_TEST_SUITE_P(
+    Codes, DefaultHandler,
     ::testing::Values(
         Default_Handler_Case{"OwnCode", 131, "^\nMemory Table is full\n errno = 131 :$", "No space in table\n", 131},
-        Default_Handler_Case{"RuntimeCode", 13, "^\nMemory Table is full\n errno = 13 :$",
-                             "Permission denied\n", 13},
+        Default_Handler_Case{"RuntimeCode", 13, "^\nMemory Table is full\n errno = 13 :$", "Permission denied\n", 13},
         Default_Handler_Case{"NoCode", -1, "^\nMemory Table is full$", "", 255},
         Default_Handler_Case{"CodeWithoutText", 140, "^\nMemory Table is full\n errno = 140 :$", "", 140}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -177,7 +177,8 @@ TEST(OneLineReport, JoinsTheLinesAndNamesTheCode)
         std::string expected;
     };
     const Case cases[] = {
-        {"Failed to open \"a.tlc\"  \nOpening TLC file\n", 2, "Failed to open \"a.tlc\": Opening TLC file (No such file or directory)"},
+        {"Failed to open \"a.tlc\"  \nOpening TLC file\n", 2,
+         "Failed to open \"a.tlc\": Opening TLC file (No such file or directory)"},
         {"Input file invalid\n", 1, "Input file invalid"},
         {nullptr, 131, "No space in table"},
         {"", 1, "engine failure"},

@@ -157,14 +157,13 @@ TEST_F(CheckedAllocator, DumpListsLiveSlotsWithStateGuardAddressSizeAndNote)
     std::string dump = ::testing::internal::GetCapturedStdout();
 
     auto line = [](int slot, unsigned use, void* block, unsigned size, const char* note) {
-        return "slot: " + std::to_string(slot) + " use: " + std::to_string(use) + " loc: " +
-               hex(static_cast<char*>(block) - 4) + "  size: " + std::to_string(size) + " level: 0 note: " + note +
-               "\n";
+        return "slot: " + std::to_string(slot) + " use: " + std::to_string(use) +
+               " loc: " + hex(static_cast<char*>(block) - 4) + "  size: " + std::to_string(size) +
+               " level: 0 note: " + note + "\n";
     };
     EXPECT_EQ(dump.rfind("*** DUMP used ***\n", 0), 0u) << dump;
     EXPECT_NE(dump.find(line(used_slot, 1, used, 5, "Tile buffer list")), std::string::npos) << dump;
-    EXPECT_NE(dump.find(line(releasable_slot, ticket.stamp, releasable, 300, "Releasable")), std::string::npos)
-        << dump;
+    EXPECT_NE(dump.find(line(releasable_slot, ticket.stamp, releasable, 300, "Releasable")), std::string::npos) << dump;
     EXPECT_EQ(dump.find("slot: " + std::to_string(freed_slot) + " "), std::string::npos) << dump;
     guarded_free(used);
     guarded_free(releasable);

@@ -51,8 +51,14 @@ void on_signal(int signal)
 
 }  // namespace
 
-void set_program_name(const char* program) { name = program; }
-const char* program_name() { return name; }
+void set_program_name(const char* program)
+{
+    name = program;
+}
+const char* program_name()
+{
+    return name;
+}
 
 void set_error_file(const char* path)
 {

@@ -56,9 +56,12 @@ bool ending = false;
 
 }  // namespace
 
-CCorvinaApp::CCorvinaApp(bool dump_blocks_at_exit) : dump_blocks_at_exit_(dump_blocks_at_exit) {}
+CCorvinaApp::CCorvinaApp(bool dump_blocks_at_exit) : dump_blocks_at_exit_(dump_blocks_at_exit) { }
 
-CCorvinaApp::~CCorvinaApp() { exit_instance(); }
+CCorvinaApp::~CCorvinaApp()
+{
+    exit_instance();
+}
 
 bool CCorvinaApp::init_instance(const Command_Line& line)
 {
@@ -148,8 +151,7 @@ void CCorvinaApp::run_script(const std::string& script)
         else if (step == "handoff")
             frame_->action(ID_ZOR_REQUESTOR)->trigger();
         else if (step == "idle")
-            while (view->idle_step()) {
-            }
+            while (view->idle_step()) { }
         else if (step.rfind("hold:", 0) == 0) {
             // Time for an outside look (a screenshot) at this state.
             QElapsedTimer held;
@@ -160,7 +162,8 @@ void CCorvinaApp::run_script(const std::string& script)
         } else if (step == "report" && view->display()) {
             const display::Screen_Display& d = *view->display();
             const QPoint at = view->viewport()->mapToGlobal(QPoint(0, 0));
-            std::fprintf(stderr, "corvina: view per-tile %d %d centre %d %d anchor %d %d client %d %d at %d %d frame %d\n",
+            std::fprintf(stderr,
+                         "corvina: view per-tile %d %d centre %d %d anchor %d %d client %d %d at %d %d frame %d\n",
                          d.per_tile_size().width, d.per_tile_size().height, d.centre().x, d.centre().y, d.anchor().x,
                          d.anchor().y, view->viewport()->width(), view->viewport()->height(), at.x(), at.y(),
                          view->frame_tracker() ? 1 : 0);
@@ -202,8 +205,7 @@ int corvina_main(int argc, char** argv)
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication application(argc, argv);
         // "pt" names the printer first; its driver and port words mean nothing here.
-        const QString printer =
-            line.printer.empty() ? QString() : QString::fromLocal8Bit(line.printer.front().c_str());
+        const QString printer = line.printer.empty() ? QString() : QString::fromLocal8Bit(line.printer.front().c_str());
         return printing::print_from_command_line(QString::fromLocal8Bit(line.file.c_str()), printer);
     }
     // Without a display the toolkit would abort; say so and end instead.

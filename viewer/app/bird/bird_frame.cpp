@@ -34,9 +34,8 @@ void CBirdFrame::size_for(display::Size oriented_image)
     const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     // Before the window manager has framed the window its borders are 0.
     const QSize border = frameGeometry().size() - size();
-    const bird::Frame_Placement placement =
-        bird::place_bird_frame(oriented_image, {border.width(), border.height()}, {work.width(), work.height()},
-                               {work.x(), work.y()});
+    const bird::Frame_Placement placement = bird::place_bird_frame(oriented_image, {border.width(), border.height()},
+                                                                   {work.width(), work.height()}, {work.x(), work.y()});
     // move() places the outer corner; resize() sets the client area.
     move(placement.position.x, placement.position.y);
     resize(placement.client.width, placement.client.height);

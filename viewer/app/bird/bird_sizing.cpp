@@ -10,7 +10,10 @@ namespace {
 // Room the frame keeps around the picture inside its client area.
 constexpr std::int64_t margin = 4;
 
-std::int64_t ceil_div(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
+std::int64_t ceil_div(std::int64_t a, std::int64_t b)
+{
+    return (a + b - 1) / b;
+}
 
 }  // namespace
 

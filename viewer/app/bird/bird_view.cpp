@@ -15,7 +15,10 @@ namespace corvina {
 
 namespace {
 
-std::int32_t middle(std::int32_t low, std::int32_t high) { return low + (high - low) / 2; }
+std::int32_t middle(std::int32_t low, std::int32_t high)
+{
+    return low + (high - low) / 2;
+}
 
 // A shift that keeps the picture (in window pixels) covering the window
 // along one axis, when it does now; a picture narrower than the window is
@@ -29,8 +32,7 @@ std::int32_t keep_covering(std::int32_t shift, std::int32_t low, std::int32_t hi
 
 }  // namespace
 
-CCorvinaBirdView::CCorvinaBirdView(CCorvinaView* image_view, QWidget* parent)
-    : QWidget(parent), image_view_(image_view)
+CCorvinaBirdView::CCorvinaBirdView(CCorvinaView* image_view, QWidget* parent) : QWidget(parent), image_view_(image_view)
 {
     setObjectName(QStringLiteral("CCorvinaBirdView"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -174,7 +176,7 @@ void CCorvinaBirdView::frame_resized(const Frame_Rect& now, const Frame_Rect&, b
     follow_image_view();
 }
 
-void CCorvinaBirdView::frame_double_clicked(const Frame_Rect&) {}
+void CCorvinaBirdView::frame_double_clicked(const Frame_Rect&) { }
 
 bool CCorvinaBirdView::idle_step()
 {

@@ -10,7 +10,10 @@ namespace corvina {
 
 namespace {
 
-CCorvinaBirdView* bird_of(const CCorvinaView& view) { return qobject_cast<CCorvinaBirdView*>(view.bird_view()); }
+CCorvinaBirdView* bird_of(const CCorvinaView& view)
+{
+    return qobject_cast<CCorvinaBirdView*>(view.bird_view());
+}
 
 }  // namespace
 

@@ -17,7 +17,10 @@ namespace corvina {
 
 namespace {
 
-QString control_name(int id) { return QStringLiteral("ctl%1").arg(id); }
+QString control_name(int id)
+{
+    return QStringLiteral("ctl%1").arg(id);
+}
 
 const QStringList action_texts = {QStringLiteral("Zoom in"), QStringLiteral("Zoom out"),
                                   QStringLiteral("Zoom variable"), QStringLiteral("Do nothing")};
@@ -57,8 +60,9 @@ CConfigureDlg::CConfigureDlg(const Viewer_Options& o, QWidget* parent) : QDialog
     setObjectName(QStringLiteral("CConfigureDlg"));
     setWindowTitle(QStringLiteral("Configure"));
 
-    pan_mode_ = radios({1005, 1006, 0, 0}, 2, {QStringLiteral("Move image over window"), QStringLiteral("Move window over image")},
-                       o.pan_mode);
+    pan_mode_ =
+        radios({1005, 1006, 0, 0}, 2,
+               {QStringLiteral("Move image over window"), QStringLiteral("Move window over image")}, o.pan_mode);
     pan_with_buttons_up_ = check(1011, QStringLiteral("Pan with mouse buttons up"));
     maximize_launch_ = check(1012, QStringLiteral("Maximize Corvina at launch"));
     maximize_images_ = check(1022, QStringLiteral("Maximize images on open"));
@@ -132,7 +136,10 @@ Viewer_Options CConfigureDlg::values() const
     return o;
 }
 
-QAbstractButton* CConfigureDlg::control(int id) const { return findChild<QAbstractButton*>(control_name(id)); }
+QAbstractButton* CConfigureDlg::control(int id) const
+{
+    return findChild<QAbstractButton*>(control_name(id));
+}
 
 void run_configure(QWidget* parent)
 {

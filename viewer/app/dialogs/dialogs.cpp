@@ -13,18 +13,30 @@ void QtDialogs::show_message(const QString& text, const QString& title, Icon ico
     box.setText(text);
     QMessageBox::Icon qt_icon = QMessageBox::NoIcon;
     switch (icon) {
-    case Icon::Error: qt_icon = QMessageBox::Critical; break;
-    case Icon::Warning: qt_icon = QMessageBox::Warning; break;
-    case Icon::Information: qt_icon = QMessageBox::Information; break;
-    case Icon::None: break;
+    case Icon::Error:
+        qt_icon = QMessageBox::Critical;
+        break;
+    case Icon::Warning:
+        qt_icon = QMessageBox::Warning;
+        break;
+    case Icon::Information:
+        qt_icon = QMessageBox::Information;
+        break;
+    case Icon::None:
+        break;
     }
     box.setIcon(qt_icon);
-    box.setWindowTitle(!title.isEmpty() ? title : icon == Icon::Error ? QStringLiteral("Error") : QStringLiteral("Corvina"));
+    box.setWindowTitle(!title.isEmpty()      ? title
+                       : icon == Icon::Error ? QStringLiteral("Error")
+                                             : QStringLiteral("Corvina"));
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
 
-int QtDialogs::run_dialog(QDialog& dialog) { return dialog.exec(); }
+int QtDialogs::run_dialog(QDialog& dialog)
+{
+    return dialog.exec();
+}
 
 QStringList QtDialogs::open_file_names(QWidget* parent, const QString& caption, const QString& filter)
 {
@@ -42,7 +54,10 @@ int ScriptedDialogs::run_dialog(QDialog& dialog)
     return on_dialog(dialog);
 }
 
-QStringList ScriptedDialogs::open_file_names(QWidget*, const QString&, const QString&) { return files_to_open; }
+QStringList ScriptedDialogs::open_file_names(QWidget*, const QString&, const QString&)
+{
+    return files_to_open;
+}
 
 namespace {
 Dialogs* installed = nullptr;
@@ -54,6 +69,9 @@ Dialogs& dialogs()
     return installed ? *installed : real;
 }
 
-void set_dialogs(Dialogs* d) { installed = d; }
+void set_dialogs(Dialogs* d)
+{
+    installed = d;
+}
 
 }  // namespace corvina

@@ -15,8 +15,8 @@
 
 namespace corvina {
 
-File_Info_Texts file_info_texts(const QString& path, std::int32_t width, std::int32_t height,
-                                double inches_per_pixel, std::int64_t file_size)
+File_Info_Texts file_info_texts(const QString& path, std::int32_t width, std::int32_t height, double inches_per_pixel,
+                                std::int64_t file_size)
 {
     const double r = inches_per_pixel > 0.0 ? inches_per_pixel : 1.0;
     auto length = [r](std::int32_t pixels) {
@@ -72,8 +72,8 @@ void run_file_info(const QString& path, const display::Screen_Display* display, 
     if (!display || !display->has_main_reader())
         return;
     const display::Size size = display->image_size();
-    CFileInfoDlg dialog(file_info_texts(path, size.width, size.height, display->inches_per_pixel(), display->file_size()),
-                        parent);
+    CFileInfoDlg dialog(
+        file_info_texts(path, size.width, size.height, display->inches_per_pixel(), display->file_size()), parent);
     dialogs().run_dialog(dialog);
 }
 
@@ -87,7 +87,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     auto* version = new QLabel(QStringLiteral("Corvina Version 4.0 Beta Test"), this);
     version->setObjectName(QStringLiteral("lblVersion"));
     lines->addWidget(version);
-    lines->addWidget(new QLabel(QStringLiteral("Viewer for TLC drawings, release %1").arg(QStringLiteral(TREVALON_VERSION)), this));
+    lines->addWidget(
+        new QLabel(QStringLiteral("Viewer for TLC drawings, release %1").arg(QStringLiteral(TREVALON_VERSION)), this));
     lines->addWidget(new QLabel(QStringLiteral("Part of the Trevalon wide-format printing system"), this));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);

@@ -27,8 +27,8 @@ struct File_Info_Texts {
 // The texts for an image of width x height pixels at inches_per_pixel
 // (0 when the file gives no density: one pixel per inch is then assumed, so
 // that every value stays finite) and a file of file_size bytes (-1 unknown).
-File_Info_Texts file_info_texts(const QString& path, std::int32_t width, std::int32_t height,
-                                double inches_per_pixel, std::int64_t file_size);
+File_Info_Texts file_info_texts(const QString& path, std::int32_t width, std::int32_t height, double inches_per_pixel,
+                                std::int64_t file_size);
 
 class CFileInfoDlg : public QDialog {
     Q_OBJECT

@@ -58,7 +58,10 @@ struct Interval_Pair {
     Interval y;
 };
 
-inline engine::Orientation_Flags flags_of(std::int32_t code) { return engine::orientation_flags(code); }
+inline engine::Orientation_Flags flags_of(std::int32_t code)
+{
+    return engine::orientation_flags(code);
+}
 
 // Unoriented source pixels to oriented ones, in the order the orientation
 // applies them: flip-y, flip-x, then the swap. size is the unoriented size.

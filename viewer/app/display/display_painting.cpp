@@ -29,7 +29,10 @@ Rect intersect(const Rect& a, const Rect& b)
     return clamp_rect(left, top, right, bottom);
 }
 
-bool is_empty(const Rect& r) { return r.width <= 0 || r.height <= 0; }
+bool is_empty(const Rect& r)
+{
+    return r.width <= 0 || r.height <= 0;
+}
 
 // While a display paints or works in idle time, an engine report (a tile
 // that cannot be read because the file went away or is damaged) is noted
@@ -38,7 +41,7 @@ bool is_empty(const Rect& r) { return r.width <= 0 || r.height <= 0; }
 // the rest of the picture still shows. Only the first report is kept.
 class Noted_Problems {
 public:
-    explicit Noted_Problems(std::string& sink) : sink_(sink) {}
+    explicit Noted_Problems(std::string& sink) : sink_(sink) { }
     ~Noted_Problems()
     {
         if (capture_.reported() && sink_.empty())
@@ -88,10 +91,10 @@ void Image_Display::paint(const Rect& window)
     const std::int64_t area_bottom = std::int64_t{area.y} + area.height;
     const std::int64_t shown_right = std::int64_t{shown.x} + shown.width;
     const std::int64_t shown_bottom = std::int64_t{shown.y} + shown.height;
-    fill(area.x, shown.y, shown.x, shown_bottom);           // left
-    fill(area.x, area.y, area_right, shown.y);              // top
-    fill(shown_right, shown.y, area_right, shown_bottom);   // right
-    fill(area.x, shown_bottom, area_right, area_bottom);    // bottom
+    fill(area.x, shown.y, shown.x, shown_bottom);          // left
+    fill(area.x, area.y, area_right, shown.y);             // top
+    fill(shown_right, shown.y, area_right, shown_bottom);  // right
+    fill(area.x, shown_bottom, area_right, area_bottom);   // bottom
 
     // The tiles under the shown part.
     const std::int64_t first_sx = shown.x - picture_left;
@@ -233,7 +236,8 @@ bool Image_Display::idle_work_left() const
         return false;
     if (!kept_)
         return true;  // the store is still to be made
-    return kept_is_ahead_ && kept_->piece_width == plan.per_tile ? next_ahead_tile(plan, &column, &row) : kept_is_ahead_;
+    return kept_is_ahead_ && kept_->piece_width == plan.per_tile ? next_ahead_tile(plan, &column, &row)
+                                                                 : kept_is_ahead_;
 }
 
 std::int32_t Image_Display::idle_step()

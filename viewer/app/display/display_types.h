@@ -38,8 +38,14 @@ struct Point {
     friend bool operator==(const Point&, const Point&) = default;
 };
 
-constexpr Edges to_edges(const Rect& r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
-constexpr Rect to_rect(const Edges& e) { return {e.left, e.top, e.right - e.left, e.bottom - e.top}; }
+constexpr Edges to_edges(const Rect& r)
+{
+    return {r.x, r.y, r.x + r.width, r.y + r.height};
+}
+constexpr Rect to_rect(const Edges& e)
+{
+    return {e.left, e.top, e.right - e.left, e.bottom - e.top};
+}
 
 // Where a display paints: the view's device for the duration of one paint.
 // Everything is in window pixels; the display has already cut every call to

@@ -13,14 +13,17 @@ namespace display {
 
 Image_Display::Image_Display() = default;
 
-Image_Display::~Image_Display() { close(); }
+Image_Display::~Image_Display()
+{
+    close();
+}
 
 // --- sources ---------------------------------------------------------------
 
 void Image_Display::copy_geometry()
 {
     const engine::Tile_Store& s = *source_;
-    geometry_ = Source_Geometry{s.origin_x, s.origin_y, s.width, s.height,
+    geometry_ = Source_Geometry{s.origin_x,     s.origin_y,   s.width,      s.height,
                                 s.tiles_across, s.tiles_down, s.tile_width, s.tile_height};
 }
 
@@ -89,8 +92,7 @@ Rect Image_Display::window_to_image(const Rect& window) const
     std::int64_t x1 = x0 + window.width;
     std::int64_t y0 = std::int64_t{source_centre_.y} + window.y - anchor_.y;
     std::int64_t y1 = y0 + window.height;
-    const Interval_Pair unoriented =
-        unorient(f, {x0, x1}, {y0, y1}, unoriented_source_size());
+    const Interval_Pair unoriented = unorient(f, {x0, x1}, {y0, y1}, unoriented_source_size());
     // Source pixels to image pixels: everything the rectangle touches.
     const std::int64_t T = main_->tile_width, U = main_->tile_height;
     const std::int64_t left = floor_divide(unoriented.x.first * T, per_tile_.width);
@@ -151,15 +153,15 @@ Image_Display::Area_Zoom Image_Display::zoom_for_area(const Rect& image) const
     }
     const std::int64_t T = main_->tile_width, U = main_->tile_height;
     const std::int64_t w = std::max(image.width, 1), h = std::max(image.height, 1);
-    const std::int64_t k = clamp_per_tile(std::min(std::max<std::int64_t>(W * T / w, 1),
-                                                   std::max<std::int64_t>(H * U / h, 1)),
-                                          T);
+    const std::int64_t k =
+        clamp_per_tile(std::min(std::max<std::int64_t>(W * T / w, 1), std::max<std::int64_t>(H * U / h, 1)), T);
     // The rectangle's top-left corner comes to the window's top-left corner.
     const std::int64_t cx = image.x + (f.flip_x ? W - ax : ax) * T / k;
     const std::int64_t cy = image.y + (f.flip_y ? H - ay : ay) * U / k;
-    return Area_Zoom{static_cast<std::int32_t>(k),
-                     Point{clamp_to(cx, 0, std::max(main_->width - 1, 0)), clamp_to(cy, 0, std::max(main_->height - 1, 0))},
-                     Size{static_cast<std::int32_t>(W), static_cast<std::int32_t>(H)}};
+    return Area_Zoom{
+        static_cast<std::int32_t>(k),
+        Point{clamp_to(cx, 0, std::max(main_->width - 1, 0)), clamp_to(cy, 0, std::max(main_->height - 1, 0))},
+        Size{static_cast<std::int32_t>(W), static_cast<std::int32_t>(H)}};
 }
 
 void Image_Display::set_visible_area(const Rect& image)
@@ -284,8 +286,8 @@ void Image_Display::set_centre(std::int32_t sx, std::int32_t sy)
         uy = unoriented.height - 1 - uy;
     const std::int64_t cx = (2 * ux + 1) * main_->tile_width / (2 * std::int64_t{per_tile_.width});
     const std::int64_t cy = (2 * uy + 1) * main_->tile_height / (2 * std::int64_t{per_tile_.height});
-    image_centre_ = Point{clamp_to(cx, 0, std::max(main_->width - 1, 0)),
-                          clamp_to(cy, 0, std::max(main_->height - 1, 0))};
+    image_centre_ =
+        Point{clamp_to(cx, 0, std::max(main_->width - 1, 0)), clamp_to(cy, 0, std::max(main_->height - 1, 0))};
 }
 
 void Image_Display::pan(std::int32_t dx, std::int32_t dy)
@@ -387,8 +389,7 @@ void Image_Display::set_orientation(std::int32_t code)
     apply_orientation();
 }
 
-void Image_Display::set_window(std::int32_t origin_x, std::int32_t origin_y, std::int32_t width,
-                               std::int32_t height)
+void Image_Display::set_window(std::int32_t origin_x, std::int32_t origin_y, std::int32_t width, std::int32_t height)
 {
     width = std::max(width, 1);
     height = std::max(height, 1);

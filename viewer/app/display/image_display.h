@@ -22,10 +22,10 @@ namespace display {
 
 // Which of the three sources the display draws from.
 enum class Source_Kind : std::uint8_t {
-    none,       // nothing open
-    main_image, // the file's image at 1:1
-    miniview,   // the miniview stored in the file, at its own per-tile size
-    scaled,     // the reduced (or enlarged) image, computed into a temp file
+    none,        // nothing open
+    main_image,  // the file's image at 1:1
+    miniview,    // the miniview stored in the file, at its own per-tile size
+    scaled,      // the reduced (or enlarged) image, computed into a temp file
 };
 
 // The current source's geometry with the orientation applied: x and y values
@@ -114,8 +114,7 @@ public:
     virtual void set_orientation(std::int32_t code);
     // Stores the window's origin and size (each side at least 1); the
     // anchor scales with the size.
-    virtual void set_window(std::int32_t origin_x, std::int32_t origin_y, std::int32_t width,
-                            std::int32_t height);
+    virtual void set_window(std::int32_t origin_x, std::int32_t origin_y, std::int32_t width, std::int32_t height);
     // Shows the document bound by the calls below from its start (the
     // miniview, else the main image at 1:1); 0 on success, 1 with none.
     virtual std::int32_t open();
@@ -155,7 +154,10 @@ public:
     // to its zoom; null when none.
     const engine::Tlc_Scaled_Store* kept_scaled() const { return kept_.get(); }
     // The scaled image shown; null when another source is shown.
-    const engine::Tlc_Scaled_Store* scaled_image() const { return kind_ == Source_Kind::scaled ? scaled_.get() : nullptr; }
+    const engine::Tlc_Scaled_Store* scaled_image() const
+    {
+        return kind_ == Source_Kind::scaled ? scaled_.get() : nullptr;
+    }
     // The path of the document shown, "" when none (or a handed file).
     const std::string& file_name() const;
     // True when the tiles shown can be turned (see Tlc_Document::can_turn).

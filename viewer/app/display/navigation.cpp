@@ -36,7 +36,10 @@ void fit_one_way(Screen_Display& display, bool across)
                                     : Point{in_proportion(centre.x, before.width, after.width), after.height / 2});
 }
 
-double inches_or_one(double inches_per_pixel) { return inches_per_pixel > 0 ? inches_per_pixel : 1.0; }
+double inches_or_one(double inches_per_pixel)
+{
+    return inches_per_pixel > 0 ? inches_per_pixel : 1.0;
+}
 
 std::string length_text(double pixels, double inches_per_pixel, Length_Unit unit)
 {
@@ -51,9 +54,15 @@ std::string length_text(double pixels, double inches_per_pixel, Length_Unit unit
 
 }  // namespace
 
-void command_fit_width(Screen_Display& display) { fit_one_way(display, true); }
+void command_fit_width(Screen_Display& display)
+{
+    fit_one_way(display, true);
+}
 
-void command_fit_height(Screen_Display& display) { fit_one_way(display, false); }
+void command_fit_height(Screen_Display& display)
+{
+    fit_one_way(display, false);
+}
 
 void command_home(Screen_Display& display, Size client)
 {

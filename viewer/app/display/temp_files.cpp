@@ -39,10 +39,9 @@ std::array<Slot, slot_count> slots;
 // SIGCONT, SIGURG, SIGWINCH and the stop signals do not). The real-time
 // signals end it too; they are added at install time since their range is
 // only known then.
-constexpr int fixed_signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP,   SIGABRT, SIGBUS,
-                                 SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE,   SIGALRM, SIGTERM,
-                                 SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
-                                 SIGSYS};
+constexpr int fixed_signals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                                 SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                                 SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 constexpr int max_signal = 65;
 // The action each signal had before ours, by signal number; written before
 // our handler is installed for that signal, read only by the handler.
@@ -51,7 +50,7 @@ std::once_flag install_once;
 
 bool is_folder(const char* path)
 {
-    struct stat info {};
+    struct stat info { };
     return path && *path && ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -115,7 +114,7 @@ void on_signal(int signal_number, siginfo_t* info, void* context)
     // The default action ends the program with the signal's status: the
     // signal is blocked while its handler runs, so the raised one is taken
     // when the handler returns (a fault's instruction would fault again).
-    struct sigaction fallback {};
+    struct sigaction fallback { };
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     ::sigaction(signal_number, &fallback, nullptr);
@@ -127,7 +126,7 @@ void install_one(int signal_number)
 {
     if (signal_number <= 0 || signal_number >= max_signal)
         return;
-    struct sigaction earlier {};
+    struct sigaction earlier { };
     if (::sigaction(signal_number, nullptr, &earlier) != 0)
         return;
     // An inherited "ignore" is the parent's choice (nohup, a shell's
@@ -135,7 +134,7 @@ void install_one(int signal_number)
     if (!(earlier.sa_flags & SA_SIGINFO) && earlier.sa_handler == SIG_IGN)
         return;
     earlier_actions[signal_number] = earlier;
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_sigaction = on_signal;
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
@@ -235,7 +234,10 @@ int live_temp_file_count()
     return count;
 }
 
-void remove_live_temp_files_now() { remove_all_async_safe(); }
+void remove_live_temp_files_now()
+{
+    remove_all_async_safe();
+}
 
 pid_t temp_file_owner(const std::string& name)
 {
@@ -264,7 +266,7 @@ int remove_orphaned_temp_files(const std::string& folder)
         if (::kill(owner, 0) == 0 || errno != ESRCH)
             continue;
         const std::string path = folder + "/" + name;
-        struct stat info {};
+        struct stat info { };
         if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != user)
             continue;
         if (::unlink(path.c_str()) == 0)

@@ -53,14 +53,20 @@ Edges zoom_out_area(const Edges& visible, Size image)
                  static_cast<std::int32_t>(bottom)};
 }
 
-void command_zoom_in(Screen_Display& display) { display.set_visible_edges(zoom_in_area(display.visible_edges(false))); }
+void command_zoom_in(Screen_Display& display)
+{
+    display.set_visible_edges(zoom_in_area(display.visible_edges(false)));
+}
 
 void command_zoom_out(Screen_Display& display)
 {
     display.set_visible_edges(zoom_out_area(display.visible_edges(false), display.image_size()));
 }
 
-void command_miniview(Screen_Display& display) { display.miniview(); }
+void command_miniview(Screen_Display& display)
+{
+    display.miniview();
+}
 
 // A file with tiles other than 512 x 512 cannot be turned: nothing changes.
 void command_rotate(Screen_Display& display)
@@ -88,22 +94,30 @@ Scroll_Positions scroll_positions(const Screen_Display& display)
     const auto position = [](std::int64_t c, std::int64_t length) {
         if (length <= 0)
             return std::int32_t{0};
-        return static_cast<std::int32_t>(std::clamp<std::int64_t>(c * (scroll_range_max + 1) / length, 0, scroll_range_max));
+        return static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(c * (scroll_range_max + 1) / length, 0, scroll_range_max));
     };
     return Scroll_Positions{position(centre.x, extent.width), position(centre.y, extent.height)};
 }
 
-void scroll(Screen_Display& display, Scroll_Axis axis, Scroll_Request request, std::int32_t thumb_position,
-            Size client)
+void scroll(Screen_Display& display, Scroll_Axis axis, Scroll_Request request, std::int32_t thumb_position, Size client)
 {
     const bool across = axis == Scroll_Axis::horizontal;
     const std::int32_t page = across ? client.width : client.height;
     std::int32_t step = 0;
     switch (request) {
-    case Scroll_Request::line_back: step = -scroll_line_step; break;
-    case Scroll_Request::line_forward: step = scroll_line_step; break;
-    case Scroll_Request::page_back: step = -page; break;
-    case Scroll_Request::page_forward: step = page; break;
+    case Scroll_Request::line_back:
+        step = -scroll_line_step;
+        break;
+    case Scroll_Request::line_forward:
+        step = scroll_line_step;
+        break;
+    case Scroll_Request::page_back:
+        step = -page;
+        break;
+    case Scroll_Request::page_forward:
+        step = page;
+        break;
     case Scroll_Request::thumb: {
         const Size extent = display.extent();
         const std::int64_t position = std::clamp(thumb_position, 0, scroll_range_max);
@@ -115,7 +129,8 @@ void scroll(Screen_Display& display, Scroll_Axis axis, Scroll_Request request, s
         display.set_centre_point(centre);
         return;
     }
-    case Scroll_Request::other: return;
+    case Scroll_Request::other:
+        return;
     }
     display.pan_by(across ? Point{step, 0} : Point{0, step});
 }

@@ -56,8 +56,8 @@ enum class Scroll_Request : std::uint8_t {
     line_forward,  // right or down
     page_back,
     page_forward,
-    thumb,         // thumb position and thumb track
-    other,         // anything else: no move
+    thumb,  // thumb position and thumb track
+    other,  // anything else: no move
 };
 enum class Scroll_Axis : std::uint8_t { horizontal, vertical };
 // Moves the centre for one scroll-bar request; thumb_position matters for

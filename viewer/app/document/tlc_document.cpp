@@ -15,9 +15,12 @@ namespace {
 
 // A file the user picked that cannot be opened is a result to show, not the
 // end of the program.
-void quiet_handler(const char*, int) {}
+void quiet_handler(const char*, int) { }
 
-std::int64_t ceiling_divide(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
+std::int64_t ceiling_divide(std::int64_t a, std::int64_t b)
+{
+    return (a + b - 1) / b;
+}
 
 bool shows_tiles(const engine::Tlc_Store& image)
 {
@@ -33,7 +36,7 @@ bool turns(const engine::Tlc_Store& image)
 
 File_Identity identity_of(const std::string& path)
 {
-    struct stat status {};
+    struct stat status { };
     if (path.empty() || ::stat(path.c_str(), &status) != 0)
         return {};
     return File_Identity{true, static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
@@ -41,9 +44,15 @@ File_Identity identity_of(const std::string& path)
                          static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
 
-std::string not_tlc_message(const std::string& path) { return "\"" + path + "\" is not a valid TLC file"; }
+std::string not_tlc_message(const std::string& path)
+{
+    return "\"" + path + "\" is not a valid TLC file";
+}
 
-Tlc_Document::~Tlc_Document() { close(); }
+Tlc_Document::~Tlc_Document()
+{
+    close();
+}
 
 std::shared_ptr<Tlc_Document> Tlc_Document::opened(const std::string& path)
 {
@@ -177,7 +186,10 @@ bool Tlc_Document::tiles_inside_file() const
     return true;
 }
 
-bool Tlc_Document::can_turn() const { return image_ && turns(*image_) && (!miniview_ || turns(*miniview_)); }
+bool Tlc_Document::can_turn() const
+{
+    return image_ && turns(*image_) && (!miniview_ || turns(*miniview_));
+}
 
 std::int64_t Tlc_Document::file_size() const
 {

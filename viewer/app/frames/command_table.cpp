@@ -108,16 +108,31 @@ constexpr std::array command_list = {
     Command{ID_PREV_PANE, "", "Shift+F6", ""},
 };
 
-constexpr std::array<int, 18> toolbar = {ID_FILE_OPEN, 0, ID_FILE_PRINT, 0, ID_ZOOM_1_1, ID_ZOOM_IN_2, ID_ZOOM_OUT_2,
-                                ID_ZOOM_VARIABLE, ID_ZOOM_SCREEN_FIT, 0, ID_MIRROR, ID_ROTATE, 0, ID_VIEW_INFO, 0,
-                                ID_WINDOW_BIRD, 0, ID_APP_ABOUT};
+constexpr std::array<int, 18> toolbar = {ID_FILE_OPEN,
+                                         0,
+                                         ID_FILE_PRINT,
+                                         0,
+                                         ID_ZOOM_1_1,
+                                         ID_ZOOM_IN_2,
+                                         ID_ZOOM_OUT_2,
+                                         ID_ZOOM_VARIABLE,
+                                         ID_ZOOM_SCREEN_FIT,
+                                         0,
+                                         ID_MIRROR,
+                                         ID_ROTATE,
+                                         0,
+                                         ID_VIEW_INFO,
+                                         0,
+                                         ID_WINDOW_BIRD,
+                                         0,
+                                         ID_APP_ABOUT};
 
 constexpr std::array inert = {
-    Inert_Accelerator{ID_FILE_NEW, "Ctrl+N"},     Inert_Accelerator{ID_FILE_SAVE, "Ctrl+S"},
-    Inert_Accelerator{ID_EDIT_COPY, "Ctrl+C"},    Inert_Accelerator{ID_EDIT_COPY, "Ctrl+Ins"},
-    Inert_Accelerator{ID_EDIT_CUT, "Ctrl+X"},     Inert_Accelerator{ID_EDIT_CUT, "Shift+Del"},
-    Inert_Accelerator{ID_EDIT_PASTE, "Ctrl+V"},   Inert_Accelerator{ID_EDIT_PASTE, "Shift+Ins"},
-    Inert_Accelerator{ID_EDIT_UNDO, "Ctrl+Z"},    Inert_Accelerator{ID_EDIT_UNDO, "Alt+Backspace"},
+    Inert_Accelerator{ID_FILE_NEW, "Ctrl+N"},   Inert_Accelerator{ID_FILE_SAVE, "Ctrl+S"},
+    Inert_Accelerator{ID_EDIT_COPY, "Ctrl+C"},  Inert_Accelerator{ID_EDIT_COPY, "Ctrl+Ins"},
+    Inert_Accelerator{ID_EDIT_CUT, "Ctrl+X"},   Inert_Accelerator{ID_EDIT_CUT, "Shift+Del"},
+    Inert_Accelerator{ID_EDIT_PASTE, "Ctrl+V"}, Inert_Accelerator{ID_EDIT_PASTE, "Shift+Ins"},
+    Inert_Accelerator{ID_EDIT_UNDO, "Ctrl+Z"},  Inert_Accelerator{ID_EDIT_UNDO, "Alt+Backspace"},
 };
 
 }  // namespace
@@ -130,7 +145,10 @@ QString string_text(int id)
     return {};
 }
 
-QString status_prompt(int id) { return string_text(id).section(QLatin1Char('\n'), 0, 0); }
+QString status_prompt(int id)
+{
+    return string_text(id).section(QLatin1Char('\n'), 0, 0);
+}
 
 QString tool_tip(int id)
 {
@@ -138,7 +156,10 @@ QString tool_tip(int id)
     return text.contains(QLatin1Char('\n')) ? text.section(QLatin1Char('\n'), 1) : QString();
 }
 
-std::span<const Command> commands() { return command_list; }
+std::span<const Command> commands()
+{
+    return command_list;
+}
 
 const Command* find_command(int id)
 {
@@ -148,8 +169,14 @@ const Command* find_command(int id)
     return nullptr;
 }
 
-std::span<const int> toolbar_layout() { return toolbar; }
+std::span<const int> toolbar_layout()
+{
+    return toolbar;
+}
 
-std::span<const Inert_Accelerator> inert_accelerators() { return inert; }
+std::span<const Inert_Accelerator> inert_accelerators()
+{
+    return inert;
+}
 
 }  // namespace corvina

@@ -80,9 +80,9 @@ QString tool_tip(int id);
 
 struct Command {
     int id;
-    const char* menu_text;   // with "&" and, after "\t", the accelerator's name
-    const char* shortcut;    // QKeySequence text, "" when none
-    const char* icon;        // freedesktop icon name, "" when none
+    const char* menu_text;  // with "&" and, after "\t", the accelerator's name
+    const char* shortcut;   // QKeySequence text, "" when none
+    const char* icon;       // freedesktop icon name, "" when none
 };
 
 std::span<const Command> commands();

@@ -50,16 +50,21 @@ namespace corvina {
 namespace {
 
 // Commands that need an active image window.
-constexpr int need_view[] = {ID_FILE_CLOSE, ID_ROTATE, ID_ZOOM_1_1, ID_ZOOM_SCREEN_FIT, ID_ZOOM_IN_2,
-                             ID_ZOOM_OUT_2, ID_ZOOM_MINIVIEW, ID_ZOOM_VARIABLE, ID_CANCEL_ZOOM, ID_VIEW_INFO,
-                             ID_MIRROR, ID_WINDOW_NEW, ID_ZOOM_FIT_WIDTH, ID_ZOOM_FIT_HEIGHT, ID_MEASURE,
-                             ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_FILE_SEND_MAIL,
-                             ID_FILE_PRINT, ID_FILE_PRINT_CURRENT, ID_FILE_PRINT_PREVIEW, ID_WINDOW_BIRD,
-                             ID_VIEW_RELOAD};
+constexpr int need_view[] = {ID_FILE_CLOSE,         ID_ROTATE,           ID_ZOOM_1_1,
+                             ID_ZOOM_SCREEN_FIT,    ID_ZOOM_IN_2,        ID_ZOOM_OUT_2,
+                             ID_ZOOM_MINIVIEW,      ID_ZOOM_VARIABLE,    ID_CANCEL_ZOOM,
+                             ID_VIEW_INFO,          ID_MIRROR,           ID_WINDOW_NEW,
+                             ID_ZOOM_FIT_WIDTH,     ID_ZOOM_FIT_HEIGHT,  ID_MEASURE,
+                             ID_WINDOW_CASCADE,     ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE,
+                             ID_FILE_SEND_MAIL,     ID_FILE_PRINT,       ID_FILE_PRINT_CURRENT,
+                             ID_FILE_PRINT_PREVIEW, ID_WINDOW_BIRD,      ID_VIEW_RELOAD};
 
 const char* recent_key = "Recent File List/Files";
 
-bool xdg_email_installed() { return !QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty(); }
+bool xdg_email_installed()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty();
+}
 
 }  // namespace
 
@@ -117,7 +122,8 @@ void CMainFrame::create_actions()
         action->setData(command.id);
         action->setObjectName(QStringLiteral("cmd%1").arg(command.id));
         action->setStatusTip(status_prompt(command.id));
-        action->setToolTip(tool_tip(command.id).isEmpty() ? action->text().remove(QLatin1Char('&')) : tool_tip(command.id));
+        action->setToolTip(tool_tip(command.id).isEmpty() ? action->text().remove(QLatin1Char('&'))
+                                                          : tool_tip(command.id));
         if (*command.shortcut)
             action->setShortcut(QKeySequence(QString::fromLatin1(command.shortcut)));
         action->setShortcutContext(Qt::ApplicationShortcut);
@@ -193,10 +199,11 @@ void CMainFrame::create_menus()
         menu(QStringLiteral("&Help"), {ID_HELP_FINDER, 0, ID_APP_ABOUT}),
     };
     // While an image window is active.
-    QAction* file = menu(QStringLiteral("&File"),
-                         {ID_FILE_OPEN, ID_FILE_CLOSE, 0, ID_FILE_PRINT, ID_FILE_PRINT_CURRENT, ID_FILE_PRINT_PREVIEW,
-                          ID_FILE_PRINT_SETUP, 0, ID_ZOR_REQUESTOR, ID_FILE_SEND_MAIL, 0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT},
-                         true);
+    QAction* file =
+        menu(QStringLiteral("&File"),
+             {ID_FILE_OPEN, ID_FILE_CLOSE, 0, ID_FILE_PRINT, ID_FILE_PRINT_CURRENT, ID_FILE_PRINT_PREVIEW,
+              ID_FILE_PRINT_SETUP, 0, ID_ZOR_REQUESTOR, ID_FILE_SEND_MAIL, 0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT},
+             true);
     connect(file->menu(), &QMenu::aboutToShow, this, &CMainFrame::update_requester_command);
     QAction* window = menu(QStringLiteral("&Window"),
                            {ID_WINDOW_NEW, ID_WINDOW_BIRD, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE});
@@ -223,9 +230,9 @@ void CMainFrame::create_menus()
     menus_with_image_ = {
         file,
         bar_item(ID_ROTATE),
-        menu(QStringLiteral("&Zoom"), {ID_ZOOM_1_1, ID_ZOOM_SCREEN_FIT, ID_ZOOM_FIT_WIDTH, ID_ZOOM_FIT_HEIGHT,
-                                       ID_ZOOM_IN_2, ID_ZOOM_OUT_2, ID_ZOOM_VARIABLE, ID_ZOOM_MINIVIEW, 0,
-                                       ID_ZOOM_REFIT_ON_RESIZE, 0, ID_CANCEL_ZOOM}),
+        menu(QStringLiteral("&Zoom"),
+             {ID_ZOOM_1_1, ID_ZOOM_SCREEN_FIT, ID_ZOOM_FIT_WIDTH, ID_ZOOM_FIT_HEIGHT, ID_ZOOM_IN_2, ID_ZOOM_OUT_2,
+              ID_ZOOM_VARIABLE, ID_ZOOM_MINIVIEW, 0, ID_ZOOM_REFIT_ON_RESIZE, 0, ID_CANCEL_ZOOM}),
         menu(QStringLiteral("&View"), {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_FULL_SCREEN, 0, ID_VIEW_INFO,
                                        ID_MIRROR, ID_MEASURE, 0, ID_VIEW_RELOAD}),
         bar_item(ID_CONFIGURE),
@@ -338,8 +345,9 @@ void CMainFrame::update_commands()
 
 void CMainFrame::update_requester_command()
 {
-    action(ID_ZOR_REQUESTOR)->setEnabled(active_child() != nullptr && !handoff_.running() &&
-                                         !read_requestor_path(vornell_ini_path()).empty());
+    action(ID_ZOR_REQUESTOR)
+        ->setEnabled(active_child() != nullptr && !handoff_.running() &&
+                     !read_requestor_path(vornell_ini_path()).empty());
 }
 
 void CMainFrame::hand_off()
@@ -505,16 +513,18 @@ void CMainFrame::open_list(const QStringList& names)
         if (!open_document(name, failures < list_reported_failures))
             ++failures;
     if (failures > list_reported_failures)
-        dialogs().show_message(QStringLiteral("%1 more names in the list could not be opened.")
-                                   .arg(failures - list_reported_failures),
-                               QString(), Icon::Error);
+        dialogs().show_message(
+            QStringLiteral("%1 more names in the list could not be opened.").arg(failures - list_reported_failures),
+            QString(), Icon::Error);
 }
 
 void CMainFrame::file_open()
 {
-    const QStringList files =
-        dialogs().open_file_names(this, QStringLiteral("Open"), QStringLiteral("Drawings (*.tlc *.TLC *.tif *.tiff *.TIF *.png *.pbm *.pgm *.ppm *.plt *.hpgl *.hgl *.pdf *.ps *.eps);;"
-                                          "TLC Files (*.tlc *.TLC);;All Files (*)"));
+    const QStringList files = dialogs().open_file_names(
+        this, QStringLiteral("Open"),
+        QStringLiteral(
+            "Drawings (*.tlc *.TLC *.tif *.tiff *.TIF *.png *.pbm *.pgm *.ppm *.plt *.hpgl *.hgl *.pdf *.ps *.eps);;"
+            "TLC Files (*.tlc *.TLC);;All Files (*)"));
     for (const QString& file : files)
         open_document(file);
 }
@@ -544,7 +554,8 @@ void CMainFrame::help_topics()
 {
     const QString guide = user_guide_path();
     if (guide.isEmpty()) {
-        dialogs().show_message(QStringLiteral("The user documentation is not installed."), QString(), Icon::Information);
+        dialogs().show_message(QStringLiteral("The user documentation is not installed."), QString(),
+                               Icon::Information);
         return;
     }
     if (!help_window_) {
@@ -566,27 +577,51 @@ void CMainFrame::run_command(int id)
 {
     CCorvinaView* view = active_view();
     switch (id) {
-    case ID_FILE_OPEN: file_open(); break;
-    case ID_FILE_CLOSE: file_close(); break;
-    case ID_FILE_SEND_MAIL: send_mail(); break;
-    case ID_ZOR_REQUESTOR: hand_off(); break;
-    case ID_APP_EXIT: close(); break;
-    case ID_CONFIGURE: run_configure(this); break;
-    case ID_APP_ABOUT: run_about(this); break;
+    case ID_FILE_OPEN:
+        file_open();
+        break;
+    case ID_FILE_CLOSE:
+        file_close();
+        break;
+    case ID_FILE_SEND_MAIL:
+        send_mail();
+        break;
+    case ID_ZOR_REQUESTOR:
+        hand_off();
+        break;
+    case ID_APP_EXIT:
+        close();
+        break;
+    case ID_CONFIGURE:
+        run_configure(this);
+        break;
+    case ID_APP_ABOUT:
+        run_about(this);
+        break;
     case ID_HELP_FINDER:
-    case ID_HELP: help_topics(); break;
-    case ID_VIEW_FULL_SCREEN: toggle_full_screen(); break;
+    case ID_HELP:
+        help_topics();
+        break;
+    case ID_VIEW_FULL_SCREEN:
+        toggle_full_screen();
+        break;
     case ID_VIEW_RELOAD:
         if (CChildFrame* child = active_child())
             reload_document(child->document(), true);
         break;
-    case ID_ZOOM_REFIT_ON_RESIZE: set_refit_on_resize(action(ID_ZOOM_REFIT_ON_RESIZE)->isChecked()); break;
+    case ID_ZOOM_REFIT_ON_RESIZE:
+        set_refit_on_resize(action(ID_ZOOM_REFIT_ON_RESIZE)->isChecked());
+        break;
     case ID_WINDOW_NEW:
         if (CChildFrame* child = active_child())
             new_window(child->document());
         break;
-    case ID_WINDOW_CASCADE: mdi_->cascadeSubWindows(); break;
-    case ID_WINDOW_TILE_HORZ: mdi_->tileSubWindows(); break;
+    case ID_WINDOW_CASCADE:
+        mdi_->cascadeSubWindows();
+        break;
+    case ID_WINDOW_TILE_HORZ:
+        mdi_->tileSubWindows();
+        break;
     case ID_WINDOW_ARRANGE:
         // Minimized windows line up at the bottom as the area places them.
         for (QMdiSubWindow* w : mdi_->subWindowList())
@@ -597,7 +632,9 @@ void CMainFrame::run_command(int id)
         if (view)
             run_file_info(view->path(), view->display(), this);
         break;
-    case ID_FILE_PRINT_SETUP: printing::report_outcome(print_commands().setup(this)); break;
+    case ID_FILE_PRINT_SETUP:
+        printing::report_outcome(print_commands().setup(this));
+        break;
     case ID_FILE_PRINT:
         if (view)
             printing::report_outcome(print_commands().print(this, *view->document()));
@@ -617,20 +654,47 @@ void CMainFrame::run_command(int id)
         if (!view)
             break;
         switch (id) {
-        case ID_ZOOM_1_1: view->on_zoom_1_1(); break;
-        case ID_ZOOM_VARIABLE: view->on_zoom_variable(); break;
-        case ID_CANCEL_ZOOM: view->on_cancel_zoom(); break;
-        case ID_ZOOM_SCREEN_FIT: view->on_zoom_screen_fit(); break;
-        case ID_ZOOM_FIT_WIDTH: view->on_fit_width(); break;
-        case ID_ZOOM_FIT_HEIGHT: view->on_fit_height(); break;
-        case ID_MEASURE: view->on_measure(); break;
-        case ID_ZOOM_IN_2: view->on_zoom_in_2(); break;
-        case ID_ZOOM_OUT_2: view->on_zoom_out_2(); break;
-        case ID_ZOOM_MINIVIEW: view->on_zoom_miniview(); break;
-        case ID_ROTATE: view->on_rotate(); break;
-        case ID_MIRROR: view->on_mirror(); break;
-        case ID_WINDOW_BIRD: open_bird_window(*view, this); break;
-        default: break;
+        case ID_ZOOM_1_1:
+            view->on_zoom_1_1();
+            break;
+        case ID_ZOOM_VARIABLE:
+            view->on_zoom_variable();
+            break;
+        case ID_CANCEL_ZOOM:
+            view->on_cancel_zoom();
+            break;
+        case ID_ZOOM_SCREEN_FIT:
+            view->on_zoom_screen_fit();
+            break;
+        case ID_ZOOM_FIT_WIDTH:
+            view->on_fit_width();
+            break;
+        case ID_ZOOM_FIT_HEIGHT:
+            view->on_fit_height();
+            break;
+        case ID_MEASURE:
+            view->on_measure();
+            break;
+        case ID_ZOOM_IN_2:
+            view->on_zoom_in_2();
+            break;
+        case ID_ZOOM_OUT_2:
+            view->on_zoom_out_2();
+            break;
+        case ID_ZOOM_MINIVIEW:
+            view->on_zoom_miniview();
+            break;
+        case ID_ROTATE:
+            view->on_rotate();
+            break;
+        case ID_MIRROR:
+            view->on_mirror();
+            break;
+        case ID_WINDOW_BIRD:
+            open_bird_window(*view, this);
+            break;
+        default:
+            break;
         }
     }
 }
@@ -649,7 +713,10 @@ bool CMainFrame::idle_step()
     return view && idle_step_with_bird(*view);
 }
 
-bool CMainFrame::idle_running() const { return idle_timer_->isActive(); }
+bool CMainFrame::idle_running() const
+{
+    return idle_timer_->isActive();
+}
 
 void CMainFrame::start_idle()
 {

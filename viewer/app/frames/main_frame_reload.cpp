@@ -159,8 +159,9 @@ void CMainFrame::reload_document(const std::shared_ptr<document::Tlc_Document>& 
         for (CChildFrame* child : windows)
             child->view()->hold_picture();
     const QString reason = QString::fromStdString(fresh->message());
-    const QString text = QStringLiteral("%1 changed and cannot be read now: %2. The picture shown is the one read before.")
-                             .arg(name, reason);
+    const QString text =
+        QStringLiteral("%1 changed and cannot be read now: %2. The picture shown is the one read before.")
+            .arg(name, reason);
     statusBar()->showMessage(text);
     if (asked)
         dialogs().show_message(text, QString(), Icon::Error);

@@ -41,9 +41,15 @@ QPixmap drawn(int id, const QColor& ink)
         p.drawRect(4, 1, 7, 5);
         p.drawRect(4, 11, 7, 3);
         break;
-    case ID_ZOOM_1_1: p.drawText(QRect(0, 0, 16, 15), Qt::AlignCenter, QStringLiteral("1:1")); break;
-    case ID_ZOOM_IN_2: glass("+"); break;
-    case ID_ZOOM_OUT_2: glass("-"); break;
+    case ID_ZOOM_1_1:
+        p.drawText(QRect(0, 0, 16, 15), Qt::AlignCenter, QStringLiteral("1:1"));
+        break;
+    case ID_ZOOM_IN_2:
+        glass("+");
+        break;
+    case ID_ZOOM_OUT_2:
+        glass("-");
+        break;
     case ID_ZOOM_VARIABLE:
         p.setPen(QPen(ink, 1, Qt::DotLine));
         p.drawRect(2, 2, 11, 10);
@@ -70,8 +76,12 @@ QPixmap drawn(int id, const QColor& ink)
         p.drawRect(1, 1, 13, 12);
         p.fillRect(8, 2, 5, 4, ink);
         break;
-    case ID_APP_ABOUT: p.drawText(QRect(0, 0, 16, 15), Qt::AlignCenter, QStringLiteral("?")); break;
-    default: p.drawRect(2, 2, 11, 10); break;
+    case ID_APP_ABOUT:
+        p.drawText(QRect(0, 0, 16, 15), Qt::AlignCenter, QStringLiteral("?"));
+        break;
+    default:
+        p.drawRect(2, 2, 11, 10);
+        break;
     }
     return pixmap;
 }
@@ -81,7 +91,7 @@ QPixmap drawn(int id, const QColor& ink)
 // change of scheme while the program runs.
 class Drawn_Icon : public QIconEngine {
 public:
-    explicit Drawn_Icon(int id) : id_(id) {}
+    explicit Drawn_Icon(int id) : id_(id) { }
     QIconEngine* clone() const override { return new Drawn_Icon(id_); }
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
     {
@@ -107,7 +117,10 @@ private:
 
 }  // namespace
 
-QIcon drawn_command_icon(int id) { return QIcon(new Drawn_Icon(id)); }
+QIcon drawn_command_icon(int id)
+{
+    return QIcon(new Drawn_Icon(id));
+}
 
 QIcon command_icon(int id)
 {

@@ -82,7 +82,10 @@ Requester_List_File::Requester_List_File(const std::string& folder, const std::s
     error_ = "no unused file name was found";
 }
 
-Requester_List_File::~Requester_List_File() { remove(); }
+Requester_List_File::~Requester_List_File()
+{
+    remove();
+}
 
 void Requester_List_File::remove()
 {

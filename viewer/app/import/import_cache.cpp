@@ -69,12 +69,12 @@ std::string Import_Cache::first_page_for(const std::string& source) const
 {
     std::error_code error;
     const fs::path absolute = fs::absolute(source, error);
-    struct stat info {};
+    struct stat info { };
     if (error || ::stat(absolute.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
     const std::string key = absolute.string() + '\0' + std::to_string(info.st_size) + '\0' +
-                            std::to_string(info.st_ctim.tv_sec) + '.' + std::to_string(info.st_ctim.tv_nsec) +
-                            '\0' + std::to_string(info.st_mtim.tv_sec) + '.' + std::to_string(info.st_mtim.tv_nsec);
+                            std::to_string(info.st_ctim.tv_sec) + '.' + std::to_string(info.st_ctim.tv_nsec) + '\0' +
+                            std::to_string(info.st_mtim.tv_sec) + '.' + std::to_string(info.st_mtim.tv_nsec);
     char name[32];
     std::snprintf(name, sizeof name, "%016llx.tlc", static_cast<unsigned long long>(key_hash(key)));
     return folder_ + "/" + name;

@@ -99,8 +99,9 @@ void Import_Job::on_finished(int code, QProcess::ExitStatus status)
         return;
     pages_ = to_list(cache_.cached_pages(first_page_));
     if (status != QProcess::NormalExit || code != 0 || pages_.isEmpty()) {
-        error_ = status != QProcess::NormalExit ? QStringLiteral("the converter stopped")
-                                                : QStringLiteral("the converter made no drawing of it (status %1)").arg(code);
+        error_ = status != QProcess::NormalExit
+                     ? QStringLiteral("the converter stopped")
+                     : QStringLiteral("the converter made no drawing of it (status %1)").arg(code);
         cache_.remove_pages(first_page_);
         pages_.clear();
         emit finished(false);

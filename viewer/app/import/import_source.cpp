@@ -69,9 +69,12 @@ Source_Kind source_kind(const std::string& path)
 const char* converter_for(Source_Kind kind)
 {
     switch (kind) {
-    case Source_Kind::scan: return "raster2tlc";
-    case Source_Kind::plot: return "vector2tlc";
-    default: return "";
+    case Source_Kind::scan:
+        return "raster2tlc";
+    case Source_Kind::plot:
+        return "vector2tlc";
+    default:
+        return "";
     }
 }
 

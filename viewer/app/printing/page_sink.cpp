@@ -64,6 +64,6 @@ void Page_Sink::put_lines(const std::uint8_t* bits, std::int32_t count)
     top_ += lines;
 }
 
-void Page_Sink::end_page() {}
+void Page_Sink::end_page() { }
 
 }  // namespace printing

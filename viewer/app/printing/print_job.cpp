@@ -16,7 +16,10 @@ namespace printing {
 
 namespace {
 
-bool writes_pdf(const QPrinter& printer) { return printer.outputFormat() == QPrinter::PdfFormat; }
+bool writes_pdf(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat;
+}
 
 }  // namespace
 

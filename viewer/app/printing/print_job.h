@@ -33,11 +33,11 @@ struct Print_Request {
 
 enum class Print_Status {
     Printed,
-    Cancelled,       // a dialog was cancelled: nothing printed, nothing said
-    NoPrinter,       // the printer is not there (any more)
-    CannotStart,     // the printer or the PDF file could not be opened
-    RenderFailed,    // the engine reported a fault in the file, or the document is not open
-    SendFailed,      // the page was drawn but the printer did not take it
+    Cancelled,     // a dialog was cancelled: nothing printed, nothing said
+    NoPrinter,     // the printer is not there (any more)
+    CannotStart,   // the printer or the PDF file could not be opened
+    RenderFailed,  // the engine reported a fault in the file, or the document is not open
+    SendFailed,    // the page was drawn but the printer did not take it
 };
 
 struct Print_Outcome {

@@ -21,8 +21,8 @@ Command_Line parse_command_line(const std::vector<std::string>& args)
             continue;
         }
         const std::string flag = arg.size() > 1 ? arg.substr(1) : std::string();
-        const bool known = flag == "m" || flag == "p" || flag == "pt" || flag == "dde" || flag == "Embedding" ||
-                           flag == "Automation";
+        const bool known =
+            flag == "m" || flag == "p" || flag == "pt" || flag == "dde" || flag == "Embedding" || flag == "Automation";
         // "/" also starts every absolute path: only the flags we know are
         // flags there; with "-" any other flag is ignored.
         if ((!arg.empty() && arg[0] == '-') || (known && arg[0] == '/')) {

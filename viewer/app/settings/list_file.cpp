@@ -9,7 +9,10 @@ namespace {
 
 constexpr std::size_t max_list_bytes = 16u << 20;
 
-bool is_separator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
+bool is_separator(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0';
+}
 
 }  // namespace
 

@@ -8,9 +8,9 @@ namespace corvina {
 
 std::array<int, 11> Viewer_Options::values() const
 {
-    return {left_pan_when_pressed, left_click_action, left_double_click_action, right_pan_when_pressed,
-            right_click_action, right_double_click_action, pan_with_buttons_up, pan_mode,
-            start_bird_on_open, maximize_at_launch, maximize_images_on_open};
+    return {left_pan_when_pressed, left_click_action,         left_double_click_action, right_pan_when_pressed,
+            right_click_action,    right_double_click_action, pan_with_buttons_up,      pan_mode,
+            start_bird_on_open,    maximize_at_launch,        maximize_images_on_open};
 }
 
 Viewer_Options Viewer_Options::from_values(const std::array<int, 11>& v)

@@ -44,9 +44,14 @@ Click_Steps Click_Machine::handle(Click_Event event)
             // The pending click happens first; the new press starts afresh.
             state_ = Click_State::pressed;
             return steps({click_action, start_timer, remember_press});
-        case Click_Event::timer: state_ = Click_State::idle; return steps({click_action});
-        case Click_Event::double_click: state_ = Click_State::idle; return steps({stop_timer, double_click_action});
-        case Click_Event::up: return {};
+        case Click_Event::timer:
+            state_ = Click_State::idle;
+            return steps({click_action});
+        case Click_Event::double_click:
+            state_ = Click_State::idle;
+            return steps({stop_timer, double_click_action});
+        case Click_Event::up:
+            return {};
         }
         return {};
     case Click_State::panning:

@@ -21,7 +21,7 @@ enum class Click_Event : std::uint8_t { down, up, timer, double_click };
 
 // The view's steps, in the order it takes them.
 enum class Click_Step : std::uint8_t {
-    start_timer,          // (re)start the button's timer at the double-click time
+    start_timer,  // (re)start the button's timer at the double-click time
     stop_timer,
     remember_press,       // keep the event's point and key flags
     click_action,         // the button's click action
@@ -57,7 +57,7 @@ private:
 // when the count drops below 0 and with true when it comes back to 0.
 class Cursor_Count {
 public:
-    explicit Cursor_Count(std::function<void(bool shown)> hook) : hook_(std::move(hook)) {}
+    explicit Cursor_Count(std::function<void(bool shown)> hook) : hook_(std::move(hook)) { }
     int count() const { return count_; }
     void hide();
     void show();

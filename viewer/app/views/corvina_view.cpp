@@ -26,8 +26,10 @@ CCorvinaView::CCorvinaView(std::shared_ptr<document::Tlc_Document> document, QWi
     }
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) { on_scroll_action(true, action); });
-    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) { on_scroll_action(false, action); });
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int action) { on_scroll_action(true, action); });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this](int action) { on_scroll_action(false, action); });
     set_up_mouse();
     bar_timer_.setSingleShot(true);
     bar_timer_.setInterval(bar_interval_ms);
@@ -105,8 +107,8 @@ void CCorvinaView::set_scroll_positions()
 {
     bars_pending_ = false;
     const display::Scroll_Positions positions = logic_.scroll_positions();
-    for (auto [bar, value] : {std::pair{horizontalScrollBar(), positions.horizontal},
-                              std::pair{verticalScrollBar(), positions.vertical}}) {
+    for (auto [bar, value] :
+         {std::pair{horizontalScrollBar(), positions.horizontal}, std::pair{verticalScrollBar(), positions.vertical}}) {
         const QSignalBlocker block(bar);
         bar->setValue(value);
         bar->setSliderPosition(value);
@@ -118,17 +120,26 @@ void CCorvinaView::on_scroll_action(bool horizontal, int action)
     Scroll_Request request = Scroll_Request::other;
     int position = 0;
     switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: request = Scroll_Request::line_back; break;
-    case QAbstractSlider::SliderSingleStepAdd: request = Scroll_Request::line_forward; break;
-    case QAbstractSlider::SliderPageStepSub: request = Scroll_Request::page_back; break;
-    case QAbstractSlider::SliderPageStepAdd: request = Scroll_Request::page_forward; break;
+    case QAbstractSlider::SliderSingleStepSub:
+        request = Scroll_Request::line_back;
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        request = Scroll_Request::line_forward;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        request = Scroll_Request::page_back;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        request = Scroll_Request::page_forward;
+        break;
     case QAbstractSlider::SliderMove:
     case QAbstractSlider::SliderToMinimum:
     case QAbstractSlider::SliderToMaximum:
         request = Scroll_Request::thumb;
         position = (horizontal ? horizontalScrollBar() : verticalScrollBar())->sliderPosition();
         break;
-    default: break;
+    default:
+        break;
     }
     logic_.scroll(horizontal, request, position);
     set_scroll_positions();
@@ -200,9 +211,15 @@ void CCorvinaView::on_mirror()
 }
 
 // A held picture reads nothing from its file, in idle time neither.
-bool CCorvinaView::idle_step() { return !holding_ && logic_.idle_step(); }
+bool CCorvinaView::idle_step()
+{
+    return !holding_ && logic_.idle_step();
+}
 
-bool CCorvinaView::has_idle_work() const { return !holding_ && logic_.has_idle_work(); }
+bool CCorvinaView::has_idle_work() const
+{
+    return !holding_ && logic_.has_idle_work();
+}
 
 void CCorvinaView::paintEvent(QPaintEvent* event)
 {
@@ -276,9 +293,9 @@ void CCorvinaView::keyPressEvent(QKeyEvent* event)
         Scroll_Request request;
     };
     static constexpr Key_Step steps[] = {
-        {Qt::Key_Left, true, Scroll_Request::line_back},     {Qt::Key_Right, true, Scroll_Request::line_forward},
-        {Qt::Key_Up, false, Scroll_Request::line_back},      {Qt::Key_Down, false, Scroll_Request::line_forward},
-        {Qt::Key_PageUp, false, Scroll_Request::page_back},  {Qt::Key_PageDown, false, Scroll_Request::page_forward},
+        {Qt::Key_Left, true, Scroll_Request::line_back},    {Qt::Key_Right, true, Scroll_Request::line_forward},
+        {Qt::Key_Up, false, Scroll_Request::line_back},     {Qt::Key_Down, false, Scroll_Request::line_forward},
+        {Qt::Key_PageUp, false, Scroll_Request::page_back}, {Qt::Key_PageDown, false, Scroll_Request::page_forward},
     };
     if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) {
         event->key() == Qt::Key_Home ? on_home() : on_end();

@@ -142,7 +142,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void scrollContentsBy(int, int) override {}
+    void scrollContentsBy(int, int) override { }
 
 private:
     struct Button {

@@ -30,7 +30,10 @@ mouse::Cursor_Count& pointer_count()
 
 namespace {
 
-bool on(int option) { return option != 0; }
+bool on(int option)
+{
+    return option != 0;
+}
 
 }  // namespace
 
@@ -62,7 +65,10 @@ mouse::Click_State CCorvinaView::click_state(Qt::MouseButton which) const
     return (which == Qt::LeftButton ? left_ : right_).machine.state();
 }
 
-QTimer& CCorvinaView::click_timer(Qt::MouseButton which) { return which == Qt::LeftButton ? left_.timer : right_.timer; }
+QTimer& CCorvinaView::click_timer(Qt::MouseButton which)
+{
+    return which == Qt::LeftButton ? left_.timer : right_.timer;
+}
 
 bool CCorvinaView::passes_activation()
 {
@@ -102,7 +108,10 @@ void CCorvinaView::mouseDoubleClickEvent(QMouseEvent* event)
         click_event(event->button(), mouse::Click_Event::double_click, event);
 }
 
-void CCorvinaView::on_click_timer(Qt::MouseButton which) { click_event(which, mouse::Click_Event::timer, nullptr); }
+void CCorvinaView::on_click_timer(Qt::MouseButton which)
+{
+    click_event(which, mouse::Click_Event::timer, nullptr);
+}
 
 void CCorvinaView::click_event(Qt::MouseButton which, mouse::Click_Event event, const QMouseEvent* mouse)
 {
@@ -117,7 +126,9 @@ void CCorvinaView::click_event(Qt::MouseButton which, mouse::Click_Event event, 
         case mouse::Click_Step::start_timer:
             b.timer.start(QGuiApplication::styleHints()->mouseDoubleClickInterval());
             break;
-        case mouse::Click_Step::stop_timer: b.timer.stop(); break;
+        case mouse::Click_Step::stop_timer:
+            b.timer.stop();
+            break;
         case mouse::Click_Step::remember_press:
             if (mouse) {
                 b.point = mouse->position().toPoint();
@@ -130,8 +141,12 @@ void CCorvinaView::click_event(Qt::MouseButton which, mouse::Click_Event event, 
         case mouse::Click_Step::double_click_action:
             perform_action(left ? options.left_double_click_action : options.right_double_click_action);
             break;
-        case mouse::Click_Step::enter_hold: mouse::start_hold_cursor(pointer_count(), pan_when_pressed, pan_up); break;
-        case mouse::Click_Step::leave_hold: mouse::end_hold_cursor(pointer_count(), pan_when_pressed, pan_up); break;
+        case mouse::Click_Step::enter_hold:
+            mouse::start_hold_cursor(pointer_count(), pan_when_pressed, pan_up);
+            break;
+        case mouse::Click_Step::leave_hold:
+            mouse::end_hold_cursor(pointer_count(), pan_when_pressed, pan_up);
+            break;
         }
     }
     own_hides_ = std::max(0, own_hides_ + before - pointer_count().count());
@@ -148,9 +163,14 @@ void CCorvinaView::perform_action(int action)
         fit_ = Fit_Kind::none;
         update_step();
         break;
-    case zoom_out: on_zoom_screen_fit(); break;
-    case zoom_variable: on_zoom_variable(); break;
-    default: break;
+    case zoom_out:
+        on_zoom_screen_fit();
+        break;
+    case zoom_variable:
+        on_zoom_variable();
+        break;
+    default:
+        break;
     }
 }
 
@@ -247,9 +267,9 @@ void CCorvinaView::on_cancel_zoom()
     }
 }
 
-void CCorvinaView::frame_moved(const Frame_Rect&, const Frame_Rect&, bool) {}
+void CCorvinaView::frame_moved(const Frame_Rect&, const Frame_Rect&, bool) { }
 
-void CCorvinaView::frame_resized(const Frame_Rect&, const Frame_Rect&, bool) {}
+void CCorvinaView::frame_resized(const Frame_Rect&, const Frame_Rect&, bool) { }
 
 void CCorvinaView::frame_double_clicked(const Frame_Rect& rect)
 {

@@ -20,7 +20,7 @@ namespace {
 display::Length_Unit user_unit()
 {
     return QLocale::system().measurementSystem() == QLocale::MetricSystem ? display::Length_Unit::millimetres
-                                                                           : display::Length_Unit::inches;
+                                                                          : display::Length_Unit::inches;
 }
 
 }  // namespace
@@ -31,10 +31,17 @@ void CCorvinaView::apply_fit(Fit_Kind kind)
     if (!d)
         return;
     switch (kind) {
-    case Fit_Kind::screen: logic_.screen_fit(); break;
-    case Fit_Kind::width: display::command_fit_width(*d); break;
-    case Fit_Kind::height: display::command_fit_height(*d); break;
-    case Fit_Kind::none: return;
+    case Fit_Kind::screen:
+        logic_.screen_fit();
+        break;
+    case Fit_Kind::width:
+        display::command_fit_width(*d);
+        break;
+    case Fit_Kind::height:
+        display::command_fit_height(*d);
+        break;
+    case Fit_Kind::none:
+        return;
     }
     logic_.update_scroll_bars();
     fit_ = kind;
@@ -182,8 +189,7 @@ void CCorvinaView::paint_measure(QPainter& painter)
     if (measure_points_ < 1 || !display())
         return;
     const auto window_point = [this](display::Point image) {
-        const display::Edges w =
-            display()->image_to_window_edges({image.x, image.y, image.x + 1, image.y + 1});
+        const display::Edges w = display()->image_to_window_edges({image.x, image.y, image.x + 1, image.y + 1});
         return QPointF((w.left + w.right) / 2.0, (w.top + w.bottom) / 2.0);
     };
     const QPointF from = window_point(measure_from_);
@@ -200,8 +206,8 @@ bool CCorvinaView::scroll_shown_pixels()
     const display::Screen_Display* d = display();
     Shown_State now;
     if (d) {
-        now = Shown_State{d->per_tile_size(), d->orientation(), d->centre(), d->anchor(), d->extent(),
-                          viewport()->size(), true};
+        now = Shown_State{d->per_tile_size(), d->orientation(),   d->centre(), d->anchor(),
+                          d->extent(),        viewport()->size(), true};
     }
     const Shown_State before = shown_;
     shown_ = now;

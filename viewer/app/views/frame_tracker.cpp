@@ -25,12 +25,18 @@ QRegion strips_region(const Frame_Rect& rect)
 Qt::CursorShape qt_shape(Cursor_Shape shape)
 {
     switch (shape) {
-    case Cursor_Shape::move: return Qt::SizeAllCursor;
-    case Cursor_Shape::size_we: return Qt::SizeHorCursor;
-    case Cursor_Shape::size_ns: return Qt::SizeVerCursor;
-    case Cursor_Shape::size_nwse: return Qt::SizeFDiagCursor;
-    case Cursor_Shape::size_nesw: return Qt::SizeBDiagCursor;
-    case Cursor_Shape::arrow: break;
+    case Cursor_Shape::move:
+        return Qt::SizeAllCursor;
+    case Cursor_Shape::size_we:
+        return Qt::SizeHorCursor;
+    case Cursor_Shape::size_ns:
+        return Qt::SizeVerCursor;
+    case Cursor_Shape::size_nwse:
+        return Qt::SizeFDiagCursor;
+    case Cursor_Shape::size_nesw:
+        return Qt::SizeBDiagCursor;
+    case Cursor_Shape::arrow:
+        break;
     }
     return Qt::ArrowCursor;
 }
@@ -59,9 +65,15 @@ Frame_Tracker::Frame_Tracker(QWidget* view, Tracker_Owner& owner) : QWidget(view
     show();
 }
 
-QColor Frame_Tracker::frame_colour() { return QColor(255, 0, 255); }
+QColor Frame_Tracker::frame_colour()
+{
+    return QColor(255, 0, 255);
+}
 
-Frame_Rect Frame_Tracker::rectangle() const { return rect_; }
+Frame_Rect Frame_Tracker::rectangle() const
+{
+    return rect_;
+}
 
 void Frame_Tracker::set_rectangle(const Frame_Rect& rect)
 {
@@ -73,7 +85,10 @@ void Frame_Tracker::set_rectangle(const Frame_Rect& rect)
     update(changed);
 }
 
-void Frame_Tracker::cover(int width, int height) { setGeometry(0, 0, width, height); }
+void Frame_Tracker::cover(int width, int height)
+{
+    setGeometry(0, 0, width, height);
+}
 
 void Frame_Tracker::paintEvent(QPaintEvent* event)
 {

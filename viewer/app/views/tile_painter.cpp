@@ -61,7 +61,10 @@ void expand_line(const std::uint8_t* bits, int x, int count, QRgb* out)
 
 }  // namespace
 
-QColor outside_gray() { return QColor(128, 128, 128); }
+QColor outside_gray()
+{
+    return QColor(128, 128, 128);
+}
 
 QImage& shared_tile_image(int width, int height)
 {
@@ -87,8 +90,8 @@ Tile_Painter::Tile_Painter(QPainter& painter) : painter_(painter)
     const QTransform transform = painter.deviceTransform();
     if (!is_direct_format(image->format()) || image->devicePixelRatio() != 1.0 ||
         transform.type() > QTransform::TxTranslate || transform.dx() != static_cast<int>(transform.dx()) ||
-        transform.dy() != static_cast<int>(transform.dy()) || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        painter.opacity() != 1.0)
+        transform.dy() != static_cast<int>(transform.dy()) ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
         return;
     offset_ = QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
     // Where the device may be written: the system clip (the widget's dirty
@@ -121,8 +124,7 @@ void Tile_Painter::draw_tile(const std::uint8_t* tile, std::int32_t tile_x, std:
             const int sy = tile_y + (part.y() - wanted.y());
             for (int y = 0; y < part.height(); ++y)
                 expand_line(tile + static_cast<std::size_t>(sy + y) * static_cast<std::size_t>(tile_line_bytes), sx,
-                            part.width(),
-                            reinterpret_cast<QRgb*>(direct_->scanLine(part.y() + y)) + part.x());
+                            part.width(), reinterpret_cast<QRgb*>(direct_->scanLine(part.y() + y)) + part.x());
         }
         return;
     }

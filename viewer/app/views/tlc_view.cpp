@@ -13,8 +13,14 @@ namespace {
 bool stopped = false;
 }
 
-void stop_displays() { stopped = true; }
-bool displays_stopped() { return stopped; }
+void stop_displays()
+{
+    stopped = true;
+}
+bool displays_stopped()
+{
+    return stopped;
+}
 
 bool CTLCView::initial_update(const std::string& path, std::int32_t client_width, std::int32_t client_height)
 {
@@ -79,7 +85,10 @@ CTLCView::Picture_State CTLCView::picture_state() const
                          display_->source_kind()};
 }
 
-bool CTLCView::showing_first_display() const { return display_ && first_state_ && picture_state() == *first_state_; }
+bool CTLCView::showing_first_display() const
+{
+    return display_ && first_state_ && picture_state() == *first_state_;
+}
 
 bool CTLCView::one_to_one()
 {
@@ -206,6 +215,9 @@ bool CTLCView::idle_step()
     return display_->idle_work_left();
 }
 
-bool CTLCView::has_idle_work() const { return display_ && !stopped && display_->idle_work_left(); }
+bool CTLCView::has_idle_work() const
+{
+    return display_ && !stopped && display_->idle_work_left();
+}
 
 }  // namespace corvina

@@ -18,16 +18,22 @@ int hit_code(const Edges& r, Point p)
 Cursor_Shape cursor_for(int hit)
 {
     switch (hit) {
-    case hit_inside: return Cursor_Shape::move;
+    case hit_inside:
+        return Cursor_Shape::move;
     case hit_left:
-    case hit_right: return Cursor_Shape::size_we;
+    case hit_right:
+        return Cursor_Shape::size_we;
     case hit_top:
-    case hit_bottom: return Cursor_Shape::size_ns;
+    case hit_bottom:
+        return Cursor_Shape::size_ns;
     case hit_left | hit_top:
-    case hit_right | hit_bottom: return Cursor_Shape::size_nwse;
+    case hit_right | hit_bottom:
+        return Cursor_Shape::size_nwse;
     case hit_right | hit_top:
-    case hit_left | hit_bottom: return Cursor_Shape::size_nesw;
-    default: return Cursor_Shape::arrow;
+    case hit_left | hit_bottom:
+        return Cursor_Shape::size_nesw;
+    default:
+        return Cursor_Shape::arrow;
     }
 }
 
@@ -110,8 +116,7 @@ std::array<display::Rect, 4> frame_strips(const Edges& r)
     const std::int32_t side = r.bottom - r.top > 0 ? r.bottom - r.top : 0;
     return {display::Rect{r.left - border, r.top - border, width, border},
             display::Rect{r.left - border, r.bottom, width, border},
-            display::Rect{r.left - border, r.top, border, side},
-            display::Rect{r.right, r.top, border, side}};
+            display::Rect{r.left - border, r.top, border, side}, display::Rect{r.right, r.top, border, side}};
 }
 
 }  // namespace corvina::tracker

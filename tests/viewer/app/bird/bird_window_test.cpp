@@ -30,8 +30,14 @@ namespace {
 
 using display::Edges;
 
-int width_of(const Edges& e) { return e.right - e.left; }
-int height_of(const Edges& e) { return e.bottom - e.top; }
+int width_of(const Edges& e)
+{
+    return e.right - e.left;
+}
+int height_of(const Edges& e)
+{
+    return e.bottom - e.top;
+}
 
 class Bird_Window : public corvina_test::Frame_Test {
 protected:
@@ -168,8 +174,8 @@ TEST_F(BirdWindow, DraggingPastAnEdgeStopsAtTheImagesEdge)
         const char* name;
         int dx, dy;
     };
-    for (const Push& push : {Push{"right", 1000, 0}, Push{"bottom", 0, 1000}, Push{"left", -3000, 0},
-                             Push{"top", 0, -3000}}) {
+    for (const Push& push :
+         {Push{"right", 1000, 0}, Push{"bottom", 0, 1000}, Push{"left", -3000, 0}, Push{"top", 0, -3000}}) {
         const Edges r = bird->tracker()->rectangle();
         bird->frame_moved({r.left + push.dx, r.top + push.dy, r.right + push.dx, r.bottom + push.dy}, r, false);
         const Edges shown = view->display()->visible_edges(false);

@@ -66,11 +66,17 @@ TEST_F(ConfigureDialog, ControlsCarryTheirTexts)
 {
     CConfigureDlg dialog(viewer_options());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Configure"));
-    const std::pair<int, const char*> texts[] = {
-        {1005, "Move image over window"}, {1006, "Move window over image"}, {1011, "Pan with mouse buttons up"},
-        {1010, "Pan when pressed"},       {1013, "Zoom in"},                {1014, "Zoom out"},
-        {1015, "Zoom variable"},          {1017, "Do nothing"},             {1023, "Start bird automatically on open"},
-        {1022, "Maximize images on open"}, {1012, "Maximize Corvina at launch"}};
+    const std::pair<int, const char*> texts[] = {{1005, "Move image over window"},
+                                                 {1006, "Move window over image"},
+                                                 {1011, "Pan with mouse buttons up"},
+                                                 {1010, "Pan when pressed"},
+                                                 {1013, "Zoom in"},
+                                                 {1014, "Zoom out"},
+                                                 {1015, "Zoom variable"},
+                                                 {1017, "Do nothing"},
+                                                 {1023, "Start bird automatically on open"},
+                                                 {1022, "Maximize images on open"},
+                                                 {1012, "Maximize Corvina at launch"}};
     for (const auto& [id, text] : texts)
         EXPECT_EQ(dialog.control(id)->text(), QString::fromLatin1(text)) << id;
 }

@@ -39,14 +39,17 @@ public:
             for (std::int32_t x = area.x; x < area.x + area.width; ++x)
                 put(x, y, gray);
     }
-    void draw_tile(const std::uint8_t* tile, std::int32_t tile_x, std::int32_t tile_y, std::int32_t w,
-                   std::int32_t h, std::int32_t window_x, std::int32_t window_y) override
+    void draw_tile(const std::uint8_t* tile, std::int32_t tile_x, std::int32_t tile_y, std::int32_t w, std::int32_t h,
+                   std::int32_t window_x, std::int32_t window_y) override
     {
         ++tiles;
         for (std::int32_t y = 0; y < h; ++y)
             for (std::int32_t x = 0; x < w; ++x)
                 put(window_x + x, window_y + y,
-                    engine::testing_images::tile_pixel(tile, static_cast<std::size_t>(tile_line_bytes), tile_x + x, tile_y + y) ? ink : paper);
+                    engine::testing_images::tile_pixel(tile, static_cast<std::size_t>(tile_line_bytes), tile_x + x,
+                                                       tile_y + y)
+                        ? ink
+                        : paper);
     }
     std::uint8_t at(std::int32_t x, std::int32_t y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 
@@ -102,8 +105,8 @@ inline Picture reference_picture(const std::string& path, std::int32_t a, std::i
                     const std::int32_t ix = column * store->tile_width + x - store->origin_x;
                     const std::int32_t iy = row * store->tile_height + y - store->origin_y;
                     if (ix >= 0 && iy >= 0 && ix < w && iy < h)
-                        flat[static_cast<std::size_t>(iy) * w + ix] =
-                            static_cast<std::uint8_t>(engine::testing_images::tile_pixel(tile.data(), store->line_bytes, x, y));
+                        flat[static_cast<std::size_t>(iy) * w + ix] = static_cast<std::uint8_t>(
+                            engine::testing_images::tile_pixel(tile.data(), store->line_bytes, x, y));
                 }
         }
     const engine::Orientation_Flags f = engine::orientation_flags(code);
@@ -117,7 +120,8 @@ inline Picture reference_picture(const std::string& path, std::int32_t a, std::i
             std::int32_t py = f.flip_y ? h - 1 - y : y;
             if (f.swap)
                 std::swap(px, py);
-            picture.pixels[static_cast<std::size_t>(py) * picture.width + px] = flat[static_cast<std::size_t>(y) * w + x];
+            picture.pixels[static_cast<std::size_t>(py) * picture.width + px] =
+                flat[static_cast<std::size_t>(y) * w + x];
         }
     return picture;
 }
@@ -220,7 +224,8 @@ inline void write_with_miniview(const std::string& path, const Drawing& main, st
                     for (std::int32_t x = 0; x < 512; ++x) {
                         const std::int32_t ix = column * 512 + x, iy = row * 512 + y;
                         if (ix < d.width && iy < d.height && d.at(ix, iy))
-                            tile[static_cast<std::size_t>(y * 64 + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+                            tile[static_cast<std::size_t>(y * 64 + x / 8)] |=
+                                static_cast<std::uint8_t>(0x80 >> (x % 8));
                     }
                 store.write_tile(tile.data(), column, row);
             }

@@ -8,7 +8,7 @@
 namespace display::test {
 namespace {
 
-class DisplayGeometryTest : public Display_Test {};
+class DisplayGeometryTest : public Display_Test { };
 
 TEST_F(DisplayGeometryTest, OpenRefusesWhatItCannotShowAndKeepsNothing)
 {

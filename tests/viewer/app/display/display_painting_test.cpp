@@ -21,7 +21,7 @@ namespace {
 
 bool exists(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(path.c_str(), &info) == 0;
 }
 
@@ -29,8 +29,7 @@ class DisplayPaintingTest : public Display_Test {
 protected:
     // The picture drawn with its top-left corner at the window's, inside a
     // window a few pixels larger than the picture.
-    void expect_matches_reference(Screen_Display& display, const std::string& path, std::int32_t a,
-                                  std::int32_t code)
+    void expect_matches_reference(Screen_Display& display, const std::string& path, std::int32_t a, std::int32_t code)
     {
         const Picture expected = reference_picture(path, a, code);
         ASSERT_EQ(display.extent(), (Size{expected.width, expected.height}));
@@ -156,8 +155,7 @@ TEST_F(DisplayPaintingTest, ScaledImageTempFileLivesInTheTempFolderUntilClose)
         ASSERT_FALSE(first.empty());
         EXPECT_EQ(first.rfind(folder + "/@@v", 0), 0u) << first;
         EXPECT_TRUE(exists(first));
-        while (display.idle_step() == 1) {
-        }
+        while (display.idle_step() == 1) { }
         // The next zoom keeps the first image aside and writes a second file;
         // going back takes the first again without computing it anew.
         display.set_per_tile_size(60, 60);
@@ -253,8 +251,9 @@ void expect_view_shows(Screen_Display& display, const Picture& expected)
     for (std::int32_t y = 0; y < shown.height; ++y)
         for (std::int32_t x = 0; x < shown.width; ++x) {
             const std::int32_t sx = from.x + x, sy = from.y + y;
-            const std::uint8_t want =
-                sx >= 0 && sy >= 0 && sx < expected.width && sy < expected.height ? expected.at(sx, sy) : std::uint8_t{gray};
+            const std::uint8_t want = sx >= 0 && sy >= 0 && sx < expected.width && sy < expected.height
+                                          ? expected.at(sx, sy)
+                                          : std::uint8_t{gray};
             wrong += shown.at(x, y) != want;
         }
     EXPECT_EQ(wrong, 0);
@@ -284,8 +283,7 @@ TEST_F(DisplayPaintingTest, IdleTimeAfterTheFitPreparesTheZoomIn)
         expect_view_shows(display, reference_picture(path.path, display.per_tile_size().width, code));
         EXPECT_EQ(computed_tiles(display.scaled_image()), before) << code;
         // The fit is the image kept for a zoom back, not displaced by idle work.
-        while (display.idle_step() == 1) {
-        }
+        while (display.idle_step() == 1) { }
         ASSERT_NE(display.kept_scaled(), nullptr);
         EXPECT_EQ(display.kept_scaled()->piece_width, fit.width);
     }

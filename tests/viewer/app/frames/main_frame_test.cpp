@@ -67,11 +67,10 @@ TEST_F(MainFrame, MenuWithoutImageWindows)
 {
     CMainFrame frame;
     EXPECT_EQ(frame.current_menu(), Menu_Set::without_image);
-    EXPECT_EQ(menu_items(frame),
-              (QStringList{"[&File]", "&Open...|57601|Ctrl+O", "P&rint Setup...|57606|", "-", "-", "E&xit|57665|",
-                           "[&Configure|32772]", "[&View]", "&Toolbar|59392|", "&Status Bar|59393|",
-                           "&Full Screen|32783|F11", "[&Help]",
-                           "&Help Topics|57667|", "-", "&About Corvina...|57664|"}));
+    EXPECT_EQ(menu_items(frame), (QStringList{"[&File]", "&Open...|57601|Ctrl+O", "P&rint Setup...|57606|", "-", "-",
+                                              "E&xit|57665|", "[&Configure|32772]", "[&View]", "&Toolbar|59392|",
+                                              "&Status Bar|59393|", "&Full Screen|32783|F11", "[&Help]",
+                                              "&Help Topics|57667|", "-", "&About Corvina...|57664|"}));
 }
 
 TEST_F(MainFrame, MenuWithAnImageWindow)
@@ -80,21 +79,58 @@ TEST_F(MainFrame, MenuWithAnImageWindow)
     ASSERT_TRUE(frame.open_document(QString::fromStdString(files.make("a.tlc"))));
     EXPECT_EQ(frame.current_menu(), Menu_Set::with_image);
     const QStringList items = menu_items(frame);
-    const QStringList expected = {
-        "[&File]", "&Open...|57601|Ctrl+O", "&Close|57602|", "-", "&Print...|57607|Ctrl+P",
-        "Print C&urrent|32775|Ctrl+U", "Print Pre&view|57609|", "P&rint Setup...|57606|", "-",
-        "&ZOR Requestor|32777|", "Sen&d...|57612|", "-"};
+    const QStringList expected = {"[&File]",
+                                  "&Open...|57601|Ctrl+O",
+                                  "&Close|57602|",
+                                  "-",
+                                  "&Print...|57607|Ctrl+P",
+                                  "Print C&urrent|32775|Ctrl+U",
+                                  "Print Pre&view|57609|",
+                                  "P&rint Setup...|57606|",
+                                  "-",
+                                  "&ZOR Requestor|32777|",
+                                  "Sen&d...|57612|",
+                                  "-"};
     EXPECT_EQ(items.mid(0, expected.size()), expected);
     // The recent file, then Exit, then the top-level items in order.
     EXPECT_TRUE(items.at(expected.size()).startsWith(QStringLiteral("&1 ")));
-    EXPECT_EQ(items.mid(expected.size() + 1),
-              (QStringList{"-", "E&xit|57665|", "[&Rotate|3001]", "[&Zoom]", "&1:1|101|Ctrl+1",
-                           "&Screen Fit|102|Ctrl+0", "Fit &Width|32780|", "Fit &Height|32781|", "&In by 2|103|+",
-                           "&Out by 2|104|-", "&Variable|105|", "&Miniview|107|", "-", "&Refit on Resize|32782|", "-",
-                           "&Cancel Zoom|32776|Esc", "[&View]", "&Toolbar|59392|", "&Status Bar|59393|",
-                           "&Full Screen|32783|F11", "-", "&Info|32773|", "&Mirror|32774|", "M&easure|32784|Ctrl+M", "-", "&Reload|32790|F5", "[&Configure|32772]", "[&Window]", "&New Window|57648|",
-                           "&Bird Window|32771|", "&Cascade|57650|", "&Tile|57651|", "&Arrange Icons|57649|",
-                           "[&Help]", "&Help Topics|57667|", "-", "&About Corvina...|57664|"}));
+    EXPECT_EQ(items.mid(expected.size() + 1), (QStringList{"-",
+                                                           "E&xit|57665|",
+                                                           "[&Rotate|3001]",
+                                                           "[&Zoom]",
+                                                           "&1:1|101|Ctrl+1",
+                                                           "&Screen Fit|102|Ctrl+0",
+                                                           "Fit &Width|32780|",
+                                                           "Fit &Height|32781|",
+                                                           "&In by 2|103|+",
+                                                           "&Out by 2|104|-",
+                                                           "&Variable|105|",
+                                                           "&Miniview|107|",
+                                                           "-",
+                                                           "&Refit on Resize|32782|",
+                                                           "-",
+                                                           "&Cancel Zoom|32776|Esc",
+                                                           "[&View]",
+                                                           "&Toolbar|59392|",
+                                                           "&Status Bar|59393|",
+                                                           "&Full Screen|32783|F11",
+                                                           "-",
+                                                           "&Info|32773|",
+                                                           "&Mirror|32774|",
+                                                           "M&easure|32784|Ctrl+M",
+                                                           "-",
+                                                           "&Reload|32790|F5",
+                                                           "[&Configure|32772]",
+                                                           "[&Window]",
+                                                           "&New Window|57648|",
+                                                           "&Bird Window|32771|",
+                                                           "&Cascade|57650|",
+                                                           "&Tile|57651|",
+                                                           "&Arrange Icons|57649|",
+                                                           "[&Help]",
+                                                           "&Help Topics|57667|",
+                                                           "-",
+                                                           "&About Corvina...|57664|"}));
     frame.action(ID_FILE_CLOSE)->trigger();
     QApplication::processEvents();
     EXPECT_EQ(frame.current_menu(), Menu_Set::without_image);
@@ -138,7 +174,8 @@ TEST_F(MainFrame, ToolbarButtonsInOrder)
     QList<int> ids;
     for (QAction* a : frame.tool_bar()->actions())
         ids << (a->isSeparator() ? 0 : a->data().toInt());
-    EXPECT_EQ(ids, (QList<int>{57601, 0, 57607, 0, 101, 103, 104, 105, 102, 0, 32774, 3001, 0, 32773, 0, 32771, 0, 57664}));
+    EXPECT_EQ(ids,
+              (QList<int>{57601, 0, 57607, 0, 101, 103, 104, 105, 102, 0, 32774, 3001, 0, 32773, 0, 32771, 0, 57664}));
     for (QAction* a : frame.tool_bar()->actions()) {
         if (!a->isSeparator()) {
             EXPECT_FALSE(a->icon().pixmap(16, 15).isNull()) << a->data().toInt();
@@ -177,11 +214,12 @@ TEST_F(MainFrame, AcceleratorsOfEveryWindow)
         if (!a->shortcut().isEmpty())
             keys << QStringLiteral("%1 %2").arg(a->data().toInt()).arg(a->shortcut().toString());
     keys.sort();
-    QStringList expected = {"57601 Ctrl+O", "57607 Ctrl+P", "32775 Ctrl+U", "32776 Esc", "57670 F1",
-                            "101 Ctrl+1", "102 Ctrl+0", "103 +", "104 -", "32783 F11", "32784 Ctrl+M", "32790 F5",
-                            "57669 Shift+F1", "57680 F6", "57681 Shift+F6", "57600 Ctrl+N", "57603 Ctrl+S",
-                            "57634 Ctrl+C", "57634 Ctrl+Ins", "57635 Ctrl+X", "57635 Shift+Del", "57637 Ctrl+V",
-                            "57637 Shift+Ins", "57643 Ctrl+Z", "57643 Alt+Backspace"};
+    QStringList expected = {
+        "57601 Ctrl+O",    "57607 Ctrl+P", "32775 Ctrl+U",    "32776 Esc",      "57670 F1",
+        "101 Ctrl+1",      "102 Ctrl+0",   "103 +",           "104 -",          "32783 F11",
+        "32784 Ctrl+M",    "32790 F5",     "57669 Shift+F1",  "57680 F6",       "57681 Shift+F6",
+        "57600 Ctrl+N",    "57603 Ctrl+S", "57634 Ctrl+C",    "57634 Ctrl+Ins", "57635 Ctrl+X",
+        "57635 Shift+Del", "57637 Ctrl+V", "57637 Shift+Ins", "57643 Ctrl+Z",   "57643 Alt+Backspace"};
     expected.sort();
     EXPECT_EQ(keys, expected);
 }
@@ -272,8 +310,8 @@ TEST_F(MainFrame, KeysAndWheelScrollThroughThePan)
     QApplication::sendEvent(view->viewport(), &sideways);
     EXPECT_EQ(view->display()->centre(), (display::Point{before.x + across, before.y + down_by}));
     const display::Size one_to_one = view->display()->extent();
-    QWheelEvent zoom(at, view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
-                     Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QWheelEvent zoom(at, view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ControlModifier,
+                     Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &zoom);
     EXPECT_LT(view->display()->extent().width, one_to_one.width);
 }

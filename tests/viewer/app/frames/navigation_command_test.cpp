@@ -115,7 +115,8 @@ TEST_F(Navigation, StatusBarReadsTheZoomAndThePointer)
         << text.toStdString();
     view->on_zoom_screen_fit();
     settle();
-    EXPECT_EQ(frame.zoom_pane()->text(), QString::fromStdString(display::zoom_text(display::zoom_percent(*view->display()))));
+    EXPECT_EQ(frame.zoom_pane()->text(),
+              QString::fromStdString(display::zoom_text(display::zoom_percent(*view->display()))));
 }
 
 TEST_F(Navigation, MeasureShowsDistanceAndAngleUntilEsc)
@@ -131,8 +132,10 @@ TEST_F(Navigation, MeasureShowsDistanceAndAngleUntilEsc)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(400, 0));
     settle();
     EXPECT_EQ(frame.status_message(), view->measure_text());
-    EXPECT_TRUE(view->measure_text().startsWith(QStringLiteral("Distance 500.0 px = "))) << view->measure_text().toStdString();
-    EXPECT_TRUE(view->measure_text().endsWith(QStringLiteral("angle 53.1\u00b0"))) << view->measure_text().toStdString();
+    EXPECT_TRUE(view->measure_text().startsWith(QStringLiteral("Distance 500.0 px = ")))
+        << view->measure_text().toStdString();
+    EXPECT_TRUE(view->measure_text().endsWith(QStringLiteral("angle 53.1\u00b0")))
+        << view->measure_text().toStdString();
     // The clicks measured; they ran no click action.
     EXPECT_EQ(view->display()->per_tile_size(), zoom);
     QTest::keyClick(view, Qt::Key_Escape);

@@ -82,7 +82,8 @@ TEST_F(Reload, ReloadKeepsZoomCentreAndOrientationWhenTheSizeAllows)
     EXPECT_EQ(view->display()->per_tile_size(), zoom);
     EXPECT_EQ(view->display()->centre(), centre);
     EXPECT_EQ(view->display()->orientation(), 1);
-    EXPECT_TRUE(frame.status_message().contains(QStringLiteral("plan.tlc was read again"))) << frame.status_message().toStdString();
+    EXPECT_TRUE(frame.status_message().contains(QStringLiteral("plan.tlc was read again")))
+        << frame.status_message().toStdString();
 
     // Another size: the orientation stays and the picture is fitted.
     replace(path, {2000, 5000});
@@ -113,7 +114,8 @@ TEST_F(Reload, UnreadableFileKeepsThePictureAndSaysWhy)
     EXPECT_EQ(frame.active_child()->document(), before);
     EXPECT_FALSE(view->holding_picture());
     ASSERT_EQ(scripted.messages.size(), 1);
-    EXPECT_TRUE(scripted.messages[0].text.contains(QStringLiteral("cannot be read now"))) << scripted.messages[0].text.toStdString();
+    EXPECT_TRUE(scripted.messages[0].text.contains(QStringLiteral("cannot be read now")))
+        << scripted.messages[0].text.toStdString();
     EXPECT_TRUE(frame.status_message().contains(QStringLiteral("The picture shown is the one read before")));
 
     // Rewritten in place and cut: held.

@@ -78,7 +78,7 @@ TEST_F(RequesterListFile, HoldsThePathAloneWhileItLives)
             EXPECT_EQ(made.substr(0, temp.size() + 1), temp + "/");
             EXPECT_TRUE(name.match(QString::fromStdString(made.substr(temp.size() + 1))).hasMatch()) << made;
             EXPECT_EQ(read_bytes(made), document);
-            struct stat info {};
+            struct stat info { };
             ASSERT_EQ(::stat(made.c_str(), &info), 0);
             EXPECT_EQ(info.st_mode & 0777, 0600u);
         }

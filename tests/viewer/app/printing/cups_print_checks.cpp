@@ -107,9 +107,9 @@ TEST_F(CupsPrint, LibraryPageArrivesAtThePrintersResolution)
 TEST_F(CupsPrint, CorvinaPrintsFromTheCommandLine)
 {
     const QString file = QString::fromStdString(tlc.path);
-    const QStringList runs[] = {{QStringLiteral("-p"), file},
-                                {QStringLiteral("-pt"), file, QStringLiteral("plotter"), QStringLiteral("winspool"),
-                                 QStringLiteral("LPT1:")}};
+    const QStringList runs[] = {
+        {QStringLiteral("-p"), file},
+        {QStringLiteral("-pt"), file, QStringLiteral("plotter"), QStringLiteral("winspool"), QStringLiteral("LPT1:")}};
     for (const QStringList& arguments : runs) {
         std::filesystem::remove(cups.output_of("plotter"));
         QString errors;
@@ -144,22 +144,20 @@ TEST_F(CupsPrint, VanishedPrinterIsReported)
     corvina::set_dialogs(nullptr);
 
     QString errors;
-    EXPECT_EQ(run_corvina({QStringLiteral("-pt"), QString::fromStdString(tlc.path), QStringLiteral("plotter")}, &errors),
-              1);
+    EXPECT_EQ(
+        run_corvina({QStringLiteral("-pt"), QString::fromStdString(tlc.path), QStringLiteral("plotter")}, &errors), 1);
     EXPECT_TRUE(errors.contains(QStringLiteral("\"plotter\" is not available"))) << errors.toStdString();
     EXPECT_EQ(run_corvina({QStringLiteral("-p"), QString::fromStdString(tlc.path)}, &errors), 1);
     EXPECT_FALSE(std::filesystem::exists(cups.output_of("plotter")));
 }
-
 
 // A print flag without its file, or "pt" without a printer, is a usage
 // error: the usage text and status 2, and nothing reaches any queue (not
 // even the default one).
 TEST_F(CupsPrint, PrintFlagsWithoutTheirWordsAreUsageErrors)
 {
-    const QStringList runs[] = {{QStringLiteral("-p")},
-                                {QStringLiteral("-pt")},
-                                {QStringLiteral("-pt"), QString::fromStdString(tlc.path)}};
+    const QStringList runs[] = {
+        {QStringLiteral("-p")}, {QStringLiteral("-pt")}, {QStringLiteral("-pt"), QString::fromStdString(tlc.path)}};
     for (const QStringList& arguments : runs) {
         QString errors;
         EXPECT_EQ(run_corvina(arguments, &errors), 2) << arguments.join(' ').toStdString();

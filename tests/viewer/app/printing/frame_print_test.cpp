@@ -60,16 +60,16 @@ TEST(FramePrint, PrintCurrentPrintsThePartInView)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(pdf));
     printer.setResolution(300);
-    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(1500 * 72.0 / 300, 1200 * 72.0 / 300), QPageSize::Point,
-                                                QString(), QPageSize::ExactMatch),
-                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    printer.setPageLayout(QPageLayout(
+        QPageSize(QSizeF(1500 * 72.0 / 300, 1200 * 72.0 / 300), QPageSize::Point, QString(), QPageSize::ExactMatch),
+        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     frame.action(corvina::ID_FILE_PRINT_CURRENT)->trigger();
     EXPECT_TRUE(scripted.messages.isEmpty());
     const Pbm back = render_back(pdf, 300);
-    const Pbm expected = tlc_page(tlc.path, 1500, 1200,
-                                  "--part " + std::to_string(shown.left) + "," + std::to_string(shown.top) + "," +
-                                      std::to_string(shown.right - shown.left) + "," +
-                                      std::to_string(shown.bottom - shown.top));
+    const Pbm expected =
+        tlc_page(tlc.path, 1500, 1200,
+                 "--part " + std::to_string(shown.left) + "," + std::to_string(shown.top) + "," +
+                     std::to_string(shown.right - shown.left) + "," + std::to_string(shown.bottom - shown.top));
     ASSERT_EQ(back.width, 1500);
     ASSERT_EQ(expected.width, 1500);
     EXPECT_EQ(back.differences(expected), 0) << back.first_differences(expected);

@@ -142,7 +142,8 @@ inline std::vector<Embedded_Image> pdf_images(const std::string& pdf)
     while (std::getline(list, line)) {
         std::istringstream row(line);
         std::string page, num, type, width, height, color, comp, bpc, enc, interp, object, generation, ppi;
-        row >> page >> num >> type >> width >> height >> color >> comp >> bpc >> enc >> interp >> object >> generation >> ppi;
+        row >> page >> num >> type >> width >> height >> color >> comp >> bpc >> enc >> interp >> object >>
+            generation >> ppi;
         images.push_back({std::atoi(bpc.c_str()), std::atoi(ppi.c_str())});
     }
     return images;

@@ -13,7 +13,10 @@ namespace printing::test {
 
 namespace {
 
-bool black(const QImage& page, int x, int y) { return qGray(page.pixel(x, y)) < 128; }
+bool black(const QImage& page, int x, int y)
+{
+    return qGray(page.pixel(x, y)) < 128;
+}
 
 }  // namespace
 
@@ -31,9 +34,9 @@ TEST(PageSink, PlacesLinesFromTopLeftAndCutsAtEdges)
     const std::size_t stride = engine::sink_line_bytes(sink);  // 8 bytes
     ASSERT_EQ(stride, 8u);
     std::vector<std::uint8_t> lines(stride * 3, 0);
-    lines[0] = 0x80;                  // line 0: pixel 0
-    lines[stride + 4] = 0xff;         // line 1: pixels 32..39 (the last in the area)
-    lines[2 * stride + 5] = 0xff;     // line 2: pixels 40..47, beyond the area
+    lines[0] = 0x80;               // line 0: pixel 0
+    lines[stride + 4] = 0xff;      // line 1: pixels 32..39 (the last in the area)
+    lines[2 * stride + 5] = 0xff;  // line 2: pixels 40..47, beyond the area
     sink.put_lines(lines.data(), 3);
     sink.put_lines(nullptr, 2);
     sink.put_lines(lines.data(), 3);  // lines 5..7

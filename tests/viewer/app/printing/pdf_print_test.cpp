@@ -45,9 +45,9 @@ void pdf_printer(QPrinter& printer, const std::string& path, int width, int heig
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(path));
     printer.setResolution(dpi);
-    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(width * 72.0 / dpi, height * 72.0 / dpi), QPageSize::Point,
-                                                QString(), QPageSize::ExactMatch),
-                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    printer.setPageLayout(QPageLayout(
+        QPageSize(QSizeF(width * 72.0 / dpi, height * 72.0 / dpi), QPageSize::Point, QString(), QPageSize::ExactMatch),
+        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
 }
 
 struct Pdf_Case {
@@ -57,7 +57,7 @@ struct Pdf_Case {
     const char* tlc_options;
 };
 
-class PdfPrint : public ::testing::TestWithParam<Pdf_Case> {};
+class PdfPrint : public ::testing::TestWithParam<Pdf_Case> { };
 
 }  // namespace
 
@@ -94,12 +94,12 @@ TEST_P(PdfPrint, PageMatchesTlcPrintAndStaysOneBit)
     std::remove(pdf.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, PdfPrint,
-    ::testing::Values(Pdf_Case{"WholeOnLargerPageOneToOne", 1500, 1200, false, "--no-enlarge"},
-                      Pdf_Case{"WholeTurnedOntoUprightPage", 600, 1000, false, "--no-enlarge"},
-                      Pdf_Case{"CurrentEnlargedToFill", 1500, 1200, true, "--part 150,40,600,400"}),
-    [](const ::testing::TestParamInfo<Pdf_Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, PdfPrint,
+                         ::testing::Values(Pdf_Case{"WholeOnLargerPageOneToOne", 1500, 1200, false, "--no-enlarge"},
+                                           Pdf_Case{"WholeTurnedOntoUprightPage", 600, 1000, false, "--no-enlarge"},
+                                           Pdf_Case{"CurrentEnlargedToFill", 1500, 1200, true,
+                                                    "--part 150,40,600,400"}),
+                         [](const ::testing::TestParamInfo<Pdf_Case>& info) { return std::string(info.param.name); });
 
 // A PDF that cannot be written, or a file that is no TLC image: a clear
 // outcome, no PDF left, and the viewer's error handler back in place.

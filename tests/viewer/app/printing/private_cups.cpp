@@ -109,7 +109,8 @@ Private_Cups::Private_Cups()
     folder_ = name;
     // The scheduler runs its backend as the lp user, which must reach in.
     ::chmod(folder_.c_str(), 0755);
-    for (const char* sub : {"conf", "spool", "tmp", "cache", "state", "log", "bin", "bin/backend", "bin/filter", "out"}) {
+    for (const char* sub :
+         {"conf", "spool", "tmp", "cache", "state", "log", "bin", "bin/backend", "bin/filter", "out"}) {
         fs::create_directories(folder_ + "/" + sub);
         ::chmod((folder_ + "/" + sub).c_str(), 0755);
     }
@@ -133,8 +134,8 @@ Private_Cups::Private_Cups()
                "ServerRoot " + folder_ + "/conf\nRequestRoot " + folder_ + "/spool\nTempDir " + folder_ +
                    "/tmp\nCacheDir " + folder_ + "/cache\nStateDir " + folder_ + "/state\nErrorLog " + folder_ +
                    "/log/error_log\nAccessLog " + folder_ + "/log/access_log\nPageLog " + folder_ +
-                   "/log/page_log\nPrintcap " + folder_ +
-                   "/state/printcap\nServerBin " + folder_ + "/bin\nDataDir /usr/share/cups\n");
+                   "/log/page_log\nPrintcap " + folder_ + "/state/printcap\nServerBin " + folder_ +
+                   "/bin\nDataDir /usr/share/cups\n");
     const std::string conf = folder_ + "/conf/cupsd.conf";
     const std::string files = folder_ + "/conf/cups-files.conf";
     pid_ = ::fork();
@@ -198,7 +199,10 @@ bool Private_Cups::add_collecting_queue(const std::string& name)
     return run_tool("lpadmin -p " + name + " -E -v collect:" + collected(name) + " -P " + folder_ + "/card.ppd");
 }
 
-bool Private_Cups::remove_queue(const std::string& name) { return run_tool("lpadmin -x " + name); }
+bool Private_Cups::remove_queue(const std::string& name)
+{
+    return run_tool("lpadmin -x " + name);
+}
 
 bool Private_Cups::wait_for_output(const std::string& name) const
 {

@@ -18,7 +18,7 @@ struct Line_Case {
     bool usage_error = false;
 };
 
-class CommandLineParse : public ::testing::TestWithParam<Line_Case> {};
+class CommandLineParse : public ::testing::TestWithParam<Line_Case> { };
 
 TEST_P(CommandLineParse, GivesModeCommandAndFile)
 {
@@ -33,23 +33,24 @@ TEST_P(CommandLineParse, GivesModeCommandAndFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineParse,
-    ::testing::Values(Line_Case{"None", {}, false, Shell_Command::New, "", false},
-                      Line_Case{"OneFile", {"a.tlc"}, false, Shell_Command::Open, "a.tlc", false},
-                      Line_Case{"ListFlagFirst", {"-m", "list.dat"}, true, Shell_Command::Open, "list.dat", false},
-                      Line_Case{"ListFlagLast", {"list.dat", "-m"}, true, Shell_Command::Open, "list.dat", false},
-                      Line_Case{"SlashListFlag", {"/m", "list.dat"}, true, Shell_Command::Open, "list.dat", false},
-                      Line_Case{"UpperCaseM", {"-M", "list.dat"}, false, Shell_Command::Open, "list.dat", false},
-                      Line_Case{"UnknownFlags", {"-mx", "-zz", "a.tlc", "b.tlc"}, false, Shell_Command::Open, "a.tlc", false},
-                      Line_Case{"AbsolutePath", {"/home/u/a.tlc"}, false, Shell_Command::Open, "/home/u/a.tlc", false},
-                      Line_Case{"Print", {"-p", "a.tlc"}, false, Shell_Command::Print, "a.tlc", false},
-                      Line_Case{"PrintTo", {"-pt", "a.tlc", "lp", "drv", "port"}, false, Shell_Command::PrintTo, "a.tlc", false},
-                      Line_Case{"PrintToPrinterOnly", {"-pt", "a.tlc", "lp"}, false, Shell_Command::PrintTo, "a.tlc", false},
-                      // Printing never falls back: no file, or no printer for "pt".
-                      Line_Case{"PrintWithoutFile", {"-p"}, false, Shell_Command::Print, "", false, true},
-                      Line_Case{"PrintToWithoutPrinter", {"-pt", "a.tlc"}, false, Shell_Command::PrintTo, "a.tlc", false, true},
-                      Line_Case{"PrintToNothing", {"-pt"}, false, Shell_Command::PrintTo, "", false, true},
-                      Line_Case{"Embedding", {"-Embedding"}, false, Shell_Command::New, "", true},
-                      Line_Case{"Automation", {"/Automation", "a.tlc"}, false, Shell_Command::Open, "a.tlc", true}),
+    ::testing::Values(
+        Line_Case{"None", {}, false, Shell_Command::New, "", false},
+        Line_Case{"OneFile", {"a.tlc"}, false, Shell_Command::Open, "a.tlc", false},
+        Line_Case{"ListFlagFirst", {"-m", "list.dat"}, true, Shell_Command::Open, "list.dat", false},
+        Line_Case{"ListFlagLast", {"list.dat", "-m"}, true, Shell_Command::Open, "list.dat", false},
+        Line_Case{"SlashListFlag", {"/m", "list.dat"}, true, Shell_Command::Open, "list.dat", false},
+        Line_Case{"UpperCaseM", {"-M", "list.dat"}, false, Shell_Command::Open, "list.dat", false},
+        Line_Case{"UnknownFlags", {"-mx", "-zz", "a.tlc", "b.tlc"}, false, Shell_Command::Open, "a.tlc", false},
+        Line_Case{"AbsolutePath", {"/home/u/a.tlc"}, false, Shell_Command::Open, "/home/u/a.tlc", false},
+        Line_Case{"Print", {"-p", "a.tlc"}, false, Shell_Command::Print, "a.tlc", false},
+        Line_Case{"PrintTo", {"-pt", "a.tlc", "lp", "drv", "port"}, false, Shell_Command::PrintTo, "a.tlc", false},
+        Line_Case{"PrintToPrinterOnly", {"-pt", "a.tlc", "lp"}, false, Shell_Command::PrintTo, "a.tlc", false},
+        // Printing never falls back: no file, or no printer for "pt".
+        Line_Case{"PrintWithoutFile", {"-p"}, false, Shell_Command::Print, "", false, true},
+        Line_Case{"PrintToWithoutPrinter", {"-pt", "a.tlc"}, false, Shell_Command::PrintTo, "a.tlc", false, true},
+        Line_Case{"PrintToNothing", {"-pt"}, false, Shell_Command::PrintTo, "", false, true},
+        Line_Case{"Embedding", {"-Embedding"}, false, Shell_Command::New, "", true},
+        Line_Case{"Automation", {"/Automation", "a.tlc"}, false, Shell_Command::Open, "a.tlc", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, SeveralFilesAreAllKeptOutsideListMode)
@@ -74,16 +75,18 @@ struct List_Case {
     std::vector<std::string> names;
 };
 
-class ListFileSplit : public ::testing::TestWithParam<List_Case> {};
+class ListFileSplit : public ::testing::TestWithParam<List_Case> { };
 
-TEST_P(ListFileSplit, GivesTheNamesInOrder) { EXPECT_EQ(split_list_names(GetParam().text), GetParam().names); }
+TEST_P(ListFileSplit, GivesTheNamesInOrder)
+{
+    EXPECT_EQ(split_list_names(GetParam().text), GetParam().names);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ListFileSplit,
     ::testing::Values(
         List_Case{"TwoOnALineAndOneBelow", "a.tlc b.tlc\r\nc.tlc\r\n", {"a.tlc", "b.tlc", "c.tlc"}},
-        List_Case{"RunsOfSeparators", " \t\r\n a \t\t b\n\n\n", {"a", "b"}},
-        List_Case{"Empty", "", {}},
+        List_Case{"RunsOfSeparators", " \t\r\n a \t\t b\n\n\n", {"a", "b"}}, List_Case{"Empty", "", {}},
         List_Case{"OnlySeparators", " \r\n\t ", {}},
         List_Case{"QuotedWithBlanks", "\"/d/My Plans/a b.tlc\" c.tlc", {"/d/My Plans/a b.tlc", "c.tlc"}},
         List_Case{"QuotedWithoutBlanks", "\"a.tlc\"", {"a.tlc"}},

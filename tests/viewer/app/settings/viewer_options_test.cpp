@@ -20,7 +20,7 @@ struct Options_Case {
 
 constexpr std::array<int, 11> defaults = {1, 0, 1, 0, 2, 3, 0, 0, 0, 1, 1};
 
-class ViewerOptionsParse : public ::testing::TestWithParam<Options_Case> {};
+class ViewerOptionsParse : public ::testing::TestWithParam<Options_Case> { };
 
 TEST_P(ViewerOptionsParse, GivesElevenValuesOrTheDefaults)
 {
@@ -31,15 +31,16 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, ViewerOptionsParse,
     ::testing::Values(
         Options_Case{"ElevenNumbers", "0,1,2,1,3,0,1,1,1,0,0", {0, 1, 2, 1, 3, 0, 1, 1, 1, 0, 0}},
-        Options_Case{"ThreeNumbers", "1,2,3", defaults},
-        Options_Case{"Empty", "", defaults},
+        Options_Case{"ThreeNumbers", "1,2,3", defaults}, Options_Case{"Empty", "", defaults},
         Options_Case{"TwelveNumbers", "0,1,2,1,3,0,1,1,1,0,0,9", {0, 1, 2, 1, 3, 0, 1, 1, 1, 0, 0}},
         Options_Case{"BlanksAndSigns", " 7, -1,+2,1,3,0,1,1,1,0,0", {7, -1, 2, 1, 3, 0, 1, 1, 1, 0, 0}},
         Options_Case{"BlankBeforeComma", "0 ,1,2,1,3,0,1,1,1,0,0", defaults},
         Options_Case{"LetterLast", "0,1,2,1,3,0,1,1,1,0,x", defaults},
-        Options_Case{"Overflow", "99999999999999999999,1,2,1,3,0,1,1,1,0,0", {2147483647, 1, 2, 1, 3, 0, 1, 1, 1, 0, 0}},
+        Options_Case{
+            "Overflow", "99999999999999999999,1,2,1,3,0,1,1,1,0,0", {2147483647, 1, 2, 1, 3, 0, 1, 1, 1, 0, 0}},
         // The eleventh number lies beyond the 79 characters the value is read into.
-        Options_Case{"BeyondTheBuffer", "0000000000000000000000000000000000000000000000000000000000000000001,1,2,1,3,0,1,1,1,0,0",
+        Options_Case{"BeyondTheBuffer",
+                     "0000000000000000000000000000000000000000000000000000000000000000001,1,2,1,3,0,1,1,1,0,0",
                      defaults}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -59,7 +60,8 @@ protected:
 
 TEST_F(VornellIni, WritingOptionsKeepsEveryOtherLine)
 {
-    write("; shared profile\r\n[Other]\r\nOptions=keep\r\n\r\n[Corvina]\r\nRequestor=/opt/sendix\r\nOptions=1,2\r\nX=y\r\n");
+    write("; shared "
+          "profile\r\n[Other]\r\nOptions=keep\r\n\r\n[Corvina]\r\nRequestor=/opt/sendix\r\nOptions=1,2\r\nX=y\r\n");
     viewer_options() = Viewer_Options::from_values({0, 1, 2, 1, 3, 0, 1, 1, 1, 0, 0});
     ASSERT_TRUE(write_viewer_options(path()));
     EXPECT_EQ(corvina_test::read_all(path()),

@@ -18,10 +18,17 @@ Click_Machine in_state(S state)
 {
     Click_Machine m;
     switch (state) {
-    case S::idle: break;
-    case S::pressed: m.handle(E::down); break;
-    case S::released: m.handle(E::down), m.handle(E::up); break;
-    case S::panning: m.handle(E::down), m.handle(E::timer); break;
+    case S::idle:
+        break;
+    case S::pressed:
+        m.handle(E::down);
+        break;
+    case S::released:
+        m.handle(E::down), m.handle(E::up);
+        break;
+    case S::panning:
+        m.handle(E::down), m.handle(E::timer);
+        break;
     }
     EXPECT_EQ(m.state(), state);
     return m;

@@ -33,7 +33,8 @@ public:
     {
         const std::string pbm = path(name + ".pbm");
         write_pbm(pbm, shape.width, shape.height);
-        std::vector<std::string> args = {TLC_TOOL, "encode", pbm, path(name), "--density", std::to_string(shape.density)};
+        std::vector<std::string> args = {TLC_TOOL,   "encode",    pbm,
+                                         path(name), "--density", std::to_string(shape.density)};
         if (shape.miniview_width > 0) {
             const std::string mini = path(name + ".mini.pbm");
             write_pbm(mini, shape.miniview_width, shape.miniview_height);

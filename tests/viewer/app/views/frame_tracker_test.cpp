@@ -24,7 +24,10 @@ struct Owner_Call {
 
 class Recording_Owner : public Tracker_Owner {
 public:
-    void frame_moved(const Frame_Rect& now, const Frame_Rect&, bool final) override { calls.push_back({'m', now, final}); }
+    void frame_moved(const Frame_Rect& now, const Frame_Rect&, bool final) override
+    {
+        calls.push_back({'m', now, final});
+    }
     void frame_resized(const Frame_Rect& now, const Frame_Rect&, bool final) override
     {
         calls.push_back({'r', now, final});
@@ -182,9 +185,9 @@ TEST_F(FrameTracker, PaintsOnlyTheStripsOverTheView)
         int x, y;
         QRgb colour;
     };
-    const Probe probes[] = {{98, 98, magenta},   {201, 151, magenta}, {150, 99, magenta}, {150, 150, magenta},
-                            {99, 120, magenta},  {200, 120, magenta}, {97, 120, white},   {100, 120, white},
-                            {150, 120, white},   {199, 120, white},   {202, 120, white},  {150, 97, white},
+    const Probe probes[] = {{98, 98, magenta},  {201, 151, magenta}, {150, 99, magenta}, {150, 150, magenta},
+                            {99, 120, magenta}, {200, 120, magenta}, {97, 120, white},   {100, 120, white},
+                            {150, 120, white},  {199, 120, white},   {202, 120, white},  {150, 97, white},
                             {150, 152, white}};
     for (const Probe& p : probes)
         EXPECT_EQ(shot.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
@@ -199,8 +202,8 @@ TEST_F(FrameTracker, MovingOneEdgeRepaintsOnlyTheChangedStripPixels)
     QApplication::processEvents();
     tracker->removeEventFilter(&spy);
     // The right strip moves by 10; the top and bottom strips grow by 10.
-    const QRegion expected = QRegion(200, 100, 2, 50) + QRegion(210, 100, 2, 50) + QRegion(202, 98, 10, 2) +
-                             QRegion(202, 150, 10, 2);
+    const QRegion expected =
+        QRegion(200, 100, 2, 50) + QRegion(210, 100, 2, 50) + QRegion(202, 98, 10, 2) + QRegion(202, 150, 10, 2);
     EXPECT_EQ(spy.painted, expected);
 }
 

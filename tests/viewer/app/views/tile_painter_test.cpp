@@ -16,7 +16,7 @@ namespace {
 
 using display::test::Temp_Path;
 
-class TilePainterTest : public display::test::Display_Test {};
+class TilePainterTest : public display::test::Display_Test { };
 
 TEST_F(TilePainterTest, PaintedViewEqualsTheReducedImage)
 {

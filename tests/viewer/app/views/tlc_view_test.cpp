@@ -49,8 +49,7 @@ TEST(ImageViewLogic, FirstDisplayFitsTheDrawingAndPaintsInk)
     EXPECT_LE(d->extent().width, 400);
     EXPECT_GE(d->extent().width, 390);
     EXPECT_GT(ink(view, 400, 300), 1000);
-    for (int i = 0; i < 100000 && view.idle_step(); ++i) {
-    }
+    for (int i = 0; i < 100000 && view.idle_step(); ++i) { }
     EXPECT_FALSE(view.has_idle_work());
     EXPECT_TRUE(view.vertical_shown() == (d->extent().height >= 300));
 }

@@ -16,9 +16,9 @@ TEST(TrackerGeometry, HitCodesAroundTheFrame)
         int hit;
     };
     const Case cases[] = {
-        {{97, 120}, 0},   {{98, 120}, 1},   {{99, 99}, 5},    {{150, 120}, 32}, {{100, 100}, 32},
-        {{200, 150}, 32}, {{201, 151}, 10}, {{202, 98}, 6},   {{99, 152}, 9},   {{150, 153}, 0},
-        {{203, 120}, 0},  {{150, 98}, 4},   {{150, 152}, 8},  {{202, 120}, 2},
+        {{97, 120}, 0},   {{98, 120}, 1},   {{99, 99}, 5},   {{150, 120}, 32}, {{100, 100}, 32},
+        {{200, 150}, 32}, {{201, 151}, 10}, {{202, 98}, 6},  {{99, 152}, 9},   {{150, 153}, 0},
+        {{203, 120}, 0},  {{150, 98}, 4},   {{150, 152}, 8}, {{202, 120}, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(hit_code(frame, c.p), c.hit) << c.p.x << "," << c.p.y;
@@ -31,10 +31,10 @@ TEST(TrackerGeometry, CursorsByHitCode)
         Cursor_Shape shape;
     };
     const Case cases[] = {
-        {32, Cursor_Shape::move},     {1, Cursor_Shape::size_we},   {2, Cursor_Shape::size_we},
-        {4, Cursor_Shape::size_ns},   {8, Cursor_Shape::size_ns},   {5, Cursor_Shape::size_nwse},
+        {32, Cursor_Shape::move},      {1, Cursor_Shape::size_we},   {2, Cursor_Shape::size_we},
+        {4, Cursor_Shape::size_ns},    {8, Cursor_Shape::size_ns},   {5, Cursor_Shape::size_nwse},
         {10, Cursor_Shape::size_nwse}, {6, Cursor_Shape::size_nesw}, {9, Cursor_Shape::size_nesw},
-        {0, Cursor_Shape::arrow},     {3, Cursor_Shape::arrow},     {16, Cursor_Shape::arrow},
+        {0, Cursor_Shape::arrow},      {3, Cursor_Shape::arrow},     {16, Cursor_Shape::arrow},
         {48, Cursor_Shape::arrow},
     };
     for (const Case& c : cases)

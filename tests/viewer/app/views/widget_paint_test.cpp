@@ -21,7 +21,7 @@ using display::test::Temp_Path;
 
 class Painted_View : public QWidget {
 public:
-    explicit Painted_View(display::Screen_Display& display) : display_(display) {}
+    explicit Painted_View(display::Screen_Display& display) : display_(display) { }
     bool direct = false;
 
 protected:
