@@ -4,7 +4,7 @@
 // and once moved before every line as the reader's window moves it; both
 // must give the same lines and stop at the same line, and no line may carry
 // bits past its width. The seeds in fuzz/corpus/g4_decoder are three small
-// codes made by our own G4 coder: a diagonal with frame lines, specks, checks.
+// codes made by our own G4 coder: a diagonal with frame lines, scattered dots, checks.
 #include <cstdint>
 #include <cstring>
 #include <vector>
