@@ -4,6 +4,7 @@
 
 #include "conversion/conversion_strings.h"
 #include "platform/string_table.h"
+#include "widgets/named_widget.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -17,22 +18,6 @@
 #include <QVBoxLayout>
 
 namespace sendix {
-namespace {
-
-template <typename W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton* button(QWidget* parent, int text, const char* name)
-{
-    return named(new QPushButton(LoadResString(text), parent), name);
-}
-
-}  // namespace
-
 DestinationDialog::DestinationDialog(const QString& remembered_folder, QWidget* owner)
     : QDialog(owner), remembered_(remembered_folder)
 {
@@ -55,8 +40,8 @@ DestinationDialog::DestinationDialog(const QString& remembered_folder, QWidget* 
         Dir1->hideColumn(column);
     Dir1->setHeaderHidden(true);
     Dir1->setMinimumSize(280, 200);
-    cmdOK = button(this, str::Ok, "cmdOK");
-    cmdCancel = button(this, str::Cancel, "cmdCancel");
+    cmdOK = named_button(this, str::Ok, "cmdOK");
+    cmdCancel = named_button(this, str::Cancel, "cmdCancel");
     cmdOK->setDefault(true);
 
     auto* choices = new QVBoxLayout(fraFiles);

@@ -4,6 +4,7 @@
 
 #include "conversion/conversion_strings.h"
 #include "platform/string_table.h"
+#include "widgets/named_widget.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -11,17 +12,6 @@
 #include <QVBoxLayout>
 
 namespace sendix {
-namespace {
-
-template <typename W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-}  // namespace
-
 ProgressWindow::ProgressWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       escape_status_(LoadResString(str::Aborting))

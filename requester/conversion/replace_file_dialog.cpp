@@ -4,6 +4,7 @@
 
 #include "conversion/conversion_strings.h"
 #include "platform/string_table.h"
+#include "widgets/named_widget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,22 +13,6 @@
 #include <QVBoxLayout>
 
 namespace sendix {
-namespace {
-
-template <typename W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QPushButton* button(QWidget* parent, int text, const char* name)
-{
-    return named(new QPushButton(LoadResString(text), parent), name);
-}
-
-}  // namespace
-
 ReplaceFileDialog::ReplaceFileDialog(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmFileExists"));
@@ -37,11 +22,11 @@ ReplaceFileDialog::ReplaceFileDialog(QWidget* owner) : QDialog(owner)
     txtFileName->setReadOnly(true);
     txtFileName->setMinimumWidth(360);
     auto* lblCap2 = named(new QLabel(LoadResString(str::OkToReplace), this), "lblCap2");
-    cmdYes = button(this, str::ReplaceYes, "cmdYes");
-    cmdYestoAll = button(this, str::ReplaceYesToAll, "cmdYestoAll");
-    cmdNo = button(this, str::ReplaceNo, "cmdNo");
-    cmdNotoAll = button(this, str::ReplaceNoToAll, "cmdNotoAll");
-    cmdAbort = button(this, str::ReplaceAbort, "cmdAbort");
+    cmdYes = named_button(this, str::ReplaceYes, "cmdYes");
+    cmdYestoAll = named_button(this, str::ReplaceYesToAll, "cmdYestoAll");
+    cmdNo = named_button(this, str::ReplaceNo, "cmdNo");
+    cmdNotoAll = named_button(this, str::ReplaceNoToAll, "cmdNotoAll");
+    cmdAbort = named_button(this, str::ReplaceAbort, "cmdAbort");
     cmdYes->setDefault(true);
 
     auto* buttons = new QHBoxLayout;

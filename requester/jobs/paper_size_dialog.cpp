@@ -54,7 +54,7 @@ PaperSizeDialog::PaperSizeDialog(const QString& units, QWidget* parent) : QDialo
     cboLength->setObjectName(QStringLiteral("cboLength"));
     chkOption = new QCheckBox(this);
     chkOption->setObjectName(QStringLiteral("chkOption"));
-    cmdOK = new QPushButton(LoadResString(1), this);
+    cmdOK = new QPushButton(LoadResString(str::Ok), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
     cmdSetRemaining = new QPushButton(LoadResString(str::SetRemaining), this);

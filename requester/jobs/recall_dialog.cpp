@@ -33,10 +33,10 @@ RecallDialog::RecallDialog(QWidget* parent) : QDialog(parent)
     vaJobList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The path is what loading needs, not something to read.
     vaJobList->setColumnHidden(RecallJobModel::path_column, true);
-    cmdOK = new QPushButton(LoadResString(1), this);
+    cmdOK = new QPushButton(LoadResString(str::Ok), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(LoadResString(0), this);
+    cmdCancel = new QPushButton(LoadResString(str::Cancel), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     auto* buttons = new QHBoxLayout;

@@ -51,10 +51,10 @@ SaveJobDialog::SaveJobDialog(Dialogs& dialogs, const QString& recall_dir, const 
     txtJobName->setMaxLength(save_name_limit(recall_dir));
     txtJobName->setText(job_name);
     txtJobName->installEventFilter(this);
-    cmdOK = new QPushButton(LoadResString(1), this);
+    cmdOK = new QPushButton(LoadResString(str::Ok), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(LoadResString(0), this);
+    cmdCancel = new QPushButton(LoadResString(str::Cancel), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     auto* buttons = new QHBoxLayout;
