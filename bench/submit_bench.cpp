@@ -122,7 +122,7 @@ int main(int argc, char** argv)
             return 1;
         }
         const bench::Run copy_sync = sum(copy, flush);
-        std::printf("round %d%s: SubmitJob %.2f s, cp -r %.2f s, cp -r + sync %.2f s\n", round,
+        std::printf("round %d%s: submit_job %.2f s, cp -r %.2f s, cp -r + sync %.2f s\n", round,
                     round == 0 ? " (warm-up)" : "", submit.seconds, copy.seconds, copy_sync.seconds);
         if (round == 0)
             continue;
@@ -132,9 +132,9 @@ int main(int argc, char** argv)
     }
     fs::remove_all(request);
     fs::remove_all(peer_out);
-    std::printf("SubmitJob %.2f s (%.0f MB/s), cp -r %.2f s, cp -r + sync %.2f s\n", ours, bytes / 1e6 / ours, cp,
+    std::printf("submit_job %.2f s (%.0f MB/s), cp -r %.2f s, cp -r + sync %.2f s\n", ours, bytes / 1e6 / ours, cp,
                 cp_sync);
-    std::printf("ratio SubmitJob/cp -r %.2f, SubmitJob/(cp -r + sync) %.2f; goal <= 1.2: %s\n", ours / cp,
+    std::printf("ratio submit_job/cp -r %.2f, submit_job/(cp -r + sync) %.2f; goal <= 1.2: %s\n", ours / cp,
                 ours / cp_sync, ours / cp <= 1.2 ? "met" : "NOT met");
     return 0;
 }

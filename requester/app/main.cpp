@@ -39,7 +39,7 @@ int main(int argc, char* argv[])
 
     sendix::QtDialogs dialogs;
     sendix::AppContext context;
-    context.program_folder = sendix::ProgramFolder();
+    context.program_folder = sendix::program_folder();
     context.site_folder =
         sendix::decide_site_folder(context.program_folder, qEnvironmentVariable(sendix::site_variable));
     context.dialogs = &dialogs;
@@ -58,7 +58,7 @@ int main(int argc, char* argv[])
         return {std::move(form), 0};
     };
 
-    sendix::StartUpResult started = sendix::StartUp(context, arguments, make_main);
+    sendix::StartUpResult started = sendix::start_up(context, arguments, make_main);
     if (!started.run)
         return started.exit_code;
     return app.exec();

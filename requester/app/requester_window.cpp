@@ -85,13 +85,13 @@ RequesterWindow::RequesterWindow(AppContext& context) : context_(context)
     contents_list_->setColumnWidth(0, px(settings_.ListViewHeaderWidth1));
     contents_list_->setColumnWidth(1, px(settings_.ListViewHeaderWidth2));
     contents_list_->setColumnWidth(2, px(settings_.ListViewHeaderWidth3));
-    version_label_->setText(LoadResString(str::Version) + u' ' + version_text());
+    version_label_->setText(load_string(str::Version) + u' ' + version_text());
 
     // Empty job data, one copy.
     job_panel_->show(JobData{});
 
     if (!session_.load(context_)) {
-        // The message has been shown; StartUp ends the program.
+        // The message has been shown; start_up ends the program.
         unloaded_ = true;
         return;
     }
@@ -107,7 +107,7 @@ RequesterWindow::RequesterWindow(AppContext& context) : context_(context)
     // Shown for the whole run in a field of its own: the write back at exit
     // is left out without a word.
     if (session_.site_file_read_only) {
-        site_file_notice_->setText(LoadResString(str::ConfigReadOnly) + u' ' + context_.ini_path());
+        site_file_notice_->setText(load_string(str::ConfigReadOnly) + u' ' + context_.ini_path());
         site_file_notice_->setToolTip(site_file_notice_->text());
         site_file_notice_->show();
     }
@@ -147,7 +147,7 @@ void RequesterWindow::show_job_name(const QString& name)
 
 void RequesterWindow::take_new_job_name()
 {
-    show_job_name(MakeJobName(printer_.request_folder()));
+    show_job_name(new_job_name(printer_.request_folder()));
 }
 
 void RequesterWindow::apply_config()
@@ -164,7 +164,7 @@ void RequesterWindow::apply_config()
     job_panel_->show(job);
     job_panel_->set_media_types(config.PaperTypes);
 
-    file_types_.set_types(config.ConvertTypes, LoadResString(str::AllTypes));
+    file_types_.set_types(config.ConvertTypes, load_string(str::AllTypes));
     file_type_box_->clear();
     for (const FileTypeEntry& entry : file_types_.entries())
         file_type_box_->addItem(entry.text);
@@ -303,8 +303,8 @@ void RequesterWindow::unload()
     config.PaperTypes = job_panel_->media_types();
     session_.prompts.to_config(config);
     if (!session_.save(context_))
-        context_.dialogs->show_message(LoadResString(str::ConfigNotWritten) + u'\n' + context_.ini_path(),
-                                       LoadResString(str::ProgramName), Icon::Critical);
+        context_.dialogs->show_message(load_string(str::ConfigNotWritten) + u'\n' + context_.ini_path(),
+                                       load_string(str::ProgramName), Icon::Critical);
 
     settings_.MainWindowState = isMinimized() ? 1 : (isMaximized() ? 2 : 0);
     const QRect placement = geometry();

@@ -82,7 +82,7 @@ void RequesterWindow::convert(const QStringList& files, int item, const QString&
     if (!conversion_ || item < 0 || item >= int(output_types_.size()))
         return;
     conversion_->converters.setup = conversion_setup();
-    conversion_->ConvertFiles(files, output_types_[item], folder);
+    conversion_->convert_files(files, output_types_[item], folder);
     // New files show in the contents list.
     QString current = tree_path();
     load_folder(current);
@@ -125,7 +125,7 @@ void RequesterWindow::view_selected_image()
         return;
     conversion_->converters.setup = conversion_setup();
     conversion_->view_exe = session_.config.ViewExe;
-    conversion_->ViewSelected({path});
+    conversion_->view_selected({path});
 }
 
 void RequesterWindow::view_tagged_images()
@@ -134,7 +134,7 @@ void RequesterWindow::view_tagged_images()
         return;
     conversion_->converters.setup = conversion_setup();
     conversion_->view_exe = session_.config.ViewExe;
-    conversion_->ViewSelected(selected_.entries());
+    conversion_->view_selected(selected_.entries());
 }
 
 }  // namespace sendix

@@ -6,6 +6,7 @@
 #include "app/size_controls.h"
 #include "jobs/job_data_panel.h"
 #include "jobs/job_name.h"
+#include "widgets/busy_pointer.h"
 #include "widgets/dialogs.h"
 #include "startup/app_context.h"
 #include "platform/string_table.h"
@@ -33,15 +34,6 @@ using namespace requester_window_parts;
 namespace {
 
 constexpr int key_role = Qt::UserRole;  // "Check" / "UnCheck"
-
-// The busy pointer for as long as a scope runs.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 // Marks the contents list busy while it is filled or a row toggled, so
 // that a click arriving meanwhile (the busy pointer lets events through)
@@ -144,7 +136,7 @@ void RequesterWindow::set_contents_title(const QString& text)
 void RequesterWindow::load_folder(QString& folder)
 {
     if (!folder_tree_->is_folder()) {
-        set_contents_title(LoadResString(str::InvalidSelection));
+        set_contents_title(load_string(str::InvalidSelection));
         contents_.clear();
         contents_list_->clear();
         return;
@@ -161,7 +153,7 @@ void RequesterWindow::load_folder(QString& folder)
         folder_tree_->set_path(folder);
         loading_list_ = false;
     }
-    set_contents_title(LoadResString(str::ContentsOf) + QStringLiteral(" '") + folder + u'\'');
+    set_contents_title(load_string(str::ContentsOf) + QStringLiteral(" '") + folder + u'\'');
     contents_list_->clear();
     if (!folder.endsWith(u'/'))
         folder += u'/';
@@ -170,7 +162,7 @@ void RequesterWindow::load_folder(QString& folder)
         contents_.load(folder, file_types_.patterns(), selected_);
     }
     if (const auto notice = contents_.unlisted_notice())
-        context_.dialogs->show_message(*notice, LoadResString(str::ProgramName), Icon::Information);
+        context_.dialogs->show_message(*notice, load_string(str::ProgramName), Icon::Information);
     show_contents();
 }
 

@@ -30,7 +30,7 @@ namespace sendix {
 void RequesterWindow::build_job_menus()
 {
     auto add = [this](int id, const char* name) {
-        QAction* action = option_menu_->addAction(LoadResString(id));
+        QAction* action = option_menu_->addAction(load_string(id));
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
@@ -98,7 +98,7 @@ void RequesterWindow::submit_job()
     input.time_typed = input.job.job.time_typed;
     input.multiple_requests = session_.multiple_requests_now;
 
-    switch (submission.SubmitJob(input)) {
+    switch (submission.submit_job(input)) {
     case SubmitEnd::NotSubmitted:
         return;
     case SubmitEnd::Continue:
@@ -117,7 +117,7 @@ void RequesterWindow::finish_scan()
     Submission submission = job_submission();
     // A scan file that could not be written keeps the window, so that the
     // user can try again or cancel; the message has said why.
-    if (submission.WriteScanFile(context_.start.ScanFile, job_write_input()))
+    if (submission.write_scan_file(context_.start.ScanFile, job_write_input()))
         close();
 }
 
@@ -125,9 +125,8 @@ bool RequesterWindow::load_job_file(const QString& path)
 {
     const JobFileRead read = read_job_file(path.toStdString());
     if (!read.ok) {
-        context_.dialogs->show_message(LoadResString(str::JobFileUnreadable) + u'\n' +
-                                           QString::fromStdString(read.error),
-                                       LoadResString(str::ProgramName), Icon::Critical);
+        context_.dialogs->show_message(load_string(str::JobFileUnreadable) + u'\n' + QString::fromStdString(read.error),
+                                       load_string(str::ProgramName), Icon::Critical);
         return false;
     }
     const SendixConfig& config = session_.config;
@@ -163,14 +162,14 @@ bool RequesterWindow::load_job_file(const QString& path)
 void RequesterWindow::save_current_job()
 {
     if (selected_.empty()) {
-        context_.dialogs->show_message(LoadResString(str::NothingSelectedToSave), LoadResString(str::NothingToSave),
+        context_.dialogs->show_message(load_string(str::NothingSelectedToSave), load_string(str::NothingToSave),
                                        Icon::None);
         return;
     }
     SaveJobDialog form(*context_.dialogs, recall_folder_, job_panel_->collect().job_name, this);
     form.save_job = [this](const QString& job_file, const QString& pen_file) {
         Submission writer = job_submission();
-        return writer.SaveJob(job_file, pen_file, pen_file_in_use(), job_write_input());
+        return writer.save_job(job_file, pen_file, pen_file_in_use(), job_write_input());
     };
     context_.dialogs->run_dialog(form);
 }

@@ -43,7 +43,7 @@ int position_constant(const QByteArray& key, int i)
 
 }  // namespace
 
-QByteArray MhXCrypted(const QByteArray& text, const QByteArray& key, std::int32_t)
+QByteArray cipher_text(const QByteArray& text, const QByteArray& key, std::int32_t)
 {
     QByteArray result = text;
     for (int i = 0; i < result.size(); ++i) {
@@ -57,9 +57,9 @@ QByteArray MhXCrypted(const QByteArray& text, const QByteArray& key, std::int32_
     return result;
 }
 
-QString MhXCrypted(const QString& text, const QString& key, std::int32_t mode)
+QString cipher_text(const QString& text, const QString& key, std::int32_t mode)
 {
-    return QString::fromUtf8(MhXCrypted(text.toUtf8(), key.toUtf8(), mode));
+    return QString::fromUtf8(cipher_text(text.toUtf8(), key.toUtf8(), mode));
 }
 
 QString cipher_key_setting()
@@ -68,7 +68,7 @@ QString cipher_key_setting()
     return key.isEmpty() ? QString::fromLatin1(default_cipher_key) : key;
 }
 
-std::int16_t MhTouchFiles(const QString& pattern, const QDateTime& when, std::int32_t)
+std::int16_t touch_files(const QString& pattern, const QDateTime& when, std::int32_t)
 {
     const QString folder = folder_part(pattern);
     QString name_pattern = pattern.mid(pattern.lastIndexOf(QLatin1Char('/')) + 1);

@@ -24,12 +24,12 @@ QString cipher_key_setting();
 // one capital letter chosen by the key, and so is all blanks only for one
 // text of each length (the configuration writer steers around both). Bytes
 // outside printable ASCII pass through unchanged. `mode` has no effect.
-QByteArray MhXCrypted(const QByteArray& text, const QByteArray& key, std::int32_t mode = 0);
-QString MhXCrypted(const QString& text, const QString& key, std::int32_t mode = 0);
+QByteArray cipher_text(const QByteArray& text, const QByteArray& key, std::int32_t mode = 0);
+QString cipher_text(const QString& text, const QString& key, std::int32_t mode = 0);
 
 // Gives every file matching `pattern` (a folder followed by "/*.*", or any
 // wildcard pattern in the last component) the modification time `when`.
 // The result is not checked by callers; it is the number of files stamped.
-std::int16_t MhTouchFiles(const QString& pattern, const QDateTime& when, std::int32_t mode = 2);
+std::int16_t touch_files(const QString& pattern, const QDateTime& when, std::int32_t mode = 2);
 
 }  // namespace sendix

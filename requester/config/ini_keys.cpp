@@ -100,7 +100,7 @@ void apply_ini_defaults(SendixConfig& config)
         if (!key.text)
             continue;
         if (key.default_string >= 0)
-            config.*key.text = LoadResString(key.default_string);
+            config.*key.text = load_string(key.default_string);
         else
             config.*key.text = QString::fromLatin1(key.default_text);
     }

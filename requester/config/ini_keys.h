@@ -12,7 +12,7 @@
 namespace sendix {
 
 enum class IniKind {
-    Switch,          // bool: IsTrue() when read, "True" or "False" written
+    Switch,          // bool: is_true() when read, "True" or "False" written
     Text,            // the trimmed value, written as held
     TrimmedText,     // as Text, written with its outer blanks trimmed
     PenFile,         // a bare name read is <program folder>/Pens/<name>.Pen

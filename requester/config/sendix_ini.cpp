@@ -105,7 +105,7 @@ private:
         SendixConfig& c = config_;
         switch (key->kind) {
         case IniKind::Switch:
-            c.*key->flag = IsTrue(value);
+            c.*key->flag = is_true(value);
             break;
         case IniKind::Text:
         case IniKind::TrimmedText:
@@ -153,9 +153,9 @@ private:
         SendixConfig& c = config_;
         const QString flags = value.right(4);
         const QByteArray stored = value.left(value.size() - flags.size()).toUtf8();
-        c.MasterPassword = QString::fromUtf8(MhXCrypted(stored, key_));
+        c.MasterPassword = QString::fromUtf8(cipher_text(stored, key_));
         c.has_master_password = !stored.isEmpty();
-        auto flag = [&](int i) { return i < flags.size() && IsTrue(flags.mid(i, 1)); };
+        auto flag = [&](int i) { return i < flags.size() && is_true(flags.mid(i, 1)); };
         c.RequesterRequired = flag(0);
         c.DistributionRequired = flag(1);
         c.RequesterPullDown = flag(2);
@@ -228,8 +228,8 @@ private:
             QByteArray bytes = line.bytes;
             if (bytes.size() < 2 * pull_down_field_size)
                 bytes.append(QByteArray(2 * pull_down_field_size - bytes.size(), ' '));
-            const QByteArray entry = MhXCrypted(bytes.left(pull_down_field_size), key_);
-            const QByteArray password = MhXCrypted(bytes.mid(pull_down_field_size), key_);
+            const QByteArray entry = cipher_text(bytes.left(pull_down_field_size), key_);
+            const QByteArray password = cipher_text(bytes.mid(pull_down_field_size), key_);
             into.push_back(
                 {trim_trailing_blanks(decode_text_line(entry)), trim_trailing_blanks(decode_text_line(password))});
         }
@@ -293,20 +293,20 @@ QByteArray stored_master_password(const QString& password, const QByteArray& key
             ++lead;
         plain = plain.mid(lead) + QByteArray(lead, ' ');
     }
-    QByteArray stored = MhXCrypted(plain, key);
+    QByteArray stored = cipher_text(plain, key);
     if (stored.startsWith(' '))
-        stored = MhXCrypted(with_first_letter_flipped(plain), key);
+        stored = cipher_text(with_first_letter_flipped(plain), key);
     return stored;
 }
 
 QByteArray stored_pull_down_line(const PullDownEntry& e, const QByteArray& key)
 {
-    const QByteArray entry = MhXCrypted(pad_utf8(e.entry, pull_down_field_size), key);
-    QByteArray password = MhXCrypted(pad_utf8(e.password, pull_down_field_size), key);
+    const QByteArray entry = cipher_text(pad_utf8(e.entry, pull_down_field_size), key);
+    QByteArray password = cipher_text(pad_utf8(e.password, pull_down_field_size), key);
     // A blank line would end the section: passwords compare without regard
     // to case, so the password's first letter changes case instead.
     if (QByteArray(entry + password).trimmed().isEmpty())
-        password = MhXCrypted(with_first_letter_flipped(pad_utf8(e.password, pull_down_field_size)), key);
+        password = cipher_text(with_first_letter_flipped(pad_utf8(e.password, pull_down_field_size)), key);
     return entry + password;
 }
 
@@ -322,7 +322,7 @@ QString sendix_ini_path(const QString& program_folder)
     return join_path(program_folder, QStringLiteral("Sendix.ini"));
 }
 
-bool IsTrue(const QString& value)
+bool is_true(const QString& value)
 {
     if (value.startsWith(QLatin1String("-1")))
         return true;
@@ -441,7 +441,7 @@ bool write_sendix_ini(const QString& path, const SendixConfig& config, const Ini
 
 QString missing_config_message(const QString& path)
 {
-    return LoadResString(str::ConfigMissing) + QLatin1Char('\n') + path;
+    return load_string(str::ConfigMissing) + QLatin1Char('\n') + path;
 }
 
 QString start_folder(const SendixConfig& config, const QString& program_folder)

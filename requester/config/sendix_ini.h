@@ -22,7 +22,7 @@ QString sendix_ini_path(const QString& program_folder);
 
 // True when the first character is "Y", "T" or "1" (any case) or the value
 // begins with "-1".
-bool IsTrue(const QString& value);
+bool is_true(const QString& value);
 
 // Parses the file; no value when it is missing, not a regular file (a FIFO,
 // a device), unreadable, or longer than config_file_cap.

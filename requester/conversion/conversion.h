@@ -1,5 +1,5 @@
-// Conversion and viewing as the menus run them: ConvertFiles, the batch
-// through the TLC format to a destination, and ViewSelected, which imports
+// Conversion and viewing as the menus run them: convert_files, the batch
+// through the TLC format to a destination, and view_selected, which imports
 // what the viewer cannot read and hands the rest over in ViewList.Dat.
 #pragma once
 
@@ -40,10 +40,10 @@ public:
 
     // Converts `sources` in order to `type` into `destination` (empty: each
     // file's own folder).
-    void ConvertFiles(const QStringList& sources, const OutputType& type, const QString& destination);
+    void convert_files(const QStringList& sources, const OutputType& type, const QString& destination);
 
     // Shows `paths` in the viewer, the last one first.
-    void ViewSelected(const QStringList& paths);
+    void view_selected(const QStringList& paths);
 
     bool running() const { return running_; }
 

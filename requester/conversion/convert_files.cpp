@@ -1,4 +1,4 @@
-// ConvertFiles: each file imported into T/RTlcNNNN.Tlc, exported into
+// convert_files: each file imported into T/RTlcNNNN.Tlc, exported into
 // T/ROutNNNN.<ext> when the output type asks, and copied to its target.
 // What the user must know but need not answer at once (pages left out, a
 // converter ended at its time limit) is said in one report at the end.
@@ -66,9 +66,9 @@ struct Conversion::BatchReport {
     {
         QStringList parts;
         if (!timed_out.isEmpty())
-            parts << LoadResString(str::TimeLimitReached) + u'\n' + timed_out.join(u'\n');
+            parts << load_string(str::TimeLimitReached) + u'\n' + timed_out.join(u'\n');
         if (!pages_left_out.isEmpty())
-            parts << LoadResString(str::PagesLeftOut) + u'\n' + pages_left_out.join(u'\n');
+            parts << load_string(str::PagesLeftOut) + u'\n' + pages_left_out.join(u'\n');
         return parts.join(QStringLiteral("\n\n"));
     }
 };
@@ -116,7 +116,7 @@ void Conversion::finish()
     set_busy(false);
 }
 
-void Conversion::ConvertFiles(const QStringList& sources, const OutputType& type, const QString& destination)
+void Conversion::convert_files(const QStringList& sources, const OutputType& type, const QString& destination)
 {
     if (running_)
         return;
@@ -124,7 +124,7 @@ void Conversion::ConvertFiles(const QStringList& sources, const OutputType& type
     set_busy(true);
     progress_.show();
     progress_.Abort = false;
-    progress_.set_escape_status(LoadResString(str::Aborting));
+    progress_.set_escape_status(load_string(str::Aborting));
     converters.start_batch();
     BatchReport report;
     const QString temp = converters.setup.temp_folder;
@@ -135,21 +135,21 @@ void Conversion::ConvertFiles(const QStringList& sources, const OutputType& type
 
     for (int n = 1; n <= sources.size() && !progress_.Abort; ++n) {
         const QString& fn = sources[n - 1];
-        progress_.set_status(LoadResString(str::ConvertingFile) + u' ' + QString::number(n) + u' ' +
-                             LoadResString(str::Of) + u' ' + count);
-        QString s = GetShortName(fn);
+        progress_.set_status(load_string(str::ConvertingFile) + u' ' + QString::number(n) + u' ' +
+                             load_string(str::Of) + u' ' + count);
+        QString s = existing_path(fn);
         if (s.isEmpty())
             s = fn;  // a missing source is named as given in the copy's error
-        const PathParts parts = SplitPath(s);
+        const PathParts parts = split_path(s);
         QString folder = destination.isEmpty() ? parts.drive + parts.folder : destination;
         if (!folder.isEmpty() && !folder.endsWith(u'/'))
             folder += u'/';
-        const QString target = folder + SplitPath(fn).base + u'.' + x;
+        const QString target = folder + split_path(fn).base + u'.' + x;
 
         if (progress_.Abort)
             break;
         if (same_file(folder + parts.base + u'.' + x, target, s)) {
-            say(LoadResString(str::SameSourceText) + u' ' + s, LoadResString(str::SameSourceTitle));
+            say(load_string(str::SameSourceText) + u' ' + s, load_string(str::SameSourceTitle));
             continue;
         }
 
@@ -159,7 +159,7 @@ void Conversion::ConvertFiles(const QStringList& sources, const OutputType& type
         if (parts.extension.toUpper() == QLatin1String(".TLC")) {
             tlc = s;
         } else {
-            const QString kind = converters.GetConvertKind(s);
+            const QString kind = converters.kind_of(s);
             if (progress_.Abort)
                 break;
             remove_further_pages(work_tlc);
@@ -181,7 +181,7 @@ void Conversion::ConvertFiles(const QStringList& sources, const OutputType& type
         if (type.exports()) {
             result = temp + QStringLiteral("/ROut") + batch_number(n) + u'.' + x;
             QFile::remove(result);
-            const RunOutcome exported = converters.ConvertTlc2Rast(tlc, result, type.code);
+            const RunOutcome exported = converters.tlc_to_raster(tlc, result, type.code);
             if (exported == RunOutcome::NotStarted || exported == RunOutcome::Stopped)
                 continue;
             if (exported == RunOutcome::TimedOut) {
@@ -193,7 +193,7 @@ void Conversion::ConvertFiles(const QStringList& sources, const OutputType& type
         if (progress_.Abort)
             break;
         if (!QFileInfo::exists(target)) {
-            if (CopyFileWithRetry(dialogs_, result, target) == copy_abort)
+            if (copy_with_retry(dialogs_, result, target) == copy_abort)
                 break;
             continue;
         }
@@ -209,13 +209,13 @@ void Conversion::ConvertFiles(const QStringList& sources, const OutputType& type
             if (replace->bAbort)
                 break;
         }
-        if (replace->bReplaceYes && CopyFileWithRetry(dialogs_, result, target) == copy_abort)
+        if (replace->bReplaceYes && copy_with_retry(dialogs_, result, target) == copy_abort)
             break;
     }
     replace.reset();
     finish();
     if (const QString text = report.text(); !text.isEmpty())
-        dialogs_.show_message(text, LoadResString(str::ProgramName), Icon::Information);
+        dialogs_.show_message(text, load_string(str::ProgramName), Icon::Information);
 }
 
 }  // namespace sendix

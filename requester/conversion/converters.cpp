@@ -32,10 +32,10 @@ void Converters::report_once(int text_id, const QString& subject)
     const QString key = QString::number(text_id) + u'\n' + subject;
     if (!reported_.insert(key).second)
         return;
-    dialogs_.show_message(LoadResString(text_id) + u'\n' + subject, LoadResString(str::ProgramName), Icon::Exclamation);
+    dialogs_.show_message(load_string(text_id) + u'\n' + subject, load_string(str::ProgramName), Icon::Exclamation);
 }
 
-QString Converters::GetConvertKind(const QString& name)
+QString Converters::kind_of(const QString& name)
 {
     std::vector<std::string> values;
     for (const QString& value : setup.convert_types) {
@@ -121,20 +121,20 @@ QString Converters::export_parameter_line(const QString& tlc, const QString& out
            QStringLiteral(" -o ") + output + u' ' + tlc + QStringLiteral("\r\n");
 }
 
-RunOutcome Converters::ConvertVector2TLC(const QString& source, const QString& tlc)
+RunOutcome Converters::vector_to_tlc(const QString& source, const QString& tlc)
 {
     if (!write_parameter_file(vector_parameters, vector_parameter_line(source, tlc)))
         return RunOutcome::NotStarted;
     return run(setup.vector2tlc, {QStringLiteral("-@"), setup.temp_folder + u'/' + vector_parameters});
 }
 
-RunOutcome Converters::ConvertRaster2TLC(const QString& source, const QString& tlc)
+RunOutcome Converters::raster_to_tlc(const QString& source, const QString& tlc)
 {
     // An empty MiniSize stays an (empty) argument, so "-o" is never taken for it.
     return run(setup.raster2tlc, {QStringLiteral("-M"), setup.mini_size, QStringLiteral("-o"), tlc, source});
 }
 
-RunOutcome Converters::ConvertTlc2Rast(const QString& tlc, const QString& output, const QString& code)
+RunOutcome Converters::tlc_to_raster(const QString& tlc, const QString& output, const QString& code)
 {
     if (!write_parameter_file(export_parameters, export_parameter_line(tlc, output, code)))
         return RunOutcome::NotStarted;
@@ -144,9 +144,9 @@ RunOutcome Converters::ConvertTlc2Rast(const QString& tlc, const QString& output
 RunOutcome Converters::import(const QString& kind, const QString& source, const QString& tlc)
 {
     if (kind == QLatin1String("R"))
-        return ConvertRaster2TLC(source, tlc);
+        return raster_to_tlc(source, tlc);
     if (kind == QLatin1String("V"))
-        return ConvertVector2TLC(source, tlc);
+        return vector_to_tlc(source, tlc);
     return RunOutcome::Ran;
 }
 

@@ -53,11 +53,11 @@ public:
 
     // "R", "V" or empty, from the input type table. A value with fewer than
     // two blanks cannot name an extension: it is passed over and reported.
-    QString GetConvertKind(const QString& name);
+    QString kind_of(const QString& name);
 
-    RunOutcome ConvertVector2TLC(const QString& source, const QString& tlc);
-    RunOutcome ConvertRaster2TLC(const QString& source, const QString& tlc);
-    RunOutcome ConvertTlc2Rast(const QString& tlc, const QString& output, const QString& code);
+    RunOutcome vector_to_tlc(const QString& source, const QString& tlc);
+    RunOutcome raster_to_tlc(const QString& source, const QString& tlc);
+    RunOutcome tlc_to_raster(const QString& tlc, const QString& output, const QString& code);
 
     // The raster or vector importer by kind; an empty kind imports nothing.
     RunOutcome import(const QString& kind, const QString& source, const QString& tlc);

@@ -22,11 +22,11 @@ DestinationDialog::DestinationDialog(const QString& remembered_folder, QWidget* 
     : QDialog(owner), remembered_(remembered_folder)
 {
     setObjectName(QStringLiteral("frmConvertParameters"));
-    setWindowTitle(LoadResString(str::ConvertParameters));
-    fraFiles = named(new QGroupBox(LoadResString(str::SaveConvertedFiles), this), "fraFiles");
-    optOriginalDir = named(new QRadioButton(LoadResString(str::OriginalFolders), fraFiles), "optOriginalDir");
-    optCurrentDir = named(new QRadioButton(LoadResString(str::CurrentFolder), fraFiles), "optCurrentDir");
-    optSpecificDir = named(new QRadioButton(LoadResString(str::SpecificFolder), fraFiles), "optSpecificDir");
+    setWindowTitle(load_string(str::ConvertParameters));
+    fraFiles = named(new QGroupBox(load_string(str::SaveConvertedFiles), this), "fraFiles");
+    optOriginalDir = named(new QRadioButton(load_string(str::OriginalFolders), fraFiles), "optOriginalDir");
+    optCurrentDir = named(new QRadioButton(load_string(str::CurrentFolder), fraFiles), "optCurrentDir");
+    optSpecificDir = named(new QRadioButton(load_string(str::SpecificFolder), fraFiles), "optSpecificDir");
     Drive1 = named(new QComboBox(fraFiles), "Drive1");
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
         if (volume.isValid() && volume.isReady())

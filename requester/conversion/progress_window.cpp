@@ -14,15 +14,15 @@
 namespace sendix {
 ProgressWindow::ProgressWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      escape_status_(LoadResString(str::Aborting))
+      escape_status_(load_string(str::Aborting))
 {
     setObjectName(QStringLiteral("frmConvert"));
-    setWindowTitle(LoadResString(str::ProgramName));
+    setWindowTitle(load_string(str::ProgramName));
     // Shown without blocking, yet modal: while a converter runs the pending
     // events are processed, and a click on the main window must not start
     // another command in the middle of this one.
     setWindowModality(Qt::ApplicationModal);
-    lblStatus = named(new QLabel(LoadResString(str::ConvertingPleaseWait), this), "lblStatus");
+    lblStatus = named(new QLabel(load_string(str::ConvertingPleaseWait), this), "lblStatus");
     lblStatus->setMinimumWidth(320);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblStatus);

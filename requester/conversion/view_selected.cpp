@@ -1,4 +1,4 @@
-// ViewSelected: TLC files are named as they are, every other file is
+// view_selected: TLC files are named as they are, every other file is
 // imported into numbered TLC files beside ViewList.Dat, and the viewer is
 // started on the list without waiting for it. Escape skips the file being
 // imported (its converter is ended) and viewing goes on with the others.
@@ -41,19 +41,19 @@ QString view_list_name(const QString& path)
     return path.contains(u' ') ? quoted(path) : path;
 }
 
-void Conversion::ViewSelected(const QStringList& paths)
+void Conversion::view_selected(const QStringList& paths)
 {
     if (running_)
         return;
     const QString viewer = view_exe.trimmed();
     if (viewer.isEmpty()) {
-        say(LoadResString(str::NoViewer), LoadResString(str::ProgramName));
+        say(load_string(str::NoViewer), load_string(str::ProgramName));
         return;
     }
     running_ = true;
     set_busy(true);
     progress_.show();
-    progress_.set_escape_status(LoadResString(str::SkippingForViewing));
+    progress_.set_escape_status(load_string(str::SkippingForViewing));
     converters.start_batch();
     const QString temp = converters.setup.temp_folder;
     const QString count = QString::number(paths.size());
@@ -65,19 +65,19 @@ void Conversion::ViewSelected(const QStringList& paths)
     // list's first file ends up in front.
     for (int k = paths.size(); k >= 1; --k) {
         ++p;
-        progress_.set_status(LoadResString(str::ConvertingFile) + u' ' + QString::number(p) + u' ' +
-                             LoadResString(str::Of) + u' ' + count + u' ' + LoadResString(str::ForViewing));
+        progress_.set_status(load_string(str::ConvertingFile) + u' ' + QString::number(p) + u' ' +
+                             load_string(str::Of) + u' ' + count + u' ' + load_string(str::ForViewing));
         const QString& fk = paths[k - 1];
-        QString s = GetShortName(fk);
+        QString s = existing_path(fk);
         if (s.isEmpty())
             s = fk;
         if (s.toUpper().endsWith(QLatin1String(".TLC"))) {
             lines << view_list_name(s);
             continue;
         }
-        const QString kind = converters.GetConvertKind(s);
+        const QString kind = converters.kind_of(s);
         ++d;
-        QString numbered = temp + u'/' + SplitPath(fk).base + u'.' + image_number(d);
+        QString numbered = temp + u'/' + split_path(fk).base + u'.' + image_number(d);
         remove_temp_pages(temp);
         progress_.Abort = false;
         const RunOutcome outcome = converters.import(kind, s, temp_page(temp, 0));
@@ -87,7 +87,7 @@ void Conversion::ViewSelected(const QStringList& paths)
             remove_temp_pages(temp);
             progress_.Abort = false;
             if (outcome == RunOutcome::TimedOut)
-                say(LoadResString(str::TimeLimitReached) + u'\n' + s, LoadResString(str::ProgramName));
+                say(load_string(str::TimeLimitReached) + u'\n' + s, load_string(str::ProgramName));
             continue;
         }
 
@@ -96,10 +96,10 @@ void Conversion::ViewSelected(const QStringList& paths)
             for (QString w = temp_page(temp, 0); QFileInfo::exists(w); w = temp_page(temp, m)) {
                 QFile::remove(numbered);
                 if (!QFile::rename(w, numbered)) {
-                    say(LoadResString(str::RenameFailed) + u'\n' + numbered, LoadResString(str::ProgramName));
+                    say(load_string(str::RenameFailed) + u'\n' + numbered, load_string(str::ProgramName));
                     break;
                 }
-                const QString short_base = SplitPath(GetShortName(numbered)).base;
+                const QString short_base = split_path(existing_path(numbered)).base;
                 lines << quoted(temp + u'/' + short_base + u'.' + image_number(d));
                 ++d;
                 ++m;
@@ -110,10 +110,9 @@ void Conversion::ViewSelected(const QStringList& paths)
             if (m > 0)
                 --d;
         } else if (outcome == RunOutcome::Ran) {
-            say(LoadResString(str::Invalid) + u' ' +
-                    LoadResString(kind == QLatin1String("R") ? str::Raster : str::Vector) + u' ' +
-                    LoadResString(str::FileWord) + u' ' + s,
-                LoadResString(str::ProgramName));
+            say(load_string(str::Invalid) + u' ' + load_string(kind == QLatin1String("R") ? str::Raster : str::Vector) +
+                    u' ' + load_string(str::FileWord) + u' ' + s,
+                load_string(str::ProgramName));
         }
         pump();
     }
@@ -126,15 +125,15 @@ void Conversion::ViewSelected(const QStringList& paths)
         write_byte_file(list.toStdString(),
                         {reinterpret_cast<const std::uint8_t*>(contents.constData()), std::size_t(contents.size())});
     if (!written.ok) {
-        say(LoadResString(str::ViewListFailed) + u'\n' + QString::fromStdString(written.error),
-            LoadResString(str::ProgramName));
+        say(load_string(str::ViewListFailed) + u'\n' + QString::fromStdString(written.error),
+            load_string(str::ProgramName));
     } else if (lines.isEmpty()) {
-        say(LoadResString(str::NoFilesToView), LoadResString(str::ProgramName));
+        say(load_string(str::NoFilesToView), load_string(str::ProgramName));
     } else {
-        progress_.set_status(LoadResString(str::LaunchingViewer) + u' ' + QString::number(lines.size()) + u' ' +
-                             LoadResString(str::FilesDot));
+        progress_.set_status(load_string(str::LaunchingViewer) + u' ' + QString::number(lines.size()) + u' ' +
+                             load_string(str::FilesDot));
         if (!start_viewer(viewer, {QStringLiteral("-m"), list}))
-            say(LoadResString(str::ViewerNotStarted) + u'\n' + viewer, LoadResString(str::ProgramName));
+            say(load_string(str::ViewerNotStarted) + u'\n' + viewer, load_string(str::ProgramName));
     }
     finish();
 }

@@ -31,7 +31,7 @@ const char* const scale_entries[] = {"400.0%", "200.0%", "150.0%", "100.0%", "66
 
 QLabel* caption(int id, QWidget* buddy, const char* name, QWidget* parent)
 {
-    auto* label = new QLabel(LoadResString(id), parent);
+    auto* label = new QLabel(load_string(id), parent);
     label->setObjectName(QString::fromLatin1(name));
     if (buddy)
         label->setBuddy(buddy);
@@ -54,7 +54,7 @@ QComboBox* drop_down(const char* name, QWidget* parent)
 
 QCheckBox* check_box(int id, const char* name, QWidget* parent)
 {
-    auto* box = new QCheckBox(LoadResString(id), parent);
+    auto* box = new QCheckBox(load_string(id), parent);
     box->setObjectName(QString::fromLatin1(name));
     return box;
 }
@@ -92,10 +92,10 @@ JobDataPanel::JobDataPanel(Dialogs& dialogs, QWidget* parent)
     txtRequestDate = text_box("txtRequestDate", this);
     txtRequestDate->setMaxLength(40);
     txtRequestTime = text_box("txtRequestTime", this);
-    cmdSubmitJob = new QPushButton(LoadResString(str::SubmitJobCaption), this);
+    cmdSubmitJob = new QPushButton(load_string(str::SubmitJobCaption), this);
     cmdSubmitJob->setObjectName(QStringLiteral("cmdSubmitJob"));
     cmdSubmitJob->setDefault(true);
-    cmdExit = new QPushButton(LoadResString(str::ExitCaption), this);
+    cmdExit = new QPushButton(load_string(str::ExitCaption), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
 
     lblZorCode = caption(str::ZorCode, nullptr, "lblZorCode", this);
@@ -116,7 +116,7 @@ JobDataPanel::JobDataPanel(Dialogs& dialogs, QWidget* parent)
     lblDate = caption(str::DateLabel, txtRequestDate, "lblDate", this);
     lblTime = caption(str::TimeLabel, txtRequestTime, "lblTime", this);
 
-    cboPrintScale->addItem(LoadResString(str::ForceSize));
+    cboPrintScale->addItem(load_string(str::ForceSize));
     for (const char* entry : scale_entries)
         cboPrintScale->addItem(QString::fromLatin1(entry));
     cboPrintScale->setCurrentIndex(4);
@@ -230,8 +230,8 @@ void JobDataPanel::changeEvent(QEvent* event)
 void JobDataPanel::set_scan_mode(bool scan)
 {
     scan_mode_ = scan;
-    cmdSubmitJob->setText(LoadResString(scan ? str::Ok : str::SubmitJobCaption));
-    cmdExit->setText(LoadResString(scan ? str::Cancel : str::ExitCaption));
+    cmdSubmitJob->setText(load_string(scan ? str::Ok : str::SubmitJobCaption));
+    cmdExit->setText(load_string(scan ? str::Cancel : str::ExitCaption));
     for (QWidget* w :
          {static_cast<QWidget*>(lblPenTable), static_cast<QWidget*>(cboPenTable), static_cast<QWidget*>(lblDate),
           static_cast<QWidget*>(lblTime), static_cast<QWidget*>(txtRequestDate), static_cast<QWidget*>(txtRequestTime)})
@@ -507,7 +507,7 @@ void JobDataPanel::request_date_left()
         return;
     }
     checking_ = true;
-    dialogs_.show_message(LoadResString(str::InvalidDateText), LoadResString(str::InvalidDateTitle), Icon::None);
+    dialogs_.show_message(load_string(str::InvalidDateText), load_string(str::InvalidDateTitle), Icon::None);
     txtRequestDate->setFocus(Qt::OtherFocusReason);
     checking_ = false;
 }
@@ -521,7 +521,7 @@ void JobDataPanel::request_time_left()
         return;
     }
     checking_ = true;
-    dialogs_.show_message(LoadResString(str::InvalidTimeText), LoadResString(str::InvalidTimeTitle), Icon::None);
+    dialogs_.show_message(load_string(str::InvalidTimeText), load_string(str::InvalidTimeTitle), Icon::None);
     txtRequestTime->setFocus(Qt::OtherFocusReason);
     checking_ = false;
 }
@@ -578,20 +578,20 @@ void JobDataPanel::submit_clicked()
     state.requester = requester_text();
     state.distribution = distribution_text();
     state.selected_count = selected_count ? selected_count() : 0;
-    const QString attention = LoadResString(str::Attention);
+    const QString attention = load_string(str::Attention);
     switch (submit_check(state)) {
     case SubmitOutcome::RequesterMissing:
-        dialogs_.show_message(lblRequester->text() + u' ' + LoadResString(str::MustBeEntered), attention, Icon::None);
+        dialogs_.show_message(lblRequester->text() + u' ' + load_string(str::MustBeEntered), attention, Icon::None);
         break;
     case SubmitOutcome::DistributionMissing:
-        dialogs_.show_message(lblPrompt->text() + u' ' + LoadResString(str::MustBeEntered), attention, Icon::None);
+        dialogs_.show_message(lblPrompt->text() + u' ' + load_string(str::MustBeEntered), attention, Icon::None);
         break;
     case SubmitOutcome::FinishScan:
         if (finish_scan)
             finish_scan();
         break;
     case SubmitOutcome::NoFiles:
-        dialogs_.show_message(LoadResString(str::NoFilesSelected), attention, Icon::None);
+        dialogs_.show_message(load_string(str::NoFilesSelected), attention, Icon::None);
         break;
     case SubmitOutcome::Submit:
         if (submit_job)

@@ -75,7 +75,7 @@ std::optional<bool> job_name_exists(const QString& folder, const QString& name)
     return true;
 }
 
-QString MakeJobName(const QString& folder)
+QString new_job_name(const QString& folder)
 {
     // Seeded from the time of day like every other run, so two programs
     // started apart get different names.
@@ -85,17 +85,17 @@ QString MakeJobName(const QString& folder)
     const auto random = [&] { return unit(engine); };
     if (auto name = make_job_name(folder, random, job_name_exists))
         return *name;
-    return LoadResString(str::JobNameError);
+    return load_string(str::JobNameError);
 }
 
 QString job_name_for_folder(const QString& current, const QString& folder)
 {
-    if (!current.isEmpty() && current != LoadResString(str::JobNameError)) {
+    if (!current.isEmpty() && current != load_string(str::JobNameError)) {
         const auto found = job_name_exists(trim_trailing_blanks(folder), current);
         if (found && !*found)
             return current;
     }
-    return MakeJobName(folder);
+    return new_job_name(folder);
 }
 
 }  // namespace sendix

@@ -16,7 +16,7 @@ QString job_name_candidate(const std::function<double()>& random);
 // Whether folder/name exists; nothing when the test itself failed.
 using ExistsProbe = std::function<std::optional<bool>(const QString& folder, const QString& name)>;
 
-// The name that MakeJobName gives, or nothing when the request folder cannot
+// The name that new_job_name gives, or nothing when the request folder cannot
 // be tested (the caller shows its error text then). Gives up after
 // `attempts` candidates that all exist, so a folder full of names cannot hang
 // the program.
@@ -28,7 +28,7 @@ std::optional<bool> job_name_exists(const QString& folder, const QString& name);
 
 // A fresh job name for the request folder, or the error text ("Error!!!")
 // when the folder cannot be tested.
-QString MakeJobName(const QString& folder);
+QString new_job_name(const QString& folder);
 
 // The job name after the printer changed to one with request folder
 // `folder`: `current` while nothing of that name is in the folder, else

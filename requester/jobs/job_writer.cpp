@@ -66,8 +66,8 @@ std::optional<std::pair<std::string, std::string>> clashing_job_entries(const QS
     return std::nullopt;
 }
 
-JobWriteResult WriteJobFile(const std::string& path, const std::optional<std::string>& destination,
-                            const JobWriteInput& input, JobWriterMemory& memory, JobWriterServices& services)
+JobWriteResult write_job(const std::string& path, const std::optional<std::string>& destination,
+                         const JobWriteInput& input, JobWriterMemory& memory, JobWriterServices& services)
 {
     JobWriteResult result;
     memory.sizes.start_job_write();
@@ -99,7 +99,7 @@ JobWriteResult WriteJobFile(const std::string& path, const std::optional<std::st
         std::string file_name = name;
         if (destination) {
             if (input.settings.local_request) {
-                const std::string short_path = utf8(GetShortName(QString::fromStdString(source)));
+                const std::string short_path = utf8(existing_path(QString::fromStdString(source)));
                 PointerFileResult pointer;
                 int answer = 4;
                 while (answer == 4) {

@@ -48,7 +48,7 @@ public:
     // The size dialog for `file_name`, showing `shown` (its own defaults when
     // shown.given is false).
     virtual SizeReply ask_size(SizeGroup group, const std::string& file_name, const SizeAnswer& shown) = 0;
-    // CopyFileWithRetry: 1 copied, 3 Abort, 5 Ignore.
+    // copy_with_retry: 1 copied, 3 Abort, 5 Ignore.
     virtual int copy_file(const std::string& source, const std::string& target) = 0;
     // A pointer file could not be written: 3 Abort, 4 Retry, 5 Ignore.
     virtual int pointer_failed(const std::string& error) = 0;
@@ -87,7 +87,7 @@ std::optional<std::pair<std::string, std::string>> clashing_job_entries(const QS
 // the user chose to ignore is left out of the job, so every record names a
 // file that is in the folder. Nothing is committed when the user aborts or
 // when no file is left.
-JobWriteResult WriteJobFile(const std::string& path, const std::optional<std::string>& destination,
-                            const JobWriteInput& input, JobWriterMemory& memory, JobWriterServices& services);
+JobWriteResult write_job(const std::string& path, const std::optional<std::string>& destination,
+                         const JobWriteInput& input, JobWriterMemory& memory, JobWriterServices& services);
 
 }  // namespace sendix

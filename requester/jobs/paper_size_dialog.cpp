@@ -41,23 +41,23 @@ QStringList paper_size_entries(const QString& units)
 PaperSizeDialog::PaperSizeDialog(const QString& units, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSelectPaperSize"));
-    setWindowTitle(LoadResString(str::SizeCaption));
+    setWindowTitle(load_string(str::SizeCaption));
     lblFilename = new QLabel(this);
     lblFilename->setObjectName(QStringLiteral("lblFilename"));
-    lblWidth = new QLabel(LoadResString(str::SizeWidth), this);
+    lblWidth = new QLabel(load_string(str::SizeWidth), this);
     lblWidth->setObjectName(QStringLiteral("lblWidth"));
     cboWidth = new QComboBox(this);
     cboWidth->setObjectName(QStringLiteral("cboWidth"));
-    lblLength = new QLabel(LoadResString(str::SizeLength), this);
+    lblLength = new QLabel(load_string(str::SizeLength), this);
     lblLength->setObjectName(QStringLiteral("lblLength"));
     cboLength = new QComboBox(this);
     cboLength->setObjectName(QStringLiteral("cboLength"));
     chkOption = new QCheckBox(this);
     chkOption->setObjectName(QStringLiteral("chkOption"));
-    cmdOK = new QPushButton(LoadResString(str::Ok), this);
+    cmdOK = new QPushButton(load_string(str::Ok), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdSetRemaining = new QPushButton(LoadResString(str::SetRemaining), this);
+    cmdSetRemaining = new QPushButton(load_string(str::SetRemaining), this);
     cmdSetRemaining->setObjectName(QStringLiteral("cmdSetRemaining"));
 
     for (QComboBox* box : {cboWidth, cboLength}) {
@@ -90,7 +90,7 @@ void PaperSizeDialog::prepare(const QString& file_name, bool use_size_in_image, 
 {
     lblFilename->setText(file_name);
     use_size_in_image_ = use_size_in_image;
-    chkOption->setText(LoadResString(use_size_in_image ? str::UseSizeInImage : str::EnhancedQuality));
+    chkOption->setText(load_string(use_size_in_image ? str::UseSizeInImage : str::EnhancedQuality));
     chkOption->setChecked(shown.option);
     if (shown.given) {
         cboWidth->setEditText(size_text(shown.width, inches_));

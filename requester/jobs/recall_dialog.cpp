@@ -1,4 +1,4 @@
-// The recall list's form; the rows come from DisplayJobs in recall_list.
+// The recall list's form; the rows come from recall_rows in recall_list.
 #include "jobs/recall_dialog.h"
 
 #include "jobs/submission_strings.h"
@@ -20,11 +20,11 @@ namespace sendix {
 RecallDialog::RecallDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("RecallJb"));
-    setWindowTitle(LoadResString(str::RecallCaption));
+    setWindowTitle(load_string(str::RecallCaption));
     tabJobList = new QTabBar(this);
     tabJobList->setObjectName(QStringLiteral("tabJobList"));
-    tabJobList->addTab(LoadResString(str::RecentTab));
-    tabJobList->addTab(LoadResString(str::SavedTab));
+    tabJobList->addTab(load_string(str::RecentTab));
+    tabJobList->addTab(load_string(str::SavedTab));
     vaJobList = new QTableView(this);
     vaJobList->setObjectName(QStringLiteral("vaJobList"));
     vaJobList->setModel(&model);
@@ -33,10 +33,10 @@ RecallDialog::RecallDialog(QWidget* parent) : QDialog(parent)
     vaJobList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The path is what loading needs, not something to read.
     vaJobList->setColumnHidden(RecallJobModel::path_column, true);
-    cmdOK = new QPushButton(LoadResString(str::Ok), this);
+    cmdOK = new QPushButton(load_string(str::Ok), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(LoadResString(str::Cancel), this);
+    cmdCancel = new QPushButton(load_string(str::Cancel), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     auto* buttons = new QHBoxLayout;
@@ -71,19 +71,19 @@ void RecallDialog::refresh_rows()
     if (!changes)
         job_list_tab_clicked(tab);
     else
-        DisplayJobs();
+        show_rows();
 }
 
 void RecallDialog::job_list_tab_clicked(int tab)
 {
     bRecallMode = tab == 0;
     if (!activating_)
-        DisplayJobs();
+        show_rows();
 }
 
-void RecallDialog::DisplayJobs()
+void RecallDialog::show_rows()
 {
-    model.set_rows(sendix::DisplayJobs(recall_dir, bRecallMode));
+    model.set_rows(recall_rows(recall_dir, bRecallMode));
     const QFontMetrics metrics(vaJobList->font());
     int widest = metrics.horizontalAdvance(model.headerData(0, Qt::Horizontal).toString());
     for (const RecallRow& row : model.rows())

@@ -29,7 +29,7 @@ public:
     // caller runs it before each showing.
     void refresh_rows();
     void job_list_tab_clicked(int tab);
-    void DisplayJobs();
+    void show_rows();
     void ok_clicked();
     void cancel_clicked();
     void job_double_clicked(const QModelIndex& index);

@@ -16,7 +16,7 @@ bool is_recent_job_file(const QString& file_name)
     return file_name.toUpper().startsWith(QLatin1String("RECALL"));
 }
 
-std::vector<RecallRow> DisplayJobs(const QString& recall_dir, bool recent)
+std::vector<RecallRow> recall_rows(const QString& recall_dir, bool recent)
 {
     std::vector<RecallRow> rows;
     const QDir dir(recall_dir.trimmed());
@@ -98,7 +98,7 @@ QVariant RecallJobModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation == Qt::Vertical)
         return section + 1;
     if (section >= 0 && section < path_column)
-        return LoadResString(str::JobNameHeading + section);
+        return load_string(str::JobNameHeading + section);
     return {};
 }
 

@@ -25,7 +25,7 @@ bool is_recent_job_file(const QString& file_name);
 // (case ignored), ordered by file name ignoring case: recent jobs newest
 // first, as their names number them (Recall01 first). Files that are not job files are left
 // out; a missing folder gives no rows.
-std::vector<RecallRow> DisplayJobs(const QString& recall_dir, bool recent);
+std::vector<RecallRow> recall_rows(const QString& recall_dir, bool recent);
 
 // The recall grid's model: six columns, at least 15 rows (the rest empty).
 class RecallJobModel final : public QAbstractTableModel {

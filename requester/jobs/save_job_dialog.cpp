@@ -43,18 +43,18 @@ SaveJobDialog::SaveJobDialog(Dialogs& dialogs, const QString& recall_dir, const 
     : QDialog(parent), dialogs_(dialogs), recall_dir_(recall_dir.trimmed())
 {
     setObjectName(QStringLiteral("frmSaveJob"));
-    setWindowTitle(LoadResString(str::SaveJobCaption));
-    lblJob = new QLabel(LoadResString(str::SaveJobLabel), this);
+    setWindowTitle(load_string(str::SaveJobCaption));
+    lblJob = new QLabel(load_string(str::SaveJobLabel), this);
     lblJob->setObjectName(QStringLiteral("lblJob"));
     txtJobName = new QLineEdit(this);
     txtJobName->setObjectName(QStringLiteral("txtJobName"));
     txtJobName->setMaxLength(save_name_limit(recall_dir));
     txtJobName->setText(job_name);
     txtJobName->installEventFilter(this);
-    cmdOK = new QPushButton(LoadResString(str::Ok), this);
+    cmdOK = new QPushButton(load_string(str::Ok), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(LoadResString(str::Cancel), this);
+    cmdCancel = new QPushButton(load_string(str::Cancel), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     auto* buttons = new QHBoxLayout;
@@ -102,7 +102,7 @@ void SaveJobDialog::ok_clicked()
     const QString job_file = join_path(recall_dir_, name + QStringLiteral(".JOB"));
     const QString pen_file = join_path(recall_dir_, name + QStringLiteral(".PEN"));
     if (QFileInfo::exists(job_file) &&
-        dialogs_.ask_question(LoadResString(str::JobFileExists), LoadResString(str::FileExistsTitle), Icon::None,
+        dialogs_.ask_question(load_string(str::JobFileExists), load_string(str::FileExistsTitle), Icon::None,
                               Buttons::OkCancel) != Answer::Ok)
         return;
     if (save_job && !save_job(job_file, pen_file))

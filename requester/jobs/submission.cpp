@@ -1,4 +1,4 @@
-// SubmitJob and CopyFileWithRetry. The order of the steps is what a print
+// submit_job and copy_with_retry. The order of the steps is what a print
 // server relies on: every file of the job folder is written, stamped and
 // flushed before Done.Zor appears, and a job that cannot be completed leaves
 // no folder behind.
@@ -42,7 +42,7 @@ QString text(const std::string& s)
 
 QString program_title()
 {
-    return LoadResString(str::ProgramName);
+    return load_string(str::ProgramName);
 }
 
 }  // namespace
@@ -61,13 +61,13 @@ public:
     {
         // Flushed together once every file is there: the disk writes one
         // copy while the next is made.
-        return owner_.CopyFileWithRetry(text(source), text(target), Flush::Later);
+        return owner_.copy_with_retry(text(source), text(target), Flush::Later);
     }
     int pointer_failed(const std::string& error) override
     {
-        const Answer answer = owner_.dialogs_.ask_question(LoadResString(str::WriteErrorText) + u' ' + text(error),
-                                                           LoadResString(str::WriteErrorTitle), Icon::Critical,
-                                                           Buttons::AbortRetryIgnore);
+        const Answer answer =
+            owner_.dialogs_.ask_question(load_string(str::WriteErrorText) + u' ' + text(error),
+                                         load_string(str::WriteErrorTitle), Icon::Critical, Buttons::AbortRetryIgnore);
         return static_cast<int>(answer == Answer::Retry || answer == Answer::Ignore ? answer : Answer::Abort);
     }
     void process_events() override
@@ -103,7 +103,7 @@ void Submission::report(const QString& message)
     dialogs_.show_message(message, program_title(), Icon::Critical);
 }
 
-int Submission::CopyFileWithRetry(const QString& source, const QString& target, Flush flush)
+int Submission::copy_with_retry(const QString& source, const QString& target, Flush flush)
 {
     for (;;) {
         CopyProgress progress;
@@ -118,11 +118,10 @@ int Submission::CopyFileWithRetry(const QString& source, const QString& target, 
             return 1;
         if (copied.cancelled)
             return 3;
-        const QString message = LoadResString(str::CopyErrorText) + QStringLiteral(" \n") +
-                                LoadResString(str::CopyFrom) + QStringLiteral(" '") + source + QStringLiteral("' \n") +
-                                LoadResString(str::CopyTo) + QStringLiteral("   '") + target + QStringLiteral("'\n\n") +
-                                text(copied.error);
-        switch (dialogs_.ask_question(message, LoadResString(str::CopyErrorTitle), Icon::Critical,
+        const QString message = load_string(str::CopyErrorText) + QStringLiteral(" \n") + load_string(str::CopyFrom) +
+                                QStringLiteral(" '") + source + QStringLiteral("' \n") + load_string(str::CopyTo) +
+                                QStringLiteral("   '") + target + QStringLiteral("'\n\n") + text(copied.error);
+        switch (dialogs_.ask_question(message, load_string(str::CopyErrorTitle), Icon::Critical,
                                       Buttons::AbortRetryIgnore)) {
         case Answer::Retry:
             continue;
@@ -138,19 +137,18 @@ void Submission::give_up(const QString& job_folder)
 {
     std::error_code ignored;
     fs::remove_all(fs::path(utf8(job_folder)), ignored);
-    report(LoadResString(str::JobNotSubmitted) + QStringLiteral("\n\n") + LoadResString(str::FolderPrefix) +
-           job_folder);
+    report(load_string(str::JobNotSubmitted) + QStringLiteral("\n\n") + load_string(str::FolderPrefix) + job_folder);
 }
 
 bool Submission::stamp_and_flush(const QString& job_folder, const QDateTime& when)
 {
     const QDir dir(job_folder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    int stamped = MhTouchFiles(join_path(job_folder, QStringLiteral("*.*")), when);
+    int stamped = touch_files(join_path(job_folder, QStringLiteral("*.*")), when);
     for (const QString& name : names) {
         const QString path = dir.filePath(name);
         for (;;) {
-            // MhTouchFiles gives a count only; a file it missed is stamped
+            // touch_files gives a count only; a file it missed is stamped
             // again here to learn the system's reason.
             std::error_code failed;
             if (stamped < names.size() &&
@@ -162,9 +160,9 @@ bool Submission::stamp_and_flush(const QString& job_folder, const QDateTime& whe
             }
             if (!failed)
                 break;
-            const QString message = LoadResString(str::StampFailed) + QStringLiteral("\n'") + path +
+            const QString message = load_string(str::StampFailed) + QStringLiteral("\n'") + path +
                                     QStringLiteral("': ") + text(failed.message());
-            const Answer answer = dialogs_.ask_question(message, LoadResString(str::WriteErrorTitle), Icon::Critical,
+            const Answer answer = dialogs_.ask_question(message, load_string(str::WriteErrorTitle), Icon::Critical,
                                                         Buttons::AbortRetryIgnore);
             if (answer == Answer::Ignore)
                 break;
@@ -178,8 +176,8 @@ bool Submission::stamp_and_flush(const QString& job_folder, const QDateTime& whe
         const std::string file = utf8(dir.filePath(name));
         for (DurableResult flushed = flush_file(file, writing_); !flushed.ok; flushed = flush_file(file, writing_)) {
             const Answer answer =
-                dialogs_.ask_question(LoadResString(str::WriteErrorText) + u' ' + text(flushed.error),
-                                      LoadResString(str::WriteErrorTitle), Icon::Critical, Buttons::RetryCancel);
+                dialogs_.ask_question(load_string(str::WriteErrorText) + u' ' + text(flushed.error),
+                                      load_string(str::WriteErrorTitle), Icon::Critical, Buttons::RetryCancel);
             if (answer != Answer::Retry)
                 return false;
         }
@@ -225,31 +223,31 @@ void Submission::rotate_history(const QString& recall_dir, const QString& job_fi
         QFile::remove(stale);  // it belongs to the job now in Recall02
     }
     if (!failures.isEmpty())
-        dialogs_.show_message(LoadResString(str::HistoryNotKept) + u'\n' + failures.join(u'\n'), program_title(),
+        dialogs_.show_message(load_string(str::HistoryNotKept) + u'\n' + failures.join(u'\n'), program_title(),
                               Icon::Exclamation);
 }
 
-SubmitEnd Submission::SubmitJob(const SubmitInput& input)
+SubmitEnd Submission::submit_job(const SubmitInput& input)
 {
     const QString request_dir = input.request_dir.trimmed();
     if (request_dir.isEmpty() || !QFileInfo(request_dir).isDir()) {
-        dialogs_.show_message(LoadResString(str::PrinterPathMissing) + request_dir, program_title(), Icon::Critical);
+        dialogs_.show_message(load_string(str::PrinterPathMissing) + request_dir, program_title(), Icon::Critical);
         return SubmitEnd::NotSubmitted;
     }
     const QString job_name = input.job.job.job_name.trimmed();
     const QString job_folder = join_path(request_dir, job_name);
     if (job_name.isEmpty()) {
-        report(LoadResString(str::JobFolderNotMade) + QStringLiteral("\n'") + job_folder + u'\'');
+        report(load_string(str::JobFolderNotMade) + QStringLiteral("\n'") + job_folder + u'\'');
         return SubmitEnd::NotSubmitted;
     }
     if (const auto clash = clashing_job_entries(input.job.entries, input.job.settings.local_request)) {
-        report(LoadResString(str::SameNameInJob) + QStringLiteral("\n") + text(clash->first) + u'\n' +
+        report(load_string(str::SameNameInJob) + QStringLiteral("\n") + text(clash->first) + u'\n' +
                text(clash->second));
         return SubmitEnd::NotSubmitted;
     }
     if (QFileInfo::exists(job_folder)) {
-        dialogs_.show_message(LoadResString(str::JobFolderExists) + QStringLiteral("\n\n") +
-                                  LoadResString(str::FolderPrefix) + job_folder,
+        dialogs_.show_message(load_string(str::JobFolderExists) + QStringLiteral("\n\n") +
+                                  load_string(str::FolderPrefix) + job_folder,
                               program_title(), Icon::Critical);
         return SubmitEnd::NotSubmitted;
     }
@@ -270,7 +268,7 @@ SubmitEnd Submission::SubmitJob(const SubmitInput& input)
 
     std::error_code made;
     if (!fs::create_directory(fs::path(utf8(job_folder)), made) || made) {
-        report(LoadResString(str::JobFolderNotMade) + QStringLiteral("\n'") + job_folder + QStringLiteral("': ") +
+        report(load_string(str::JobFolderNotMade) + QStringLiteral("\n'") + job_folder + QStringLiteral("': ") +
                text(made ? made.message() : std::string("it exists")));
         return SubmitEnd::NotSubmitted;
     }
@@ -287,10 +285,10 @@ SubmitEnd Submission::SubmitJob(const SubmitInput& input)
 
     const QString job_file = join_path(job_folder, job_name + QStringLiteral(".ZOR"));
     WriterServices services(*this);
-    const JobWriteResult written = WriteJobFile(utf8(job_file), utf8(job_folder), input.job, memory_, services);
+    const JobWriteResult written = write_job(utf8(job_file), utf8(job_folder), input.job, memory_, services);
     if (!written.ok) {
         if (!written.aborted)
-            report(LoadResString(str::JobFileNotWritten) + u'\n' + text(written.error));
+            report(load_string(str::JobFileNotWritten) + u'\n' + text(written.error));
         give_up(job_folder);
         return SubmitEnd::NotSubmitted;
     }
@@ -298,7 +296,7 @@ SubmitEnd Submission::SubmitJob(const SubmitInput& input)
     QString pen_copy;
     if (!input.pen_file.trimmed().isEmpty()) {
         pen_copy = join_path(job_folder, job_name + QStringLiteral(".PEN"));
-        const int copied = CopyFileWithRetry(input.pen_file.trimmed(), pen_copy);
+        const int copied = copy_with_retry(input.pen_file.trimmed(), pen_copy);
         if (copied == 3) {
             give_up(job_folder);
             return SubmitEnd::NotSubmitted;
@@ -320,7 +318,7 @@ SubmitEnd Submission::SubmitJob(const SubmitInput& input)
         if (!recall_dir.isEmpty() && QFileInfo(recall_dir).isDir())
             rotate_history(recall_dir, job_file, pen_copy);
         else
-            dialogs_.show_message(LoadResString(str::RecallFolderMissing) + QStringLiteral(" '") + recall_dir + u'\'',
+            dialogs_.show_message(load_string(str::RecallFolderMissing) + QStringLiteral(" '") + recall_dir + u'\'',
                                   program_title(), Icon::None);
     }
 
@@ -337,8 +335,8 @@ SubmitEnd Submission::SubmitJob(const SubmitInput& input)
             break;
         ::unlink(marker_path.c_str());
         const Answer answer =
-            dialogs_.ask_question(LoadResString(str::WriteErrorText) + u' ' + text(marker.error),
-                                  LoadResString(str::WriteErrorTitle), Icon::Critical, Buttons::RetryCancel);
+            dialogs_.ask_question(load_string(str::WriteErrorText) + u' ' + text(marker.error),
+                                  load_string(str::WriteErrorTitle), Icon::Critical, Buttons::RetryCancel);
         if (answer != Answer::Retry) {
             give_up(job_folder);
             return SubmitEnd::NotSubmitted;
@@ -346,32 +344,31 @@ SubmitEnd Submission::SubmitJob(const SubmitInput& input)
     }
 
     if (input.multiple_requests) {
-        dialogs_.show_message(LoadResString(str::SubmitCompleted), program_title(), Icon::None);
+        dialogs_.show_message(load_string(str::SubmitCompleted), program_title(), Icon::None);
         return SubmitEnd::Continue;
     }
     return SubmitEnd::EndProgram;
 }
 
-bool Submission::WriteScanFile(const QString& scan_file, JobWriteInput input)
+bool Submission::write_scan_file(const QString& scan_file, JobWriteInput input)
 {
     input.entries << QString::fromLatin1(scan_placeholder_entry.data(),
                                          static_cast<qsizetype>(scan_placeholder_entry.size()));
     WriterServices services(*this);
-    const JobWriteResult written = WriteJobFile(utf8(scan_file), std::nullopt, input, memory_, services);
+    const JobWriteResult written = write_job(utf8(scan_file), std::nullopt, input, memory_, services);
     if (written.ok)
         return true;
-    report(LoadResString(str::ScanFileNotWritten) + u'\n' + (written.error.empty() ? scan_file : text(written.error)));
+    report(load_string(str::ScanFileNotWritten) + u'\n' + (written.error.empty() ? scan_file : text(written.error)));
     return false;
 }
 
-bool Submission::SaveJob(const QString& job_file, const QString& pen_file, const QString& pen_in_use,
-                         const JobWriteInput& input)
+bool Submission::save_job(const QString& job_file, const QString& pen_file, const QString& pen_in_use,
+                          const JobWriteInput& input)
 {
     WriterServices services(*this);
-    const JobWriteResult written = WriteJobFile(utf8(job_file), std::nullopt, input, memory_, services);
+    const JobWriteResult written = write_job(utf8(job_file), std::nullopt, input, memory_, services);
     if (!written.ok) {
-        report(LoadResString(str::JobFileNotWritten) + u'\n' +
-               (written.error.empty() ? job_file : text(written.error)));
+        report(load_string(str::JobFileNotWritten) + u'\n' + (written.error.empty() ? job_file : text(written.error)));
         return false;
     }
     if (pen_in_use.isEmpty()) {
@@ -380,7 +377,7 @@ bool Submission::SaveJob(const QString& job_file, const QString& pen_file, const
     }
     if (QFileInfo(pen_in_use).absoluteFilePath() == QFileInfo(pen_file).absoluteFilePath())
         return true;
-    return CopyFileWithRetry(pen_in_use, pen_file) != 3;
+    return copy_with_retry(pen_in_use, pen_file) != 3;
 }
 
 }  // namespace sendix

@@ -62,18 +62,18 @@ public:
 
     // 1 copied, 3 Abort (also a cancelled progress), 5 Ignore; Retry copies
     // again. With Flush::Later the caller flushes the copy.
-    int CopyFileWithRetry(const QString& source, const QString& target, Flush flush = Flush::Now);
+    int copy_with_retry(const QString& source, const QString& target, Flush flush = Flush::Now);
 
-    SubmitEnd SubmitJob(const SubmitInput& input);
+    SubmitEnd submit_job(const SubmitInput& input);
 
     // Scan mode's OK: the records, the placeholder last, into the scan file
     // without a destination. False (the message shown) when it could not be written.
-    bool WriteScanFile(const QString& scan_file, JobWriteInput input);
+    bool write_scan_file(const QString& scan_file, JobWriteInput input);
 
     // A saved job: the records without a destination, and the pen file in use
     // copied beside them. False (the message shown) when it could not be written.
-    bool SaveJob(const QString& job_file, const QString& pen_file, const QString& pen_in_use,
-                 const JobWriteInput& input);
+    bool save_job(const QString& job_file, const QString& pen_file, const QString& pen_in_use,
+                  const JobWriteInput& input);
 
 private:
     class WriterServices;

@@ -46,7 +46,7 @@ const QStringList& PenTableModel::width_items()
 const QStringList& PenTableModel::pattern_items()
 {
     static const QStringList items = [] {
-        QStringList list{QStringLiteral("  0 - ") + LoadResString(str::GridSolid) + u' '};
+        QStringList list{QStringLiteral("  0 - ") + load_string(str::GridSolid) + u' '};
         for (int p = 1; p <= 15; ++p)
             list << u' ' + QString::fromUtf8(pattern_name(p));
         return list;
@@ -56,7 +56,7 @@ const QStringList& PenTableModel::pattern_items()
 
 QString PenTableModel::opaque_text()
 {
-    return QStringLiteral(" 16 - ") + LoadResString(str::PatternOpaque);
+    return QStringLiteral(" 16 - ") + load_string(str::PatternOpaque);
 }
 
 int PenTableModel::rowCount(const QModelIndex& parent) const
@@ -104,11 +104,11 @@ QVariant PenTableModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     switch (section) {
     case PenColumn:
-        return LoadResString(str::PenColumn);
+        return load_string(str::PenColumn);
     case WidthColumn:
-        return LoadResString(str::WidthColumn);
+        return load_string(str::WidthColumn);
     case PatternColumn:
-        return LoadResString(str::PatternColumn);
+        return load_string(str::PatternColumn);
     }
     return {};
 }

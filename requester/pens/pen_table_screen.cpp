@@ -6,6 +6,7 @@
 #include "pens/pen_table_model.h"
 #include "pens/pen_tables.h"
 #include "pens/pens_strings.h"
+#include "widgets/busy_pointer.h"
 #include "widgets/dialogs.h"
 #include "platform/string_table.h"
 #include "widgets/centre_window.h"
@@ -96,14 +97,6 @@ std::int16_t number_in(const QString& text)
     return round_half_even_16(number_at_start(text.trimmed()));
 }
 
-// The busy pointer for as long as a scope runs.
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
 }  // namespace
 
 PenTableScreen::PenTableScreen(PenTables& pens, bool metric, Dialogs& dialogs, QWidget* parent)
@@ -111,7 +104,7 @@ PenTableScreen::PenTableScreen(PenTables& pens, bool metric, Dialogs& dialogs, Q
 {
     BusyPointer busy;
     setObjectName(QStringLiteral("frmPenTableScreen"));
-    setWindowTitle(LoadResString(str::PenScreenCaption));
+    setWindowTitle(load_string(str::PenScreenCaption));
     unit_ = metric ? MeasureUnit{QStringLiteral(" mm"), 0} : MeasureUnit{QStringLiteral("\""), 2};
     units_per_inch_ = metric ? 25.4 : 1.0;
 
@@ -131,16 +124,16 @@ PenTableScreen::PenTableScreen(PenTables& pens, bool metric, Dialogs& dialogs, Q
     vaPenList->horizontalHeader()->setStretchLastSection(true);
     vaPenList->setMinimumWidth(360);
 
-    ForcePens = new QCheckBox(LoadResString(str::ForcePensCaption), this);
+    ForcePens = new QCheckBox(load_string(str::ForcePensCaption), this);
     ForcePens->setObjectName(QStringLiteral("ForcePens"));
-    UseColors = new QCheckBox(LoadResString(str::UseColorsCaption), this);
+    UseColors = new QCheckBox(load_string(str::UseColorsCaption), this);
     UseColors->setObjectName(QStringLiteral("UseColors"));
     PlotFileDPI = new QComboBox(this);
     PlotFileDPI->setObjectName(QStringLiteral("PlotFileDPI"));
     for (const char* item : resolution_items)
         PlotFileDPI->addItem(QString::fromLatin1(item));
 
-    fraBorder = new QGroupBox(LoadResString(str::BordersFrame), this);
+    fraBorder = new QGroupBox(load_string(str::BordersFrame), this);
     fraBorder->setObjectName(QStringLiteral("fraBorder"));
     auto* borders = new QFormLayout(fraBorder);
     const int border_captions[] = {str::BorderTop, str::BorderBottom, str::BorderRight, str::BorderLeft};
@@ -148,16 +141,16 @@ PenTableScreen::PenTableScreen(PenTables& pens, bool metric, Dialogs& dialogs, Q
         txtBorder[i] = new QLineEdit(fraBorder);
         txtBorder[i]->setObjectName(QStringLiteral("txtBorder(%1)").arg(i));
         txtBorder[i]->installEventFilter(this);
-        auto* label = new QLabel(LoadResString(border_captions[i]), fraBorder);
+        auto* label = new QLabel(load_string(border_captions[i]), fraBorder);
         label->setBuddy(txtBorder[i]);
         borders->addRow(label, txtBorder[i]);
     }
 
-    fraCalcomp = new QGroupBox(LoadResString(str::CalcompFrame), this);
+    fraCalcomp = new QGroupBox(load_string(str::CalcompFrame), this);
     fraCalcomp->setObjectName(QStringLiteral("fraCalcomp"));
-    CheckSumOff = new QRadioButton(LoadResString(str::ChecksumOff), fraCalcomp);
+    CheckSumOff = new QRadioButton(load_string(str::ChecksumOff), fraCalcomp);
     CheckSumOff->setObjectName(QStringLiteral("CheckSumOff"));
-    CheckSumOn = new QRadioButton(LoadResString(str::ChecksumOn), fraCalcomp);
+    CheckSumOn = new QRadioButton(load_string(str::ChecksumOn), fraCalcomp);
     CheckSumOn->setObjectName(QStringLiteral("CheckSumOn"));
     txtEndOfMsg = number_box("txtEndOfMsg", fraCalcomp);
     txtSyncChar = number_box("txtSyncChar", fraCalcomp);
@@ -166,9 +159,9 @@ PenTableScreen::PenTableScreen(PenTables& pens, bool metric, Dialogs& dialogs, Q
     auto* checksum = new QHBoxLayout;
     checksum->addWidget(CheckSumOff);
     checksum->addWidget(CheckSumOn);
-    calcomp->addRow(LoadResString(str::ChecksumLabel), checksum);
+    calcomp->addRow(load_string(str::ChecksumLabel), checksum);
     auto add_row = [&](int caption, QLineEdit* box) {
-        auto* label = new QLabel(LoadResString(caption), fraCalcomp);
+        auto* label = new QLabel(load_string(caption), fraCalcomp);
         label->setBuddy(box);
         box->installEventFilter(this);
         calcomp->addRow(label, box);
@@ -177,19 +170,19 @@ PenTableScreen::PenTableScreen(PenTables& pens, bool metric, Dialogs& dialogs, Q
     add_row(str::SyncCharLabel, txtSyncChar);
     add_row(str::StepsPerInchLabel, txtStepsPerInch);
 
-    cmdLoad = new QPushButton(LoadResString(str::LoadCaption), this);
+    cmdLoad = new QPushButton(load_string(str::LoadCaption), this);
     cmdLoad->setObjectName(QStringLiteral("cmdLoad"));
-    cmdSave = new QPushButton(LoadResString(str::SaveCaption), this);
+    cmdSave = new QPushButton(load_string(str::SaveCaption), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdOK = new QPushButton(LoadResString(str::Ok), this);
+    cmdOK = new QPushButton(load_string(str::Ok), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(LoadResString(str::Cancel), this);
+    cmdCancel = new QPushButton(load_string(str::Cancel), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     auto* side = new QVBoxLayout;
     auto* resolution = new QFormLayout;
-    auto* resolution_label = new QLabel(LoadResString(str::PlotResolutionLabel), this);
+    auto* resolution_label = new QLabel(load_string(str::PlotResolutionLabel), this);
     resolution_label->setBuddy(PlotFileDPI);
     resolution->addRow(resolution_label, PlotFileDPI);
     side->addLayout(resolution);
@@ -306,7 +299,7 @@ bool PenTableScreen::table_edited() const
 QString PenTableScreen::filter() const
 {
     // Pen file names are matched without regard to case.
-    return LoadResString(str::PenTablesFilter) + QStringLiteral(" (*.Pen *.pen *.PEN)");
+    return load_string(str::PenTablesFilter) + QStringLiteral(" (*.Pen *.pen *.PEN)");
 }
 
 void PenTableScreen::load_clicked()
@@ -334,8 +327,8 @@ bool PenTableScreen::save_clicked()
     }
     const PenFileSave saved = save_pen_file(path.toStdString(), table);
     if (!saved.ok) {
-        dialogs_.show_message(LoadResString(str::PenFileNotWritten) + u'\n' + QString::fromStdString(saved.error),
-                              LoadResString(str::ProgramName), Icon::Critical);
+        dialogs_.show_message(load_string(str::PenFileNotWritten) + u'\n' + QString::fromStdString(saved.error),
+                              load_string(str::ProgramName), Icon::Critical);
         return false;
     }
     // The table in memory is the file now: it is chosen and in use.
@@ -349,8 +342,8 @@ bool PenTableScreen::save_clicked()
 void PenTableScreen::ok_clicked()
 {
     if (table_edited()) {
-        switch (dialogs_.ask_question(LoadResString(str::PenInfoChangedText), LoadResString(str::DataChanged),
-                                      Icon::None, Buttons::YesNoCancel)) {
+        switch (dialogs_.ask_question(load_string(str::PenInfoChangedText), load_string(str::DataChanged), Icon::None,
+                                      Buttons::YesNoCancel)) {
         case Answer::Yes:
             // A save that did not happen must not close over the changes.
             if (!save_clicked())

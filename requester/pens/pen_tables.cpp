@@ -67,7 +67,7 @@ bool PenTables::read(const QString& path, Dialogs& dialogs)
         table = read.table;
         return true;
     case PenFileStatus::OldFormat:
-        dialogs.show_message(LoadResString(str::OldPenFile), LoadResString(str::ProgramName), Icon::None);
+        dialogs.show_message(load_string(str::OldPenFile), load_string(str::ProgramName), Icon::None);
         // The table keeps its values; its opaque pens are applied as after every load.
         table = read.table;
         return false;
@@ -76,14 +76,14 @@ bool PenTables::read(const QString& path, Dialogs& dialogs)
         return false;
     case PenFileStatus::CutShort:
         // Half a table would mix two files' pens: the table keeps its values.
-        dialogs.show_message(LoadResString(str::PenFileNotRead) + u'\n' + path, LoadResString(str::ProgramName),
+        dialogs.show_message(load_string(str::PenFileNotRead) + u'\n' + path, load_string(str::ProgramName),
                              Icon::Critical);
         return false;
     case PenFileStatus::Unreadable:
         break;
     }
-    dialogs.show_message(LoadResString(str::PenFileNotRead) + u'\n' + QString::fromStdString(read.error),
-                         LoadResString(str::ProgramName), Icon::Critical);
+    dialogs.show_message(load_string(str::PenFileNotRead) + u'\n' + QString::fromStdString(read.error),
+                         load_string(str::ProgramName), Icon::Critical);
     return false;
 }
 

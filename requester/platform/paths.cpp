@@ -15,7 +15,7 @@
 
 namespace sendix {
 
-QString ProgramFolder()
+QString program_folder()
 {
     QString folder = QCoreApplication::applicationDirPath();
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
@@ -23,7 +23,7 @@ QString ProgramFolder()
     return folder;
 }
 
-PathParts SplitPath(const QString& path)
+PathParts split_path(const QString& path)
 {
     PathParts parts;
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -39,7 +39,7 @@ PathParts SplitPath(const QString& path)
     return parts;
 }
 
-QString GetShortName(const QString& path)
+QString existing_path(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return {};

@@ -8,7 +8,7 @@ namespace sendix {
 
 // The folder of the running executable, without a trailing "/". Only main()
 // asks for it; everything else takes the folder as a parameter.
-QString ProgramFolder();
+QString program_folder();
 
 struct PathParts {
     QString drive;      // always empty: there are no drives here
@@ -19,10 +19,10 @@ struct PathParts {
 
 // "/a/b/c.d.plt" gives "", "/a/b/", "c.d", ".plt". A leading dot of a name
 // (".profile") is part of the base, not an extension.
-PathParts SplitPath(const QString& path);
+PathParts split_path(const QString& path);
 
 // The path itself when it exists, else an empty text.
-QString GetShortName(const QString& path);
+QString existing_path(const QString& path);
 
 // The text before the last "/" ("" when there is none); "/x" gives "/".
 QString folder_part(const QString& path);

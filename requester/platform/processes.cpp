@@ -6,7 +6,8 @@
 
 namespace sendix {
 
-RunResult RunAndWait(const QString& program, const QStringList& arguments, const std::function<void()>& between_slices)
+RunResult run_and_wait(const QString& program, const QStringList& arguments,
+                       const std::function<void()>& between_slices)
 {
     RunResult result;
     QProcess process;

@@ -16,8 +16,8 @@ struct RunResult {
 // Starts `program` with `arguments` and waits in 500 ms slices until it ends
 // or fails to start; after each slice `between_slices` runs (by default the
 // pending user-interface events are processed, so windows stay responsive).
-RunResult RunAndWait(const QString& program, const QStringList& arguments,
-                     const std::function<void()>& between_slices = {});
+RunResult run_and_wait(const QString& program, const QStringList& arguments,
+                       const std::function<void()>& between_slices = {});
 
 // Starts a program and does not wait for it.
 bool start_detached(const QString& program, const QStringList& arguments);

@@ -282,7 +282,7 @@ constexpr Entry entries[] = {
 
 }  // namespace
 
-QString LoadResString(int id)
+QString load_string(int id)
 {
     const auto found = std::lower_bound(std::begin(entries), std::end(entries), id,
                                         [](const Entry& e, int key) { return e.id < key; });

@@ -10,7 +10,7 @@ namespace sendix {
 
 // The text of entry `id`; an empty text for a number the table lacks (the
 // usage message relies on empty entries being plain empty lines).
-QString LoadResString(int id);
+QString load_string(int id);
 
 // The entry numbers in table order (the lookup needs them strictly rising).
 std::vector<int> string_table_ids();

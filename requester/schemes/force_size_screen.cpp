@@ -63,14 +63,14 @@ ForceSizeScreen::ForceSizeScreen(const QString& settings_folder, const QString& 
     : QDialog(parent), settings_folder_(settings_folder), units_(units.toUpper()), dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("ForceSize"));
-    setWindowTitle(LoadResString(str::ForceSizeCaption));
+    setWindowTitle(load_string(str::ForceSizeCaption));
     const bool metric = units_.startsWith(u'M');
     unit_ = metric ? MeasureUnit{QStringLiteral(" mm"), 0} : MeasureUnit{QStringLiteral("\""), 2};
     units_per_inch_ = metric ? 25.4 : 1.0;
 
     cboSettings = new QComboBox(this);
     cboSettings->setObjectName(QStringLiteral("cboSettings"));
-    lblScheme = new QLabel(LoadResString(str::SchemeLabel), this);
+    lblScheme = new QLabel(load_string(str::SchemeLabel), this);
     lblScheme->setObjectName(QStringLiteral("lblScheme"));
     lblScheme->setBuddy(cboSettings);
 
@@ -85,14 +85,14 @@ ForceSizeScreen::ForceSizeScreen(const QString& settings_folder, const QString& 
     EnlargeReduce->setObjectName(QStringLiteral("EnlargeReduce"));
     EnlargeReduce->setEditable(true);
     EnlargeReduce->setInsertPolicy(QComboBox::NoInsert);
-    EnlargeReduce->addItem(LoadResString(str::ScaleToFit));
+    EnlargeReduce->addItem(load_string(str::ScaleToFit));
     for (const char* e : enlargements)
         EnlargeReduce->addItem(QString::fromLatin1(e));
 
-    fraPlacement = new QGroupBox(LoadResString(str::PlacementFrame), this);
+    fraPlacement = new QGroupBox(load_string(str::PlacementFrame), this);
     fraPlacement->setObjectName(QStringLiteral("fraPlacement"));
     auto place = [this](int offset, const char* name) {
-        auto* b = new QRadioButton(LoadResString(str::PlaceUpperLeft + offset), fraPlacement);
+        auto* b = new QRadioButton(load_string(str::PlaceUpperLeft + offset), fraPlacement);
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
@@ -102,10 +102,10 @@ ForceSizeScreen::ForceSizeScreen(const QString& settings_folder, const QString& 
     IPLowerLeft = place(3, "IPLowerLeft");
     IPLowerRight = place(4, "IPLowerRight");
     auto* picture = new QGridLayout(fraPlacement);
-    auto* width_label = new QLabel(LoadResString(str::WidthPicture), fraPlacement);
+    auto* width_label = new QLabel(load_string(str::WidthPicture), fraPlacement);
     width_label->setAlignment(Qt::AlignCenter);
     auto* length_label =
-        new QLabel(LoadResString(str::LengthPicture).split(u' ', Qt::SkipEmptyParts).join(u'\n'), fraPlacement);
+        new QLabel(load_string(str::LengthPicture).split(u' ', Qt::SkipEmptyParts).join(u'\n'), fraPlacement);
     length_label->setAlignment(Qt::AlignCenter);
     picture->addWidget(width_label, 0, 1, 1, 3);
     picture->addWidget(length_label, 1, 0, 3, 1);
@@ -115,22 +115,22 @@ ForceSizeScreen::ForceSizeScreen(const QString& settings_folder, const QString& 
     picture->addWidget(IPLowerLeft, 3, 1);
     picture->addWidget(IPLowerRight, 3, 3);
 
-    fraMargins = new QGroupBox(LoadResString(str::MarginsFrame), this);
+    fraMargins = new QGroupBox(load_string(str::MarginsFrame), this);
     fraMargins->setObjectName(QStringLiteral("fraMargins"));
     auto* margins = new QFormLayout(fraMargins);
     const int margin_labels[] = {str::MarginTopLabel, str::MarginBottomLabel, str::MarginRightLabel,
                                  str::MarginLeftLabel};
     for (int m = 0; m < 4; ++m) {
         txtMargin[m] = new_measure_box(QStringLiteral("txtMargin(%1)").arg(m), fraMargins);
-        auto* label = new QLabel(LoadResString(margin_labels[m]), fraMargins);
+        auto* label = new QLabel(load_string(margin_labels[m]), fraMargins);
         label->setBuddy(txtMargin[m]);
         margins->addRow(label, txtMargin[m]);
     }
 
-    chkIgnoreSmaller = new QCheckBox(LoadResString(str::IgnoreSmallerCaption), this);
+    chkIgnoreSmaller = new QCheckBox(load_string(str::IgnoreSmallerCaption), this);
     chkIgnoreSmaller->setObjectName(QStringLiteral("chkIgnoreSmaller"));
     auto button = [this](int caption, const char* name) {
-        auto* b = new QPushButton(LoadResString(caption), this);
+        auto* b = new QPushButton(load_string(caption), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         return b;
@@ -143,9 +143,9 @@ ForceSizeScreen::ForceSizeScreen(const QString& settings_folder, const QString& 
 
     auto* values = new QFormLayout;
     values->addRow(lblScheme, cboSettings);
-    values->addRow(LoadResString(str::RollSizeLabel), RollSize);
-    values->addRow(LoadResString(str::LengthLabel), txtLength);
-    values->addRow(LoadResString(str::ForceEnlargeLabel), EnlargeReduce);
+    values->addRow(load_string(str::RollSizeLabel), RollSize);
+    values->addRow(load_string(str::LengthLabel), txtLength);
+    values->addRow(load_string(str::ForceEnlargeLabel), EnlargeReduce);
     auto* frames = new QHBoxLayout;
     frames->addWidget(fraPlacement);
     frames->addWidget(fraMargins);
@@ -283,7 +283,7 @@ void ForceSizeScreen::list_schemes_in_box()
     cboSettings->clear();
     const SchemeList list = list_schemes(utf8(settings_folder_));
     if (!list.ok) {
-        dialogs_.show_message(LoadResString(str::NoSettingsFolder), LoadResString(str::ProgramName), Icon::None);
+        dialogs_.show_message(load_string(str::NoSettingsFolder), load_string(str::ProgramName), Icon::None);
         return;
     }
     for (const std::string& name : list.names)
@@ -300,14 +300,14 @@ void ForceSizeScreen::load_chosen_scheme()
         break;
     case SchemeStatus::OtherUnits:
         dialogs_.show_message(
-            LoadResString(str::CanNotLoad) + u' ' + name + u' ' +
-                LoadResString(units_ == QStringLiteral("ENGLISH") ? str::ConfiguredEnglish : str::ConfiguredMetric),
-            LoadResString(str::ProgramName), Icon::None);
+            load_string(str::CanNotLoad) + u' ' + name + u' ' +
+                load_string(units_ == QStringLiteral("ENGLISH") ? str::ConfiguredEnglish : str::ConfiguredMetric),
+            load_string(str::ProgramName), Icon::None);
         break;
     case SchemeStatus::TooShort:
     case SchemeStatus::Unreadable:
-        dialogs_.show_message(LoadResString(str::SchemeNotRead) + u'\n' + qt(load.error),
-                              LoadResString(str::ProgramName), Icon::Critical);
+        dialogs_.show_message(load_string(str::SchemeNotRead) + u'\n' + qt(load.error), load_string(str::ProgramName),
+                              Icon::Critical);
         break;
     }
 }
@@ -316,8 +316,8 @@ void ForceSizeScreen::save_scheme_as(const QString& name)
 {
     const SchemeChange saved = save_scheme(utf8(settings_folder_), utf8(name), scheme());
     if (!saved.ok)
-        dialogs_.show_message(LoadResString(str::SchemeNotWritten) + u'\n' + qt(saved.error),
-                              LoadResString(str::ProgramName), Icon::Critical);
+        dialogs_.show_message(load_string(str::SchemeNotWritten) + u'\n' + qt(saved.error),
+                              load_string(str::ProgramName), Icon::Critical);
     list_schemes_in_box();
 }
 
@@ -351,8 +351,8 @@ void ForceSizeScreen::select_first(const QString& name)
 void ForceSizeScreen::save_as_clicked()
 {
     SchemeNameDialog input(this);
-    input.setWindowTitle(LoadResString(str::SaveSettingsCaption));
-    input.ask(LoadResString(str::SettingNameLabel), last_loaded_);
+    input.setWindowTitle(load_string(str::SaveSettingsCaption));
+    input.ask(load_string(str::SettingNameLabel), last_loaded_);
     input.move(mapToGlobal(QPoint(0, 0)));
     dialogs_.run_dialog(input);
     const QString name = input.name();
@@ -368,18 +368,18 @@ void ForceSizeScreen::delete_clicked()
     if (name.isEmpty())
         return;
     if (name == QStringLiteral("DEFAULT")) {
-        dialogs_.show_message(LoadResString(str::NoDeleteDefault1) + u'\r' + LoadResString(str::NoDeleteDefault2) +
-                                  u'\r' + LoadResString(str::NoDeleteDefault3),
-                              LoadResString(str::NoDeleteTitle), Icon::Exclamation);
+        dialogs_.show_message(load_string(str::NoDeleteDefault1) + u'\r' + load_string(str::NoDeleteDefault2) + u'\r' +
+                                  load_string(str::NoDeleteDefault3),
+                              load_string(str::NoDeleteTitle), Icon::Exclamation);
         return;
     }
-    if (dialogs_.ask_question(LoadResString(str::DeleteQuestion) + name + u'?', LoadResString(str::DeleteTitle),
+    if (dialogs_.ask_question(load_string(str::DeleteQuestion) + name + u'?', load_string(str::DeleteTitle),
                               Icon::Exclamation, Buttons::YesNo) != Answer::Yes)
         return;
     const SchemeChange deleted = delete_scheme(utf8(settings_folder_), utf8(name));
     if (!deleted.ok)
-        dialogs_.show_message(LoadResString(str::SchemeNotDeleted) + u'\n' + qt(deleted.error),
-                              LoadResString(str::ProgramName), Icon::Critical);
+        dialogs_.show_message(load_string(str::SchemeNotDeleted) + u'\n' + qt(deleted.error),
+                              load_string(str::ProgramName), Icon::Critical);
     list_schemes_in_box();
     if (cboSettings->count() > 0) {
         cboSettings->setCurrentIndex(0);

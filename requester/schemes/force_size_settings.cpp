@@ -32,7 +32,7 @@ ForceSizeScheme ForceSizeSettings::defaults() const
     ForceSizeScheme s;
     s.RollSize = (QString::fromLatin1(force_size_roll_widths(units_).front()) + unit_.suffix).toStdString();
     s.Length = measure_text(default_force_length_inches * units_per_inch_, unit_).toStdString();
-    s.EnlargeReduce = LoadResString(str::ScaleToFit).toStdString();
+    s.EnlargeReduce = load_string(str::ScaleToFit).toStdString();
     s.placement = Placement::Center;
     const std::array<bool, 4> enabled = enabled_margins(s.placement);
     for (std::size_t m = 0; m < s.Margins.size(); ++m)

@@ -17,8 +17,8 @@ namespace sendix {
 SchemeNameDialog::SchemeNameDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmInputBox"));
-    setWindowTitle(LoadResString(str::InputBoxCaption));
-    lblName = new QLabel(LoadResString(str::InputBoxLabel), this);
+    setWindowTitle(load_string(str::InputBoxCaption));
+    lblName = new QLabel(load_string(str::InputBoxLabel), this);
     lblName->setObjectName(QStringLiteral("lblName"));
     txtName = new QLineEdit(this);
     txtName->setObjectName(QStringLiteral("txtName"));
@@ -26,9 +26,9 @@ SchemeNameDialog::SchemeNameDialog(QWidget* parent) : QDialog(parent)
     txtName->installEventFilter(this);
     lblName->setBuddy(txtName);
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(LoadResString(str::Ok), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(load_string(str::Ok), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
-    buttons->addButton(LoadResString(str::Cancel), QDialogButtonBox::RejectRole);
+    buttons->addButton(load_string(str::Cancel), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

@@ -96,7 +96,7 @@ std::optional<QString> ContentsList::unlisted_notice()
     if (unlisted_ == 0 || told_unlisted_)
         return std::nullopt;
     told_unlisted_ = true;
-    return LoadResString(str::UnlistedNames) + u'\n' + folder_;
+    return load_string(str::UnlistedNames) + u'\n' + folder_;
 }
 
 void ContentsList::set_rows(const QString& folder, std::vector<ContentsRow> rows, const SelectedFiles& selected)

@@ -22,7 +22,7 @@ bool is_option(const QString& arg)
 
 }  // namespace
 
-QStringList SplitCommandLine(const QString& text)
+QStringList split_command_line(const QString& text)
 {
     QStringList arguments;
     QString current;
@@ -97,14 +97,14 @@ QString usage_text()
 {
     QString text;
     for (int id = str::UsageFirstLine; id <= str::UsageLastLine; ++id)
-        text += LoadResString(id) + QLatin1Char('\n');
+        text += load_string(id) + QLatin1Char('\n');
     return text;
 }
 
 QString help_text()
 {
     QString text = usage_text();
-    text.replace(LoadResString(str::UsageFirstLine + 2), QStringLiteral("  sendix [Options] [<file>]"));
+    text.replace(load_string(str::UsageFirstLine + 2), QStringLiteral("  sendix [Options] [<file>]"));
     return text + QStringLiteral("\n"
                                  "  sendix --make-site SITE-FOLDER GROUP\n"
                                  "            makes the shared folders the site's Sendix.ini names,\n"
@@ -114,12 +114,12 @@ QString help_text()
 
 QString usage_message(const QString& error)
 {
-    return LoadResString(str::CommandLineError) + QLatin1Char(' ') + error + QStringLiteral("\n\n") + usage_text();
+    return load_string(str::CommandLineError) + QLatin1Char(' ') + error + QStringLiteral("\n\n") + usage_text();
 }
 
 QString usage_title()
 {
-    return LoadResString(str::UsageTitle);
+    return load_string(str::UsageTitle);
 }
 
 }  // namespace sendix

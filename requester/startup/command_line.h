@@ -21,7 +21,7 @@ struct StartState {
 
 // Splits a command-line text: a double quote toggles a quoted stretch and is
 // dropped; outside quotes blanks and tabs separate; at most max_arguments.
-QStringList SplitCommandLine(const QString& text);
+QStringList split_command_line(const QString& text);
 
 // Reads the options and the command file from arguments already split (the
 // first max_arguments are looked at).

@@ -3,6 +3,7 @@
 
 #include "app_context.h"
 #include "splash_screen.h"
+#include "widgets/busy_pointer.h"
 #include "widgets/dialogs.h"
 #include "platform/string_table.h"
 
@@ -11,18 +12,15 @@
 
 namespace sendix {
 
-StartUpResult StartUp(AppContext& context, const QStringList& arguments, const MainFormFactory& make_main)
+StartUpResult start_up(AppContext& context, const QStringList& arguments, const MainFormFactory& make_main)
 {
     StartUpResult result;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct RestoreCursor {
-        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    BusyPointer busy;
 
     context.start = parse_arguments(arguments);
     if (context.start.usage_error) {
         if (context.dialogs)
-            context.dialogs->show_message(usage_message(LoadResString(str::MustSupplyScanFile)), usage_title(),
+            context.dialogs->show_message(usage_message(load_string(str::MustSupplyScanFile)), usage_title(),
                                           Icon::Critical);
         result.exit_code = 2;
         return result;

@@ -1,4 +1,4 @@
-// StartUp: from the command line to the main window.
+// start_up: from the command line to the main window.
 #pragma once
 
 #include <QStringList>
@@ -32,6 +32,6 @@ struct StartUpResult {
 
 // Reads the arguments (without the program name), shows the usage message
 // or the splash window, and builds the main window through `make_main`.
-StartUpResult StartUp(AppContext& context, const QStringList& arguments, const MainFormFactory& make_main);
+StartUpResult start_up(AppContext& context, const QStringList& arguments, const MainFormFactory& make_main);
 
 }  // namespace sendix

@@ -16,18 +16,17 @@ constexpr int CopyTo = 9708;          // "To:"
 
 }  // namespace
 
-int CopyFileWithRetry(Dialogs& dialogs, const QString& source, const QString& target)
+int copy_with_retry(Dialogs& dialogs, const QString& source, const QString& target)
 {
     for (;;) {
         const CopyOutcome copied = copy_file_replacing(source, target);
         if (copied.ok)
             return copy_done;
-        const QString message = LoadResString(CopyErrorText) + QStringLiteral(" \n") + LoadResString(CopyFrom) +
-                                QStringLiteral(" '") + source + QStringLiteral("' \n") + LoadResString(CopyTo) +
+        const QString message = load_string(CopyErrorText) + QStringLiteral(" \n") + load_string(CopyFrom) +
+                                QStringLiteral(" '") + source + QStringLiteral("' \n") + load_string(CopyTo) +
                                 QStringLiteral("   '") + target + QStringLiteral("'\n\n") +
                                 QString::fromStdString(copied.error);
-        switch (
-            dialogs.ask_question(message, LoadResString(CopyErrorTitle), Icon::Critical, Buttons::AbortRetryIgnore)) {
+        switch (dialogs.ask_question(message, load_string(CopyErrorTitle), Icon::Critical, Buttons::AbortRetryIgnore)) {
         case Answer::Retry:
             continue;
         case Answer::Ignore:

@@ -1,4 +1,4 @@
-// CopyFileWithRetry: the one copy routine that asks Abort, Retry or Ignore
+// copy_with_retry: the one copy routine that asks Abort, Retry or Ignore
 // when a copy fails. Conversion copies its results with it.
 #pragma once
 
@@ -13,6 +13,6 @@ class Dialogs;
 inline constexpr int copy_done = 1;
 inline constexpr int copy_abort = 3;
 inline constexpr int copy_ignore = 5;
-int CopyFileWithRetry(Dialogs& dialogs, const QString& source, const QString& target);
+int copy_with_retry(Dialogs& dialogs, const QString& source, const QString& target);
 
 }  // namespace sendix

@@ -42,7 +42,7 @@ TEST_F(ListFileContract, ViewListReachesTheViewerNameForName)
     write("plots/plot.plt", "v");
     paths << path("plots/plot.plt");
     qputenv("STANDIN_PAGES", "2");
-    conversion->ViewSelected(paths);
+    conversion->view_selected(paths);
     ASSERT_EQ(viewer_calls.size(), 1u);
     const QString list = viewer_calls[0].last();
 

@@ -29,7 +29,7 @@ LayoutInput roomy()
     return in;
 }
 
-TEST(lay_out_controls, SplitsTheFilesPanelAroundTheSplitter)
+TEST(LayOutControls, SplitsTheFilesPanelAroundTheSplitter)
 {
     const LayoutResult out = size_controls(roomy(), 3000);
     EXPECT_FALSE(out.resize_window);
@@ -47,7 +47,7 @@ TEST(lay_out_controls, SplitsTheFilesPanelAroundTheSplitter)
     EXPECT_EQ(out.title2.top, out.contents.top + out.contents.height + 100);
 }
 
-TEST(lay_out_controls, KeepsAtLeast1500TwipsEachSideOfTheSplitter)
+TEST(LayOutControls, KeepsAtLeast1500TwipsEachSideOfTheSplitter)
 {
     EXPECT_EQ(size_controls(roomy(), 200).splitter, 1500);
     EXPECT_EQ(size_controls(roomy(), 7000).splitter, 7500 - 1500);
@@ -58,7 +58,7 @@ TEST(lay_out_controls, KeepsAtLeast1500TwipsEachSideOfTheSplitter)
     EXPECT_EQ(size_controls(narrow, 1600).splitter, 2000 - 1500);
 }
 
-TEST(lay_out_controls, ShrunkWindowGrowsBackToTheJobFrame)
+TEST(LayOutControls, ShrunkWindowGrowsBackToTheJobFrame)
 {
     LayoutInput small = roomy();
     small.inner_width = 6000;
@@ -74,7 +74,7 @@ TEST(lay_out_controls, ShrunkWindowGrowsBackToTheJobFrame)
 
 // The frame keeps its margin from the window's right edge, the banner and
 // the roll line, also when the window is shrunk to its minimum.
-TEST(lay_out_controls, JobFrameKeepsItsMarginsAtTheMinimumSize)
+TEST(LayOutControls, JobFrameKeepsItsMarginsAtTheMinimumSize)
 {
     LayoutInput small = roomy();
     small.job_margin = 150;
@@ -105,7 +105,7 @@ TEST(lay_out_controls, JobFrameKeepsItsMarginsAtTheMinimumSize)
     EXPECT_EQ(wide.job.left, 12000 - 150 - 4500);
 }
 
-TEST(lay_out_controls, ScanModeCentresTheJobFrame)
+TEST(LayOutControls, ScanModeCentresTheJobFrame)
 {
     LayoutInput scan = roomy();
     scan.scan_mode = true;

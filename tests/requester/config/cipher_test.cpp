@@ -28,21 +28,21 @@ TEST(CipherInvolution, TwiceGivesTheTextBackAtTheSameLength)
     std::mt19937 rng(7);
     for (int round = 0; round < 2000; ++round) {
         const QByteArray plain = random_printable(rng, round % 61);
-        const QByteArray stored = MhXCrypted(plain, key);
+        const QByteArray stored = cipher_text(plain, key);
         ASSERT_EQ(stored.size(), plain.size());
         for (char c : stored)
             ASSERT_TRUE(c >= 0x20 && c <= 0x7E) << "not printable";
-        ASSERT_EQ(MhXCrypted(stored, key), plain);
+        ASSERT_EQ(cipher_text(stored, key), plain);
     }
 }
 
 TEST(CipherInvolution, OtherBytesPassUnchangedAndUtf8Survives)
 {
     const QString plain = QStringLiteral("Jürgen\tMüller");
-    const QString stored = MhXCrypted(plain, QString::fromLatin1(key));
+    const QString stored = cipher_text(plain, QString::fromLatin1(key));
     EXPECT_EQ(stored.size(), plain.size());
     EXPECT_NE(stored, plain);
-    EXPECT_EQ(MhXCrypted(stored, QString::fromLatin1(key)), plain);
+    EXPECT_EQ(cipher_text(stored, QString::fromLatin1(key)), plain);
     EXPECT_FALSE(stored.contains(QLatin1Char('\n')) || stored.contains(QLatin1Char('\r')));
 }
 
@@ -53,22 +53,22 @@ TEST(CipherBlanks, OnlyOneLeadingLetterGivesALeadingBlank)
     int leading_blanks = 0;
     for (int c = 0x20; c <= 0x7E; ++c) {
         const QByteArray plain = QByteArray(1, static_cast<char>(c)) + "abc";
-        if (MhXCrypted(plain, key).startsWith(' ')) {
+        if (cipher_text(plain, key).startsWith(' ')) {
             ++leading_blanks;
             EXPECT_TRUE(c >= 'A' && c <= 'Z') << "partner of the blank is " << char(c);
         }
     }
     EXPECT_EQ(leading_blanks, 1);
     // Padding does not show as blanks in the stored form.
-    EXPECT_FALSE(MhXCrypted(QByteArray(30, ' '), key).contains(' '));
+    EXPECT_FALSE(cipher_text(QByteArray(30, ' '), key).contains(' '));
 }
 
 TEST(CipherKey, AnotherKeyGivesAnotherStoredForm)
 {
     const QByteArray plain = "Site plan entry";
-    EXPECT_NE(MhXCrypted(plain, key), MhXCrypted(plain, "another key"));
-    EXPECT_EQ(MhXCrypted(MhXCrypted(plain, "another key"), "another key"), plain);
-    EXPECT_EQ(MhXCrypted(MhXCrypted(plain, QByteArray()), QByteArray()), plain);
+    EXPECT_NE(cipher_text(plain, key), cipher_text(plain, "another key"));
+    EXPECT_EQ(cipher_text(cipher_text(plain, "another key"), "another key"), plain);
+    EXPECT_EQ(cipher_text(cipher_text(plain, QByteArray()), QByteArray()), plain);
 }
 
 TEST(TouchFiles, EveryFileOfTheJobFolder)
@@ -80,7 +80,7 @@ TEST(TouchFiles, EveryFileOfTheJobFolder)
     }
     QDir(dir.path()).mkdir(QStringLiteral("sub"));
     const QDateTime when(QDate(2030, 6, 1), QTime(14, 30));
-    EXPECT_EQ(MhTouchFiles(dir.path() + QStringLiteral("/*.*"), when, 2), 4);
+    EXPECT_EQ(touch_files(dir.path() + QStringLiteral("/*.*"), when, 2), 4);
     for (const char* name : {"ABCDEFGH.ZOR", "ABCDEFGH.PEN", "plot", "Done.Zor"})
         EXPECT_EQ(QFileInfo(dir.filePath(QString::fromLatin1(name))).lastModified(), when) << name;
 }

@@ -26,9 +26,9 @@ SendixConfig parse(const char* text, const IniContext& context)
 TEST(IniBooleans, FirstCharacterOrMinusOne)
 {
     for (const char* yes : {"yes", "True", "1", "-1", "y", "TRUE", "tx", "-1x"})
-        EXPECT_TRUE(IsTrue(QString::fromLatin1(yes))) << yes;
+        EXPECT_TRUE(is_true(QString::fromLatin1(yes))) << yes;
     for (const char* no : {"no", "False", "0", "", " yes", "-2", "on", "-"})
-        EXPECT_FALSE(IsTrue(QString::fromLatin1(no))) << no;
+        EXPECT_FALSE(is_true(QString::fromLatin1(no))) << no;
 }
 
 TEST(IniPlainKeys, DefaultsWhenAbsent)
@@ -195,7 +195,7 @@ TEST(IniRecall, SharedFolderKeepsUsersApart)
 TEST(IniMasterPassword, PasswordAndFourFlags)
 {
     const IniContext context = context_for(QStringLiteral("/prog"));
-    const QByteArray stored = MhXCrypted(QByteArray("secret    "), context.cipher_key.toUtf8());
+    const QByteArray stored = cipher_text(QByteArray("secret    "), context.cipher_key.toUtf8());
     SendixConfig c = parse(QByteArray("MP=" + stored + "1010\r\n").constData(), context);
     EXPECT_TRUE(c.has_master_password);
     EXPECT_EQ(c.MasterPassword, QStringLiteral("secret    "));
@@ -284,11 +284,11 @@ TEST(IniPullDown, EntriesAndPasswordsDeciphered)
         return f + QByteArray(30 - f.size(), ' ');
     };
     QByteArray text = "[PullDownRequester]\r\n";
-    text += MhXCrypted(field("Alice"), k) + MhXCrypted(field("pw1"), k) + "\r\n";
+    text += cipher_text(field("Alice"), k) + cipher_text(field("pw1"), k) + "\r\n";
     // An editor cut the trailing blanks of this one.
-    text += QByteArray(MhXCrypted(field("Bob"), k) + MhXCrypted(field(""), k)) + "\r\n";
+    text += QByteArray(cipher_text(field("Bob"), k) + cipher_text(field(""), k)) + "\r\n";
     text += "   \r\n[PullDownDistribution]\r\n";
-    text += MhXCrypted(field("Sales"), k) + MhXCrypted(field(""), k);  // end of file, no line end
+    text += cipher_text(field("Sales"), k) + cipher_text(field(""), k);  // end of file, no line end
     const SendixConfig c = parse(text.constData(), context);
     ASSERT_EQ(c.PullDownRequester.size(), 2u);
     EXPECT_EQ(c.PullDownRequester[0].entry, QStringLiteral("Alice"));
@@ -366,7 +366,7 @@ TEST(IniWriter, ExactOrderOfTheFile)
     c.PullDownDistribution.clear();
     c.PullDownRequester.clear();
     const QByteArray written = format_sendix_ini(c, context);
-    const QByteArray mp = MhXCrypted(QByteArray("Chief     "), context.cipher_key.toUtf8());
+    const QByteArray mp = cipher_text(QByteArray("Chief     "), context.cipher_key.toUtf8());
     auto padded = [](const char* v) {
         QByteArray b(v);
         return b + QByteArray(128 - b.size(), ' ');
@@ -453,9 +453,9 @@ TEST(IniRoundTrip, PasswordsThatWouldStoreAsBlanks)
     const IniContext context = context_for(QStringLiteral("/prog"));
     const QByteArray k = context.cipher_key.toUtf8();
     SendixConfig c = full_config(QStringLiteral("/prog"));
-    const QString blank_field = QString::fromLatin1(MhXCrypted(QByteArray(30, ' '), k));
+    const QString blank_field = QString::fromLatin1(cipher_text(QByteArray(30, ' '), k));
     c.PullDownRequester = {{blank_field, blank_field}, {QStringLiteral("After"), QString()}};
-    c.MasterPassword = QString::fromLatin1(MhXCrypted(QByteArray(" abcdefghi"), k));
+    c.MasterPassword = QString::fromLatin1(cipher_text(QByteArray(" abcdefghi"), k));
 
     const QByteArray written = format_sendix_ini(c, context);
     EXPECT_FALSE(written.contains("\r\nMP= ")) << written.constData();

@@ -83,7 +83,7 @@ TEST(IniUntrusted, EightBitLettersSurviveARewrite)
     QByteArray entry = "M\xfcller";
     entry += QByteArray(30 - entry.size(), ' ');
     const QByteArray text = "[PaperTypes]\r\nPaper0=Papier glac\xe9\r\n\r\n[PullDownRequester]\r\n" +
-                            MhXCrypted(entry, key) + MhXCrypted(QByteArray(30, ' '), key) + "\r\n";
+                            cipher_text(entry, key) + cipher_text(QByteArray(30, ' '), key) + "\r\n";
     const SendixConfig read = parse_sendix_ini(text, context);
     ASSERT_EQ(read.PaperTypes.size(), 1);
     EXPECT_EQ(read.PaperTypes[0], QStringLiteral("Papier glac\u00e9"));

@@ -1,4 +1,4 @@
-// ConvertFiles through the recording stand-in: targets and working files,
+// convert_files through the recording stand-in: targets and working files,
 // the same-file refusal, replace answers, Abort, Escape and failed copies.
 #include "conversion_site.h"
 
@@ -55,14 +55,14 @@ protected:
 TEST_F(Batch, SameFileIsRefusedInItsOwnFolderAndCopiedUnchangedElsewhere)
 {
     write("plots/a.tlc", "tlc bytes");
-    conversion->ConvertFiles({path("plots/a.tlc")}, to_tlc, QString());
+    conversion->convert_files({path("plots/a.tlc")}, to_tlc, QString());
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text,
               QStringLiteral("Source and Destination files can not be the same: ") + path("plots/a.tlc"));
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Can Not Convert File."));
 
     dialogs.shown.clear();
-    conversion->ConvertFiles({path("plots/a.tlc")}, to_tlc, path("out"));
+    conversion->convert_files({path("plots/a.tlc")}, to_tlc, path("out"));
     EXPECT_EQ(read(path("out/a.TLC")), QByteArray("tlc bytes"));
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_TRUE(calls().empty());
@@ -74,7 +74,7 @@ TEST_F(Batch, SameFileThroughALinkIsRefusedToo)
 {
     write("plots/a.TLC", "tlc bytes");
     ASSERT_TRUE(QFile::link(path("plots"), path("linked")));
-    conversion->ConvertFiles({path("plots/a.TLC")}, to_tlc, path("linked"));
+    conversion->convert_files({path("plots/a.TLC")}, to_tlc, path("linked"));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Can Not Convert File."));
     EXPECT_EQ(read(path("plots/a.TLC")), QByteArray("tlc bytes"));
@@ -83,7 +83,7 @@ TEST_F(Batch, SameFileThroughALinkIsRefusedToo)
 TEST_F(Batch, TlcSourceIsExportedWithoutAnImport)
 {
     write("plots/a.tlc", "tlc bytes");
-    conversion->ConvertFiles({path("plots/a.tlc")}, to_tif, path("out/"));
+    conversion->convert_files({path("plots/a.tlc")}, to_tif, path("out/"));
     ASSERT_EQ(calls().size(), 1u);
     EXPECT_EQ(calls()[0][1], temp("Tlc2Rast.Dat"));
     EXPECT_TRUE(read(temp("Tlc2Rast.Dat"))
@@ -94,7 +94,7 @@ TEST_F(Batch, TlcSourceIsExportedWithoutAnImport)
 TEST_F(Batch, WorkingFilesAreNamedAfterTheBatchPosition)
 {
     const QStringList sources = drawings(12, "tif");
-    conversion->ConvertFiles(sources, to_tif, path("out"));
+    conversion->convert_files(sources, to_tif, path("out"));
     const auto runs = calls();
     ASSERT_EQ(runs.size(), 24u);
     EXPECT_EQ(runs[0][3], temp("RTlc0001.Tlc"));
@@ -132,7 +132,7 @@ TEST_F(Batch, ReplaceAnswersHoldAsTheDialogSays)
             write(QStringLiteral("out/f%1.TIF").arg(i), "old");
         for (const char* button : c.buttons)
             answer_replace(button);
-        conversion->ConvertFiles(sources, to_tif, path("out"));
+        conversion->convert_files(sources, to_tif, path("out"));
         EXPECT_EQ(std::count_if(dialogs.shown.begin(), dialogs.shown.end(),
                                 [](const auto& s) { return s.kind == ScriptedDialogs::Kind::Dialog; }),
                   long(c.asked));
@@ -179,7 +179,7 @@ TEST_F(Batch, EscapeEndsTheRunningConverterWithItsChildrenAndTheBatch)
     qputenv("STANDIN_HANG_ON", "f1.tif");  // without Escape the batch would never end
     QString status_after_escape;
     escape_when_hanging(status_after_escape);
-    conversion->ConvertFiles(sources, to_tif, path("out"));
+    conversion->convert_files(sources, to_tif, path("out"));
     EXPECT_EQ(status_after_escape, QStringLiteral("Aborting - one moment please"));
     EXPECT_EQ(calls().size(), 1u);  // the import was ended; no export, no copy, no next file
     EXPECT_TRUE(QDir(path("out")).isEmpty());
@@ -189,7 +189,7 @@ TEST_F(Batch, EscapeEndsTheRunningConverterWithItsChildrenAndTheBatch)
 
     qunsetenv("STANDIN_HANG_ON");
     qunsetenv("STANDIN_CHILD_PID");
-    conversion->ConvertFiles(sources, to_tif, path("out"));
+    conversion->convert_files(sources, to_tif, path("out"));
     EXPECT_TRUE(QFileInfo::exists(path("out/f2.TIF")));
 }
 
@@ -198,7 +198,7 @@ TEST_F(Batch, ConverterPastItsTimeLimitIsEndedAndTheBatchGoesOn)
     const QStringList sources = drawings(3, "tif");
     conversion->converters.setup.time_limit_seconds = 2;
     qputenv("STANDIN_HANG_ON", "f2.tif");
-    conversion->ConvertFiles(sources, to_tif, path("out"));
+    conversion->convert_files(sources, to_tif, path("out"));
     EXPECT_TRUE(QFileInfo::exists(path("out/f1.TIF")));
     EXPECT_FALSE(QFileInfo::exists(path("out/f2.TIF")));
     EXPECT_TRUE(QFileInfo::exists(path("out/f3.TIF")));
@@ -213,7 +213,7 @@ TEST_F(Batch, PagesLeftOutAreReportedPerFile)
     const QStringList sources = drawings(3, "tif");
     write("plots/f4.tlc", "tlc bytes");
     qputenv("STANDIN_PAGES", "3");
-    conversion->ConvertFiles({sources[0], path("plots/f4.tlc"), sources[2]}, to_tlc, path("out"));
+    conversion->convert_files({sources[0], path("plots/f4.tlc"), sources[2]}, to_tlc, path("out"));
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].text,
               QStringLiteral("Only the first page of a file is converted to TLC. Pages left out:\n") + sources[0] +
@@ -223,7 +223,7 @@ TEST_F(Batch, PagesLeftOutAreReportedPerFile)
     // The further pages of the earlier batch are not counted again.
     dialogs.shown.clear();
     qunsetenv("STANDIN_PAGES");
-    conversion->ConvertFiles({sources[0]}, to_tif, path("out"));
+    conversion->convert_files({sources[0]}, to_tif, path("out"));
     EXPECT_TRUE(messages().empty());
 }
 
@@ -233,10 +233,10 @@ TEST_F(Batch, CommandsStartedWhileABatchRunsDoNothing)
     qputenv("STANDIN_SLEEP_MS", "700");
     conversion->view_exe = QStringLiteral("/opt/corvina/corvina");
     QTimer::singleShot(100, progress.get(), [&] {
-        conversion->ConvertFiles({sources[1]}, to_tlc, path("out"));
-        conversion->ViewSelected({sources[1]});
+        conversion->convert_files({sources[1]}, to_tlc, path("out"));
+        conversion->view_selected({sources[1]});
     });
-    conversion->ConvertFiles({sources[0]}, to_tlc, path("out"));
+    conversion->convert_files({sources[0]}, to_tlc, path("out"));
     EXPECT_EQ(calls().size(), 1u);
     EXPECT_TRUE(viewer_calls.empty());
     EXPECT_TRUE(QFileInfo::exists(path("out/f1.TLC")));
@@ -249,7 +249,7 @@ TEST_F(Batch, NothingWrittenAsksAbortRetryIgnore)
     const QStringList sources = drawings(2, "tif");
     qputenv("STANDIN_FAIL", "1");
     dialogs.answers = {Answer::Ignore, Answer::Abort};
-    conversion->ConvertFiles(sources, to_tlc, path("out"));
+    conversion->convert_files(sources, to_tlc, path("out"));
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_EQ(messages()[0].buttons, Buttons::AbortRetryIgnore);
     EXPECT_EQ(messages()[0].title, QStringLiteral("File Copy Error"));
@@ -261,7 +261,7 @@ TEST_F(Batch, NothingWrittenAsksAbortRetryIgnore)
     QFile::remove(path("calls.log"));
     dialogs.shown.clear();
     dialogs.answers = {Answer::Abort};
-    conversion->ConvertFiles(sources, to_tlc, path("out"));
+    conversion->convert_files(sources, to_tlc, path("out"));
     EXPECT_EQ(calls().size(), 1u);
     EXPECT_EQ(messages().size(), 1u);
 }
@@ -270,7 +270,7 @@ TEST_F(Batch, MissingConverterIsReportedOnceAndNothingIsCopied)
 {
     const QStringList sources = drawings(3, "tif");
     conversion->converters.setup.raster2tlc = path("no-such-raster2tlc");
-    conversion->ConvertFiles(sources, to_tif, path("out"));
+    conversion->convert_files(sources, to_tif, path("out"));
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].text,
               QStringLiteral("The converter program could not be started:\n") + path("no-such-raster2tlc"));
@@ -281,7 +281,7 @@ TEST_F(Batch, MissingConverterIsReportedOnceAndNothingIsCopied)
     write("plots/notes.txt", "text");
     dialogs.shown.clear();
     dialogs.answers = {Answer::Ignore};
-    conversion->ConvertFiles({path("plots/notes.txt")}, to_tlc, path("out"));
+    conversion->convert_files({path("plots/notes.txt")}, to_tlc, path("out"));
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].title, QStringLiteral("File Copy Error"));
 }

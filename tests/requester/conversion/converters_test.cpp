@@ -59,7 +59,7 @@ TEST_F(Converting, KindFollowsTheInputTypePatterns)
         {"/d.plt/noext", ""}, {"/d/a. tif ", "R"},  // blanks around the extension do not count
     };
     for (const Case& c : cases)
-        EXPECT_EQ(converters().GetConvertKind(QString::fromLatin1(c.name)), QString::fromLatin1(c.kind)) << c.name;
+        EXPECT_EQ(converters().kind_of(QString::fromLatin1(c.name)), QString::fromLatin1(c.kind)) << c.name;
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -67,8 +67,8 @@ TEST_F(Converting, InputTypeWithTooFewWordsIsReportedOnceAndPassedOver)
 {
     converters().setup.convert_types = {QStringLiteral("HPGL PLT"), QStringLiteral("TIFF TIF R")};
     converters().start_batch();
-    EXPECT_EQ(converters().GetConvertKind(QStringLiteral("/d/a.plt")), QString());
-    EXPECT_EQ(converters().GetConvertKind(QStringLiteral("/d/b.tif")), QStringLiteral("R"));
+    EXPECT_EQ(converters().kind_of(QStringLiteral("/d/a.plt")), QString());
+    EXPECT_EQ(converters().kind_of(QStringLiteral("/d/b.tif")), QStringLiteral("R"));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(dialogs.shown[0].text.endsWith(QStringLiteral("\nHPGL PLT")));
 }
@@ -80,7 +80,7 @@ TEST_F(Converting, VectorParameterFileCarriesPensResolutionSwitchesAndBorders)
     converters().setup.add_hpgl_cmd = QStringLiteral("-x 7");
     const QString source = path("plots/a b.plt");
     const QString tlc = temp("RTlc0001.Tlc");
-    EXPECT_EQ(converters().ConvertVector2TLC(source, tlc), RunOutcome::Ran);
+    EXPECT_EQ(converters().vector_to_tlc(source, tlc), RunOutcome::Ran);
 
     const QString line = QStringLiteral(" -M 256 -o ") + tlc + expected_pens() +
                          QStringLiteral(" -d 300 -x 7 -u -B .25,0,1,.5 -C 1,2,3,400 ") + source +
@@ -120,9 +120,9 @@ TEST_F(Converting, RasterCommandLineAndExportParameterFile)
 {
     const QString source = path("plots/scan one.tif");
     const QString tlc = temp("RTlc0002.Tlc");
-    EXPECT_EQ(converters().ConvertRaster2TLC(source, tlc), RunOutcome::Ran);
+    EXPECT_EQ(converters().raster_to_tlc(source, tlc), RunOutcome::Ran);
     const QString out = temp("ROut0002.TIF");
-    EXPECT_EQ(converters().ConvertTlc2Rast(tlc, out, QStringLiteral("G4")), RunOutcome::Ran);
+    EXPECT_EQ(converters().tlc_to_raster(tlc, out, QStringLiteral("G4")), RunOutcome::Ran);
 
     const auto runs = calls();
     ASSERT_EQ(runs.size(), 2u);
@@ -139,7 +139,7 @@ TEST_F(Converting, RasterCommandLineAndExportParameterFile)
 TEST_F(Converting, EmptyMiniSizeStaysInItsPlace)
 {
     converters().setup.mini_size.clear();
-    converters().ConvertRaster2TLC(QStringLiteral("/d/s.tif"), temp("t.Tlc"));
+    converters().raster_to_tlc(QStringLiteral("/d/s.tif"), temp("t.Tlc"));
     ASSERT_EQ(calls().size(), 1u);
     EXPECT_EQ(calls()[0], (QStringList{QStringLiteral("-M"), QString(), QStringLiteral("-o"), temp("t.Tlc"),
                                        QStringLiteral("/d/s.tif")}));
@@ -152,8 +152,8 @@ TEST_F(Converting, ProgramsThatCannotRunAreReportedOncePerBatch)
         dialogs.shown.clear();
         converters().start_batch();
         converters().setup.raster2tlc = program;
-        EXPECT_EQ(converters().ConvertRaster2TLC(QStringLiteral("/d/a.tif"), temp("a.Tlc")), RunOutcome::NotStarted);
-        EXPECT_EQ(converters().ConvertRaster2TLC(QStringLiteral("/d/b.tif"), temp("b.Tlc")), RunOutcome::NotStarted);
+        EXPECT_EQ(converters().raster_to_tlc(QStringLiteral("/d/a.tif"), temp("a.Tlc")), RunOutcome::NotStarted);
+        EXPECT_EQ(converters().raster_to_tlc(QStringLiteral("/d/b.tif"), temp("b.Tlc")), RunOutcome::NotStarted);
         ASSERT_EQ(dialogs.shown.size(), 1u) << program.toStdString();
         EXPECT_TRUE(dialogs.shown[0].text.endsWith(u'\n' + program));
         EXPECT_EQ(dialogs.shown[0].icon, Icon::Exclamation);
@@ -165,11 +165,10 @@ TEST_F(Converting, TemporaryFolderWithABlankIsRefusedForParameterFiles)
 {
     ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("T emp")));
     converters().setup.temp_folder = path("T emp");
-    EXPECT_EQ(converters().ConvertVector2TLC(QStringLiteral("/d/a.plt"), path("T emp/RTlc0001.Tlc")),
+    EXPECT_EQ(converters().vector_to_tlc(QStringLiteral("/d/a.plt"), path("T emp/RTlc0001.Tlc")),
               RunOutcome::NotStarted);
-    EXPECT_EQ(
-        converters().ConvertTlc2Rast(QStringLiteral("/d/a.tlc"), path("T emp/ROut0001.TIF"), QStringLiteral("G4")),
-        RunOutcome::NotStarted);
+    EXPECT_EQ(converters().tlc_to_raster(QStringLiteral("/d/a.tlc"), path("T emp/ROut0001.TIF"), QStringLiteral("G4")),
+              RunOutcome::NotStarted);
     EXPECT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(calls().empty());
     EXPECT_FALSE(QFileInfo::exists(path("T emp/Vector2Tlc.Dat")));

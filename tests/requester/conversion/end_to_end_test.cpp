@@ -67,14 +67,14 @@ TEST_F(ConversionEndToEnd, RealConvertersTakeATiffThroughTlcAndBack)
     write("plots/scan.tif", framed_tiff(300, 200));
 
     const OutputType to_g4{QStringLiteral("TIF"), QStringLiteral("TIF TIFF Group 4"), QStringLiteral("G4")};
-    conversion->ConvertFiles({path("plots/scan.tif")}, to_g4, path("out"));
+    conversion->convert_files({path("plots/scan.tif")}, to_g4, path("out"));
     EXPECT_TRUE(dialogs.shown.empty());
     const QByteArray exported = read(path("out/scan.TIF"));
     EXPECT_TRUE(exported.startsWith(QByteArray("II*\0", 4)) || exported.startsWith(QByteArray("MM\0*", 4)));
     EXPECT_GT(QFileInfo(temp("RTlc0001.Tlc")).size(), 0);
 
     conversion->view_exe = QStringLiteral("/opt/corvina/corvina");
-    conversion->ViewSelected({path("out/scan.TIF")});
+    conversion->view_selected({path("out/scan.TIF")});
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(read(temp("ViewList.Dat")), (u'"' + temp("scan.001") + QStringLiteral("\"\r\n")).toUtf8());
     EXPECT_GT(QFileInfo(temp("scan.001")).size(), 0);

@@ -1,4 +1,4 @@
-// ViewSelected through the recording stand-in: ViewList.Dat's lines, their
+// view_selected through the recording stand-in: ViewList.Dat's lines, their
 // order and quoting, numbered imports, failed imports and the viewer's start.
 #include "conversion_site.h"
 
@@ -31,7 +31,7 @@ TEST_F(Viewing, TlcFilesAreListedLastFirstAndQuotedOnlyWithBlanks)
 {
     write("plots/a.tlc", "a");
     write("plots/b one.TLC", "b");
-    conversion->ViewSelected({path("plots/a.tlc"), path("plots/b one.TLC")});
+    conversion->view_selected({path("plots/a.tlc"), path("plots/b one.TLC")});
     EXPECT_EQ(view_list(), lines({u'"' + path("plots/b one.TLC") + u'"', path("plots/a.tlc")}));
     ASSERT_EQ(viewer_calls.size(), 1u);
     EXPECT_EQ(viewer_calls[0],
@@ -48,7 +48,7 @@ TEST_F(Viewing, ImportedPagesAreNumberedAcrossTheViewing)
     write("plots/given.tlc", "t");
     qputenv("STANDIN_PAGES", "3");
     // plan.plt is imported first (last in the list) and gives three pages.
-    conversion->ViewSelected({path("plots/first.tif"), path("plots/given.tlc"), path("plots/plan.plt")});
+    conversion->view_selected({path("plots/first.tif"), path("plots/given.tlc"), path("plots/plan.plt")});
     EXPECT_EQ(view_list(),
               lines({imported("plan.001"), imported("plan.002"), imported("plan.003"), path("plots/given.tlc"),
                      imported("first.004"), imported("first.005"), imported("first.006")}));
@@ -68,7 +68,7 @@ TEST_F(Viewing, FailedImportIsReportedAndUsesUpItsNumber)
     write("plots/notes.txt", "t");
     qputenv("STANDIN_FAIL", "1");
     // bad.tif comes first (last in the list) and its converter writes nothing.
-    conversion->ViewSelected({path("plots/notes.txt"), path("plots/bad.tif")});
+    conversion->view_selected({path("plots/notes.txt"), path("plots/bad.tif")});
     ASSERT_EQ(messages().size(), 3u);
     EXPECT_EQ(messages()[0].text, QStringLiteral("Invalid Raster File ") + path("plots/bad.tif"));
     // A type that is not listed is not imported and named as a vector file.
@@ -79,7 +79,7 @@ TEST_F(Viewing, FailedImportIsReportedAndUsesUpItsNumber)
     qunsetenv("STANDIN_FAIL");
     dialogs.shown.clear();
     // notes.txt, imported first, takes 001 without an image.
-    conversion->ViewSelected({path("plots/good.tif"), path("plots/notes.txt")});
+    conversion->view_selected({path("plots/good.tif"), path("plots/notes.txt")});
     EXPECT_EQ(view_list(), lines({imported("good.002")}));
     EXPECT_EQ(messages().size(), 1u);
     EXPECT_EQ(viewer_calls.size(), 1u);
@@ -91,7 +91,7 @@ TEST_F(Viewing, PagesLeftByAnEarlierImportAreNotTakenForNewOnes)
     write("Temp/Temp1.Tlc", "stale page of another drawing");
     write("Temp/Temp2.Tlc", "stale page of another drawing");
     write("Temp/one.001", "an older viewing");
-    conversion->ViewSelected({path("plots/one.tif")});
+    conversion->view_selected({path("plots/one.tif")});
     EXPECT_EQ(view_list(), lines({imported("one.001")}));
     EXPECT_EQ(read(temp("one.001")), "converted " + path("plots/one.tif").toUtf8() + " page 0\n");
     EXPECT_FALSE(QFileInfo::exists(temp("Temp1.Tlc")));
@@ -101,7 +101,7 @@ TEST_F(Viewing, ViewerThatIsMissingOrDoesNotStartIsReported)
 {
     write("plots/a.tlc", "a");
     conversion->view_exe = QStringLiteral("  ");
-    conversion->ViewSelected({path("plots/a.tlc")});
+    conversion->view_selected({path("plots/a.tlc")});
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].text, QStringLiteral("No viewer program is set (ViewExe in Sendix.ini)."));
     EXPECT_FALSE(QFileInfo::exists(temp("ViewList.Dat")));
@@ -109,7 +109,7 @@ TEST_F(Viewing, ViewerThatIsMissingOrDoesNotStartIsReported)
     dialogs.shown.clear();
     conversion->view_exe = QStringLiteral("/opt/corvina/corvina");
     viewer_starts = false;
-    conversion->ViewSelected({path("plots/a.tlc")});
+    conversion->view_selected({path("plots/a.tlc")});
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].text, QStringLiteral("The viewer could not be started:\n/opt/corvina/corvina"));
 }
@@ -119,7 +119,7 @@ TEST_F(Viewing, EscapeDoesNotStopAViewing)
     write("plots/a.tif", "a");
     write("plots/b.tif", "b");
     progress->escape_pressed();
-    conversion->ViewSelected({path("plots/a.tif"), path("plots/b.tif")});
+    conversion->view_selected({path("plots/a.tif"), path("plots/b.tif")});
     EXPECT_EQ(view_list(), lines({imported("b.001"), imported("a.002")}));
 }
 
@@ -131,7 +131,7 @@ TEST_F(Viewing, EscapeSkipsTheFileBeingImportedAndViewingGoesOn)
     qputenv("STANDIN_HANG_ON", "b.tif");
     QString status_after_escape;
     escape_when_hanging(status_after_escape);
-    conversion->ViewSelected({path("plots/a.tif"), path("plots/b.tif"), path("plots/c.tif")});
+    conversion->view_selected({path("plots/a.tif"), path("plots/b.tif"), path("plots/c.tif")});
     EXPECT_EQ(status_after_escape, QStringLiteral("Skipping this file - viewing goes on with the others"));
     EXPECT_EQ(view_list(), lines({imported("c.001"), imported("a.003")}));
     EXPECT_TRUE(messages().empty());
@@ -141,7 +141,7 @@ TEST_F(Viewing, EscapeSkipsTheFileBeingImportedAndViewingGoesOn)
     qunsetenv("STANDIN_CHILD_PID");
     viewer_calls.clear();
     conversion->converters.setup.time_limit_seconds = 2;
-    conversion->ViewSelected({path("plots/a.tif"), path("plots/b.tif")});
+    conversion->view_selected({path("plots/a.tif"), path("plots/b.tif")});
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].text,
               QStringLiteral("The converter ran past its time limit and was stopped:\n") + path("plots/b.tif"));

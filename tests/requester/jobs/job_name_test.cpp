@@ -48,7 +48,7 @@ TEST(JobNameCandidate, EveryLetterCanOccur)
     EXPECT_EQ(seen.size(), 26u);
 }
 
-TEST(MakeJobName, NeverNamesSomethingThatExists)
+TEST(NewJobName, NeverNamesSomethingThatExists)
 {
     QTemporaryDir request;
     ASSERT_TRUE(request.isValid());
@@ -70,7 +70,7 @@ TEST(MakeJobName, NeverNamesSomethingThatExists)
     EXPECT_EQ(*name, QStringLiteral("JIJIJIJI"));
 }
 
-TEST(MakeJobName, FailedProbeGivesNoName)
+TEST(NewJobName, FailedProbeGivesNoName)
 {
     const auto failing = [](const QString&, const QString&) -> std::optional<bool> { return std::nullopt; };
     EXPECT_FALSE(make_job_name(
@@ -80,9 +80,9 @@ TEST(MakeJobName, FailedProbeGivesNoName)
         QStringLiteral("/x"), [] { return 0.3; }, always, 50));
 }
 
-TEST(MakeJobName, MissingRequestFolderStillGivesAName)
+TEST(NewJobName, MissingRequestFolderStillGivesAName)
 {
-    const QString name = MakeJobName(QStringLiteral("/nonexistent-request-folder"));
+    const QString name = new_job_name(QStringLiteral("/nonexistent-request-folder"));
     EXPECT_EQ(name.size(), 8);
     EXPECT_NE(name, QStringLiteral("Error!!!"));
 }

@@ -88,7 +88,7 @@ protected:
 
     JobWriteResult write(std::optional<std::string> destination)
     {
-        return WriteJobFile(job_file(), destination, input, memory, services);
+        return write_job(job_file(), destination, input, memory, services);
     }
 
     QTemporaryDir dir;

@@ -12,7 +12,7 @@
 namespace sendix {
 namespace {
 
-void write_job(const QString& path, const char* job_name, const char* requester)
+void put_job_file(const QString& path, const char* job_name, const char* requester)
 {
     JobRecord r;
     r.JobName = job_name;
@@ -39,22 +39,22 @@ TEST(RecallList, RecentAndSavedJobsByTheirNames)
     ASSERT_TRUE(dir.isValid());
     const QDir d(dir.path());
     // Written oldest first and in an order the folder need not keep.
-    write_job(d.filePath(QStringLiteral("Recall test.JOB")), "SAVEDJOB", "Carl");
-    write_job(d.filePath(QStringLiteral("Site Plan 2.JOB")), "PLANJOB1", "Dora");
-    write_job(d.filePath(QStringLiteral("Recall03.Job")), "ZULUJOBS", "Eva");
-    write_job(d.filePath(QStringLiteral("RECALL02.JOB")), "BUFEGAHO", "Ben");
-    write_job(d.filePath(QStringLiteral("Recall01.Job")), "KOBEDAMI", "Anna");
-    write_job(d.filePath(QStringLiteral("arch Plan.Job")), "ARCHJOB1", "Fay");
+    put_job_file(d.filePath(QStringLiteral("Recall test.JOB")), "SAVEDJOB", "Carl");
+    put_job_file(d.filePath(QStringLiteral("Site Plan 2.JOB")), "PLANJOB1", "Dora");
+    put_job_file(d.filePath(QStringLiteral("Recall03.Job")), "ZULUJOBS", "Eva");
+    put_job_file(d.filePath(QStringLiteral("RECALL02.JOB")), "BUFEGAHO", "Ben");
+    put_job_file(d.filePath(QStringLiteral("Recall01.Job")), "KOBEDAMI", "Anna");
+    put_job_file(d.filePath(QStringLiteral("arch Plan.Job")), "ARCHJOB1", "Fay");
     QFile junk(d.filePath(QStringLiteral("Broken.JOB")));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a job file");
     junk.close();
 
-    const auto recent = DisplayJobs(dir.path(), true);
+    const auto recent = recall_rows(dir.path(), true);
     // By name: newest first, as the names number them. A saved job named
     // "Recall test" is recent, shown by the job name stored in it.
     EXPECT_EQ(names(recent), (std::vector<QString>{"SAVEDJOB", "KOBEDAMI", "BUFEGAHO", "ZULUJOBS"}));
-    const auto saved = DisplayJobs(dir.path(), false);
+    const auto saved = recall_rows(dir.path(), false);
     ASSERT_EQ(names(saved), (std::vector<QString>{"arch Plan", "Site Plan 2"}));
     EXPECT_EQ(saved[1].requester, QStringLiteral("Dora"));
     EXPECT_EQ(saved[1].distribution, QStringLiteral("Office"));
@@ -62,7 +62,7 @@ TEST(RecallList, RecentAndSavedJobsByTheirNames)
     EXPECT_FALSE(saved[1].date.isEmpty());
     EXPECT_FALSE(saved[1].time.isEmpty());
 
-    EXPECT_TRUE(DisplayJobs(d.filePath(QStringLiteral("missing")), true).empty());
+    EXPECT_TRUE(recall_rows(d.filePath(QStringLiteral("missing")), true).empty());
 }
 
 TEST(RecallList, ModelShowsFifteenRowsAndTheHeadings)

@@ -98,7 +98,7 @@ public:
     {
         Submission submission(dialogs, memory, writing);
         submission.clock = [this] { return now; };
-        return submission.SubmitJob(input);
+        return submission.submit_job(input);
     }
 
     QTemporaryDir dir;
@@ -354,7 +354,7 @@ TEST_F(SubmitJob, FullTmpfsDuringACopyLeavesNoMarker)
 TEST_F(SubmitJob, ScanFileEndsWithThePlaceholder)
 {
     Submission submission(dialogs, memory);
-    ASSERT_TRUE(submission.WriteScanFile(path("scan.zor"), input.job));
+    ASSERT_TRUE(submission.write_scan_file(path("scan.zor"), input.job));
     const JobFileRead read = read_job_file(path("scan.zor").toStdString());
     ASSERT_TRUE(read.ok) << read.error;
     ASSERT_EQ(read.records.size(), 3u);
@@ -364,7 +364,7 @@ TEST_F(SubmitJob, ScanFileEndsWithThePlaceholder)
     // Nothing was copied anywhere.
     EXPECT_TRUE(QDir(path("req")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 
-    EXPECT_FALSE(submission.WriteScanFile(path("nowhere/scan.zor"), input.job));
+    EXPECT_FALSE(submission.write_scan_file(path("nowhere/scan.zor"), input.job));
     EXPECT_TRUE(dialogs.shown.back().text.startsWith(QStringLiteral("The scan file could not be written:")));
 }
 

@@ -23,5 +23,5 @@ int main(int argc, char** argv)
     for (int i = 5; i < argc; ++i)
         input.job.entries << QString::fromLocal8Bit(argv[i]);
     input.multiple_requests = false;
-    return submission.SubmitJob(input) == sendix::SubmitEnd::EndProgram ? 0 : 1;
+    return submission.submit_job(input) == sendix::SubmitEnd::EndProgram ? 0 : 1;
 }

@@ -26,7 +26,7 @@ TEST(SplitPathParts, FolderBaseAndExtension)
         {"", "", "", ""},
     };
     for (const SplitCase& c : cases) {
-        const PathParts p = SplitPath(QString::fromUtf8(c.path));
+        const PathParts p = split_path(QString::fromUtf8(c.path));
         EXPECT_TRUE(p.drive.isEmpty()) << c.path;
         EXPECT_EQ(p.folder, QString::fromUtf8(c.folder)) << c.path;
         EXPECT_EQ(p.base, QString::fromUtf8(c.base)) << c.path;
@@ -52,9 +52,9 @@ TEST(ShortNamesAndCase, ExistingPathsOnly)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
 
-    EXPECT_EQ(GetShortName(file), file);
-    EXPECT_TRUE(GetShortName(dir.filePath(QStringLiteral("missing"))).isEmpty());
-    EXPECT_TRUE(GetShortName(QString()).isEmpty());
+    EXPECT_EQ(existing_path(file), file);
+    EXPECT_TRUE(existing_path(dir.filePath(QStringLiteral("missing"))).isEmpty());
+    EXPECT_TRUE(existing_path(QString()).isEmpty());
 
     EXPECT_EQ(find_ignoring_case(dir.path(), QStringLiteral("Recall01.Pen")), file);
     EXPECT_EQ(find_ignoring_case(dir.path(), QStringLiteral("Recall01.PEN")), file);

@@ -14,7 +14,7 @@ TEST(RunAndWaitResult, ExitCodeOfTheProgram)
 {
     int slices = 0;
     const RunResult r =
-        RunAndWait(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")}, [&] { ++slices; });
+        run_and_wait(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")}, [&] { ++slices; });
     EXPECT_TRUE(r.started);
     EXPECT_EQ(r.exit_code, 3);
 }
@@ -23,7 +23,7 @@ TEST(RunAndWaitResult, ArgumentsWithBlanksStayWhole)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("a name with blanks; rm -rf x"));
-    const RunResult r = RunAndWait(QStringLiteral("/usr/bin/touch"), {target}, [] {});
+    const RunResult r = run_and_wait(QStringLiteral("/usr/bin/touch"), {target}, [] {});
     EXPECT_TRUE(r.started);
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_TRUE(QFileInfo::exists(target));
@@ -31,7 +31,7 @@ TEST(RunAndWaitResult, ArgumentsWithBlanksStayWhole)
 
 TEST(RunAndWaitResult, MissingProgramDoesNotStart)
 {
-    const RunResult r = RunAndWait(QStringLiteral("/nonexistent/program"), {}, [] {});
+    const RunResult r = run_and_wait(QStringLiteral("/nonexistent/program"), {}, [] {});
     EXPECT_FALSE(r.started);
 }
 

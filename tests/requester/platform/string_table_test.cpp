@@ -17,12 +17,12 @@ TEST(StringTableOrder, NumbersStrictlyRise)
 
 TEST(StringTableLookup, FixedTextsAndGaps)
 {
-    EXPECT_EQ(LoadResString(str::UsageTitle), QStringLiteral("ZOR Trevalon Usage Error"));
-    EXPECT_EQ(LoadResString(str::Cancel), QStringLiteral("&Cancel"));
-    EXPECT_EQ(LoadResString(str::ConfigMissing),
+    EXPECT_EQ(load_string(str::UsageTitle), QStringLiteral("ZOR Trevalon Usage Error"));
+    EXPECT_EQ(load_string(str::Cancel), QStringLiteral("&Cancel"));
+    EXPECT_EQ(load_string(str::ConfigMissing),
               QStringLiteral("Configuration file does not exist.  Program will exit."));
-    EXPECT_TRUE(LoadResString(-5).isEmpty());
-    EXPECT_TRUE(LoadResString(8999).isEmpty());
+    EXPECT_TRUE(load_string(-5).isEmpty());
+    EXPECT_TRUE(load_string(8999).isEmpty());
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST(CommandLineSplit, QuotesBlanksAndTabs)
         {"\"unterminated quote", {"unterminated quote"}},
     };
     for (const SplitCase& c : cases)
-        EXPECT_EQ(SplitCommandLine(QString::fromUtf8(c.text)), c.expected) << c.text;
+        EXPECT_EQ(split_command_line(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
 TEST(CommandLineSplit, TwentyArgumentsAtMost)
@@ -33,7 +33,7 @@ TEST(CommandLineSplit, TwentyArgumentsAtMost)
     QString text;
     for (int i = 0; i < 25; ++i)
         text += QStringLiteral("a%1 ").arg(i);
-    const QStringList args = SplitCommandLine(text);
+    const QStringList args = split_command_line(text);
     ASSERT_EQ(args.size(), 20);
     EXPECT_EQ(args.back(), QStringLiteral("a19"));
 }

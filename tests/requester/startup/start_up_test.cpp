@@ -63,7 +63,7 @@ protected:
 
 TEST_F(StartUpSite, ScanOptionAloneShowsUsageAndEnds)
 {
-    const StartUpResult r = StartUp(context, {QStringLiteral("/S")}, loading_form());
+    const StartUpResult r = start_up(context, {QStringLiteral("/S")}, loading_form());
     EXPECT_FALSE(r.run);
     EXPECT_NE(r.exit_code, 0);
     EXPECT_EQ(forms_made, 0) << "no window is loaded";
@@ -76,7 +76,7 @@ TEST_F(StartUpSite, ScanOptionAloneShowsUsageAndEnds)
 
 TEST_F(StartUpSite, LoadThatEndsTheProgramTakesTheSplashAndItsCode)
 {
-    const StartUpResult r = StartUp(context, {}, loading_form(1));
+    const StartUpResult r = start_up(context, {}, loading_form(1));
     EXPECT_FALSE(r.run);
     EXPECT_FALSE(r.main_form);
     EXPECT_EQ(r.exit_code, 1);
@@ -86,7 +86,7 @@ TEST_F(StartUpSite, LoadThatEndsTheProgramTakesTheSplashAndItsCode)
 
 TEST_F(StartUpSite, NormalModeShowsTheSplashWhileTheMainFormLoads)
 {
-    const StartUpResult r = StartUp(context, {QStringLiteral("/DTW")}, loading_form());
+    const StartUpResult r = start_up(context, {QStringLiteral("/DTW")}, loading_form());
     EXPECT_TRUE(r.run);
     EXPECT_TRUE(r.main_form);
     EXPECT_TRUE(splash_seen);
@@ -117,7 +117,7 @@ TEST_F(StartUpSite, MessagesDuringTheLoadBelongToTheSplash)
         c.dialogs->show_message(QStringLiteral("text"), QStringLiteral("title"), Icon::None);
         return {std::make_unique<QWidget>(), 0};
     };
-    const StartUpResult r = StartUp(context, {}, showing_form);
+    const StartUpResult r = start_up(context, {}, showing_form);
     EXPECT_TRUE(r.run);
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(owner, splash);
@@ -127,7 +127,7 @@ TEST_F(StartUpSite, MessagesDuringTheLoadBelongToTheSplash)
 TEST_F(StartUpSite, ScanModeHasNoSplash)
 {
     const StartUpResult r =
-        StartUp(context, {QStringLiteral("-s"), dir.filePath(QStringLiteral("scan.zor"))}, loading_form());
+        start_up(context, {QStringLiteral("-s"), dir.filePath(QStringLiteral("scan.zor"))}, loading_form());
     EXPECT_TRUE(r.run);
     EXPECT_FALSE(splash_seen);
     EXPECT_TRUE(context.start.ScanMode);

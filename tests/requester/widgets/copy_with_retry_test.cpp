@@ -1,4 +1,4 @@
-// CopyFileWithRetry: a copy replaces its target whole or leaves it alone,
+// copy_with_retry: a copy replaces its target whole or leaves it alone,
 // and a failure asks Abort, Retry or Ignore.
 #include "widgets/copy_with_retry.h"
 #include "platform/file_copy.h"
@@ -38,7 +38,7 @@ TEST_F(FileCopy, ReplacesTheTargetWholeWithUsualPermissions)
 {
     write("source", QByteArray(3 << 20, 'x'));
     write("target", "old");
-    EXPECT_EQ(CopyFileWithRetry(dialogs, path("source"), path("target")), copy_done);
+    EXPECT_EQ(copy_with_retry(dialogs, path("source"), path("target")), copy_done);
     EXPECT_EQ(read("target"), read("source"));
     struct stat info { };
     ASSERT_EQ(::stat(path("target").toUtf8().constData(), &info), 0);
@@ -51,7 +51,7 @@ TEST_F(FileCopy, FailureLeavesTheTargetAndAsksWhatToDo)
 {
     write("target", "old");
     dialogs.answers = {Answer::Retry, Answer::Ignore};
-    EXPECT_EQ(CopyFileWithRetry(dialogs, path("missing"), path("target")), copy_ignore);
+    EXPECT_EQ(copy_with_retry(dialogs, path("missing"), path("target")), copy_ignore);
     ASSERT_EQ(dialogs.shown.size(), 2u);  // asked again after Retry
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("File Copy Error"));
     EXPECT_EQ(dialogs.shown[0].buttons, Buttons::AbortRetryIgnore);
@@ -61,11 +61,11 @@ TEST_F(FileCopy, FailureLeavesTheTargetAndAsksWhatToDo)
 
     // A folder is not a file to copy; a box closed without an answer is Abort.
     dialogs.shown.clear();
-    EXPECT_EQ(CopyFileWithRetry(dialogs, dir.path(), path("target")), copy_abort);
+    EXPECT_EQ(copy_with_retry(dialogs, dir.path(), path("target")), copy_abort);
     EXPECT_EQ(read("target"), "old");
     // A target in a folder that does not exist leaves nothing behind.
     write("source", "new");
-    EXPECT_EQ(CopyFileWithRetry(dialogs, path("source"), path("nowhere/target")), copy_abort);
+    EXPECT_EQ(copy_with_retry(dialogs, path("source"), path("nowhere/target")), copy_abort);
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+// The busy pointer for as long as a scope runs.
+#pragma once
+
+#include <QApplication>
+
+namespace sendix {
+
+class BusyPointer {
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+}  // namespace sendix
