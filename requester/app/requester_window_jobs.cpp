@@ -183,8 +183,7 @@ void RequesterWindow::show_recall(bool recent)
                 take_new_job_name();
         };
     }
-    recall_form_->recall_dir = recall_folder_;
-    recall_form_->bRecallMode = recent;
+    recall_form_->set_list(recall_folder_, recent);
     recall_form_->refresh_rows();
     context_.dialogs->run_dialog(*recall_form_);
 }

@@ -86,7 +86,7 @@ QString image_number(int n)
 Conversion::Conversion(Dialogs& dialogs, ProgressWindow& progress)
     : converters(dialogs), start_viewer(&start_detached), dialogs_(dialogs), progress_(progress)
 {
-    converters.stop_requested = [this] { return progress_.Abort; };
+    converters.stop_requested = [this] { return progress_.abort_requested(); };
 }
 
 void Conversion::set_busy(bool on)
@@ -123,7 +123,7 @@ void Conversion::convert_files(const QStringList& sources, const OutputType& typ
     running_ = true;
     set_busy(true);
     progress_.show();
-    progress_.Abort = false;
+    progress_.clear_abort_request();
     progress_.set_escape_status(load_string(str::Aborting));
     converters.start_batch();
     BatchReport report;
@@ -133,7 +133,7 @@ void Conversion::convert_files(const QStringList& sources, const OutputType& typ
     // Created on first use; its Yes to All and No to All hold for this batch.
     std::unique_ptr<ReplaceFileDialog> replace;
 
-    for (int n = 1; n <= sources.size() && !progress_.Abort; ++n) {
+    for (int n = 1; n <= sources.size() && !progress_.abort_requested(); ++n) {
         const QString& fn = sources[n - 1];
         progress_.set_status(load_string(str::ConvertingFile) + u' ' + QString::number(n) + u' ' +
                              load_string(str::Of) + u' ' + count);
@@ -146,7 +146,7 @@ void Conversion::convert_files(const QStringList& sources, const OutputType& typ
             folder += u'/';
         const QString target = folder + split_path(fn).base + u'.' + x;
 
-        if (progress_.Abort)
+        if (progress_.abort_requested())
             break;
         if (same_file(folder + parts.base + u'.' + x, target, s)) {
             say(load_string(str::SameSourceText) + u' ' + s, load_string(str::SameSourceTitle));
@@ -160,7 +160,7 @@ void Conversion::convert_files(const QStringList& sources, const OutputType& typ
             tlc = s;
         } else {
             const QString kind = converters.kind_of(s);
-            if (progress_.Abort)
+            if (progress_.abort_requested())
                 break;
             remove_further_pages(work_tlc);
             const RunOutcome imported = converters.import(kind, s, work_tlc);
@@ -175,7 +175,7 @@ void Conversion::convert_files(const QStringList& sources, const OutputType& typ
                 report.pages_left_out << s + QStringLiteral(": ") + QString::number(left_out);
         }
 
-        if (progress_.Abort)
+        if (progress_.abort_requested())
             break;
         QString result = tlc;
         if (type.exports()) {
@@ -190,7 +190,7 @@ void Conversion::convert_files(const QStringList& sources, const OutputType& typ
             }
         }
 
-        if (progress_.Abort)
+        if (progress_.abort_requested())
             break;
         if (!QFileInfo::exists(target)) {
             if (copy_with_retry(dialogs_, result, target) == copy_abort)
@@ -199,17 +199,15 @@ void Conversion::convert_files(const QStringList& sources, const OutputType& typ
         }
         if (!replace)
             replace = std::make_unique<ReplaceFileDialog>(progress_.parentWidget());
-        if (!replace->bReplaceYesToAll && !replace->bReplaceNoToAll) {
+        if (!replace->answer_holds()) {
             set_busy(false);
-            replace->set_file_name(target);
-            // A showing that ends without a button press answers No.
-            replace->bReplaceYes = false;
+            replace->ask_about(target);
             dialogs_.run_dialog(*replace);
             set_busy(true);
-            if (replace->bAbort)
+            if (replace->answer() == ReplaceAnswer::Abort)
                 break;
         }
-        if (replace->bReplaceYes && copy_with_retry(dialogs_, result, target) == copy_abort)
+        if (replace->replaces() && copy_with_retry(dialogs_, result, target) == copy_abort)
             break;
     }
     replace.reset();

@@ -45,7 +45,7 @@ QString ProgressWindow::status() const
 
 void ProgressWindow::escape_pressed()
 {
-    Abort = true;
+    abort_requested_ = true;
     set_status(escape_status_);
 }
 

@@ -8,15 +8,17 @@ class QLabel;
 
 namespace sendix {
 
-// Shown without blocking while a batch or a viewing runs. Escape sets Abort
-// (the running converter is ended at once) and shows what happens next, as
+// Shown without blocking while a batch or a viewing runs. Escape asks to
+// abort (the running converter is ended at once) and shows what happens next, as
 // the batch or viewing set it; the window cannot be closed from its frame.
 class ProgressWindow final : public QDialog {
     Q_OBJECT
 public:
     explicit ProgressWindow(QWidget* owner = nullptr);
 
-    bool Abort = false;
+    // Escape was pressed since the last clear_abort_request().
+    bool abort_requested() const { return abort_requested_; }
+    void clear_abort_request() { abort_requested_ = false; }
 
     // Writes the status and paints it at once: the caller is busy until
     // the next slice of its wait.
@@ -25,7 +27,7 @@ public:
     // The status Escape shows; "Aborting - one moment please" until set.
     void set_escape_status(const QString& text) { escape_status_ = text; }
 
-    // What Escape does: sets Abort and shows the Escape status.
+    // What Escape does: asks to abort and shows the Escape status.
     void escape_pressed();
 
 protected:
@@ -38,6 +40,7 @@ private:
     QLabel* lblStatus = nullptr;
 
     QString escape_status_;
+    bool abort_requested_ = false;
 };
 
 }  // namespace sendix

@@ -47,44 +47,43 @@ ReplaceFileDialog::ReplaceFileDialog(QWidget* owner) : QDialog(owner)
 
 void ReplaceFileDialog::yes_clicked()
 {
-    bReplaceYes = true;
+    answer_ = ReplaceAnswer::Yes;
     accept();
 }
 
 void ReplaceFileDialog::yes_to_all_clicked()
 {
-    bReplaceYes = true;
-    bReplaceYesToAll = true;
+    answer_ = ReplaceAnswer::YesToAll;
     accept();
 }
 
 void ReplaceFileDialog::no_clicked()
 {
-    bReplaceYes = false;
+    answer_ = ReplaceAnswer::No;
     accept();
 }
 
 void ReplaceFileDialog::no_to_all_clicked()
 {
-    bReplaceYes = false;
-    bReplaceNoToAll = true;
+    answer_ = ReplaceAnswer::NoToAll;
     accept();
 }
 
 void ReplaceFileDialog::abort_clicked()
 {
-    bAbort = true;
+    answer_ = ReplaceAnswer::Abort;
     accept();
 }
 
-void ReplaceFileDialog::set_file_name(const QString& path)
+void ReplaceFileDialog::ask_about(const QString& path)
 {
     txtFileName->setText(path);
+    answer_ = ReplaceAnswer::No;
 }
 
 void ReplaceFileDialog::reject()
 {
-    bReplaceYes = false;
+    answer_ = ReplaceAnswer::No;
     QDialog::reject();
 }
 

@@ -9,19 +9,24 @@ class QPushButton;
 
 namespace sendix {
 
-// One per batch: its answers hold until the batch discards it.
+// The buttons of the question, as the batch reads them.
+enum class ReplaceAnswer { Yes, YesToAll, No, NoToAll, Abort };
+
+// One per batch: a "to All" answer holds until the batch discards it.
 class ReplaceFileDialog final : public QDialog {
     Q_OBJECT
 public:
     explicit ReplaceFileDialog(QWidget* owner = nullptr);
 
-    bool bReplaceYes = false;
-    bool bReplaceYesToAll = false;
-    bool bReplaceNoToAll = false;
-    bool bAbort = false;
-
-    // The destination file the question is about.
-    void set_file_name(const QString& path);
+    // The question about the destination file `path`, answered No until a
+    // button says otherwise (a showing closed from its frame answers No).
+    void ask_about(const QString& path);
+    // The last button pressed; No before any.
+    ReplaceAnswer answer() const { return answer_; }
+    // Yes to All or No to All was pressed: no more questions in this batch.
+    bool answer_holds() const { return answer_ == ReplaceAnswer::YesToAll || answer_ == ReplaceAnswer::NoToAll; }
+    // The file is to be replaced: Yes or Yes to All.
+    bool replaces() const { return answer_ == ReplaceAnswer::Yes || answer_ == ReplaceAnswer::YesToAll; }
 
     void yes_clicked();
     void yes_to_all_clicked();
@@ -39,6 +44,8 @@ private:
     QPushButton* cmdNo = nullptr;
     QPushButton* cmdNotoAll = nullptr;
     QPushButton* cmdAbort = nullptr;
+
+    ReplaceAnswer answer_ = ReplaceAnswer::No;
 };
 
 }  // namespace sendix

@@ -79,13 +79,13 @@ void Conversion::view_selected(const QStringList& paths)
         ++d;
         QString numbered = temp + u'/' + split_path(fk).base + u'.' + image_number(d);
         remove_temp_pages(temp);
-        progress_.Abort = false;
+        progress_.clear_abort_request();
         const RunOutcome outcome = converters.import(kind, s, temp_page(temp, 0));
         pump();
         if (outcome == RunOutcome::Stopped || outcome == RunOutcome::TimedOut) {
             // An ended converter's pages are not to be shown, complete or not.
             remove_temp_pages(temp);
-            progress_.Abort = false;
+            progress_.clear_abort_request();
             if (outcome == RunOutcome::TimedOut)
                 say(load_string(str::TimeLimitReached) + u'\n' + s, load_string(str::ProgramName));
             continue;

@@ -88,6 +88,7 @@ PaperSizeDialog::PaperSizeDialog(const QString& units, QWidget* parent) : QDialo
 
 void PaperSizeDialog::prepare(const QString& file_name, bool use_size_in_image, const SizeAnswer& shown)
 {
+    for_remaining_ = false;
     lblFilename->setText(file_name);
     use_size_in_image_ = use_size_in_image;
     chkOption->setText(load_string(use_size_in_image ? str::UseSizeInImage : str::EnhancedQuality));
@@ -130,7 +131,7 @@ void PaperSizeDialog::ok_clicked()
 
 void PaperSizeDialog::set_remaining_clicked()
 {
-    SetRemaining = true;
+    for_remaining_ = true;
     accept();
 }
 
@@ -138,9 +139,8 @@ SizeReply ask_paper_size(Dialogs& dialogs, PaperSizeDialog& form, SizeGroup grou
                          const SizeAnswer& shown)
 {
     form.prepare(QString::fromStdString(file_name), group != SizeGroup::EpsPs, shown);
-    form.SetRemaining = false;
     dialogs.run_dialog(form);
-    return {form.answer(), form.SetRemaining};
+    return {form.answer(), form.for_remaining()};
 }
 
 }  // namespace sendix

@@ -22,14 +22,15 @@ public:
     // inches, anything else millimetres.
     explicit PaperSizeDialog(const QString& units, QWidget* parent = nullptr);
 
-    // Shared with the caller, which clears it before each showing.
-    bool SetRemaining = false;
-
     // The caller's settings for one file: the option caption (and whether it
-    // is "Use Size in Image", which greys the sizes while ticked).
+    // is "Use Size in Image", which greys the sizes while ticked). Each
+    // showing starts without Set Remaining.
     void prepare(const QString& file_name, bool use_size_in_image, const SizeAnswer& shown);
     // The number at the start of each size text and the box's state.
     SizeAnswer answer() const;
+    // Set Remaining closed the showing: the answer holds for the remaining
+    // files of its kind.
+    bool for_remaining() const { return for_remaining_; }
 
     void option_clicked();
     void ok_clicked();
@@ -46,6 +47,7 @@ private:
     QPushButton* cmdOK;
     QPushButton* cmdSetRemaining;
 
+    bool for_remaining_ = false;
     bool use_size_in_image_ = false;
     QString default_width_;
     QString default_length_;

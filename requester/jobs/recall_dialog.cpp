@@ -61,10 +61,16 @@ void RecallDialog::showEvent(QShowEvent* event)
     centre_on_screen(*this, QApplication::primaryScreen());
 }
 
+void RecallDialog::set_list(const QString& recall_folder, bool recent)
+{
+    recall_folder_ = recall_folder;
+    recent_ = recent;
+}
+
 void RecallDialog::refresh_rows()
 {
     activating_ = true;
-    const int tab = bRecallMode ? 0 : 1;
+    const int tab = recent_ ? 0 : 1;
     const bool changes = tabJobList->currentIndex() != tab;
     tabJobList->setCurrentIndex(tab);
     activating_ = false;
@@ -76,14 +82,14 @@ void RecallDialog::refresh_rows()
 
 void RecallDialog::job_list_tab_clicked(int tab)
 {
-    bRecallMode = tab == 0;
+    recent_ = tab == 0;
     if (!activating_)
         show_rows();
 }
 
 void RecallDialog::show_rows()
 {
-    model.set_rows(recall_rows(recall_dir, bRecallMode));
+    model.set_rows(recall_rows(recall_folder_, recent_));
     const QFontMetrics metrics(vaJobList->font());
     int widest = metrics.horizontalAdvance(model.headerData(0, Qt::Horizontal).toString());
     for (const RecallRow& row : model.rows())

@@ -19,9 +19,11 @@ class RecallDialog : public QDialog {
 public:
     explicit RecallDialog(QWidget* parent = nullptr);
 
-    // True shows the recent jobs, false the saved ones; set before showing.
-    bool bRecallMode = true;
-    QString recall_dir;
+    // The list to show: the recent jobs of `recall_folder` when `recent`,
+    // else its saved ones; set before showing.
+    void set_list(const QString& recall_folder, bool recent);
+    // The recent jobs are shown (the first tab is active).
+    bool recent() const { return recent_; }
     // Loads the job file (the reader, a fresh job name); set by the main window.
     std::function<void(const QString&)> load_job;
 
@@ -46,6 +48,8 @@ private:
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 
+    QString recall_folder_;
+    bool recent_ = true;
     bool activating_ = false;
 };
 

@@ -54,9 +54,6 @@ public:
 
     PenTableModel* model() const { return model_; }
 
-    // 0 top, 1 bottom, 2 right, 3 left.
-    std::array<QLineEdit*, 4> txtBorder{};
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The screen opens centred on the screen, not on its owner.
@@ -64,6 +61,8 @@ protected:
 
 private:
     // The controls, under the object names outside checks find them by.
+    // The borders: 0 top, 1 bottom, 2 right, 3 left.
+    std::array<QLineEdit*, 4> txtBorder{};
     QTableView* vaPenList;
     QCheckBox* ForcePens;
     QCheckBox* UseColors;

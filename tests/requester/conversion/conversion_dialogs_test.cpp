@@ -47,25 +47,31 @@ TEST_F(ConversionDialogs, DestinationDialogShowsFoldersOnlyForAFolderChoiceAndKe
     EXPECT_EQ(d.result_folder(), path("plots"));
 }
 
-TEST_F(ConversionDialogs, ReplaceButtonsSetTheirFields)
+TEST_F(ConversionDialogs, ReplaceButtonsGiveTheirAnswers)
 {
     struct Case {
         const char* button;
-        bool yes, yes_to_all, no_to_all, abort;
+        ReplaceAnswer answer;
+        bool replaces, holds;
     } cases[] = {
-        {"cmdYes", true, false, false, false},   {"cmdYestoAll", true, true, false, false},
-        {"cmdNo", false, false, false, false},   {"cmdNotoAll", false, false, true, false},
-        {"cmdAbort", false, false, false, true},
+        {"cmdYes", ReplaceAnswer::Yes, true, false},      {"cmdYestoAll", ReplaceAnswer::YesToAll, true, true},
+        {"cmdNo", ReplaceAnswer::No, false, false},       {"cmdNotoAll", ReplaceAnswer::NoToAll, false, true},
+        {"cmdAbort", ReplaceAnswer::Abort, false, false},
     };
     for (const Case& c : cases) {
         ReplaceFileDialog d;
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Confirm File Replace"));
         EXPECT_TRUE(control<QLineEdit>(&d, "txtFileName")->isReadOnly());
+        d.ask_about(QStringLiteral("/out/a.TIF"));
+        EXPECT_EQ(control<QLineEdit>(&d, "txtFileName")->text(), QStringLiteral("/out/a.TIF"));
         d.findChild<QPushButton*>(QString::fromLatin1(c.button))->click();
-        EXPECT_EQ(d.bReplaceYes, c.yes) << c.button;
-        EXPECT_EQ(d.bReplaceYesToAll, c.yes_to_all) << c.button;
-        EXPECT_EQ(d.bReplaceNoToAll, c.no_to_all) << c.button;
-        EXPECT_EQ(d.bAbort, c.abort) << c.button;
+        EXPECT_EQ(d.answer(), c.answer) << c.button;
+        EXPECT_EQ(d.replaces(), c.replaces) << c.button;
+        EXPECT_EQ(d.answer_holds(), c.holds) << c.button;
+        // The next question starts from No; closing it from its frame keeps No.
+        d.ask_about(QStringLiteral("/out/b.TIF"));
+        d.reject();
+        EXPECT_EQ(d.answer(), ReplaceAnswer::No) << c.button;
     }
     ReplaceFileDialog d;
     EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("lblCap1"))->text(),
@@ -79,9 +85,9 @@ TEST_F(ConversionDialogs, ProgressWindowTakesEscapeAndStaysOpen)
     progress->show();
     EXPECT_EQ(progress->status(), QStringLiteral("Converting File, Please Wait..."));
     QTest::keyClick(progress.get(), Qt::Key_A);
-    EXPECT_FALSE(progress->Abort);
+    EXPECT_FALSE(progress->abort_requested());
     QTest::keyClick(progress.get(), Qt::Key_Escape);
-    EXPECT_TRUE(progress->Abort);
+    EXPECT_TRUE(progress->abort_requested());
     EXPECT_EQ(progress->status(), QStringLiteral("Aborting - one moment please"));
     EXPECT_TRUE(progress->isVisible());
     progress->close();

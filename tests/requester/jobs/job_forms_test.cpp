@@ -153,12 +153,12 @@ TEST(RecallForm, TabsFollowTheMode)
 {
     forms_application();
     RecallDialog form;
-    form.bRecallMode = false;
+    form.set_list(QString(), false);
     form.refresh_rows();
     EXPECT_EQ(control<QTabBar>(&form, "tabJobList")->currentIndex(), 1);
     EXPECT_EQ(control<QTabBar>(&form, "tabJobList")->tabText(0), QStringLiteral("Recent Job List"));
     control<QTabBar>(&form, "tabJobList")->setCurrentIndex(0);
-    EXPECT_TRUE(form.bRecallMode);
+    EXPECT_TRUE(form.recent());
     EXPECT_EQ(form.model.rowCount(), 15);
 }
 

@@ -128,7 +128,7 @@ protected:
 TEST_F(PenScreen, MetricBorderShowsMillimetresAndTypedValueIsStored)
 {
     auto s = screen(true);
-    QLineEdit* left = s->txtBorder[3];
+    QLineEdit* left = control<QLineEdit>(s, "txtBorder(3)");
     EXPECT_EQ(s->windowTitle(), QStringLiteral("Pen Table Setup Screen"));
     EXPECT_EQ(left->objectName(), QStringLiteral("txtBorder(3)"));
     EXPECT_EQ(left->text(), QStringLiteral("25 mm"));
@@ -145,7 +145,7 @@ TEST_F(PenScreen, MetricBorderShowsMillimetresAndTypedValueIsStored)
 TEST_F(PenScreen, ResolutionSavedBecomesTheChosenTableAndItsFile)
 {
     auto s = screen();
-    EXPECT_EQ(s->txtBorder[3]->text(), QStringLiteral("1.00\""));
+    EXPECT_EQ(control<QLineEdit>(s, "txtBorder(3)")->text(), QStringLiteral("1.00\""));
     control<QComboBox>(s, "PlotFileDPI")
         ->setCurrentIndex(control<QComboBox>(s, "PlotFileDPI")->findText(QStringLiteral("200 DPI")));
     answer = file("Fine.Pen");
