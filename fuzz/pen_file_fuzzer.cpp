@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_targets.h"
-#include "pens/pen_file.h"
-#include "pens/pen_items.h"
+#include "penfile/pen_file.h"
+#include "penfile/pen_items.h"
 
 namespace {
 

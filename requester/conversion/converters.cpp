@@ -5,7 +5,7 @@
 #include "conversion/conversion_strings.h"
 #include "conversion/converter_run.h"
 #include "jobfile/job_record_rules.h"
-#include "pens/pen_file.h"
+#include "penfile/pen_file.h"
 #include "platform/byte_file.h"
 #include "platform/processes.h"
 #include "widgets/dialogs.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "config/sendix_config.h"
-#include "pens/pen_items.h"
+#include "penfile/pen_items.h"
 
 #include <QString>
 #include <QStringList>

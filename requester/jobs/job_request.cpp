@@ -4,7 +4,7 @@
 #include "config/sendix_config.h"
 #include "jobfile/job_file.h"
 #include "jobs/job_state.h"
-#include "pens/pen_file.h"
+#include "penfile/pen_file.h"
 #include "pens/pen_tables.h"
 #include "schemes/force_size_settings.h"
 

@@ -3,7 +3,7 @@
 // own copy of the widths and patterns; the screen compares and stores it.
 #pragma once
 
-#include "pens/pen_table.h"
+#include "penfile/pen_table.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>

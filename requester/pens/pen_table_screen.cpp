@@ -2,7 +2,7 @@
 // border boxes' key rule, and Load, Save, OK and Cancel.
 #include "pens/pen_table_screen.h"
 
-#include "pens/pen_file.h"
+#include "penfile/pen_file.h"
 #include "pens/pen_table_model.h"
 #include "pens/pen_tables.h"
 #include "pens/pens_strings.h"

@@ -4,7 +4,7 @@
 // only through Load and Save.
 #pragma once
 
-#include "pens/pen_table.h"
+#include "penfile/pen_table.h"
 #include "text/measure_text.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 // Loading pen files into the run's table.
 #include "pens/pen_tables.h"
 
-#include "pens/pen_file.h"
+#include "penfile/pen_file.h"
 #include "pens/pens_strings.h"
 #include "widgets/dialogs.h"
 #include "platform/string_table.h"

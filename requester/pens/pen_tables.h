@@ -3,7 +3,7 @@
 // user sees. One of these lives in the Session for the whole run.
 #pragma once
 
-#include "pens/pen_table.h"
+#include "penfile/pen_table.h"
 
 #include <QString>
 #include <QStringList>

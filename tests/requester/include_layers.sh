@@ -9,7 +9,7 @@ root=${1:?source folder}/requester
 floor() {
     case $1 in
         platform|text) echo 0 ;;
-        config|jobfile|widgets) echo 1 ;;
+        config|jobfile|penfile|widgets) echo 1 ;;
         schemes|pens|prompts|selection|startup) echo 2 ;;
         jobs|conversion) echo 3 ;;
         app) echo 4 ;;

@@ -1,7 +1,7 @@
 // Turning a job's pen file into the vector converter's options.
 #include "tools/print-server/job_pens.h"
 
-#include "pens/pen_items.h"
+#include "penfile/pen_items.h"
 #include "tools/print-server/fs_ops.h"
 #include "tools/print-server/job_files.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "config/sendix_ini.h"
-#include "pens/pen_file.h"
+#include "penfile/pen_file.h"
 #include "widgets/scripted_dialogs.h"
 #include "startup/app_context.h"
 

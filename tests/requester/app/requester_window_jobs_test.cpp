@@ -8,7 +8,7 @@
 #include "jobs/save_job_dialog.h"
 #include "jobs/job_data_panel.h"
 #include "jobfile/job_file.h"
-#include "pens/pen_file.h"
+#include "penfile/pen_file.h"
 #include "schemes/force_size_screen.h"
 
 #include <QAbstractButton>

@@ -3,7 +3,7 @@
 // when a program, a pen file or an input type is not usable.
 #include "conversion_site.h"
 
-#include "pens/pen_file.h"
+#include "penfile/pen_file.h"
 
 #include <QFileInfo>
 

@@ -3,7 +3,7 @@
 // files that must not change anything.
 #include "pens/pen_table_screen.h"
 #include "../find_control.h"
-#include "pens/pen_file.h"
+#include "penfile/pen_file.h"
 #include "pens/pen_table_model.h"
 #include "pens/pen_tables.h"
 #include "widgets/scripted_dialogs.h"

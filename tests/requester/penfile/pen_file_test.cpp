@@ -1,5 +1,5 @@
 // Pen files: the exact layout written, tolerant reading, and junk that changes nothing it should not.
-#include "pens/pen_file.h"
+#include "penfile/pen_file.h"
 
 #include <QDir>
 #include <QTemporaryDir>

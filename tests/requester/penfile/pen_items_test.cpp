@@ -1,6 +1,6 @@
 // The pen file read item by item, as the vector converter's options are made from it.
-#include "pens/pen_file.h"
-#include "pens/pen_items.h"
+#include "penfile/pen_file.h"
+#include "penfile/pen_items.h"
 
 #include <gtest/gtest.h>
 

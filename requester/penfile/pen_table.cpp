@@ -1,5 +1,5 @@
 // Pattern names of the pen table.
-#include "pens/pen_table.h"
+#include "penfile/pen_table.h"
 
 namespace sendix {
 

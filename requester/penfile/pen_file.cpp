@@ -1,5 +1,5 @@
 // Writing and reading pen files.
-#include "pens/pen_file.h"
+#include "penfile/pen_file.h"
 
 #include "platform/byte_file.h"
 #include "text/byte_text.h"

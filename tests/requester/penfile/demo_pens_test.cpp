@@ -1,5 +1,5 @@
 // The demo site's pen tables are in the exact layout the requester writes.
-#include "pens/pen_file.h"
+#include "penfile/pen_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Pen files (.Pen): the pen table as text, read by position, one item a line.
 #pragma once
 
-#include "pens/pen_table.h"
+#include "penfile/pen_table.h"
 
 #include <cstddef>
 #include <span>

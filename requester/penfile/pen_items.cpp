@@ -1,5 +1,5 @@
 // Positional reading of pen files for the vector converter.
-#include "pens/pen_items.h"
+#include "penfile/pen_items.h"
 
 #include "text/byte_text.h"
 #include "text/number_text.h"
