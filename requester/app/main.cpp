@@ -28,7 +28,8 @@ int main(int argc, char* argv[])
         return 0;
     case sendix::InfoRequest::MakeSite:
         return sendix::make_site(given.mid(given.indexOf(QStringLiteral("--make-site")) + 1),
-                                 sendix::environment_entries(), QString::fromLatin1(sendix::default_cipher_key));
+                                 sendix::platform::environment_entries(),
+                                 QString::fromLatin1(sendix::default_cipher_key));
     case sendix::InfoRequest::None:
         break;
     }
@@ -39,11 +40,11 @@ int main(int argc, char* argv[])
 
     sendix::QtDialogs dialogs;
     sendix::AppContext context;
-    context.program_folder = sendix::program_folder();
+    context.program_folder = sendix::platform::program_folder();
     context.site_folder =
         sendix::decide_site_folder(context.program_folder, qEnvironmentVariable(sendix::site_variable));
     context.dialogs = &dialogs;
-    context.environment = sendix::environment_entries();
+    context.environment = sendix::platform::environment_entries();
     context.cipher_key = sendix::cipher_key_setting();
 
     // The shell has already split the command line; the arguments are taken

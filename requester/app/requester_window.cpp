@@ -85,7 +85,7 @@ RequesterWindow::RequesterWindow(AppContext& context) : context_(context)
     contents_list_->setColumnWidth(0, px(settings_.ListViewHeaderWidth1));
     contents_list_->setColumnWidth(1, px(settings_.ListViewHeaderWidth2));
     contents_list_->setColumnWidth(2, px(settings_.ListViewHeaderWidth3));
-    version_label_->setText(load_string(str::Version) + u' ' + version_text());
+    version_label_->setText(platform::load_string(platform::str::Version) + u' ' + version_text());
 
     // Empty job data, one copy.
     job_panel_->show(JobData{});
@@ -107,12 +107,12 @@ RequesterWindow::RequesterWindow(AppContext& context) : context_(context)
     // Shown for the whole run in a field of its own: the write back at exit
     // is left out without a word.
     if (session_.site_file_read_only) {
-        site_file_notice_->setText(load_string(str::ConfigReadOnly) + u' ' + context_.ini_path());
+        site_file_notice_->setText(platform::load_string(str::ConfigReadOnly) + u' ' + context_.ini_path());
         site_file_notice_->setToolTip(site_file_notice_->text());
         site_file_notice_->show();
     }
     temp_folder_ = temp_folder(session_.config, context_.environment);
-    temp_run_ = std::make_unique<TempRun>(temp_folder_);
+    temp_run_ = std::make_unique<platform::TempRun>(temp_folder_);
     recall_folder_ = recall_folder(session_.config);
     build_convert_menus();
     if (session_.config.ViewExe.trimmed().isEmpty())
@@ -127,7 +127,7 @@ RequesterWindow::RequesterWindow(AppContext& context) : context_(context)
         lay_out_controls(splitter_);
         first_show();
     } else {
-        context_.set_splash_status(str::ReadingDriveInfo);
+        context_.set_splash_status(platform::str::ReadingDriveInfo);
         folder_combo_->link(folder_tree_);
         // The tree's first folder shows the window (see folder_changed).
         const QString start = start_folder(session_.config, context_.program_folder);
@@ -164,7 +164,7 @@ void RequesterWindow::apply_config()
     job_panel_->show(job);
     job_panel_->set_media_types(config.PaperTypes);
 
-    file_types_.set_types(config.ConvertTypes, load_string(str::AllTypes));
+    file_types_.set_types(config.ConvertTypes, platform::load_string(str::AllTypes));
     file_type_box_->clear();
     for (const FileTypeEntry& entry : file_types_.entries())
         file_type_box_->addItem(entry.text);
@@ -179,7 +179,7 @@ void RequesterWindow::apply_config()
 void RequesterWindow::fill_pen_tables()
 {
     const QString chosen = session_.pens.chosen;
-    const QString folder = chosen.isEmpty() ? context_.pens_folder() : folder_part(chosen);
+    const QString folder = chosen.isEmpty() ? context_.pens_folder() : platform::folder_part(chosen);
     const QStringList files = pen_files(folder);
     session_.pens.keep_to_shown(files);
     // A table dropped so is not written back as the last one either.
@@ -202,7 +202,7 @@ void RequesterWindow::apply_command_file()
         return;
     case CommandFileAction::Kind::ListFile:
         if (!scan_mode_)
-            context_.set_splash_status(str::LoadingRequestInfo);
+            context_.set_splash_status(platform::str::LoadingRequestInfo);
         break;
     case CommandFileAction::Kind::SingleFile:
         break;
@@ -303,8 +303,8 @@ void RequesterWindow::unload()
     config.PaperTypes = job_panel_->media_types();
     session_.prompts.to_config(config);
     if (!session_.save(context_))
-        context_.dialogs->show_message(load_string(str::ConfigNotWritten) + u'\n' + context_.ini_path(),
-                                       load_string(str::ProgramName), Icon::Critical);
+        context_.dialogs->show_message(platform::load_string(str::ConfigNotWritten) + u'\n' + context_.ini_path(),
+                                       platform::load_string(platform::str::ProgramName), Icon::Critical);
 
     settings_.MainWindowState = isMinimized() ? 1 : (isMaximized() ? 2 : 0);
     const QRect placement = geometry();

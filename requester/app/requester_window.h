@@ -190,8 +190,8 @@ private:
     int drag_position_ = 0;
     int non_client_height_ = -1;
     QString temp_folder_;
-    std::unique_ptr<TempRun> temp_run_;  // cleans the temporary folder at start and exit
-    QString recall_folder_;              // RecallDir, or the user's folder in a shared one
+    std::unique_ptr<platform::TempRun> temp_run_;  // cleans the temporary folder at start and exit
+    QString recall_folder_;                        // RecallDir, or the user's folder in a shared one
     // LastDir as Sendix.ini gave it, before a command file moved it: what
     // scan mode, which shows no folder, writes back.
     QString last_dir_read_;

@@ -65,14 +65,14 @@ QLabel* title_box(const QString& name, QWidget* parent)
 
 QAction* menu_action(QMenu* menu, int id, const char* name)
 {
-    QAction* action = menu->addAction(load_string(id));
+    QAction* action = menu->addAction(platform::load_string(id));
     action->setObjectName(QString::fromLatin1(name));
     return action;
 }
 
 QMenu* sub_menu(QMenu* menu, int id, const char* name)
 {
-    QMenu* sub = menu->addMenu(load_string(id));
+    QMenu* sub = menu->addMenu(platform::load_string(id));
     sub->setObjectName(QString::fromLatin1(name));
     sub->menuAction()->setObjectName(QString::fromLatin1(name));
     return sub;
@@ -104,7 +104,7 @@ void RequesterWindow::build_controls()
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("central"));
     setCentralWidget(central);
-    setWindowTitle(load_string(str::ProgramName));
+    setWindowTitle(platform::load_string(platform::str::ProgramName));
     setWindowIcon(QIcon(zor_badge(64, font())));
 
     // Banner: logo and printer title side by side, the version below.
@@ -149,13 +149,13 @@ void RequesterWindow::build_controls()
         {"UnTagAll", str::UntagAllTip, check_mark_icon(false)},
     };
     for (const Button& b : buttons) {
-        QAction* action = toolbar_->addAction(b.icon, load_string(b.tip));
+        QAction* action = toolbar_->addAction(b.icon, platform::load_string(b.tip));
         const QString key = QString::fromLatin1(b.key);
         action->setObjectName(key);
-        action->setToolTip(load_string(b.tip));
+        action->setToolTip(platform::load_string(b.tip));
         connect(action, &QAction::triggered, this, [this, key] { toolbar_clicked(key); });
     }
-    file_type_label_ = new QLabel(load_string(str::FileTypeLabel), drive_panel_);
+    file_type_label_ = new QLabel(platform::load_string(str::FileTypeLabel), drive_panel_);
     file_type_label_->setObjectName(QStringLiteral("lblFileType"));
     file_type_box_ = new QComboBox(drive_panel_);
     file_type_box_->setObjectName(QStringLiteral("cboFileType"));
@@ -173,11 +173,11 @@ void RequesterWindow::build_controls()
     drive_rows->addLayout(second);
 
     titles_[0] = title_box(QStringLiteral("txtTitle(0)"), files_panel_);
-    titles_[0]->setText(load_string(str::AllFolders));
+    titles_[0]->setText(platform::load_string(str::AllFolders));
     titles_[1] = title_box(QStringLiteral("txtTitle(1)"), files_panel_);
     titles_[2] = title_box(QStringLiteral("txtTitle(2)"), files_panel_);
-    titles_[2]->setText(load_string(str::SelectedFilesTitle));
-    selected_label_ = new QLabel(load_string(str::Selected), titles_[2]);
+    titles_[2]->setText(platform::load_string(str::SelectedFilesTitle));
+    selected_label_ = new QLabel(platform::load_string(str::Selected), titles_[2]);
     selected_label_->setObjectName(QStringLiteral("lblSelected"));
     selected_count_label_ = new QLabel(QStringLiteral("0"), titles_[2]);
     selected_count_label_->setObjectName(QStringLiteral("lblSelectCount"));
@@ -192,8 +192,8 @@ void RequesterWindow::build_controls()
     contents_list_ = new QTreeWidget(files_panel_);
     contents_list_->setObjectName(QStringLiteral("lvContentsOf"));
     contents_list_->setColumnCount(3);
-    contents_list_->setHeaderLabels(
-        {load_string(str::ColumnName), load_string(str::ColumnSize), load_string(str::ColumnModified)});
+    contents_list_->setHeaderLabels({platform::load_string(str::ColumnName), platform::load_string(str::ColumnSize),
+                                     platform::load_string(str::ColumnModified)});
     contents_list_->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     contents_list_->setRootIsDecorated(false);
     contents_list_->setUniformRowHeights(true);
@@ -264,7 +264,7 @@ void RequesterWindow::build_controls()
 
 void RequesterWindow::build_menus()
 {
-    file_menu_ = menuBar()->addMenu(load_string(str::MenuFile));
+    file_menu_ = menuBar()->addMenu(platform::load_string(str::MenuFile));
     file_menu_->setObjectName(QStringLiteral("mnuFile"));
     submit_action_ = menu_action(file_menu_, str::MenuSubmitJob, "mnuSubmitJob");
     file_menu_->addSeparator();
@@ -272,7 +272,7 @@ void RequesterWindow::build_menus()
     connect(submit_action_, &QAction::triggered, job_panel_, &JobDataPanel::submit_clicked);
     connect(exit_action_, &QAction::triggered, this, &RequesterWindow::exit_request);
 
-    view_menu_ = menuBar()->addMenu(load_string(str::MenuView));
+    view_menu_ = menuBar()->addMenu(platform::load_string(str::MenuView));
     view_menu_->setObjectName(QStringLiteral("mnuView"));
     refresh_action_ = menu_action(view_menu_, str::MenuRefresh, "mnuRefresh");
     refresh_action_->setShortcut(QKeySequence(Qt::Key_F5));
@@ -293,13 +293,13 @@ void RequesterWindow::build_menus()
     connect(view_action_, &QAction::triggered, this, &RequesterWindow::view_selected_image);
     connect(view_all_action_, &QAction::triggered, this, &RequesterWindow::view_tagged_images);
 
-    option_menu_ = menuBar()->addMenu(load_string(str::MenuOption));
+    option_menu_ = menuBar()->addMenu(platform::load_string(str::MenuOption));
     option_menu_->setObjectName(QStringLiteral("mnuOption"));
     build_option_screens();
     build_job_menus();
 
     // The Sort menu is the selected-files list's pop-up only.
-    sort_menu_ = new QMenu(load_string(str::MenuSort), this);
+    sort_menu_ = new QMenu(platform::load_string(str::MenuSort), this);
     sort_menu_->setObjectName(QStringLiteral("mnuSort"));
     move_up_action_ = menu_action(sort_menu_, str::MenuMoveUpOne, "mnuMoveUpOne");
     move_down_action_ = menu_action(sort_menu_, str::MenuMoveDownOne, "mnuMoveDownOne");

@@ -136,7 +136,7 @@ void RequesterWindow::set_contents_title(const QString& text)
 void RequesterWindow::load_folder(QString& folder)
 {
     if (!folder_tree_->is_folder()) {
-        set_contents_title(load_string(str::InvalidSelection));
+        set_contents_title(platform::load_string(str::InvalidSelection));
         contents_.clear();
         contents_list_->clear();
         return;
@@ -153,7 +153,7 @@ void RequesterWindow::load_folder(QString& folder)
         folder_tree_->set_path(folder);
         loading_list_ = false;
     }
-    set_contents_title(load_string(str::ContentsOf) + QStringLiteral(" '") + folder + u'\'');
+    set_contents_title(platform::load_string(str::ContentsOf) + QStringLiteral(" '") + folder + u'\'');
     contents_list_->clear();
     if (!folder.endsWith(u'/'))
         folder += u'/';
@@ -162,7 +162,7 @@ void RequesterWindow::load_folder(QString& folder)
         contents_.load(folder, file_types_.patterns(), selected_);
     }
     if (const auto notice = contents_.unlisted_notice())
-        context_.dialogs->show_message(*notice, load_string(str::ProgramName), Icon::Information);
+        context_.dialogs->show_message(*notice, platform::load_string(platform::str::ProgramName), Icon::Information);
     show_contents();
 }
 

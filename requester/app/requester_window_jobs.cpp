@@ -30,7 +30,7 @@ namespace sendix {
 void RequesterWindow::build_job_menus()
 {
     auto add = [this](int id, const char* name) {
-        QAction* action = option_menu_->addAction(load_string(id));
+        QAction* action = option_menu_->addAction(platform::load_string(id));
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
@@ -125,8 +125,9 @@ bool RequesterWindow::load_job_file(const QString& path)
 {
     const JobFileRead read = read_job_file(path.toStdString());
     if (!read.ok) {
-        context_.dialogs->show_message(load_string(str::JobFileUnreadable) + u'\n' + QString::fromStdString(read.error),
-                                       load_string(str::ProgramName), Icon::Critical);
+        context_.dialogs->show_message(platform::load_string(str::JobFileUnreadable) + u'\n' +
+                                           QString::fromStdString(read.error),
+                                       platform::load_string(platform::str::ProgramName), Icon::Critical);
         return false;
     }
     const SendixConfig& config = session_.config;
@@ -144,7 +145,7 @@ bool RequesterWindow::load_job_file(const QString& path)
     refresh_marks();
     update_controls();
     if (!back.files.empty()) {
-        session_.config.LastDir = folder_part(QString::fromStdString(back.files.back()));
+        session_.config.LastDir = platform::folder_part(QString::fromStdString(back.files.back()));
         session_.config.has_last_dir = true;
         if (!scan_mode_ && shown_ && folder_tree_->set_path(session_.config.LastDir)) {
             QString folder = tree_path();
@@ -153,7 +154,8 @@ bool RequesterWindow::load_job_file(const QString& path)
     }
 
     const QString pen_path = QString::fromStdString(job_pen_file_path(path.toStdString()));
-    const QString pen = find_ignoring_case(folder_part(pen_path), pen_path.mid(pen_path.lastIndexOf(u'/') + 1));
+    const QString pen =
+        platform::find_ignoring_case(platform::folder_part(pen_path), pen_path.mid(pen_path.lastIndexOf(u'/') + 1));
     if (!pen.isEmpty())
         session_.pens.load_job_pens(pen, *context_.dialogs);
     return true;
@@ -162,8 +164,8 @@ bool RequesterWindow::load_job_file(const QString& path)
 void RequesterWindow::save_current_job()
 {
     if (selected_.empty()) {
-        context_.dialogs->show_message(load_string(str::NothingSelectedToSave), load_string(str::NothingToSave),
-                                       Icon::None);
+        context_.dialogs->show_message(platform::load_string(str::NothingSelectedToSave),
+                                       platform::load_string(str::NothingToSave), Icon::None);
         return;
     }
     SaveJobDialog form(*context_.dialogs, recall_folder_, job_panel_->collect().job_name, this);

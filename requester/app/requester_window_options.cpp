@@ -21,10 +21,10 @@ namespace sendix {
 
 void RequesterWindow::build_option_screens()
 {
-    prompt_setup_action_ = option_menu_->addAction(load_string(str::MenuPromptSetup));
+    prompt_setup_action_ = option_menu_->addAction(platform::load_string(str::MenuPromptSetup));
     prompt_setup_action_->setObjectName(QStringLiteral("mnuPromptSetup"));
     connect(prompt_setup_action_, &QAction::triggered, this, &RequesterWindow::prompt_setup);
-    plot_file_setup_action_ = option_menu_->addAction(load_string(str::MenuPlotFileSetup));
+    plot_file_setup_action_ = option_menu_->addAction(platform::load_string(str::MenuPlotFileSetup));
     plot_file_setup_action_->setObjectName(QStringLiteral("mnuPlotFileSetup"));
     connect(plot_file_setup_action_, &QAction::triggered, this, &RequesterWindow::plot_file_setup);
     job_panel_->choose_pen_table = [this](const QString& path) { choose_pen_table(path); };

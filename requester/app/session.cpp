@@ -16,7 +16,8 @@ bool Session::load(AppContext& context)
         // The splash stays on top of other windows; it must not cover the message.
         context.unload_splash();
         if (context.dialogs)
-            context.dialogs->show_message(missing_config_message(path), load_string(str::ProgramName), Icon::Critical);
+            context.dialogs->show_message(missing_config_message(path),
+                                          platform::load_string(platform::str::ProgramName), Icon::Critical);
         end_program = true;
         exit_code = 1;
         return false;

@@ -70,7 +70,7 @@ QString cipher_key_setting()
 
 std::int16_t touch_files(const QString& pattern, const QDateTime& when, std::int32_t)
 {
-    const QString folder = folder_part(pattern);
+    const QString folder = platform::folder_part(pattern);
     QString name_pattern = pattern.mid(pattern.lastIndexOf(QLatin1Char('/')) + 1);
     // "*.*" means every file here, also those without a dot in their name.
     if (name_pattern == QLatin1String("*.*"))
@@ -78,7 +78,7 @@ std::int16_t touch_files(const QString& pattern, const QDateTime& when, std::int
     QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
     int stamped = 0;
     for (const QString& name : dir.entryList({name_pattern}, QDir::Files | QDir::Hidden))
-        if (stamp_file(dir.filePath(name), when))
+        if (platform::stamp_file(dir.filePath(name), when))
             ++stamped;
     return static_cast<std::int16_t>(stamped > 32767 ? 32767 : stamped);
 }

@@ -31,8 +31,8 @@ const IniKey keys[] = {
     text_key("DefaultRequester", IniKind::Text, &C::DefaultRequester),
     text_key("DefaultDistribution", IniKind::Text, &C::DefaultDistribution),
     text_key("DefaultDescription", IniKind::Text, &C::DefaultDescription),
-    text_key("Prompt", IniKind::Text, &C::Prompt, false, nullptr, str::DistributionLabel),
-    text_key("RequesterPrompt", IniKind::Text, &C::RequesterPrompt, blank, nullptr, str::RequesterLabel),
+    text_key("Prompt", IniKind::Text, &C::Prompt, false, nullptr, platform::str::DistributionLabel),
+    text_key("RequesterPrompt", IniKind::Text, &C::RequesterPrompt, blank, nullptr, platform::str::RequesterLabel),
     text_key("TextSize", IniKind::TrimmedText, &C::TextSize, false, "0"),
     text_key("TextPos", IniKind::TrimmedText, &C::TextPos, blank, "0"),
     text_key("ExportExe", IniKind::Text, &C::ExportExe),
@@ -100,7 +100,7 @@ void apply_ini_defaults(SendixConfig& config)
         if (!key.text)
             continue;
         if (key.default_string >= 0)
-            config.*key.text = load_string(key.default_string);
+            config.*key.text = platform::load_string(key.default_string);
         else
             config.*key.text = QString::fromLatin1(key.default_text);
     }

@@ -77,7 +77,7 @@ QString value_of(const QString& line)
 class Reader {
 public:
     Reader(const QByteArray& contents, const IniContext& context)
-        : lines_(split_text_lines(contents)), context_(context), key_(context.cipher_key.toUtf8())
+        : lines_(platform::split_text_lines(contents)), context_(context), key_(context.cipher_key.toUtf8())
     {
     }
 
@@ -142,10 +142,10 @@ private:
         // "LastPen=" names no pen at all, not a file called ".Pen".
         if (value.isEmpty() || value.contains(QLatin1Char('/')))
             return value;
-        const QString pens = join_path(context_.program_folder, QStringLiteral("Pens"));
+        const QString pens = platform::join_path(context_.program_folder, QStringLiteral("Pens"));
         const QString name = value + QStringLiteral(".Pen");
-        const QString found = find_ignoring_case(pens, name);
-        return found.isEmpty() ? join_path(pens, name) : found;
+        const QString found = platform::find_ignoring_case(pens, name);
+        return found.isEmpty() ? platform::join_path(pens, name) : found;
     }
 
     void master_password(const QString& value)
@@ -219,7 +219,7 @@ private:
     void pull_down(std::vector<PullDownEntry>& into)
     {
         while (!at_end()) {
-            const TextLine& line = lines_[next_++];
+            const platform::TextLine& line = lines_[next_++];
             if (is_blank(line.text))
                 break;
             if (static_cast<int>(into.size()) >= max_pull_down_entries)
@@ -230,8 +230,8 @@ private:
                 bytes.append(QByteArray(2 * pull_down_field_size - bytes.size(), ' '));
             const QByteArray entry = cipher_text(bytes.left(pull_down_field_size), key_);
             const QByteArray password = cipher_text(bytes.mid(pull_down_field_size), key_);
-            into.push_back(
-                {trim_trailing_blanks(decode_text_line(entry)), trim_trailing_blanks(decode_text_line(password))});
+            into.push_back({trim_trailing_blanks(platform::decode_text_line(entry)),
+                            trim_trailing_blanks(platform::decode_text_line(password))});
         }
     }
 
@@ -249,11 +249,11 @@ private:
                 continue;
             const qsizetype equals = line.indexOf(QLatin1Char('='));
             const QString number = equals < 0 ? QString() : trim_blanks(line.mid(equals + 1));
-            config_.OpaquePens.push_back(number_at_start(number));
+            config_.OpaquePens.push_back(text::number_at_start(number));
         }
     }
 
-    std::vector<TextLine> lines_;
+    std::vector<platform::TextLine> lines_;
     std::size_t next_ = 0;
     const IniContext& context_;
     QByteArray key_;
@@ -319,7 +319,7 @@ QByteArray bool_text(bool value)
 
 QString sendix_ini_path(const QString& program_folder)
 {
-    return join_path(program_folder, QStringLiteral("Sendix.ini"));
+    return platform::join_path(program_folder, QStringLiteral("Sendix.ini"));
 }
 
 bool is_true(const QString& value)
@@ -340,8 +340,8 @@ SendixConfig parse_sendix_ini(const QByteArray& contents, const IniContext& cont
 std::optional<SendixConfig> read_sendix_ini(const QString& path, const IniContext& context)
 {
     // A FIFO, a device or a runaway file reads as no configuration at all.
-    const FileBytes file = read_file_bytes(path, config_file_cap);
-    if (file.error != TextFileError::None)
+    const platform::FileBytes file = platform::read_file_bytes(path, platform::config_file_cap);
+    if (file.error != platform::TextFileError::None)
         return std::nullopt;
     return parse_sendix_ini(file.bytes, context);
 }
@@ -441,7 +441,7 @@ bool write_sendix_ini(const QString& path, const SendixConfig& config, const Ini
 
 QString missing_config_message(const QString& path)
 {
-    return load_string(str::ConfigMissing) + QLatin1Char('\n') + path;
+    return platform::load_string(platform::str::ConfigMissing) + QLatin1Char('\n') + path;
 }
 
 QString start_folder(const SendixConfig& config, const QString& program_folder)
@@ -460,25 +460,25 @@ QString start_folder(const SendixConfig& config, const QString& program_folder)
 
 QString temp_folder(const SendixConfig& config, const QStringList& environment)
 {
-    const auto resolved = resolve_environment_reference(trim_blanks(config.TempDir), environment,
-                                                        /*upper_case=*/false);
+    const auto resolved = platform::resolve_environment_reference(trim_blanks(config.TempDir), environment,
+                                                                  /*upper_case=*/false);
     QString folder = resolved ? trim_blanks(*resolved) : QString();
     if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
-    return folder.isEmpty() ? user_temp_folder(environment) : folder;
+    return folder.isEmpty() ? platform::user_temp_folder(environment) : folder;
 }
 
 QString recall_folder(const SendixConfig& config)
 {
     const QString shared = trim_blanks(config.RecallDir);
-    if (shared.isEmpty() || !is_sticky_folder(shared))
+    if (shared.isEmpty() || !platform::is_sticky_folder(shared))
         return config.RecallDir;
-    return own_folder(join_path(shared, login_name()));
+    return platform::own_folder(platform::join_path(shared, platform::login_name()));
 }
 
 std::optional<QString> default_text(const QString& raw, const QStringList& environment)
 {
-    return resolve_environment_reference(raw, environment);
+    return platform::resolve_environment_reference(raw, environment);
 }
 
 bool has_usable_pen(const SendixConfig& config)

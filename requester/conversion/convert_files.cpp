@@ -66,9 +66,9 @@ struct Conversion::BatchReport {
     {
         QStringList parts;
         if (!timed_out.isEmpty())
-            parts << load_string(str::TimeLimitReached) + u'\n' + timed_out.join(u'\n');
+            parts << platform::load_string(str::TimeLimitReached) + u'\n' + timed_out.join(u'\n');
         if (!pages_left_out.isEmpty())
-            parts << load_string(str::PagesLeftOut) + u'\n' + pages_left_out.join(u'\n');
+            parts << platform::load_string(str::PagesLeftOut) + u'\n' + pages_left_out.join(u'\n');
         return parts.join(QStringLiteral("\n\n"));
     }
 };
@@ -84,7 +84,7 @@ QString image_number(int n)
 }
 
 Conversion::Conversion(Dialogs& dialogs, ProgressWindow& progress)
-    : converters(dialogs), start_viewer(&start_detached), dialogs_(dialogs), progress_(progress)
+    : converters(dialogs), start_viewer(&platform::start_detached), dialogs_(dialogs), progress_(progress)
 {
     converters.stop_requested = [this] { return progress_.abort_requested(); };
 }
@@ -124,7 +124,7 @@ void Conversion::convert_files(const QStringList& sources, const OutputType& typ
     set_busy(true);
     progress_.show();
     progress_.clear_abort_request();
-    progress_.set_escape_status(load_string(str::Aborting));
+    progress_.set_escape_status(platform::load_string(str::Aborting));
     converters.start_batch();
     BatchReport report;
     const QString temp = converters.setup.temp_folder;
@@ -135,21 +135,21 @@ void Conversion::convert_files(const QStringList& sources, const OutputType& typ
 
     for (int n = 1; n <= sources.size() && !progress_.abort_requested(); ++n) {
         const QString& fn = sources[n - 1];
-        progress_.set_status(load_string(str::ConvertingFile) + u' ' + QString::number(n) + u' ' +
-                             load_string(str::Of) + u' ' + count);
-        QString s = existing_path(fn);
+        progress_.set_status(platform::load_string(str::ConvertingFile) + u' ' + QString::number(n) + u' ' +
+                             platform::load_string(str::Of) + u' ' + count);
+        QString s = platform::existing_path(fn);
         if (s.isEmpty())
             s = fn;  // a missing source is named as given in the copy's error
-        const PathParts parts = split_path(s);
+        const platform::PathParts parts = platform::split_path(s);
         QString folder = destination.isEmpty() ? parts.drive + parts.folder : destination;
         if (!folder.isEmpty() && !folder.endsWith(u'/'))
             folder += u'/';
-        const QString target = folder + split_path(fn).base + u'.' + x;
+        const QString target = folder + platform::split_path(fn).base + u'.' + x;
 
         if (progress_.abort_requested())
             break;
         if (same_file(folder + parts.base + u'.' + x, target, s)) {
-            say(load_string(str::SameSourceText) + u' ' + s, load_string(str::SameSourceTitle));
+            say(platform::load_string(str::SameSourceText) + u' ' + s, platform::load_string(str::SameSourceTitle));
             continue;
         }
 
@@ -213,7 +213,7 @@ void Conversion::convert_files(const QStringList& sources, const OutputType& typ
     replace.reset();
     finish();
     if (const QString text = report.text(); !text.isEmpty())
-        dialogs_.show_message(text, load_string(str::ProgramName), Icon::Information);
+        dialogs_.show_message(text, platform::load_string(platform::str::ProgramName), Icon::Information);
 }
 
 }  // namespace sendix

@@ -32,7 +32,8 @@ void Converters::report_once(int text_id, const QString& subject)
     const QString key = QString::number(text_id) + u'\n' + subject;
     if (!reported_.insert(key).second)
         return;
-    dialogs_.show_message(load_string(text_id) + u'\n' + subject, load_string(str::ProgramName), Icon::Exclamation);
+    dialogs_.show_message(platform::load_string(text_id) + u'\n' + subject,
+                          platform::load_string(platform::str::ProgramName), Icon::Exclamation);
 }
 
 QString Converters::kind_of(const QString& name)
@@ -83,7 +84,7 @@ bool Converters::write_parameter_file(const QString& name, const QString& line)
     }
     const QString path = setup.temp_folder + u'/' + name;
     const QByteArray bytes = line.toUtf8();
-    const ByteFileWrite written = write_byte_file(
+    const platform::ByteFileWrite written = platform::write_byte_file(
         path.toStdString(), {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())});
     if (!written.ok) {
         report_once(str::ParameterFileFailed, QString::fromStdString(written.error));
@@ -97,8 +98,9 @@ QString Converters::vector_parameter_line(const QString& source, const QString& 
     std::string pens;
     PenBorderValues borders = last_borders_;
     if (!setup.pen_file.trimmed().isEmpty()) {
-        const FileBytes file = read_file_bytes(setup.pen_file, static_cast<qint64>(max_pen_file_bytes));
-        if (file.error != TextFileError::None) {
+        const platform::FileBytes file =
+            platform::read_file_bytes(setup.pen_file, static_cast<qint64>(max_pen_file_bytes));
+        if (file.error != platform::TextFileError::None) {
             report_once(str::PenFileUnreadable, setup.pen_file);
         } else {
             const std::string text = file.bytes.toStdString();

@@ -22,11 +22,11 @@ DestinationDialog::DestinationDialog(const QString& remembered_folder, QWidget* 
     : QDialog(owner), remembered_(remembered_folder)
 {
     setObjectName(QStringLiteral("frmConvertParameters"));
-    setWindowTitle(load_string(str::ConvertParameters));
-    fraFiles = named(new QGroupBox(load_string(str::SaveConvertedFiles), this), "fraFiles");
-    optOriginalDir = named(new QRadioButton(load_string(str::OriginalFolders), fraFiles), "optOriginalDir");
-    optCurrentDir = named(new QRadioButton(load_string(str::CurrentFolder), fraFiles), "optCurrentDir");
-    optSpecificDir = named(new QRadioButton(load_string(str::SpecificFolder), fraFiles), "optSpecificDir");
+    setWindowTitle(platform::load_string(str::ConvertParameters));
+    fraFiles = named(new QGroupBox(platform::load_string(str::SaveConvertedFiles), this), "fraFiles");
+    optOriginalDir = named(new QRadioButton(platform::load_string(str::OriginalFolders), fraFiles), "optOriginalDir");
+    optCurrentDir = named(new QRadioButton(platform::load_string(str::CurrentFolder), fraFiles), "optCurrentDir");
+    optSpecificDir = named(new QRadioButton(platform::load_string(str::SpecificFolder), fraFiles), "optSpecificDir");
     Drive1 = named(new QComboBox(fraFiles), "Drive1");
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
         if (volume.isValid() && volume.isReady())
@@ -40,8 +40,8 @@ DestinationDialog::DestinationDialog(const QString& remembered_folder, QWidget* 
         Dir1->hideColumn(column);
     Dir1->setHeaderHidden(true);
     Dir1->setMinimumSize(280, 200);
-    cmdOK = named_button(this, str::Ok, "cmdOK");
-    cmdCancel = named_button(this, str::Cancel, "cmdCancel");
+    cmdOK = named_button(this, platform::str::Ok, "cmdOK");
+    cmdCancel = named_button(this, platform::str::Cancel, "cmdCancel");
     cmdOK->setDefault(true);
 
     auto* choices = new QVBoxLayout(fraFiles);

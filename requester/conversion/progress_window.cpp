@@ -14,15 +14,15 @@
 namespace sendix {
 ProgressWindow::ProgressWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      escape_status_(load_string(str::Aborting))
+      escape_status_(platform::load_string(str::Aborting))
 {
     setObjectName(QStringLiteral("frmConvert"));
-    setWindowTitle(load_string(str::ProgramName));
+    setWindowTitle(platform::load_string(platform::str::ProgramName));
     // Shown without blocking, yet modal: while a converter runs the pending
     // events are processed, and a click on the main window must not start
     // another command in the middle of this one.
     setWindowModality(Qt::ApplicationModal);
-    lblStatus = named(new QLabel(load_string(str::ConvertingPleaseWait), this), "lblStatus");
+    lblStatus = named(new QLabel(platform::load_string(str::ConvertingPleaseWait), this), "lblStatus");
     lblStatus->setMinimumWidth(320);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblStatus);

@@ -16,12 +16,12 @@ namespace sendix {
 ReplaceFileDialog::ReplaceFileDialog(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmFileExists"));
-    setWindowTitle(load_string(str::ConfirmReplace));
-    auto* lblCap1 = named(new QLabel(load_string(str::DestinationExists), this), "lblCap1");
+    setWindowTitle(platform::load_string(str::ConfirmReplace));
+    auto* lblCap1 = named(new QLabel(platform::load_string(str::DestinationExists), this), "lblCap1");
     txtFileName = named(new QLineEdit(this), "txtFileName");
     txtFileName->setReadOnly(true);
     txtFileName->setMinimumWidth(360);
-    auto* lblCap2 = named(new QLabel(load_string(str::OkToReplace), this), "lblCap2");
+    auto* lblCap2 = named(new QLabel(platform::load_string(str::OkToReplace), this), "lblCap2");
     cmdYes = named_button(this, str::ReplaceYes, "cmdYes");
     cmdYestoAll = named_button(this, str::ReplaceYesToAll, "cmdYestoAll");
     cmdNo = named_button(this, str::ReplaceNo, "cmdNo");

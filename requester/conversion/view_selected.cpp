@@ -47,13 +47,13 @@ void Conversion::view_selected(const QStringList& paths)
         return;
     const QString viewer = view_exe.trimmed();
     if (viewer.isEmpty()) {
-        say(load_string(str::NoViewer), load_string(str::ProgramName));
+        say(platform::load_string(str::NoViewer), platform::load_string(platform::str::ProgramName));
         return;
     }
     running_ = true;
     set_busy(true);
     progress_.show();
-    progress_.set_escape_status(load_string(str::SkippingForViewing));
+    progress_.set_escape_status(platform::load_string(str::SkippingForViewing));
     converters.start_batch();
     const QString temp = converters.setup.temp_folder;
     const QString count = QString::number(paths.size());
@@ -65,10 +65,11 @@ void Conversion::view_selected(const QStringList& paths)
     // list's first file ends up in front.
     for (int k = paths.size(); k >= 1; --k) {
         ++p;
-        progress_.set_status(load_string(str::ConvertingFile) + u' ' + QString::number(p) + u' ' +
-                             load_string(str::Of) + u' ' + count + u' ' + load_string(str::ForViewing));
+        progress_.set_status(platform::load_string(str::ConvertingFile) + u' ' + QString::number(p) + u' ' +
+                             platform::load_string(str::Of) + u' ' + count + u' ' +
+                             platform::load_string(str::ForViewing));
         const QString& fk = paths[k - 1];
-        QString s = existing_path(fk);
+        QString s = platform::existing_path(fk);
         if (s.isEmpty())
             s = fk;
         if (s.toUpper().endsWith(QLatin1String(".TLC"))) {
@@ -77,7 +78,7 @@ void Conversion::view_selected(const QStringList& paths)
         }
         const QString kind = converters.kind_of(s);
         ++d;
-        QString numbered = temp + u'/' + split_path(fk).base + u'.' + image_number(d);
+        QString numbered = temp + u'/' + platform::split_path(fk).base + u'.' + image_number(d);
         remove_temp_pages(temp);
         progress_.clear_abort_request();
         const RunOutcome outcome = converters.import(kind, s, temp_page(temp, 0));
@@ -87,7 +88,8 @@ void Conversion::view_selected(const QStringList& paths)
             remove_temp_pages(temp);
             progress_.clear_abort_request();
             if (outcome == RunOutcome::TimedOut)
-                say(load_string(str::TimeLimitReached) + u'\n' + s, load_string(str::ProgramName));
+                say(platform::load_string(str::TimeLimitReached) + u'\n' + s,
+                    platform::load_string(platform::str::ProgramName));
             continue;
         }
 
@@ -96,10 +98,11 @@ void Conversion::view_selected(const QStringList& paths)
             for (QString w = temp_page(temp, 0); QFileInfo::exists(w); w = temp_page(temp, m)) {
                 QFile::remove(numbered);
                 if (!QFile::rename(w, numbered)) {
-                    say(load_string(str::RenameFailed) + u'\n' + numbered, load_string(str::ProgramName));
+                    say(platform::load_string(str::RenameFailed) + u'\n' + numbered,
+                        platform::load_string(platform::str::ProgramName));
                     break;
                 }
-                const QString short_base = split_path(existing_path(numbered)).base;
+                const QString short_base = platform::split_path(platform::existing_path(numbered)).base;
                 lines << quoted(temp + u'/' + short_base + u'.' + image_number(d));
                 ++d;
                 ++m;
@@ -110,9 +113,10 @@ void Conversion::view_selected(const QStringList& paths)
             if (m > 0)
                 --d;
         } else if (outcome == RunOutcome::Ran) {
-            say(load_string(str::Invalid) + u' ' + load_string(kind == QLatin1String("R") ? str::Raster : str::Vector) +
-                    u' ' + load_string(str::FileWord) + u' ' + s,
-                load_string(str::ProgramName));
+            say(platform::load_string(str::Invalid) + u' ' +
+                    platform::load_string(kind == QLatin1String("R") ? str::Raster : str::Vector) + u' ' +
+                    platform::load_string(str::FileWord) + u' ' + s,
+                platform::load_string(platform::str::ProgramName));
         }
         pump();
     }
@@ -121,19 +125,20 @@ void Conversion::view_selected(const QStringList& paths)
     for (const QString& line : lines)
         contents += line.toUtf8() + "\r\n";
     const QString list = temp + QStringLiteral("/ViewList.Dat");
-    const ByteFileWrite written =
-        write_byte_file(list.toStdString(),
-                        {reinterpret_cast<const std::uint8_t*>(contents.constData()), std::size_t(contents.size())});
+    const platform::ByteFileWrite written =
+        platform::write_byte_file(list.toStdString(), {reinterpret_cast<const std::uint8_t*>(contents.constData()),
+                                                       std::size_t(contents.size())});
     if (!written.ok) {
-        say(load_string(str::ViewListFailed) + u'\n' + QString::fromStdString(written.error),
-            load_string(str::ProgramName));
+        say(platform::load_string(str::ViewListFailed) + u'\n' + QString::fromStdString(written.error),
+            platform::load_string(platform::str::ProgramName));
     } else if (lines.isEmpty()) {
-        say(load_string(str::NoFilesToView), load_string(str::ProgramName));
+        say(platform::load_string(str::NoFilesToView), platform::load_string(platform::str::ProgramName));
     } else {
-        progress_.set_status(load_string(str::LaunchingViewer) + u' ' + QString::number(lines.size()) + u' ' +
-                             load_string(str::FilesDot));
+        progress_.set_status(platform::load_string(str::LaunchingViewer) + u' ' + QString::number(lines.size()) + u' ' +
+                             platform::load_string(str::FilesDot));
         if (!start_viewer(viewer, {QStringLiteral("-m"), list}))
-            say(load_string(str::ViewerNotStarted) + u'\n' + viewer, load_string(str::ProgramName));
+            say(platform::load_string(str::ViewerNotStarted) + u'\n' + viewer,
+                platform::load_string(platform::str::ProgramName));
     }
     finish();
 }

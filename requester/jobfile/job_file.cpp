@@ -87,7 +87,7 @@ JobFileResult JobFileWriter::commit()
         bytes_[at] = static_cast<std::uint8_t>(records & 0xFF);
         bytes_[at + 1] = static_cast<std::uint8_t>(records >> 8);
     }
-    const ByteFileWrite written = write_byte_file(path_, bytes_);
+    const platform::ByteFileWrite written = platform::write_byte_file(path_, bytes_);
     result.ok = written.ok;
     result.error = written.error;
     return result;
@@ -161,7 +161,7 @@ JobFileRead parse_job_file(std::span<const std::uint8_t> bytes, const std::strin
 
 JobFileRead read_job_file(const std::string& path)
 {
-    const ByteFileRead file = read_byte_file(path, max_job_records * job_record_size);
+    const platform::ByteFileRead file = platform::read_byte_file(path, max_job_records * job_record_size);
     if (!file.ok) {
         JobFileRead result;
         result.error = file.error;
@@ -185,7 +185,7 @@ JobReadBack read_back_job(std::span<const JobRecord> records, double unit_factor
         back.print_scale = scale_text(first.Scale);
     } else {
         back.roll_width = one_decimal_without_leading_zero(double(first.RollWidth) * unit_factor);
-        back.length = round_to_even(double(first.Length) * 10.0) / 10.0 * unit_factor;
+        back.length = text::round_to_even(double(first.Length) * 10.0) / 10.0 * unit_factor;
         if (first.ForceScale != 0.0f)
             back.force_scale = shortest_float(first.ForceScale);
         back.margin_top = double(first.MarginTop) * unit_factor;
@@ -198,10 +198,10 @@ JobReadBack read_back_job(std::span<const JobRecord> records, double unit_factor
     back.collate = first.Collate != 0;
     back.mirror = first.Mirror != 0;
     back.invert = first.Invert != 0;
-    back.fold_set = round_to_even(first.FoldSet) != 0.0;
+    back.fold_set = text::round_to_even(first.FoldSet) != 0.0;
     back.description = first.Description;
     for (const JobRecord& record : records) {
-        std::string path(trim_trailing_blanks(record.Path));
+        std::string path(text::trim_trailing_blanks(record.Path));
         if (!path.empty() && file_exists(path))
             back.files.push_back(std::move(path));
     }
@@ -221,7 +221,7 @@ PointerFileResult write_pointer_file(const std::string& folder, std::string_view
     PointerFileResult result;
     result.file_name = std::string(file_name);
     const std::string text = pointer_file_text(short_path);
-    const ByteFileWrite written = write_byte_file(
+    const platform::ByteFileWrite written = platform::write_byte_file(
         folder + "/" + result.file_name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     result.ok = written.ok;
     result.error = written.error;

@@ -15,7 +15,7 @@ using View = std::span<const std::uint8_t, job_record_size>;
 
 void put_text(Bytes& out, layout::Field field, const std::string& text)
 {
-    const std::string_view cut = cut_at_character(text, field.width);
+    const std::string_view cut = text::cut_at_character(text, field.width);
     std::memset(out.data() + field.offset, ' ', field.width);
     std::memcpy(out.data() + field.offset, cut.data(), cut.size());
 }
@@ -41,7 +41,7 @@ void put_real(Bytes& out, layout::Field field, float v)
 std::string get_text(View in, layout::Field field)
 {
     const std::string_view raw(reinterpret_cast<const char*>(in.data() + field.offset), field.width);
-    return utf8_from_file_text(trim_trailing_blanks(raw));
+    return text::utf8_from_file_text(text::trim_trailing_blanks(raw));
 }
 
 std::uint16_t get_u16(View in, std::size_t offset)
@@ -113,7 +113,8 @@ JobRecord decode_job_record(View in)
     r.MediaType = get_text(in, layout::MediaType);
     r.Description = get_text(in, layout::Description);
     // The kind keeps its blank: a blank is a value here, not padding.
-    r.Kind = utf8_from_file_text(std::string_view(reinterpret_cast<const char*>(in.data() + layout::Kind.offset), 1));
+    r.Kind =
+        text::utf8_from_file_text(std::string_view(reinterpret_cast<const char*>(in.data() + layout::Kind.offset), 1));
     r.Scale = get_real(in, layout::Scale);
     r.RollWidth = get_real(in, layout::RollWidth);
     r.Length = get_real(in, layout::Length);

@@ -37,7 +37,7 @@ bool extension_matches(const std::string& pattern, const std::string& extension)
 
 std::string job_entry_path(std::string_view entry)
 {
-    return std::string(trim_blanks(entry));
+    return std::string(text::trim_blanks(entry));
 }
 
 std::string job_entry_name(std::string_view path)
@@ -50,7 +50,7 @@ std::string job_entry_name(std::string_view path)
 
 SizeGroup size_group(std::string_view file_name)
 {
-    const std::string x = to_upper_ascii(extension_of(job_entry_name(file_name)));
+    const std::string x = text::to_upper_ascii(extension_of(job_entry_name(file_name)));
     if (x == "CGM")
         return SizeGroup::Cgm;
     if (x == "PDF")
@@ -92,7 +92,7 @@ std::size_t SizeAnswers::index(SizeGroup group)
 
 float paper_inches(double value, std::string_view units)
 {
-    return to_single(to_upper_ascii(units) == "ENGLISH" ? value : value / 25.4);
+    return text::to_single(text::to_upper_ascii(units) == "ENGLISH" ? value : value / 25.4);
 }
 
 std::string pointer_file_name(std::string_view file_name)
@@ -146,7 +146,7 @@ std::vector<std::string> job_folder_names(std::span<const std::string> wanted)
     std::set<std::string> taken;  // upper-cased
     for (const std::string& name : wanted)
         if (fits(name))
-            taken.insert(to_upper_ascii(name));
+            taken.insert(text::to_upper_ascii(name));
     std::map<std::string, std::string> given;
     std::vector<std::string> names;
     names.reserve(wanted.size());
@@ -159,7 +159,7 @@ std::vector<std::string> job_folder_names(std::span<const std::string> wanted)
         if (fresh) {
             for (unsigned number = 1;; ++number) {
                 at->second = short_name(name, number);
-                if (taken.insert(to_upper_ascii(at->second)).second)
+                if (taken.insert(text::to_upper_ascii(at->second)).second)
                     break;
             }
         }
@@ -170,7 +170,7 @@ std::vector<std::string> job_folder_names(std::span<const std::string> wanted)
 
 std::string converter_kind(std::string_view path, std::span<const std::string> input_types)
 {
-    const std::string extension = to_upper_ascii(trim_blanks(extension_of(job_entry_name(path))));
+    const std::string extension = text::to_upper_ascii(text::trim_blanks(extension_of(job_entry_name(path))));
     for (const std::string& value : input_types) {
         // label, pattern, further words, and the kind as the last character
         const std::size_t first = value.find(' ');
@@ -179,10 +179,10 @@ std::string converter_kind(std::string_view path, std::span<const std::string> i
         const std::size_t second = value.find(' ', first + 1);
         if (second == std::string::npos)
             continue;
-        const char kind = to_upper_ascii(std::string_view(value).substr(value.size() - 1)).front();
+        const char kind = text::to_upper_ascii(std::string_view(value).substr(value.size() - 1)).front();
         if (kind != 'R' && kind != 'V')
             continue;  // a value without a kind cannot give one
-        const std::string pattern = to_upper_ascii(std::string_view(value).substr(first + 1, second - first - 1));
+        const std::string pattern = text::to_upper_ascii(std::string_view(value).substr(first + 1, second - first - 1));
         if (extension_matches(pattern, extension))
             return std::string(1, kind);
     }
@@ -194,23 +194,23 @@ float print_scale_value(std::string_view text)
     std::string s(text);
     if (const std::size_t percent = s.find('%'); percent != std::string::npos)
         s[percent] = ' ';
-    return to_single(number_at_start(s));
+    return text::to_single(text::number_at_start(s));
 }
 
 std::int16_t copies_value(std::string_view text)
 {
-    const std::int16_t copies = round_half_even_16(number_at_start(text));
+    const std::int16_t copies = text::round_half_even_16(text::number_at_start(text));
     return copies >= 1 && copies <= 999 ? copies : 1;
 }
 
 float text_size_value(std::string_view text)
 {
-    return to_single(number_at_start(text));
+    return text::to_single(text::number_at_start(text));
 }
 
 std::int16_t text_pos_value(std::string_view text)
 {
-    return round_half_even_16(number_at_start(text));
+    return text::round_half_even_16(text::number_at_start(text));
 }
 
 void CarriedJobValues::apply(JobRecord& record, bool force_size, bool paper_size)

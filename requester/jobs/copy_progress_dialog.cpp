@@ -27,7 +27,7 @@ bool CopyProgressDialog::step(const QString& source, std::uint64_t done, std::ui
     if (!dialog_ && timer_.elapsed() >= delay_ms_) {
         dialog_ = new QProgressDialog(parent_);
         dialog_->setObjectName(QStringLiteral("dlgCopyProgress"));
-        dialog_->setWindowTitle(load_string(str::ProgramName));
+        dialog_->setWindowTitle(platform::load_string(platform::str::ProgramName));
         dialog_->setWindowModality(Qt::WindowModal);
         dialog_->setMinimumDuration(0);
         dialog_->setRange(0, 1000);
@@ -36,7 +36,7 @@ bool CopyProgressDialog::step(const QString& source, std::uint64_t done, std::ui
         dialog_->show();
     }
     if (dialog_) {
-        dialog_->setLabelText(load_string(str::CopyingFile) + u'\n' + QFileInfo(source).fileName());
+        dialog_->setLabelText(platform::load_string(str::CopyingFile) + u'\n' + QFileInfo(source).fileName());
         dialog_->setValue(total == 0 ? 1000 : static_cast<int>(done * 1000 / total));
     }
     QApplication::processEvents();

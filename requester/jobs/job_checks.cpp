@@ -11,7 +11,7 @@ QString checked_scale(const QString& text)
     const qsizetype percent = text.indexOf(u'%');
     const QStringView number = percent < 0 ? QStringView(text) : QStringView(text).left(percent);
     // The job file holds the enlargement as a 4-byte real, so round through one.
-    float p = static_cast<float>(number_at_start(number));
+    float p = static_cast<float>(text::number_at_start(number));
     if (!(p >= 5.0f))
         p = 5.0f;
     else if (p > 3600.0f)
@@ -21,18 +21,18 @@ QString checked_scale(const QString& text)
 
 std::optional<QString> checked_date(const QString& date_text, const QLocale& locale)
 {
-    const auto date = parse_date(date_text, locale);
+    const auto date = text::parse_date(date_text, locale);
     if (!date)
         return std::nullopt;
-    return short_date_text(*date);
+    return text::short_date_text(*date);
 }
 
 std::optional<QString> checked_time(const QString& date_text, const QString& time_text, const QLocale& locale)
 {
-    const auto moment = parse_date_time(date_text, time_text, locale);
+    const auto moment = text::parse_date_time(date_text, time_text, locale);
     if (!moment)
         return std::nullopt;
-    return medium_time_text(moment->time());
+    return text::medium_time_text(moment->time());
 }
 
 SubmitOutcome submit_check(const SubmitState& state)

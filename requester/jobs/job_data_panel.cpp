@@ -31,7 +31,7 @@ const char* const scale_entries[] = {"400.0%", "200.0%", "150.0%", "100.0%", "66
 
 QLabel* caption(int id, QWidget* buddy, const char* name, QWidget* parent)
 {
-    auto* label = new QLabel(load_string(id), parent);
+    auto* label = new QLabel(platform::load_string(id), parent);
     label->setObjectName(QString::fromLatin1(name));
     if (buddy)
         label->setBuddy(buddy);
@@ -54,7 +54,7 @@ QComboBox* drop_down(const char* name, QWidget* parent)
 
 QCheckBox* check_box(int id, const char* name, QWidget* parent)
 {
-    auto* box = new QCheckBox(load_string(id), parent);
+    auto* box = new QCheckBox(platform::load_string(id), parent);
     box->setObjectName(QString::fromLatin1(name));
     return box;
 }
@@ -92,13 +92,13 @@ JobDataPanel::JobDataPanel(Dialogs& dialogs, QWidget* parent)
     txtRequestDate = text_box("txtRequestDate", this);
     txtRequestDate->setMaxLength(40);
     txtRequestTime = text_box("txtRequestTime", this);
-    cmdSubmitJob = new QPushButton(load_string(str::SubmitJobCaption), this);
+    cmdSubmitJob = new QPushButton(platform::load_string(str::SubmitJobCaption), this);
     cmdSubmitJob->setObjectName(QStringLiteral("cmdSubmitJob"));
     cmdSubmitJob->setDefault(true);
-    cmdExit = new QPushButton(load_string(str::ExitCaption), this);
+    cmdExit = new QPushButton(platform::load_string(str::ExitCaption), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
 
-    lblZorCode = caption(str::ZorCode, nullptr, "lblZorCode", this);
+    lblZorCode = caption(platform::str::ZorCode, nullptr, "lblZorCode", this);
     lblJobName = new QLabel(this);
     lblJobName->setObjectName(QStringLiteral("lblJobName"));
     QFont job_font = lblJobName->font();
@@ -106,17 +106,17 @@ JobDataPanel::JobDataPanel(Dialogs& dialogs, QWidget* parent)
     job_font.setPointSizeF(job_font.pointSizeF() * 1.25);
     lblJobName->setFont(job_font);
     lblJobName->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lblRequester = caption(str::RequesterLabel, txtRequester, "lblRequester", this);
-    lblPrompt = caption(str::DistributionLabel, txtDistribution, "lblPrompt", this);
+    lblRequester = caption(platform::str::RequesterLabel, txtRequester, "lblRequester", this);
+    lblPrompt = caption(platform::str::DistributionLabel, txtDistribution, "lblPrompt", this);
     lblDescription = caption(str::DescriptionLabel, txtDescription, "lblDescription", this);
     lblCopies = caption(str::CopiesLabel, txtNumCopies, "lblCopies", this);
     lblMediaType = caption(str::MediaTypeLabel, cboMediaType, "lblMediaType", this);
     lblEnlargeReduce = caption(str::EnlargeReduceLabel, cboPrintScale, "lblEnlargeReduce", this);
-    lblPenTable = caption(str::PenTableLabel, cboPenTable, "lblPenTable", this);
+    lblPenTable = caption(platform::str::PenTableLabel, cboPenTable, "lblPenTable", this);
     lblDate = caption(str::DateLabel, txtRequestDate, "lblDate", this);
     lblTime = caption(str::TimeLabel, txtRequestTime, "lblTime", this);
 
-    cboPrintScale->addItem(load_string(str::ForceSize));
+    cboPrintScale->addItem(platform::load_string(str::ForceSize));
     for (const char* entry : scale_entries)
         cboPrintScale->addItem(QString::fromLatin1(entry));
     cboPrintScale->setCurrentIndex(4);
@@ -215,8 +215,8 @@ JobDataPanel::JobDataPanel(Dialogs& dialogs, QWidget* parent)
 
 void JobDataPanel::show_date_forms()
 {
-    txtRequestDate->setPlaceholderText(date_forms(txtRequestDate->locale()));
-    txtRequestTime->setPlaceholderText(time_forms(txtRequestTime->locale()));
+    txtRequestDate->setPlaceholderText(text::date_forms(txtRequestDate->locale()));
+    txtRequestTime->setPlaceholderText(text::time_forms(txtRequestTime->locale()));
 }
 
 void JobDataPanel::changeEvent(QEvent* event)
@@ -230,8 +230,8 @@ void JobDataPanel::changeEvent(QEvent* event)
 void JobDataPanel::set_scan_mode(bool scan)
 {
     scan_mode_ = scan;
-    cmdSubmitJob->setText(load_string(scan ? str::Ok : str::SubmitJobCaption));
-    cmdExit->setText(load_string(scan ? str::Cancel : str::ExitCaption));
+    cmdSubmitJob->setText(platform::load_string(scan ? platform::str::Ok : str::SubmitJobCaption));
+    cmdExit->setText(platform::load_string(scan ? platform::str::Cancel : str::ExitCaption));
     for (QWidget* w :
          {static_cast<QWidget*>(lblPenTable), static_cast<QWidget*>(cboPenTable), static_cast<QWidget*>(lblDate),
           static_cast<QWidget*>(lblTime), static_cast<QWidget*>(txtRequestDate), static_cast<QWidget*>(txtRequestTime)})
@@ -344,8 +344,8 @@ QString JobDataPanel::chosen_pen_table() const
 void JobDataPanel::fill_date_and_time()
 {
     const QDateTime now = clock();
-    txtRequestDate->setText(short_date_text(now.date()));
-    txtRequestTime->setText(medium_time_text(now.time()));
+    txtRequestDate->setText(text::short_date_text(now.date()));
+    txtRequestTime->setText(text::medium_time_text(now.time()));
 }
 
 void JobDataPanel::show(const JobData& job)
@@ -507,7 +507,8 @@ void JobDataPanel::request_date_left()
         return;
     }
     checking_ = true;
-    dialogs_.show_message(load_string(str::InvalidDateText), load_string(str::InvalidDateTitle), Icon::None);
+    dialogs_.show_message(platform::load_string(str::InvalidDateText), platform::load_string(str::InvalidDateTitle),
+                          Icon::None);
     txtRequestDate->setFocus(Qt::OtherFocusReason);
     checking_ = false;
 }
@@ -521,7 +522,8 @@ void JobDataPanel::request_time_left()
         return;
     }
     checking_ = true;
-    dialogs_.show_message(load_string(str::InvalidTimeText), load_string(str::InvalidTimeTitle), Icon::None);
+    dialogs_.show_message(platform::load_string(str::InvalidTimeText), platform::load_string(str::InvalidTimeTitle),
+                          Icon::None);
     txtRequestTime->setFocus(Qt::OtherFocusReason);
     checking_ = false;
 }
@@ -578,20 +580,22 @@ void JobDataPanel::submit_clicked()
     state.requester = requester_text();
     state.distribution = distribution_text();
     state.selected_count = selected_count ? selected_count() : 0;
-    const QString attention = load_string(str::Attention);
+    const QString attention = platform::load_string(str::Attention);
     switch (submit_check(state)) {
     case SubmitOutcome::RequesterMissing:
-        dialogs_.show_message(lblRequester->text() + u' ' + load_string(str::MustBeEntered), attention, Icon::None);
+        dialogs_.show_message(lblRequester->text() + u' ' + platform::load_string(str::MustBeEntered), attention,
+                              Icon::None);
         break;
     case SubmitOutcome::DistributionMissing:
-        dialogs_.show_message(lblPrompt->text() + u' ' + load_string(str::MustBeEntered), attention, Icon::None);
+        dialogs_.show_message(lblPrompt->text() + u' ' + platform::load_string(str::MustBeEntered), attention,
+                              Icon::None);
         break;
     case SubmitOutcome::FinishScan:
         if (finish_scan)
             finish_scan();
         break;
     case SubmitOutcome::NoFiles:
-        dialogs_.show_message(load_string(str::NoFilesSelected), attention, Icon::None);
+        dialogs_.show_message(platform::load_string(str::NoFilesSelected), attention, Icon::None);
         break;
     case SubmitOutcome::Submit:
         if (submit_job)
@@ -610,9 +614,9 @@ void JobDataPanel::clock_ticked()
 {
     const QDateTime now = clock();
     if (!time_typed_)
-        txtRequestTime->setText(medium_time_text(now.time()));
+        txtRequestTime->setText(text::medium_time_text(now.time()));
     if (!date_typed_)
-        txtRequestDate->setText(short_date_text(now.date()));
+        txtRequestDate->setText(text::short_date_text(now.date()));
 }
 
 }  // namespace sendix

@@ -85,12 +85,12 @@ QString new_job_name(const QString& folder)
     const auto random = [&] { return unit(engine); };
     if (auto name = make_job_name(folder, random, job_name_exists))
         return *name;
-    return load_string(str::JobNameError);
+    return platform::load_string(str::JobNameError);
 }
 
 QString job_name_for_folder(const QString& current, const QString& folder)
 {
-    if (!current.isEmpty() && current != load_string(str::JobNameError)) {
+    if (!current.isEmpty() && current != platform::load_string(str::JobNameError)) {
         const auto found = job_name_exists(trim_trailing_blanks(folder), current);
         if (found && !*found)
             return current;

@@ -99,7 +99,7 @@ JobWriteResult write_job(const std::string& path, const std::optional<std::strin
         std::string file_name = name;
         if (destination) {
             if (input.settings.local_request) {
-                const std::string short_path = utf8(existing_path(QString::fromStdString(source)));
+                const std::string short_path = utf8(platform::existing_path(QString::fromStdString(source)));
                 PointerFileResult pointer;
                 int answer = 4;
                 while (answer == 4) {

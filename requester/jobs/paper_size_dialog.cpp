@@ -41,23 +41,23 @@ QStringList paper_size_entries(const QString& units)
 PaperSizeDialog::PaperSizeDialog(const QString& units, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSelectPaperSize"));
-    setWindowTitle(load_string(str::SizeCaption));
+    setWindowTitle(platform::load_string(str::SizeCaption));
     lblFilename = new QLabel(this);
     lblFilename->setObjectName(QStringLiteral("lblFilename"));
-    lblWidth = new QLabel(load_string(str::SizeWidth), this);
+    lblWidth = new QLabel(platform::load_string(str::SizeWidth), this);
     lblWidth->setObjectName(QStringLiteral("lblWidth"));
     cboWidth = new QComboBox(this);
     cboWidth->setObjectName(QStringLiteral("cboWidth"));
-    lblLength = new QLabel(load_string(str::SizeLength), this);
+    lblLength = new QLabel(platform::load_string(str::SizeLength), this);
     lblLength->setObjectName(QStringLiteral("lblLength"));
     cboLength = new QComboBox(this);
     cboLength->setObjectName(QStringLiteral("cboLength"));
     chkOption = new QCheckBox(this);
     chkOption->setObjectName(QStringLiteral("chkOption"));
-    cmdOK = new QPushButton(load_string(str::Ok), this);
+    cmdOK = new QPushButton(platform::load_string(platform::str::Ok), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdSetRemaining = new QPushButton(load_string(str::SetRemaining), this);
+    cmdSetRemaining = new QPushButton(platform::load_string(str::SetRemaining), this);
     cmdSetRemaining->setObjectName(QStringLiteral("cmdSetRemaining"));
 
     for (QComboBox* box : {cboWidth, cboLength}) {
@@ -91,7 +91,7 @@ void PaperSizeDialog::prepare(const QString& file_name, bool use_size_in_image, 
     for_remaining_ = false;
     lblFilename->setText(file_name);
     use_size_in_image_ = use_size_in_image;
-    chkOption->setText(load_string(use_size_in_image ? str::UseSizeInImage : str::EnhancedQuality));
+    chkOption->setText(platform::load_string(use_size_in_image ? str::UseSizeInImage : str::EnhancedQuality));
     chkOption->setChecked(shown.option);
     if (shown.given) {
         cboWidth->setEditText(size_text(shown.width, inches_));
@@ -108,8 +108,8 @@ void PaperSizeDialog::prepare(const QString& file_name, bool use_size_in_image, 
 SizeAnswer PaperSizeDialog::answer() const
 {
     SizeAnswer a;
-    a.width = number_at_start(cboWidth->currentText().trimmed());
-    a.length = number_at_start(cboLength->currentText().trimmed());
+    a.width = text::number_at_start(cboWidth->currentText().trimmed());
+    a.length = text::number_at_start(cboLength->currentText().trimmed());
     a.option = chkOption->isChecked();
     a.given = true;
     return a;

@@ -20,11 +20,11 @@ namespace sendix {
 RecallDialog::RecallDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("RecallJb"));
-    setWindowTitle(load_string(str::RecallCaption));
+    setWindowTitle(platform::load_string(str::RecallCaption));
     tabJobList = new QTabBar(this);
     tabJobList->setObjectName(QStringLiteral("tabJobList"));
-    tabJobList->addTab(load_string(str::RecentTab));
-    tabJobList->addTab(load_string(str::SavedTab));
+    tabJobList->addTab(platform::load_string(str::RecentTab));
+    tabJobList->addTab(platform::load_string(str::SavedTab));
     vaJobList = new QTableView(this);
     vaJobList->setObjectName(QStringLiteral("vaJobList"));
     vaJobList->setModel(&model);
@@ -33,10 +33,10 @@ RecallDialog::RecallDialog(QWidget* parent) : QDialog(parent)
     vaJobList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The path is what loading needs, not something to read.
     vaJobList->setColumnHidden(RecallJobModel::path_column, true);
-    cmdOK = new QPushButton(load_string(str::Ok), this);
+    cmdOK = new QPushButton(platform::load_string(platform::str::Ok), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(load_string(str::Cancel), this);
+    cmdCancel = new QPushButton(platform::load_string(platform::str::Cancel), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     auto* buttons = new QHBoxLayout;

@@ -38,8 +38,8 @@ std::vector<RecallRow> recall_rows(const QString& recall_dir, bool recent)
         row.requester = QString::fromStdString(first.Requester).trimmed();
         row.distribution = QString::fromStdString(first.Distribution).trimmed();
         const QDateTime modified = QFileInfo(path).lastModified();
-        row.date = short_date_text(modified.date());
-        row.time = medium_time_text(modified.time());
+        row.date = text::short_date_text(modified.date());
+        row.time = text::medium_time_text(modified.time());
         row.path = path;
         rows.push_back(std::move(row));
     }
@@ -98,7 +98,7 @@ QVariant RecallJobModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation == Qt::Vertical)
         return section + 1;
     if (section >= 0 && section < path_column)
-        return load_string(str::JobNameHeading + section);
+        return platform::load_string(str::JobNameHeading + section);
     return {};
 }
 

@@ -43,18 +43,18 @@ SaveJobDialog::SaveJobDialog(Dialogs& dialogs, const QString& recall_dir, const 
     : QDialog(parent), dialogs_(dialogs), recall_dir_(recall_dir.trimmed())
 {
     setObjectName(QStringLiteral("frmSaveJob"));
-    setWindowTitle(load_string(str::SaveJobCaption));
-    lblJob = new QLabel(load_string(str::SaveJobLabel), this);
+    setWindowTitle(platform::load_string(str::SaveJobCaption));
+    lblJob = new QLabel(platform::load_string(str::SaveJobLabel), this);
     lblJob->setObjectName(QStringLiteral("lblJob"));
     txtJobName = new QLineEdit(this);
     txtJobName->setObjectName(QStringLiteral("txtJobName"));
     txtJobName->setMaxLength(save_name_limit(recall_dir));
     txtJobName->setText(job_name);
     txtJobName->installEventFilter(this);
-    cmdOK = new QPushButton(load_string(str::Ok), this);
+    cmdOK = new QPushButton(platform::load_string(platform::str::Ok), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(load_string(str::Cancel), this);
+    cmdCancel = new QPushButton(platform::load_string(platform::str::Cancel), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     auto* buttons = new QHBoxLayout;
@@ -99,11 +99,11 @@ void SaveJobDialog::ok_clicked()
         QApplication::beep();
         return;
     }
-    const QString job_file = join_path(recall_dir_, name + QStringLiteral(".JOB"));
-    const QString pen_file = join_path(recall_dir_, name + QStringLiteral(".PEN"));
+    const QString job_file = platform::join_path(recall_dir_, name + QStringLiteral(".JOB"));
+    const QString pen_file = platform::join_path(recall_dir_, name + QStringLiteral(".PEN"));
     if (QFileInfo::exists(job_file) &&
-        dialogs_.ask_question(load_string(str::JobFileExists), load_string(str::FileExistsTitle), Icon::None,
-                              Buttons::OkCancel) != Answer::Ok)
+        dialogs_.ask_question(platform::load_string(str::JobFileExists), platform::load_string(str::FileExistsTitle),
+                              Icon::None, Buttons::OkCancel) != Answer::Ok)
         return;
     if (save_job && !save_job(job_file, pen_file))
         return;

@@ -35,14 +35,14 @@ std::string utf8(const QString& text)
     return text.toStdString();
 }
 
-QString text(const std::string& s)
+QString from_utf8(const std::string& s)
 {
     return QString::fromStdString(s);
 }
 
 QString program_title()
 {
-    return load_string(str::ProgramName);
+    return platform::load_string(platform::str::ProgramName);
 }
 
 }  // namespace
@@ -61,13 +61,13 @@ public:
     {
         // Flushed together once every file is there: the disk writes one
         // copy while the next is made.
-        return owner_.copy_with_retry(text(source), text(target), Flush::Later);
+        return owner_.copy_with_retry(from_utf8(source), from_utf8(target), platform::Flush::Later);
     }
     int pointer_failed(const std::string& error) override
     {
-        const Answer answer =
-            owner_.dialogs_.ask_question(load_string(str::WriteErrorText) + u' ' + text(error),
-                                         load_string(str::WriteErrorTitle), Icon::Critical, Buttons::AbortRetryIgnore);
+        const Answer answer = owner_.dialogs_.ask_question(
+            platform::load_string(str::WriteErrorText) + u' ' + from_utf8(error),
+            platform::load_string(str::WriteErrorTitle), Icon::Critical, Buttons::AbortRetryIgnore);
         return static_cast<int>(answer == Answer::Retry || answer == Answer::Ignore ? answer : Answer::Abort);
     }
     void process_events() override
@@ -82,8 +82,8 @@ private:
 
 QDateTime requested_moment(const QString& date_text, const QString& time_text, bool time_typed, const QDateTime& now)
 {
-    const QString time = time_typed ? time_text : long_time_text(now.time());
-    if (const auto moment = parse_date_time(date_text, time))
+    const QString time = time_typed ? time_text : text::long_time_text(now.time());
+    if (const auto moment = text::parse_date_time(date_text, time))
         return *moment;
     return now;
 }
@@ -93,7 +93,7 @@ QString recall_name(int number, const QString& extension)
     return QStringLiteral("Recall%1.%2").arg(number, 2, 10, QLatin1Char('0')).arg(extension);
 }
 
-Submission::Submission(Dialogs& dialogs, JobWriterMemory& memory, FileWriting& writing)
+Submission::Submission(Dialogs& dialogs, JobWriterMemory& memory, platform::FileWriting& writing)
     : dialogs_(dialogs), memory_(memory), writing_(writing)
 {
 }
@@ -103,25 +103,26 @@ void Submission::report(const QString& message)
     dialogs_.show_message(message, program_title(), Icon::Critical);
 }
 
-int Submission::copy_with_retry(const QString& source, const QString& target, Flush flush)
+int Submission::copy_with_retry(const QString& source, const QString& target, platform::Flush flush)
 {
     for (;;) {
-        CopyProgress progress;
+        platform::CopyProgress progress;
         if (feedback)
             progress = [this, &source](std::uint64_t done, std::uint64_t total) {
                 return feedback->step(source, done, total);
             };
-        const DurableResult copied = copy_file_durably(utf8(source), utf8(target), writing_, progress, flush);
+        const platform::DurableResult copied = copy_file_durably(utf8(source), utf8(target), writing_, progress, flush);
         if (feedback)
             feedback->finished();
         if (copied.ok)
             return 1;
         if (copied.cancelled)
             return 3;
-        const QString message = load_string(str::CopyErrorText) + QStringLiteral(" \n") + load_string(str::CopyFrom) +
-                                QStringLiteral(" '") + source + QStringLiteral("' \n") + load_string(str::CopyTo) +
-                                QStringLiteral("   '") + target + QStringLiteral("'\n\n") + text(copied.error);
-        switch (dialogs_.ask_question(message, load_string(str::CopyErrorTitle), Icon::Critical,
+        const QString message = platform::load_string(str::CopyErrorText) + QStringLiteral(" \n") +
+                                platform::load_string(str::CopyFrom) + QStringLiteral(" '") + source +
+                                QStringLiteral("' \n") + platform::load_string(str::CopyTo) + QStringLiteral("   '") +
+                                target + QStringLiteral("'\n\n") + from_utf8(copied.error);
+        switch (dialogs_.ask_question(message, platform::load_string(str::CopyErrorTitle), Icon::Critical,
                                       Buttons::AbortRetryIgnore)) {
         case Answer::Retry:
             continue;
@@ -137,14 +138,15 @@ void Submission::give_up(const QString& job_folder)
 {
     std::error_code ignored;
     fs::remove_all(fs::path(utf8(job_folder)), ignored);
-    report(load_string(str::JobNotSubmitted) + QStringLiteral("\n\n") + load_string(str::FolderPrefix) + job_folder);
+    report(platform::load_string(str::JobNotSubmitted) + QStringLiteral("\n\n") +
+           platform::load_string(str::FolderPrefix) + job_folder);
 }
 
 bool Submission::stamp_and_flush(const QString& job_folder, const QDateTime& when)
 {
     const QDir dir(job_folder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    int stamped = touch_files(join_path(job_folder, QStringLiteral("*.*")), when);
+    int stamped = touch_files(platform::join_path(job_folder, QStringLiteral("*.*")), when);
     for (const QString& name : names) {
         const QString path = dir.filePath(name);
         for (;;) {
@@ -160,10 +162,10 @@ bool Submission::stamp_and_flush(const QString& job_folder, const QDateTime& whe
             }
             if (!failed)
                 break;
-            const QString message = load_string(str::StampFailed) + QStringLiteral("\n'") + path +
-                                    QStringLiteral("': ") + text(failed.message());
-            const Answer answer = dialogs_.ask_question(message, load_string(str::WriteErrorTitle), Icon::Critical,
-                                                        Buttons::AbortRetryIgnore);
+            const QString message = platform::load_string(str::StampFailed) + QStringLiteral("\n'") + path +
+                                    QStringLiteral("': ") + from_utf8(failed.message());
+            const Answer answer = dialogs_.ask_question(message, platform::load_string(str::WriteErrorTitle),
+                                                        Icon::Critical, Buttons::AbortRetryIgnore);
             if (answer == Answer::Ignore)
                 break;
             if (answer != Answer::Retry)
@@ -174,10 +176,11 @@ bool Submission::stamp_and_flush(const QString& job_folder, const QDateTime& whe
     // The copies and their stamps must be on the disk before the marker is.
     for (const QString& name : names) {
         const std::string file = utf8(dir.filePath(name));
-        for (DurableResult flushed = flush_file(file, writing_); !flushed.ok; flushed = flush_file(file, writing_)) {
-            const Answer answer =
-                dialogs_.ask_question(load_string(str::WriteErrorText) + u' ' + text(flushed.error),
-                                      load_string(str::WriteErrorTitle), Icon::Critical, Buttons::RetryCancel);
+        for (platform::DurableResult flushed = flush_file(file, writing_); !flushed.ok;
+             flushed = platform::flush_file(file, writing_)) {
+            const Answer answer = dialogs_.ask_question(
+                platform::load_string(str::WriteErrorText) + u' ' + from_utf8(flushed.error),
+                platform::load_string(str::WriteErrorTitle), Icon::Critical, Buttons::RetryCancel);
             if (answer != Answer::Retry)
                 return false;
         }
@@ -189,23 +192,23 @@ void Submission::rotate_history(const QString& recall_dir, const QString& job_fi
 {
     QStringList failures;
     auto existing = [&](int number, const QString& extension) {
-        return find_ignoring_case(recall_dir, recall_name(number, extension));
+        return platform::find_ignoring_case(recall_dir, recall_name(number, extension));
     };
     auto target = [&](int number, const QString& extension) {
         const QString found = existing(number, extension);
-        return found.isEmpty() ? join_path(recall_dir, recall_name(number, extension)) : found;
+        return found.isEmpty() ? platform::join_path(recall_dir, recall_name(number, extension)) : found;
     };
     // Each entry is replaced whole (a copy beside it, then a rename), so an
     // interrupted rotation never leaves a cut job file in the history.
     auto copy = [&](const QString& from, const QString& to) {
         const std::string part = utf8(to) + ".part";
-        DurableResult copied = copy_file_durably(utf8(from), part, writing_);
+        platform::DurableResult copied = copy_file_durably(utf8(from), part, writing_);
         if (copied.ok && ::rename(part.c_str(), utf8(to).c_str()) != 0) {
             copied = {false, false, "'" + utf8(to) + "': " + std::strerror(errno)};
             ::unlink(part.c_str());
         }
         if (!copied.ok)
-            failures << text(copied.error);
+            failures << from_utf8(copied.error);
     };
     for (int i = history_length - 1; i >= 1; --i) {
         for (const QString& extension : {QStringLiteral("Job"), QStringLiteral("Pen")}) {
@@ -223,31 +226,32 @@ void Submission::rotate_history(const QString& recall_dir, const QString& job_fi
         QFile::remove(stale);  // it belongs to the job now in Recall02
     }
     if (!failures.isEmpty())
-        dialogs_.show_message(load_string(str::HistoryNotKept) + u'\n' + failures.join(u'\n'), program_title(),
-                              Icon::Exclamation);
+        dialogs_.show_message(platform::load_string(str::HistoryNotKept) + u'\n' + failures.join(u'\n'),
+                              program_title(), Icon::Exclamation);
 }
 
 SubmitEnd Submission::submit_job(const SubmitInput& input)
 {
     const QString request_dir = input.request_dir.trimmed();
     if (request_dir.isEmpty() || !QFileInfo(request_dir).isDir()) {
-        dialogs_.show_message(load_string(str::PrinterPathMissing) + request_dir, program_title(), Icon::Critical);
+        dialogs_.show_message(platform::load_string(str::PrinterPathMissing) + request_dir, program_title(),
+                              Icon::Critical);
         return SubmitEnd::NotSubmitted;
     }
     const QString job_name = input.job.job.job_name.trimmed();
-    const QString job_folder = join_path(request_dir, job_name);
+    const QString job_folder = platform::join_path(request_dir, job_name);
     if (job_name.isEmpty()) {
-        report(load_string(str::JobFolderNotMade) + QStringLiteral("\n'") + job_folder + u'\'');
+        report(platform::load_string(str::JobFolderNotMade) + QStringLiteral("\n'") + job_folder + u'\'');
         return SubmitEnd::NotSubmitted;
     }
     if (const auto clash = clashing_job_entries(input.job.entries, input.job.settings.local_request)) {
-        report(load_string(str::SameNameInJob) + QStringLiteral("\n") + text(clash->first) + u'\n' +
-               text(clash->second));
+        report(platform::load_string(str::SameNameInJob) + QStringLiteral("\n") + from_utf8(clash->first) + u'\n' +
+               from_utf8(clash->second));
         return SubmitEnd::NotSubmitted;
     }
     if (QFileInfo::exists(job_folder)) {
-        dialogs_.show_message(load_string(str::JobFolderExists) + QStringLiteral("\n\n") +
-                                  load_string(str::FolderPrefix) + job_folder,
+        dialogs_.show_message(platform::load_string(str::JobFolderExists) + QStringLiteral("\n\n") +
+                                  platform::load_string(str::FolderPrefix) + job_folder,
                               program_title(), Icon::Critical);
         return SubmitEnd::NotSubmitted;
     }
@@ -268,8 +272,8 @@ SubmitEnd Submission::submit_job(const SubmitInput& input)
 
     std::error_code made;
     if (!fs::create_directory(fs::path(utf8(job_folder)), made) || made) {
-        report(load_string(str::JobFolderNotMade) + QStringLiteral("\n'") + job_folder + QStringLiteral("': ") +
-               text(made ? made.message() : std::string("it exists")));
+        report(platform::load_string(str::JobFolderNotMade) + QStringLiteral("\n'") + job_folder +
+               QStringLiteral("': ") + from_utf8(made ? made.message() : std::string("it exists")));
         return SubmitEnd::NotSubmitted;
     }
 
@@ -283,19 +287,19 @@ SubmitEnd Submission::submit_job(const SubmitInput& input)
             fs::permissions(made_folder, fs::perms::owner_all | fs::perms::group_all | fs::perms::set_gid, ignored);
     }
 
-    const QString job_file = join_path(job_folder, job_name + QStringLiteral(".ZOR"));
+    const QString job_file = platform::join_path(job_folder, job_name + QStringLiteral(".ZOR"));
     WriterServices services(*this);
     const JobWriteResult written = write_job(utf8(job_file), utf8(job_folder), input.job, memory_, services);
     if (!written.ok) {
         if (!written.aborted)
-            report(load_string(str::JobFileNotWritten) + u'\n' + text(written.error));
+            report(platform::load_string(str::JobFileNotWritten) + u'\n' + from_utf8(written.error));
         give_up(job_folder);
         return SubmitEnd::NotSubmitted;
     }
 
     QString pen_copy;
     if (!input.pen_file.trimmed().isEmpty()) {
-        pen_copy = join_path(job_folder, job_name + QStringLiteral(".PEN"));
+        pen_copy = platform::join_path(job_folder, job_name + QStringLiteral(".PEN"));
         const int copied = copy_with_retry(input.pen_file.trimmed(), pen_copy);
         if (copied == 3) {
             give_up(job_folder);
@@ -318,7 +322,8 @@ SubmitEnd Submission::submit_job(const SubmitInput& input)
         if (!recall_dir.isEmpty() && QFileInfo(recall_dir).isDir())
             rotate_history(recall_dir, job_file, pen_copy);
         else
-            dialogs_.show_message(load_string(str::RecallFolderMissing) + QStringLiteral(" '") + recall_dir + u'\'',
+            dialogs_.show_message(platform::load_string(str::RecallFolderMissing) + QStringLiteral(" '") + recall_dir +
+                                      u'\'',
                                   program_title(), Icon::None);
     }
 
@@ -326,17 +331,17 @@ SubmitEnd Submission::submit_job(const SubmitInput& input)
     const std::string folder = utf8(job_folder);
     const std::string marker_path = folder + "/Done.Zor";
     for (;;) {
-        DurableResult marker = sync_folder(folder, writing_);
+        platform::DurableResult marker = sync_folder(folder, writing_);
         if (marker.ok)
-            marker = write_file_durably(marker_path, done_marker_text, writing_);
+            marker = platform::write_file_durably(marker_path, done_marker_text, writing_);
         if (marker.ok)
-            marker = sync_folder(folder, writing_);
+            marker = platform::sync_folder(folder, writing_);
         if (marker.ok)
             break;
         ::unlink(marker_path.c_str());
         const Answer answer =
-            dialogs_.ask_question(load_string(str::WriteErrorText) + u' ' + text(marker.error),
-                                  load_string(str::WriteErrorTitle), Icon::Critical, Buttons::RetryCancel);
+            dialogs_.ask_question(platform::load_string(str::WriteErrorText) + u' ' + from_utf8(marker.error),
+                                  platform::load_string(str::WriteErrorTitle), Icon::Critical, Buttons::RetryCancel);
         if (answer != Answer::Retry) {
             give_up(job_folder);
             return SubmitEnd::NotSubmitted;
@@ -344,7 +349,7 @@ SubmitEnd Submission::submit_job(const SubmitInput& input)
     }
 
     if (input.multiple_requests) {
-        dialogs_.show_message(load_string(str::SubmitCompleted), program_title(), Icon::None);
+        dialogs_.show_message(platform::load_string(str::SubmitCompleted), program_title(), Icon::None);
         return SubmitEnd::Continue;
     }
     return SubmitEnd::EndProgram;
@@ -358,7 +363,8 @@ bool Submission::write_scan_file(const QString& scan_file, JobWriteInput input)
     const JobWriteResult written = write_job(utf8(scan_file), std::nullopt, input, memory_, services);
     if (written.ok)
         return true;
-    report(load_string(str::ScanFileNotWritten) + u'\n' + (written.error.empty() ? scan_file : text(written.error)));
+    report(platform::load_string(str::ScanFileNotWritten) + u'\n' +
+           (written.error.empty() ? scan_file : from_utf8(written.error)));
     return false;
 }
 
@@ -368,7 +374,8 @@ bool Submission::save_job(const QString& job_file, const QString& pen_file, cons
     WriterServices services(*this);
     const JobWriteResult written = write_job(utf8(job_file), std::nullopt, input, memory_, services);
     if (!written.ok) {
-        report(load_string(str::JobFileNotWritten) + u'\n' + (written.error.empty() ? job_file : text(written.error)));
+        report(platform::load_string(str::JobFileNotWritten) + u'\n' +
+               (written.error.empty() ? job_file : from_utf8(written.error)));
         return false;
     }
     if (pen_in_use.isEmpty()) {

@@ -51,7 +51,8 @@ QString recall_name(int number, const QString& extension);
 
 class Submission {
 public:
-    Submission(Dialogs& dialogs, JobWriterMemory& memory, FileWriting& writing = system_file_writing());
+    Submission(Dialogs& dialogs, JobWriterMemory& memory,
+               platform::FileWriting& writing = platform::system_file_writing());
 
     // The size dialog for the job writer; without one, the remembered answer.
     std::function<SizeReply(SizeGroup, const std::string&, const SizeAnswer&)> ask_size;
@@ -62,7 +63,7 @@ public:
 
     // 1 copied, 3 Abort (also a cancelled progress), 5 Ignore; Retry copies
     // again. With Flush::Later the caller flushes the copy.
-    int copy_with_retry(const QString& source, const QString& target, Flush flush = Flush::Now);
+    int copy_with_retry(const QString& source, const QString& target, platform::Flush flush = platform::Flush::Now);
 
     SubmitEnd submit_job(const SubmitInput& input);
 
@@ -86,7 +87,7 @@ private:
 
     Dialogs& dialogs_;
     JobWriterMemory& memory_;
-    FileWriting& writing_;
+    platform::FileWriting& writing_;
 };
 
 }  // namespace sendix

@@ -18,7 +18,7 @@ std::string_view value_of(std::string_view line)
 
 std::int16_t number_of(std::string_view line)
 {
-    return round_half_even_16(number_at_start(trim_blanks(value_of(line))));
+    return text::round_half_even_16(text::number_at_start(text::trim_blanks(value_of(line))));
 }
 
 std::int16_t width_from_text(std::string_view line)
@@ -106,18 +106,18 @@ std::string written_pattern(std::int16_t pattern)
     // An opaque pen is written as name 16, which the reader takes back as
     // opaque and the vector converter reads as 16.
     const int index = pattern == opaque_pattern ? 16 : (pattern >= 0 && pattern <= 15 ? pattern : 0);
-    return std::string(trim_blanks(pattern_name(index)));
+    return std::string(text::trim_blanks(pattern_name(index)));
 }
 
 }  // namespace
 
 std::int16_t pattern_from_text(std::string_view text)
 {
-    const std::string_view wanted = trim_blanks(text);
+    const std::string_view wanted = text::trim_blanks(text);
     for (int j = 0; j <= 15; ++j)
-        if (trim_blanks(pattern_name(j)).find(wanted) != std::string_view::npos)
+        if (text::trim_blanks(pattern_name(j)).find(wanted) != std::string_view::npos)
             return static_cast<std::int16_t>(j);
-    if (wanted == trim_blanks(pattern_name(16)))
+    if (wanted == text::trim_blanks(pattern_name(16)))
         return opaque_pattern;
     return 0;
 }
@@ -158,7 +158,7 @@ PenFileSave save_pen_file(const std::string& path, const PenTable& table)
 {
     const std::string text = pen_file_text(table);
     const auto written =
-        write_byte_file(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        platform::write_byte_file(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     return PenFileSave{written.ok, written.error};
 }
 
@@ -173,7 +173,7 @@ PenFileLoad parse_pen_file(std::string_view text, const PenTable& current, std::
 {
     PenFileLoad result;
     result.table = current;
-    LineCursor in(split_lines(text));
+    LineCursor in(text::split_lines(text));
     std::string_view first;
     in.next(first);
     if (first == "[PenSettings]") {
@@ -191,7 +191,7 @@ PenFileLoad parse_pen_file(std::string_view text, const PenTable& current, std::
 
 PenFileLoad load_pen_file(const std::string& path, const PenTable& current, std::span<const int> opaque_pens)
 {
-    const ByteFileRead file = read_byte_file(path, max_pen_file_bytes);
+    const platform::ByteFileRead file = platform::read_byte_file(path, max_pen_file_bytes);
     if (!file.ok) {
         PenFileLoad result;
         result.table = current;

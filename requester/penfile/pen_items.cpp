@@ -17,7 +17,7 @@ std::string_view after_equals(std::string_view item)
 
 long long whole(std::string_view item)
 {
-    const double v = round_to_even(number_at_start(after_equals(item)));
+    const double v = text::round_to_even(text::number_at_start(after_equals(item)));
     // A number too large for any option reads as 0 rather than overflowing.
     return v > -1e15 && v < 1e15 ? static_cast<long long>(v) : 0;
 }
@@ -119,10 +119,10 @@ std::string pen_options_text(const PenItemValues& values, std::string_view extra
 
 std::string border_options_text(const PenBorderValues& b)
 {
-    return "-B " + plain_decimal(b.left) + "," + plain_decimal(b.top) + "," + plain_decimal(b.right) + "," +
-           plain_decimal(b.bottom) + " -C " + plain_decimal(double(b.checksum)) + "," +
-           plain_decimal(double(b.sync_char)) + "," + plain_decimal(double(b.end_of_msg)) + "," +
-           plain_decimal(double(b.steps_per_inch)) + " ";
+    return "-B " + text::plain_decimal(b.left) + "," + text::plain_decimal(b.top) + "," + text::plain_decimal(b.right) +
+           "," + text::plain_decimal(b.bottom) + " -C " + text::plain_decimal(double(b.checksum)) + "," +
+           text::plain_decimal(double(b.sync_char)) + "," + text::plain_decimal(double(b.end_of_msg)) + "," +
+           text::plain_decimal(double(b.steps_per_inch)) + " ";
 }
 
 }  // namespace sendix

@@ -46,7 +46,7 @@ const QStringList& PenTableModel::width_items()
 const QStringList& PenTableModel::pattern_items()
 {
     static const QStringList items = [] {
-        QStringList list{QStringLiteral("  0 - ") + load_string(str::GridSolid) + u' '};
+        QStringList list{QStringLiteral("  0 - ") + platform::load_string(str::GridSolid) + u' '};
         for (int p = 1; p <= 15; ++p)
             list << u' ' + QString::fromUtf8(pattern_name(p));
         return list;
@@ -56,7 +56,7 @@ const QStringList& PenTableModel::pattern_items()
 
 QString PenTableModel::opaque_text()
 {
-    return QStringLiteral(" 16 - ") + load_string(str::PatternOpaque);
+    return QStringLiteral(" 16 - ") + platform::load_string(str::PatternOpaque);
 }
 
 int PenTableModel::rowCount(const QModelIndex& parent) const
@@ -104,11 +104,11 @@ QVariant PenTableModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     switch (section) {
     case PenColumn:
-        return load_string(str::PenColumn);
+        return platform::load_string(str::PenColumn);
     case WidthColumn:
-        return load_string(str::WidthColumn);
+        return platform::load_string(str::WidthColumn);
     case PatternColumn:
-        return load_string(str::PatternColumn);
+        return platform::load_string(str::PatternColumn);
     }
     return {};
 }
@@ -164,7 +164,8 @@ void PenTableModel::store_pens(PenTable& table) const
 {
     for (std::size_t i = 0; i < widths_.size(); ++i) {
         // What the width cell's text begins with, as the screen reads it back.
-        table.Widths[i] = round_half_even_16(number_at_start(width_items().at(item_of_width(widths_[i])).trimmed()));
+        table.Widths[i] =
+            text::round_half_even_16(text::number_at_start(width_items().at(item_of_width(widths_[i])).trimmed()));
         table.Patterns[i] = patterns_[i];
     }
 }

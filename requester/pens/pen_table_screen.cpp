@@ -94,7 +94,7 @@ QLineEdit* number_box(const char* name, QWidget* parent)
 
 std::int16_t number_in(const QString& text)
 {
-    return round_half_even_16(number_at_start(text.trimmed()));
+    return text::round_half_even_16(text::number_at_start(text.trimmed()));
 }
 
 }  // namespace
@@ -104,8 +104,8 @@ PenTableScreen::PenTableScreen(PenTables& pens, bool metric, Dialogs& dialogs, Q
 {
     BusyPointer busy;
     setObjectName(QStringLiteral("frmPenTableScreen"));
-    setWindowTitle(load_string(str::PenScreenCaption));
-    unit_ = metric ? MeasureUnit{QStringLiteral(" mm"), 0} : MeasureUnit{QStringLiteral("\""), 2};
+    setWindowTitle(platform::load_string(str::PenScreenCaption));
+    unit_ = metric ? text::MeasureUnit{QStringLiteral(" mm"), 0} : text::MeasureUnit{QStringLiteral("\""), 2};
     units_per_inch_ = metric ? 25.4 : 1.0;
 
     vaPenList = new QTableView(this);
@@ -124,16 +124,16 @@ PenTableScreen::PenTableScreen(PenTables& pens, bool metric, Dialogs& dialogs, Q
     vaPenList->horizontalHeader()->setStretchLastSection(true);
     vaPenList->setMinimumWidth(360);
 
-    ForcePens = new QCheckBox(load_string(str::ForcePensCaption), this);
+    ForcePens = new QCheckBox(platform::load_string(str::ForcePensCaption), this);
     ForcePens->setObjectName(QStringLiteral("ForcePens"));
-    UseColors = new QCheckBox(load_string(str::UseColorsCaption), this);
+    UseColors = new QCheckBox(platform::load_string(str::UseColorsCaption), this);
     UseColors->setObjectName(QStringLiteral("UseColors"));
     PlotFileDPI = new QComboBox(this);
     PlotFileDPI->setObjectName(QStringLiteral("PlotFileDPI"));
     for (const char* item : resolution_items)
         PlotFileDPI->addItem(QString::fromLatin1(item));
 
-    fraBorder = new QGroupBox(load_string(str::BordersFrame), this);
+    fraBorder = new QGroupBox(platform::load_string(str::BordersFrame), this);
     fraBorder->setObjectName(QStringLiteral("fraBorder"));
     auto* borders = new QFormLayout(fraBorder);
     const int border_captions[] = {str::BorderTop, str::BorderBottom, str::BorderRight, str::BorderLeft};
@@ -141,16 +141,16 @@ PenTableScreen::PenTableScreen(PenTables& pens, bool metric, Dialogs& dialogs, Q
         txtBorder[i] = new QLineEdit(fraBorder);
         txtBorder[i]->setObjectName(QStringLiteral("txtBorder(%1)").arg(i));
         txtBorder[i]->installEventFilter(this);
-        auto* label = new QLabel(load_string(border_captions[i]), fraBorder);
+        auto* label = new QLabel(platform::load_string(border_captions[i]), fraBorder);
         label->setBuddy(txtBorder[i]);
         borders->addRow(label, txtBorder[i]);
     }
 
-    fraCalcomp = new QGroupBox(load_string(str::CalcompFrame), this);
+    fraCalcomp = new QGroupBox(platform::load_string(str::CalcompFrame), this);
     fraCalcomp->setObjectName(QStringLiteral("fraCalcomp"));
-    CheckSumOff = new QRadioButton(load_string(str::ChecksumOff), fraCalcomp);
+    CheckSumOff = new QRadioButton(platform::load_string(str::ChecksumOff), fraCalcomp);
     CheckSumOff->setObjectName(QStringLiteral("CheckSumOff"));
-    CheckSumOn = new QRadioButton(load_string(str::ChecksumOn), fraCalcomp);
+    CheckSumOn = new QRadioButton(platform::load_string(str::ChecksumOn), fraCalcomp);
     CheckSumOn->setObjectName(QStringLiteral("CheckSumOn"));
     txtEndOfMsg = number_box("txtEndOfMsg", fraCalcomp);
     txtSyncChar = number_box("txtSyncChar", fraCalcomp);
@@ -159,9 +159,9 @@ PenTableScreen::PenTableScreen(PenTables& pens, bool metric, Dialogs& dialogs, Q
     auto* checksum = new QHBoxLayout;
     checksum->addWidget(CheckSumOff);
     checksum->addWidget(CheckSumOn);
-    calcomp->addRow(load_string(str::ChecksumLabel), checksum);
+    calcomp->addRow(platform::load_string(str::ChecksumLabel), checksum);
     auto add_row = [&](int caption, QLineEdit* box) {
-        auto* label = new QLabel(load_string(caption), fraCalcomp);
+        auto* label = new QLabel(platform::load_string(caption), fraCalcomp);
         label->setBuddy(box);
         box->installEventFilter(this);
         calcomp->addRow(label, box);
@@ -170,19 +170,19 @@ PenTableScreen::PenTableScreen(PenTables& pens, bool metric, Dialogs& dialogs, Q
     add_row(str::SyncCharLabel, txtSyncChar);
     add_row(str::StepsPerInchLabel, txtStepsPerInch);
 
-    cmdLoad = new QPushButton(load_string(str::LoadCaption), this);
+    cmdLoad = new QPushButton(platform::load_string(str::LoadCaption), this);
     cmdLoad->setObjectName(QStringLiteral("cmdLoad"));
-    cmdSave = new QPushButton(load_string(str::SaveCaption), this);
+    cmdSave = new QPushButton(platform::load_string(str::SaveCaption), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdOK = new QPushButton(load_string(str::Ok), this);
+    cmdOK = new QPushButton(platform::load_string(platform::str::Ok), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(load_string(str::Cancel), this);
+    cmdCancel = new QPushButton(platform::load_string(platform::str::Cancel), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     auto* side = new QVBoxLayout;
     auto* resolution = new QFormLayout;
-    auto* resolution_label = new QLabel(load_string(str::PlotResolutionLabel), this);
+    auto* resolution_label = new QLabel(platform::load_string(str::PlotResolutionLabel), this);
     resolution_label->setBuddy(PlotFileDPI);
     resolution->addRow(resolution_label, PlotFileDPI);
     side->addLayout(resolution);
@@ -244,7 +244,7 @@ void PenTableScreen::show_table()
     UseColors->setChecked(t.UseColors != 0);
     const std::int16_t values[] = {t.TopBorder, t.BottomBorder, t.RightBorder, t.LeftBorder};
     for (int i = 0; i < 4; ++i) {
-        shown_borders_[i] = measure_text(values[i] / border_units_per_inch * units_per_inch_, unit_);
+        shown_borders_[i] = text::measure_text(values[i] / border_units_per_inch * units_per_inch_, unit_);
         txtBorder[i]->setText(shown_borders_[i]);
     }
     const QString digits = QString::number(t.PlotFileDPI);
@@ -258,8 +258,9 @@ void PenTableScreen::show_table()
 
 std::int16_t PenTableScreen::border_value(int box) const
 {
-    const double units = number_at_start(txtBorder[box]->text().trimmed()) * border_units_per_inch / units_per_inch_;
-    return round_half_even_16(units);
+    const double units =
+        text::number_at_start(txtBorder[box]->text().trimmed()) * border_units_per_inch / units_per_inch_;
+    return text::round_half_even_16(units);
 }
 
 void PenTableScreen::collect_table(PenTable& t) const
@@ -299,7 +300,7 @@ bool PenTableScreen::table_edited() const
 QString PenTableScreen::filter() const
 {
     // Pen file names are matched without regard to case.
-    return load_string(str::PenTablesFilter) + QStringLiteral(" (*.Pen *.pen *.PEN)");
+    return platform::load_string(str::PenTablesFilter) + QStringLiteral(" (*.Pen *.pen *.PEN)");
 }
 
 void PenTableScreen::load_clicked()
@@ -327,8 +328,9 @@ bool PenTableScreen::save_clicked()
     }
     const PenFileSave saved = save_pen_file(path.toStdString(), table);
     if (!saved.ok) {
-        dialogs_.show_message(load_string(str::PenFileNotWritten) + u'\n' + QString::fromStdString(saved.error),
-                              load_string(str::ProgramName), Icon::Critical);
+        dialogs_.show_message(platform::load_string(str::PenFileNotWritten) + u'\n' +
+                                  QString::fromStdString(saved.error),
+                              platform::load_string(platform::str::ProgramName), Icon::Critical);
         return false;
     }
     // The table in memory is the file now: it is chosen and in use.
@@ -342,8 +344,8 @@ bool PenTableScreen::save_clicked()
 void PenTableScreen::ok_clicked()
 {
     if (table_edited()) {
-        switch (dialogs_.ask_question(load_string(str::PenInfoChangedText), load_string(str::DataChanged), Icon::None,
-                                      Buttons::YesNoCancel)) {
+        switch (dialogs_.ask_question(platform::load_string(str::PenInfoChangedText),
+                                      platform::load_string(str::DataChanged), Icon::None, Buttons::YesNoCancel)) {
         case Answer::Yes:
             // A save that did not happen must not close over the changes.
             if (!save_clicked())
@@ -387,13 +389,13 @@ bool PenTableScreen::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn:
         // Deferred: the click that gave the focus would place the cursor after.
         if (border >= 0)
-            QTimer::singleShot(0, box, [box] { box->setSelection(0, int(measure_number_length(box->text()))); });
+            QTimer::singleShot(0, box, [box] { box->setSelection(0, int(text::measure_number_length(box->text()))); });
         else
             QTimer::singleShot(0, box, [box] { box->selectAll(); });
         break;
     case QEvent::FocusOut:
         if (border >= 0)
-            box->setText(measure_text(number_at_start(box->text().trimmed()), unit_));
+            box->setText(text::measure_text(text::number_at_start(box->text().trimmed()), unit_));
         break;
     case QEvent::KeyPress:
         if (border >= 0 && take_measure_key(*box, *static_cast<QKeyEvent*>(event), unit_) != MeasureKey::Passes)

@@ -86,7 +86,7 @@ private:
     PenTables& pens_;
     Dialogs& dialogs_;
     PenTableModel* model_;
-    MeasureUnit unit_;
+    text::MeasureUnit unit_;
     double units_per_inch_;
     // The border texts as show_table showed them.
     std::array<QString, 4> shown_borders_;

@@ -67,7 +67,8 @@ bool PenTables::read(const QString& path, Dialogs& dialogs)
         table = read.table;
         return true;
     case PenFileStatus::OldFormat:
-        dialogs.show_message(load_string(str::OldPenFile), load_string(str::ProgramName), Icon::None);
+        dialogs.show_message(platform::load_string(str::OldPenFile), platform::load_string(platform::str::ProgramName),
+                             Icon::None);
         // The table keeps its values; its opaque pens are applied as after every load.
         table = read.table;
         return false;
@@ -76,14 +77,14 @@ bool PenTables::read(const QString& path, Dialogs& dialogs)
         return false;
     case PenFileStatus::CutShort:
         // Half a table would mix two files' pens: the table keeps its values.
-        dialogs.show_message(load_string(str::PenFileNotRead) + u'\n' + path, load_string(str::ProgramName),
-                             Icon::Critical);
+        dialogs.show_message(platform::load_string(str::PenFileNotRead) + u'\n' + path,
+                             platform::load_string(platform::str::ProgramName), Icon::Critical);
         return false;
     case PenFileStatus::Unreadable:
         break;
     }
-    dialogs.show_message(load_string(str::PenFileNotRead) + u'\n' + QString::fromStdString(read.error),
-                         load_string(str::ProgramName), Icon::Critical);
+    dialogs.show_message(platform::load_string(str::PenFileNotRead) + u'\n' + QString::fromStdString(read.error),
+                         platform::load_string(platform::str::ProgramName), Icon::Critical);
     return false;
 }
 
@@ -93,7 +94,7 @@ std::vector<int> opaque_pen_numbers(const std::vector<double>& values)
     for (const double v : values) {
         if (!std::isfinite(v) || std::fabs(v) > 1e6)
             continue;
-        pens.push_back(int(round_to_even(v)));
+        pens.push_back(int(text::round_to_even(v)));
     }
     return pens;
 }

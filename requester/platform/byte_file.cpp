@@ -12,7 +12,7 @@
 #include <cstring>
 #include <limits>
 
-namespace sendix {
+namespace sendix::platform {
 namespace {
 
 std::string failure(const std::string& what, const std::string& path, int error_number)
@@ -64,4 +64,4 @@ ByteFileWrite write_byte_file(const std::string& path, std::span<const std::uint
     return result;
 }
 
-}  // namespace sendix
+}  // namespace sendix::platform

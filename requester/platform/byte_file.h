@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace sendix {
+namespace sendix::platform {
 
 struct ByteFileRead {
     bool ok = false;
@@ -30,4 +30,4 @@ struct ByteFileWrite {
 // untouched and nothing else is left. The file's mode is 0666 less the umask.
 ByteFileWrite write_byte_file(const std::string& path, std::span<const std::uint8_t> bytes);
 
-}  // namespace sendix
+}  // namespace sendix::platform

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace sendix {
+namespace sendix::platform {
 
 int Descriptor::close()
 {
@@ -56,4 +56,4 @@ RegularSource open_regular_source(const std::string& path)
     return {std::move(file), static_cast<std::uint64_t>(info.st_size), 0, false};
 }
 
-}  // namespace sendix
+}  // namespace sendix::platform

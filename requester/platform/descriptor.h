@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace sendix {
+namespace sendix::platform {
 
 class Descriptor {
 public:
@@ -44,4 +44,4 @@ struct RegularSource {
 };
 RegularSource open_regular_source(const std::string& path);
 
-}  // namespace sendix
+}  // namespace sendix::platform

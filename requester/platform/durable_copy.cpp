@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace sendix {
+namespace sendix::platform {
 namespace {
 
 // Large enough that the per-chunk work (progress, pending events) costs
@@ -195,4 +195,4 @@ DurableResult sync_folder(const std::string& folder, FileWriting& writing)
     return {true, false, {}};
 }
 
-}  // namespace sendix
+}  // namespace sendix::platform

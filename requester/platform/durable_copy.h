@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace sendix {
+namespace sendix::platform {
 
 // The system calls the copies write through: tests replace them to fail a
 // write the way a full disk does. Each call returns what the system call
@@ -62,4 +62,4 @@ DurableResult write_file_durably(const std::string& path, std::string_view bytes
 // Flushes a folder's entries (names created or renamed in it) to the disk.
 DurableResult sync_folder(const std::string& folder, FileWriting& writing = system_file_writing());
 
-}  // namespace sendix
+}  // namespace sendix::platform

@@ -5,7 +5,7 @@
 
 extern char** environ;
 
-namespace sendix {
+namespace sendix::platform {
 
 QStringList environment_entries()
 {
@@ -33,4 +33,4 @@ std::optional<QString> resolve_environment_reference(const QString& value, const
     return std::nullopt;
 }
 
-}  // namespace sendix
+}  // namespace sendix::platform

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace sendix {
+namespace sendix::platform {
 
 // The process environment as "NAME=value" entries, in the order the system
 // keeps them.
@@ -20,4 +20,4 @@ QStringList environment_entries();
 std::optional<QString> resolve_environment_reference(const QString& value, const QStringList& entries,
                                                      bool upper_case = true);
 
-}  // namespace sendix
+}  // namespace sendix::platform

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace sendix {
+namespace sendix::platform {
 namespace {
 
 CopyOutcome failure(const std::string& path, int error_number)
@@ -82,4 +82,4 @@ CopyOutcome copy_file_replacing(const QString& source_path, const QString& targe
     return {true, {}};
 }
 
-}  // namespace sendix
+}  // namespace sendix::platform

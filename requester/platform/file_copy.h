@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace sendix {
+namespace sendix::platform {
 
 struct CopyOutcome {
     bool ok = false;
@@ -17,4 +17,4 @@ struct CopyOutcome {
 // rename, so an existing target is replaced whole or left as it was.
 CopyOutcome copy_file_replacing(const QString& source, const QString& target);
 
-}  // namespace sendix
+}  // namespace sendix::platform

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace sendix {
+namespace sendix::platform {
 
 bool stamp_file(const QString& path, const QDateTime& when)
 {
@@ -34,4 +34,4 @@ int stamp_folder_files(const QString& folder, const QDateTime& when)
     return stamped;
 }
 
-}  // namespace sendix
+}  // namespace sendix::platform

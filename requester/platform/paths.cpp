@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace sendix {
+namespace sendix::platform {
 
 QString program_folder()
 {
@@ -145,4 +145,4 @@ QString login_name()
     return QString::number(::getuid());
 }
 
-}  // namespace sendix
+}  // namespace sendix::platform

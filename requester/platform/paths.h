@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace sendix {
+namespace sendix::platform {
 
 // The folder of the running executable, without a trailing "/". Only main()
 // asks for it; everything else takes the folder as a parameter.
@@ -57,4 +57,4 @@ bool is_sticky_folder(const QString& path);
 // The user's login name, for folders kept per user.
 QString login_name();
 
-}  // namespace sendix
+}  // namespace sendix::platform

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 
-namespace sendix {
+namespace sendix::platform {
 
 RunResult run_and_wait(const QString& program, const QStringList& arguments,
                        const std::function<void()>& between_slices)
@@ -34,4 +34,4 @@ bool start_detached(const QString& program, const QStringList& arguments)
     return QProcess::startDetached(program, arguments);
 }
 
-}  // namespace sendix
+}  // namespace sendix::platform

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace sendix {
+namespace sendix::platform {
 
 struct RunResult {
     bool started = false;
@@ -22,4 +22,4 @@ RunResult run_and_wait(const QString& program, const QStringList& arguments,
 // Starts a program and does not wait for it.
 bool start_detached(const QString& program, const QStringList& arguments);
 
-}  // namespace sendix
+}  // namespace sendix::platform

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace sendix {
+namespace sendix::platform {
 namespace {
 
 struct Entry {
@@ -300,4 +300,4 @@ std::vector<int> string_table_ids()
     return ids;
 }
 
-}  // namespace sendix
+}  // namespace sendix::platform

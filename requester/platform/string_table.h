@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace sendix {
+namespace sendix::platform {
 
 // The text of entry `id`; an empty text for a number the table lacks (the
 // usage message relies on empty entries being plain empty lines).
@@ -46,4 +46,4 @@ inline constexpr int ConfigMissing = 9001;       // "Configuration file does not
 inline constexpr int ProgramName = 9002;         // "Sendix": title of the program's own message boxes
 }  // namespace str
 
-}  // namespace sendix
+}  // namespace sendix::platform

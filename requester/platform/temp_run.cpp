@@ -11,7 +11,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace sendix {
+namespace sendix::platform {
 namespace {
 
 const QString lock_name = QStringLiteral(".sendix-run.lock");
@@ -83,4 +83,4 @@ TempRun::~TempRun()
     ::close(probe);
 }
 
-}  // namespace sendix
+}  // namespace sendix::platform

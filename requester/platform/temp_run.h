@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace sendix {
+namespace sendix::platform {
 
 // While it lives, the run holds a shared lock on ".sendix-run.lock" in the
 // folder. The lock's descriptor is inherited by the programs the run starts,
@@ -32,4 +32,4 @@ private:
     int lock_ = -1;
 };
 
-}  // namespace sendix
+}  // namespace sendix::platform

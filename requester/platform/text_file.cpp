@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace sendix {
+namespace sendix::platform {
 namespace {
 
 TextFileError open_error(int error)
@@ -133,4 +133,4 @@ TextFile read_text_file(const QString& path, qint64 max_bytes)
     return {TextFileError::None, split_text_lines(file.bytes)};
 }
 
-}  // namespace sendix
+}  // namespace sendix::platform

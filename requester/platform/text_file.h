@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace sendix {
+namespace sendix::platform {
 
 // Caps per kind of file, far above anything a site writes by hand or a
 // program writes for us, and far below what would hurt the requester. Job,
@@ -74,4 +74,4 @@ struct TextFile {
 
 TextFile read_text_file(const QString& path, qint64 max_bytes);
 
-}  // namespace sendix
+}  // namespace sendix::platform

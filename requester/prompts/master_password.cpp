@@ -24,21 +24,22 @@ MasterPassword::Check MasterPassword::check(Dialogs& dialogs)
     given_.clear();
     if (!guards())
         return Check::Passed;
-    const auto typed = dialogs.ask_password(load_string(str::PasswordLabel), load_string(str::SetMasterPassword),
-                                            master_password_size);
+    const auto typed = dialogs.ask_password(platform::load_string(str::PasswordLabel),
+                                            platform::load_string(str::SetMasterPassword), master_password_size);
     if (!typed)
         return Check::Cancelled;
     given_ = *typed;
     if (same_password(given_, password_))
         return Check::Passed;
-    dialogs.show_message(load_string(str::InvalidPassword), load_string(str::ProgramName), Icon::None);
+    dialogs.show_message(platform::load_string(str::InvalidPassword), platform::load_string(platform::str::ProgramName),
+                         Icon::None);
     return Check::Refused;
 }
 
 void MasterPassword::ask_new(Dialogs& dialogs)
 {
-    const auto typed = dialogs.ask_password(load_string(str::PasswordLabel), load_string(str::SetMasterPassword),
-                                            master_password_size);
+    const auto typed = dialogs.ask_password(platform::load_string(str::PasswordLabel),
+                                            platform::load_string(str::SetMasterPassword), master_password_size);
     password_ = typed.value_or(QString()).left(master_password_size).leftJustified(master_password_size, u' ');
     configured_ = true;
     // The one who set it need not give it again in this run.

@@ -22,10 +22,11 @@ namespace {
 QDialogButtonBox* ok_cancel(QDialog* dialog)
 {
     auto* buttons = new QDialogButtonBox(dialog);
-    QPushButton* ok = buttons->addButton(load_string(str::Ok), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(platform::load_string(platform::str::Ok), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("OK"));
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(load_string(str::Cancel), QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        buttons->addButton(platform::load_string(platform::str::Cancel), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("Cancel"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
@@ -46,9 +47,9 @@ PromptSetupDialog::PromptSetupDialog(const QString& requester_caption, const QSt
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPromptSetup"));
-    setWindowTitle(load_string(str::PromptSetupCaption));
-    const QString pull_down = u' ' + load_string(str::PullDownSuffix);
-    const QString required = u' ' + load_string(str::RequiredSuffix);
+    setWindowTitle(platform::load_string(str::PromptSetupCaption));
+    const QString pull_down = u' ' + platform::load_string(str::PullDownSuffix);
+    const QString required = u' ' + platform::load_string(str::RequiredSuffix);
     chkDistributionPullDown = flag_box(distribution_caption + pull_down, "chkDistributionPullDown", this);
     chkRequesterPullDown = flag_box(requester_caption + pull_down, "chkRequesterPullDown", this);
     chkDistributionRequired = flag_box(distribution_caption + required, "chkDistributionRequired", this);
@@ -81,7 +82,7 @@ PromptFlags PromptSetupDialog::flags() const
 AddEntryDialog::AddEntryDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPullDown"));
-    setWindowTitle(load_string(str::AddPullDownCaption));
+    setWindowTitle(platform::load_string(str::AddPullDownCaption));
     txtAddEntry = new QLineEdit(this);
     txtAddEntry->setObjectName(QStringLiteral("txtAddEntry"));
     txtAddEntry->setMaxLength(pull_down_field_size);
@@ -90,8 +91,8 @@ AddEntryDialog::AddEntryDialog(QWidget* parent) : QDialog(parent)
     txtPassword->setMaxLength(pull_down_field_size);
     make_password_box(*txtPassword);
     auto* layout = new QFormLayout(this);
-    layout->addRow(load_string(str::AddEntryLabel), txtAddEntry);
-    layout->addRow(load_string(str::PasswordLabel), txtPassword);
+    layout->addRow(platform::load_string(str::AddEntryLabel), txtAddEntry);
+    layout->addRow(platform::load_string(str::PasswordLabel), txtPassword);
     layout->addRow(ok_cancel(this));
 }
 
@@ -104,7 +105,7 @@ void AddEntryDialog::showEvent(QShowEvent* event)
 RemoveEntryDialog::RemoveEntryDialog(const QString& name, const QStringList& entries, QWidget* parent) : QDialog(parent)
 {
     setObjectName(name);
-    setWindowTitle(load_string(str::RemoveEntryCaption));
+    setWindowTitle(platform::load_string(str::RemoveEntryCaption));
     lstDeleteEntry = new QListWidget(this);
     lstDeleteEntry->setObjectName(QStringLiteral("lstDeleteEntry"));
     lstDeleteEntry->addItems(entries);

@@ -85,7 +85,8 @@ void PullDownChoice::add_entry()
     // Sendix.ini gives back only so many entries: one more would be lost
     // at the next start.
     if (entries_->size() >= max_pull_down_entries) {
-        dialogs_.show_message(load_string(str::PullDownFull), load_string(str::ProgramName), Icon::Exclamation);
+        dialogs_.show_message(platform::load_string(str::PullDownFull),
+                              platform::load_string(platform::str::ProgramName), Icon::Exclamation);
         back_to_previous();
         return;
     }
@@ -124,13 +125,14 @@ void PullDownChoice::choose_entry(int index)
 {
     if (entries_->is_free(index))
         return;
-    const auto typed =
-        dialogs_.ask_password(load_string(str::PasswordLabel), load_string(str::SetPassword), pull_down_field_size);
+    const auto typed = dialogs_.ask_password(platform::load_string(str::PasswordLabel),
+                                             platform::load_string(str::SetPassword), pull_down_field_size);
     if (typed && entries_->password_fits(index, *typed))
         return;
     back_to_previous();
     if (typed)
-        dialogs_.show_message(load_string(str::InvalidPassword), load_string(str::ProgramName), Icon::None);
+        dialogs_.show_message(platform::load_string(str::InvalidPassword),
+                              platform::load_string(platform::str::ProgramName), Icon::None);
 }
 
 }  // namespace sendix

@@ -17,7 +17,7 @@ QStringList PullDownList::items() const
     QStringList items;
     for (const PullDownEntry& e : entries_)
         items << e.entry.leftJustified(pull_down_field_size, u' ', true);
-    items << load_string(str::AddEntry) << load_string(str::RemoveEntry);
+    items << platform::load_string(platform::str::AddEntry) << platform::load_string(platform::str::RemoveEntry);
     return items;
 }
 

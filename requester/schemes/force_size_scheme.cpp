@@ -20,15 +20,15 @@ constexpr std::size_t scheme_lines = 12;
 
 bool reads_true(std::string_view line)
 {
-    const std::string text = to_upper_ascii(trim_blanks(line));
+    const std::string text = text::to_upper_ascii(text::trim_blanks(line));
     if (text == "TRUE")
         return true;
-    return number_at_start(text) != 0.0;
+    return text::number_at_start(text) != 0.0;
 }
 
 bool ends_in_set(const std::string& file_name)
 {
-    return file_name.size() > 4 && to_upper_ascii(file_name.substr(file_name.size() - 4)) == ".SET";
+    return file_name.size() > 4 && text::to_upper_ascii(file_name.substr(file_name.size() - 4)) == ".SET";
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ std::string scheme_file_text(const ForceSizeScheme& s)
 
 bool scheme_fits_units(std::string_view roll_size, std::string_view units)
 {
-    const std::string u = to_upper_ascii(units);
+    const std::string u = text::to_upper_ascii(units);
     return (u == "ENGLISH" && roll_size.find('"') != std::string_view::npos) ||
            (u == "METRIC" && roll_size.find("mm") != std::string_view::npos);
 }
@@ -81,13 +81,13 @@ SchemeLoad parse_scheme_file(std::string_view text, const ForceSizeScheme& curre
 {
     SchemeLoad result;
     result.scheme = current;
-    const std::vector<std::string_view> lines = split_lines(text);
+    const std::vector<std::string_view> lines = text::split_lines(text);
     if (lines.size() < scheme_lines) {
         result.status = SchemeStatus::TooShort;
         result.error = "holds " + std::to_string(lines.size()) + " of its twelve lines";
         return result;
     }
-    auto line = [&lines](std::size_t i) { return utf8_from_file_text(lines[i]); };
+    auto line = [&lines](std::size_t i) { return text::utf8_from_file_text(lines[i]); };
     if (!scheme_fits_units(line(0), units)) {
         result.status = SchemeStatus::OtherUnits;
         return result;
@@ -126,13 +126,13 @@ SchemeList list_schemes(const std::string& settings_folder)
         std::error_code type_ec;
         if (!ends_in_set(file_name) || !it->is_regular_file(type_ec))
             continue;
-        if (to_upper_ascii(file_name) == "DEFAULT.SET") {
+        if (text::to_upper_ascii(file_name) == "DEFAULT.SET") {
             has_default = true;
             continue;
         }
         std::string name = file_name.substr(0, file_name.find('.'));
         if (!name.empty())
-            names.push_back(utf8_from_file_text(name));
+            names.push_back(text::utf8_from_file_text(name));
     }
     // The system lists a folder in no fixed order; by name the list is the
     // same on every machine.
@@ -147,14 +147,14 @@ SchemeList list_schemes(const std::string& settings_folder)
 
 std::string scheme_file_path(const std::string& settings_folder, std::string_view name)
 {
-    const std::string wanted = std::string(trim_blanks(name)) + ".Set";
+    const std::string wanted = std::string(text::trim_blanks(name)) + ".Set";
     const std::string exact = settings_folder + "/" + wanted;
     std::error_code ec;
     if (fs::exists(exact, ec))
         return exact;
-    const std::string wanted_upper = to_upper_ascii(wanted);
+    const std::string wanted_upper = text::to_upper_ascii(wanted);
     for (fs::directory_iterator it(settings_folder, ec), end; !ec && it != end; it.increment(ec))
-        if (to_upper_ascii(it->path().filename().string()) == wanted_upper)
+        if (text::to_upper_ascii(it->path().filename().string()) == wanted_upper)
             return it->path().string();
     return exact;
 }
@@ -163,7 +163,7 @@ SchemeLoad load_scheme(const std::string& settings_folder, std::string_view name
                        std::string_view units)
 {
     const std::string path = scheme_file_path(settings_folder, name);
-    const ByteFileRead file = read_byte_file(path, max_scheme_file_bytes);
+    const platform::ByteFileRead file = platform::read_byte_file(path, max_scheme_file_bytes);
     if (!file.ok) {
         SchemeLoad result;
         result.scheme = current;
@@ -195,9 +195,9 @@ SchemeChange save_scheme(const std::string& settings_folder, std::string_view na
         return change;
     }
     const std::string text = scheme_file_text(scheme);
-    const ByteFileWrite written =
-        write_byte_file(scheme_file_path(settings_folder, name),
-                        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    const platform::ByteFileWrite written =
+        platform::write_byte_file(scheme_file_path(settings_folder, name),
+                                  std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     change.ok = written.ok;
     change.error = written.error;
     return change;
@@ -206,8 +206,8 @@ SchemeChange save_scheme(const std::string& settings_folder, std::string_view na
 SchemeChange delete_scheme(const std::string& settings_folder, std::string_view name)
 {
     SchemeChange change;
-    const std::string trimmed(trim_blanks(name));
-    if (to_upper_ascii(trimmed) == "DEFAULT") {
+    const std::string trimmed(text::trim_blanks(name));
+    if (text::to_upper_ascii(trimmed) == "DEFAULT") {
         change.error = "The DEFAULT scheme cannot be deleted";
         return change;
     }
@@ -231,11 +231,11 @@ ForceSizeValues force_size_values(const ForceSizeScheme& s, bool ignore_smaller,
     ForceSizeValues v;
     v.placement = static_cast<int>(s.placement);
     v.ignore_smaller = ignore_smaller;
-    v.roll_width = number_at_start(s.RollSize) / unit_factor;
-    v.length = number_at_start(s.Length) / unit_factor;
-    v.force_scale = number_at_start(s.EnlargeReduce);
+    v.roll_width = text::number_at_start(s.RollSize) / unit_factor;
+    v.length = text::number_at_start(s.Length) / unit_factor;
+    v.force_scale = text::number_at_start(s.EnlargeReduce);
     for (std::size_t m = 0; m < v.margins.size(); ++m)
-        v.margins[m] = number_at_start(s.Margins[m]) / unit_factor;
+        v.margins[m] = text::number_at_start(s.Margins[m]) / unit_factor;
     return v;
 }
 

@@ -63,14 +63,14 @@ ForceSizeScreen::ForceSizeScreen(const QString& settings_folder, const QString& 
     : QDialog(parent), settings_folder_(settings_folder), units_(units.toUpper()), dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("ForceSize"));
-    setWindowTitle(load_string(str::ForceSizeCaption));
+    setWindowTitle(platform::load_string(str::ForceSizeCaption));
     const bool metric = units_.startsWith(u'M');
-    unit_ = metric ? MeasureUnit{QStringLiteral(" mm"), 0} : MeasureUnit{QStringLiteral("\""), 2};
+    unit_ = metric ? text::MeasureUnit{QStringLiteral(" mm"), 0} : text::MeasureUnit{QStringLiteral("\""), 2};
     units_per_inch_ = metric ? 25.4 : 1.0;
 
     cboSettings = new QComboBox(this);
     cboSettings->setObjectName(QStringLiteral("cboSettings"));
-    lblScheme = new QLabel(load_string(str::SchemeLabel), this);
+    lblScheme = new QLabel(platform::load_string(str::SchemeLabel), this);
     lblScheme->setObjectName(QStringLiteral("lblScheme"));
     lblScheme->setBuddy(cboSettings);
 
@@ -85,14 +85,14 @@ ForceSizeScreen::ForceSizeScreen(const QString& settings_folder, const QString& 
     EnlargeReduce->setObjectName(QStringLiteral("EnlargeReduce"));
     EnlargeReduce->setEditable(true);
     EnlargeReduce->setInsertPolicy(QComboBox::NoInsert);
-    EnlargeReduce->addItem(load_string(str::ScaleToFit));
+    EnlargeReduce->addItem(platform::load_string(str::ScaleToFit));
     for (const char* e : enlargements)
         EnlargeReduce->addItem(QString::fromLatin1(e));
 
-    fraPlacement = new QGroupBox(load_string(str::PlacementFrame), this);
+    fraPlacement = new QGroupBox(platform::load_string(str::PlacementFrame), this);
     fraPlacement->setObjectName(QStringLiteral("fraPlacement"));
     auto place = [this](int offset, const char* name) {
-        auto* b = new QRadioButton(load_string(str::PlaceUpperLeft + offset), fraPlacement);
+        auto* b = new QRadioButton(platform::load_string(str::PlaceUpperLeft + offset), fraPlacement);
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
@@ -102,10 +102,10 @@ ForceSizeScreen::ForceSizeScreen(const QString& settings_folder, const QString& 
     IPLowerLeft = place(3, "IPLowerLeft");
     IPLowerRight = place(4, "IPLowerRight");
     auto* picture = new QGridLayout(fraPlacement);
-    auto* width_label = new QLabel(load_string(str::WidthPicture), fraPlacement);
+    auto* width_label = new QLabel(platform::load_string(str::WidthPicture), fraPlacement);
     width_label->setAlignment(Qt::AlignCenter);
     auto* length_label =
-        new QLabel(load_string(str::LengthPicture).split(u' ', Qt::SkipEmptyParts).join(u'\n'), fraPlacement);
+        new QLabel(platform::load_string(str::LengthPicture).split(u' ', Qt::SkipEmptyParts).join(u'\n'), fraPlacement);
     length_label->setAlignment(Qt::AlignCenter);
     picture->addWidget(width_label, 0, 1, 1, 3);
     picture->addWidget(length_label, 1, 0, 3, 1);
@@ -115,37 +115,37 @@ ForceSizeScreen::ForceSizeScreen(const QString& settings_folder, const QString& 
     picture->addWidget(IPLowerLeft, 3, 1);
     picture->addWidget(IPLowerRight, 3, 3);
 
-    fraMargins = new QGroupBox(load_string(str::MarginsFrame), this);
+    fraMargins = new QGroupBox(platform::load_string(str::MarginsFrame), this);
     fraMargins->setObjectName(QStringLiteral("fraMargins"));
     auto* margins = new QFormLayout(fraMargins);
     const int margin_labels[] = {str::MarginTopLabel, str::MarginBottomLabel, str::MarginRightLabel,
                                  str::MarginLeftLabel};
     for (int m = 0; m < 4; ++m) {
         txtMargin[m] = new_measure_box(QStringLiteral("txtMargin(%1)").arg(m), fraMargins);
-        auto* label = new QLabel(load_string(margin_labels[m]), fraMargins);
+        auto* label = new QLabel(platform::load_string(margin_labels[m]), fraMargins);
         label->setBuddy(txtMargin[m]);
         margins->addRow(label, txtMargin[m]);
     }
 
-    chkIgnoreSmaller = new QCheckBox(load_string(str::IgnoreSmallerCaption), this);
+    chkIgnoreSmaller = new QCheckBox(platform::load_string(str::IgnoreSmallerCaption), this);
     chkIgnoreSmaller->setObjectName(QStringLiteral("chkIgnoreSmaller"));
     auto button = [this](int caption, const char* name) {
-        auto* b = new QPushButton(load_string(caption), this);
+        auto* b = new QPushButton(platform::load_string(caption), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         return b;
     };
     cmdSaveAs = button(str::SaveAsCaption, "cmdSaveAs");
     cmdDelete = button(str::DeleteCaption, "cmdDelete");
-    cmdOK = button(str::Ok, "cmdOK");
+    cmdOK = button(platform::str::Ok, "cmdOK");
     cmdOK->setDefault(true);
-    cmdCancel = button(str::Cancel, "cmdCancel");
+    cmdCancel = button(platform::str::Cancel, "cmdCancel");
 
     auto* values = new QFormLayout;
     values->addRow(lblScheme, cboSettings);
-    values->addRow(load_string(str::RollSizeLabel), RollSize);
-    values->addRow(load_string(str::LengthLabel), txtLength);
-    values->addRow(load_string(str::ForceEnlargeLabel), EnlargeReduce);
+    values->addRow(platform::load_string(str::RollSizeLabel), RollSize);
+    values->addRow(platform::load_string(str::LengthLabel), txtLength);
+    values->addRow(platform::load_string(str::ForceEnlargeLabel), EnlargeReduce);
     auto* frames = new QHBoxLayout;
     frames->addWidget(fraPlacement);
     frames->addWidget(fraMargins);
@@ -283,7 +283,8 @@ void ForceSizeScreen::list_schemes_in_box()
     cboSettings->clear();
     const SchemeList list = list_schemes(utf8(settings_folder_));
     if (!list.ok) {
-        dialogs_.show_message(load_string(str::NoSettingsFolder), load_string(str::ProgramName), Icon::None);
+        dialogs_.show_message(platform::load_string(str::NoSettingsFolder),
+                              platform::load_string(platform::str::ProgramName), Icon::None);
         return;
     }
     for (const std::string& name : list.names)
@@ -299,15 +300,15 @@ void ForceSizeScreen::load_chosen_scheme()
         show_scheme(load.scheme);
         break;
     case SchemeStatus::OtherUnits:
-        dialogs_.show_message(
-            load_string(str::CanNotLoad) + u' ' + name + u' ' +
-                load_string(units_ == QStringLiteral("ENGLISH") ? str::ConfiguredEnglish : str::ConfiguredMetric),
-            load_string(str::ProgramName), Icon::None);
+        dialogs_.show_message(platform::load_string(str::CanNotLoad) + u' ' + name + u' ' +
+                                  platform::load_string(units_ == QStringLiteral("ENGLISH") ? str::ConfiguredEnglish
+                                                                                            : str::ConfiguredMetric),
+                              platform::load_string(platform::str::ProgramName), Icon::None);
         break;
     case SchemeStatus::TooShort:
     case SchemeStatus::Unreadable:
-        dialogs_.show_message(load_string(str::SchemeNotRead) + u'\n' + qt(load.error), load_string(str::ProgramName),
-                              Icon::Critical);
+        dialogs_.show_message(platform::load_string(str::SchemeNotRead) + u'\n' + qt(load.error),
+                              platform::load_string(platform::str::ProgramName), Icon::Critical);
         break;
     }
 }
@@ -316,8 +317,8 @@ void ForceSizeScreen::save_scheme_as(const QString& name)
 {
     const SchemeChange saved = save_scheme(utf8(settings_folder_), utf8(name), scheme());
     if (!saved.ok)
-        dialogs_.show_message(load_string(str::SchemeNotWritten) + u'\n' + qt(saved.error),
-                              load_string(str::ProgramName), Icon::Critical);
+        dialogs_.show_message(platform::load_string(str::SchemeNotWritten) + u'\n' + qt(saved.error),
+                              platform::load_string(platform::str::ProgramName), Icon::Critical);
     list_schemes_in_box();
 }
 
@@ -351,8 +352,8 @@ void ForceSizeScreen::select_first(const QString& name)
 void ForceSizeScreen::save_as_clicked()
 {
     SchemeNameDialog input(this);
-    input.setWindowTitle(load_string(str::SaveSettingsCaption));
-    input.ask(load_string(str::SettingNameLabel), last_loaded_);
+    input.setWindowTitle(platform::load_string(str::SaveSettingsCaption));
+    input.ask(platform::load_string(str::SettingNameLabel), last_loaded_);
     input.move(mapToGlobal(QPoint(0, 0)));
     dialogs_.run_dialog(input);
     const QString name = input.name();
@@ -368,18 +369,20 @@ void ForceSizeScreen::delete_clicked()
     if (name.isEmpty())
         return;
     if (name == QStringLiteral("DEFAULT")) {
-        dialogs_.show_message(load_string(str::NoDeleteDefault1) + u'\r' + load_string(str::NoDeleteDefault2) + u'\r' +
-                                  load_string(str::NoDeleteDefault3),
-                              load_string(str::NoDeleteTitle), Icon::Exclamation);
+        dialogs_.show_message(platform::load_string(str::NoDeleteDefault1) + u'\r' +
+                                  platform::load_string(str::NoDeleteDefault2) + u'\r' +
+                                  platform::load_string(str::NoDeleteDefault3),
+                              platform::load_string(str::NoDeleteTitle), Icon::Exclamation);
         return;
     }
-    if (dialogs_.ask_question(load_string(str::DeleteQuestion) + name + u'?', load_string(str::DeleteTitle),
-                              Icon::Exclamation, Buttons::YesNo) != Answer::Yes)
+    if (dialogs_.ask_question(platform::load_string(str::DeleteQuestion) + name + u'?',
+                              platform::load_string(str::DeleteTitle), Icon::Exclamation,
+                              Buttons::YesNo) != Answer::Yes)
         return;
     const SchemeChange deleted = delete_scheme(utf8(settings_folder_), utf8(name));
     if (!deleted.ok)
-        dialogs_.show_message(load_string(str::SchemeNotDeleted) + u'\n' + qt(deleted.error),
-                              load_string(str::ProgramName), Icon::Critical);
+        dialogs_.show_message(platform::load_string(str::SchemeNotDeleted) + u'\n' + qt(deleted.error),
+                              platform::load_string(platform::str::ProgramName), Icon::Critical);
     list_schemes_in_box();
     if (cboSettings->count() > 0) {
         cboSettings->setCurrentIndex(0);
@@ -405,8 +408,8 @@ void ForceSizeScreen::placement_chosen(Placement p)
 
 void ForceSizeScreen::length_left_box()
 {
-    const double value = std::clamp(number_at_start(txtLength->text().trimmed()), min_length_inches * units_per_inch_,
-                                    max_length_inches * units_per_inch_);
+    const double value = std::clamp(text::number_at_start(txtLength->text().trimmed()),
+                                    min_length_inches * units_per_inch_, max_length_inches * units_per_inch_);
     const QString text = measured(value);
     if (text != txtLength->text()) {
         txtLength->setText(text);
@@ -417,8 +420,8 @@ void ForceSizeScreen::length_left_box()
 void ForceSizeScreen::margin_left_box(int m)
 {
     const bool across = m == MarginRight || m == MarginLeft;
-    const double limit = number_at_start((across ? RollSize->currentText() : txtLength->text()).trimmed());
-    const double value = std::min(number_at_start(txtMargin[m]->text().trimmed()), limit);
+    const double limit = text::number_at_start((across ? RollSize->currentText() : txtLength->text()).trimmed());
+    const double value = std::min(text::number_at_start(txtMargin[m]->text().trimmed()), limit);
     const QString text = measured(value);
     if (text != txtMargin[m]->text()) {
         txtMargin[m]->setText(text);
@@ -432,7 +435,7 @@ void ForceSizeScreen::enlargement_left_box()
     if (current == EnlargeReduce->itemText(0))
         return;
     const qsizetype percent = current.indexOf(u'%');
-    const double value = std::clamp(number_at_start((percent < 0 ? current : current.left(percent)).trimmed()),
+    const double value = std::clamp(text::number_at_start((percent < 0 ? current : current.left(percent)).trimmed()),
                                     min_enlargement, max_enlargement);
     const QString text = QString::number(value, 'f', 1) + u'%';
     if (text != current)
@@ -471,7 +474,7 @@ bool ForceSizeScreen::eventFilter(QObject* watched, QEvent* event)
             auto* box = static_cast<QLineEdit*>(watched);
             // Deferred: the click that gave the focus would place the cursor after.
             QTimer::singleShot(0, box, [box] {
-                const qsizetype number = measure_number_length(box->text());
+                const qsizetype number = text::measure_number_length(box->text());
                 box->setSelection(0, int(number > 0 ? number : box->text().size()));
             });
         }

@@ -90,13 +90,13 @@ private:
     Placement placement() const;
     void choose_placement(Placement placement);
     int measure_box(QObject* watched) const;
-    QString measured(double value) const { return measure_text(value, unit_); }
+    QString measured(double value) const { return text::measure_text(value, unit_); }
     void select_first(const QString& name);
 
     QString settings_folder_;
     QString units_;
     Dialogs& dialogs_;
-    MeasureUnit unit_;
+    text::MeasureUnit unit_;
     double units_per_inch_;
     QString last_loaded_;
     // Set while a scheme is put into the controls: that is no change.

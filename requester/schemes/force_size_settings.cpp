@@ -23,7 +23,7 @@ ForceSizeSettings::ForceSizeSettings(QString settings_folder, const QString& uni
     : settings_folder_(std::move(settings_folder)), units_(units.toUpper())
 {
     const bool metric = units_.startsWith(u'M');
-    unit_ = metric ? MeasureUnit{QStringLiteral(" mm"), 0} : MeasureUnit{QStringLiteral("\""), 2};
+    unit_ = metric ? text::MeasureUnit{QStringLiteral(" mm"), 0} : text::MeasureUnit{QStringLiteral("\""), 2};
     units_per_inch_ = metric ? 25.4 : 1.0;
 }
 
@@ -31,8 +31,8 @@ ForceSizeScheme ForceSizeSettings::defaults() const
 {
     ForceSizeScheme s;
     s.RollSize = (QString::fromLatin1(force_size_roll_widths(units_).front()) + unit_.suffix).toStdString();
-    s.Length = measure_text(default_force_length_inches * units_per_inch_, unit_).toStdString();
-    s.EnlargeReduce = load_string(str::ScaleToFit).toStdString();
+    s.Length = text::measure_text(default_force_length_inches * units_per_inch_, unit_).toStdString();
+    s.EnlargeReduce = platform::load_string(str::ScaleToFit).toStdString();
     s.placement = Placement::Center;
     const std::array<bool, 4> enabled = enabled_margins(s.placement);
     for (std::size_t m = 0; m < s.Margins.size(); ++m)

@@ -37,7 +37,7 @@ public:
     // What a force-sized job is written with: inches and percent.
     ForceSizeValues values();
 
-    const MeasureUnit& unit() const { return unit_; }
+    const text::MeasureUnit& unit() const { return unit_; }
     double units_per_inch() const { return units_per_inch_; }
     // The screen's first texts: the widest roll, the default length,
     // "Scale to Fit", centred, every margin 0 (a centred image has none).
@@ -46,7 +46,7 @@ public:
 private:
     QString settings_folder_;
     QString units_ = QStringLiteral("ENGLISH");
-    MeasureUnit unit_{QStringLiteral("\""), 2};
+    text::MeasureUnit unit_{QStringLiteral("\""), 2};
     double units_per_inch_ = 1.0;
     bool started_ = false;
     ForceSizeScheme scheme_;

@@ -23,7 +23,7 @@ const Printer& PrinterStatus::printer() const
 
 QString PrinterStatus::title() const
 {
-    return printer_title(printer().MachineType, load_string(str::RequestSuffix));
+    return printer_title(printer().MachineType, platform::load_string(str::RequestSuffix));
 }
 
 void PrinterStatus::read_roll_line()
@@ -34,7 +34,7 @@ void PrinterStatus::read_roll_line()
         roll_line_ = info.line;
         break;
     case RollInfo::State::NotFound:
-        roll_line_ = load_string(str::RollInfoNotFound);
+        roll_line_ = platform::load_string(str::RollInfoNotFound);
         break;
     case RollInfo::State::Unreadable:
         break;

@@ -16,12 +16,13 @@ RollInfo read_roll_info(const QString& status_folder)
     // Only a small first line is of use: a huge or endless file must not
     // stall the five-second poll, and a FIFO or device in its place is no
     // roll information at all.
-    const FileBytes file = read_file_prefix(QDir(folder).filePath(QStringLiteral("RollInfo.Dat")), status_line_cap);
-    if (is_missing(file.error))
+    const platform::FileBytes file =
+        platform::read_file_prefix(QDir(folder).filePath(QStringLiteral("RollInfo.Dat")), platform::status_line_cap);
+    if (platform::is_missing(file.error))
         return {};
-    if (file.error != TextFileError::None)
+    if (file.error != platform::TextFileError::None)
         return {RollInfo::State::Unreadable, {}};
-    const std::vector<TextLine> lines = split_text_lines(file.bytes.left(file.bytes.indexOf('\n')));
+    const std::vector<platform::TextLine> lines = platform::split_text_lines(file.bytes.left(file.bytes.indexOf('\n')));
     return {RollInfo::State::Found, lines.empty() ? QString() : lines.front().text.trimmed()};
 }
 

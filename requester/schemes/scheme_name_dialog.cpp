@@ -17,8 +17,8 @@ namespace sendix {
 SchemeNameDialog::SchemeNameDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmInputBox"));
-    setWindowTitle(load_string(str::InputBoxCaption));
-    lblName = new QLabel(load_string(str::InputBoxLabel), this);
+    setWindowTitle(platform::load_string(str::InputBoxCaption));
+    lblName = new QLabel(platform::load_string(str::InputBoxLabel), this);
     lblName->setObjectName(QStringLiteral("lblName"));
     txtName = new QLineEdit(this);
     txtName->setObjectName(QStringLiteral("txtName"));
@@ -26,9 +26,9 @@ SchemeNameDialog::SchemeNameDialog(QWidget* parent) : QDialog(parent)
     txtName->installEventFilter(this);
     lblName->setBuddy(txtName);
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(load_string(str::Ok), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(platform::load_string(platform::str::Ok), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
-    buttons->addButton(load_string(str::Cancel), QDialogButtonBox::RejectRole);
+    buttons->addButton(platform::load_string(platform::str::Cancel), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

@@ -26,7 +26,7 @@ QString modified_text(const QDateTime& modified)
     if (!modified.isValid())
         return {};
     const QDateTime local = modified.toLocalTime();
-    return short_date_text(local.date()) + u' ' + long_time_text(local.time());
+    return text::short_date_text(local.date()) + u' ' + text::long_time_text(local.time());
 }
 
 QString row_path(const QString& folder, const QString& name)
@@ -69,7 +69,7 @@ int unlisted_file_names(const QString& folder, const QStringList& patterns)
             continue;  // hidden, or a name the toolkit represents
         std::error_code type_error;
         // Matched on its Latin-1 reading, which keeps an ASCII extension.
-        if (entries->is_regular_file(type_error) && QDir::match(patterns, decode_text_line(name)))
+        if (entries->is_regular_file(type_error) && QDir::match(patterns, platform::decode_text_line(name)))
             ++count;
     }
     return count;
@@ -96,7 +96,7 @@ std::optional<QString> ContentsList::unlisted_notice()
     if (unlisted_ == 0 || told_unlisted_)
         return std::nullopt;
     told_unlisted_ = true;
-    return load_string(str::UnlistedNames) + u'\n' + folder_;
+    return platform::load_string(str::UnlistedNames) + u'\n' + folder_;
 }
 
 void ContentsList::set_rows(const QString& folder, std::vector<ContentsRow> rows, const SelectedFiles& selected)

@@ -14,7 +14,7 @@ void AppContext::set_splash_status(const QString& text)
 
 void AppContext::set_splash_status(int string_id)
 {
-    set_splash_status(load_string(string_id));
+    set_splash_status(platform::load_string(string_id));
 }
 
 void AppContext::unload_splash()

@@ -34,8 +34,8 @@ struct AppContext {
     QPointer<SplashScreen> splash;
 
     QString site() const { return site_folder.isEmpty() ? program_folder : site_folder; }
-    QString pens_folder() const { return join_path(site(), QStringLiteral("Pens")); }
-    QString settings_folder() const { return join_path(site(), QStringLiteral("Settings")); }
+    QString pens_folder() const { return platform::join_path(site(), QStringLiteral("Pens")); }
+    QString settings_folder() const { return platform::join_path(site(), QStringLiteral("Settings")); }
 
     // How Sendix.ini is found and read for this run.
     IniContext ini_context() const { return {site(), environment, cipher_key}; }

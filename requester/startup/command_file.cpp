@@ -28,7 +28,7 @@ QString trim_blanks(const QString& text)
 // it later (to copy or convert it) could block or never end.
 bool is_file(const QString& path)
 {
-    return is_regular_file(path);
+    return platform::is_regular_file(path);
 }
 
 // A name typed in a shell is often relative to the folder it was typed in;
@@ -46,7 +46,7 @@ QString full_path(const QString& path)
 ListFileContents parse_list_file(const QByteArray& contents)
 {
     ListFileContents result;
-    for (const TextLine& text_line : split_text_lines(contents)) {
+    for (const platform::TextLine& text_line : platform::split_text_lines(contents)) {
         const QString& line = text_line.text;
         // Only the two keys are settings; any other line is a name, "=" and
         // all (the viewer's hand-off writes whatever the drawing's path holds).
@@ -70,8 +70,8 @@ ListFileContents parse_list_file(const QByteArray& contents)
 
 ListFileContents read_list_file(const QString& path)
 {
-    const FileBytes file = read_file_bytes(path, list_file_cap);
-    if (file.error != TextFileError::None)
+    const platform::FileBytes file = platform::read_file_bytes(path, platform::list_file_cap);
+    if (file.error != platform::TextFileError::None)
         return {};
     return parse_list_file(file.bytes);
 }
@@ -114,7 +114,7 @@ CommandFileAction read_command_file(const QString& command_file)
         action.kind = CommandFileAction::Kind::SingleFile;
         action.files = {full_path(trim_blanks(command_file))};
     }
-    action.last_dir = action.files.isEmpty() ? QString() : folder_part(action.files.back());
+    action.last_dir = action.files.isEmpty() ? QString() : platform::folder_part(action.files.back());
     return action;
 }
 

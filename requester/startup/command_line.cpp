@@ -96,15 +96,16 @@ QString version_line()
 QString usage_text()
 {
     QString text;
-    for (int id = str::UsageFirstLine; id <= str::UsageLastLine; ++id)
-        text += load_string(id) + QLatin1Char('\n');
+    for (int id = platform::str::UsageFirstLine; id <= platform::str::UsageLastLine; ++id)
+        text += platform::load_string(id) + QLatin1Char('\n');
     return text;
 }
 
 QString help_text()
 {
     QString text = usage_text();
-    text.replace(load_string(str::UsageFirstLine + 2), QStringLiteral("  sendix [Options] [<file>]"));
+    text.replace(platform::load_string(platform::str::UsageFirstLine + 2),
+                 QStringLiteral("  sendix [Options] [<file>]"));
     return text + QStringLiteral("\n"
                                  "  sendix --make-site SITE-FOLDER GROUP\n"
                                  "            makes the shared folders the site's Sendix.ini names,\n"
@@ -114,12 +115,13 @@ QString help_text()
 
 QString usage_message(const QString& error)
 {
-    return load_string(str::CommandLineError) + QLatin1Char(' ') + error + QStringLiteral("\n\n") + usage_text();
+    return platform::load_string(platform::str::CommandLineError) + QLatin1Char(' ') + error + QStringLiteral("\n\n") +
+           usage_text();
 }
 
 QString usage_title()
 {
-    return load_string(str::UsageTitle);
+    return platform::load_string(platform::str::UsageTitle);
 }
 
 }  // namespace sendix

@@ -22,7 +22,7 @@ QString decide_site_folder(const QString& program_folder, const QString& site_se
 {
     if (!site_setting.isEmpty())
         return without_trailing_slash(site_setting);
-    if (QFileInfo(join_path(program_folder, QStringLiteral("Sendix.ini"))).isFile())
+    if (QFileInfo(platform::join_path(program_folder, QStringLiteral("Sendix.ini"))).isFile())
         return without_trailing_slash(program_folder);
     return without_trailing_slash(system_folder);
 }

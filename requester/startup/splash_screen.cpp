@@ -36,20 +36,21 @@ SplashScreen::SplashScreen(QWidget* parent)
         label->setAlignment(Qt::AlignCenter);
         return label;
     };
-    pnlAppTitle = make_label("pnlAppTitle", load_string(str::AppTitle));
+    pnlAppTitle = make_label("pnlAppTitle", platform::load_string(platform::str::AppTitle));
     QFont title_font = pnlAppTitle->font();
     title_font.setPointSizeF(title_font.pointSizeF() * 2.6);
     title_font.setBold(true);
     title_font.setItalic(true);
     pnlAppTitle->setFont(title_font);
-    lblPlatform = make_label("lblPlatform", load_string(str::Platform));
+    lblPlatform = make_label("lblPlatform", platform::load_string(platform::str::Platform));
     QFont platform_font = lblPlatform->font();
     platform_font.setPointSizeF(platform_font.pointSizeF() * 1.4);
     lblPlatform->setFont(platform_font);
-    lblVersion = make_label("lblVersion", load_string(str::Version) + QLatin1Char(' ') + version_text());
-    lblCopyright = make_label("lblCopyright", load_string(str::Copyright));
-    lblCompany = make_label("lblCompany", load_string(str::Company));
-    lblStatus = make_label("lblStatus", load_string(str::LoadingApplication));
+    lblVersion =
+        make_label("lblVersion", platform::load_string(platform::str::Version) + QLatin1Char(' ') + version_text());
+    lblCopyright = make_label("lblCopyright", platform::load_string(platform::str::Copyright));
+    lblCompany = make_label("lblCompany", platform::load_string(platform::str::Company));
+    lblStatus = make_label("lblStatus", platform::load_string(platform::str::LoadingApplication));
     lblStatus->setFrameShape(QFrame::StyledPanel);
     lblStatus->setFrameShadow(QFrame::Sunken);
     lblStatus->setMinimumHeight(lblStatus->sizeHint().height() + 8);

@@ -20,8 +20,8 @@ StartUpResult start_up(AppContext& context, const QStringList& arguments, const 
     context.start = parse_arguments(arguments);
     if (context.start.usage_error) {
         if (context.dialogs)
-            context.dialogs->show_message(usage_message(load_string(str::MustSupplyScanFile)), usage_title(),
-                                          Icon::Critical);
+            context.dialogs->show_message(usage_message(platform::load_string(platform::str::MustSupplyScanFile)),
+                                          usage_title(), Icon::Critical);
         result.exit_code = 2;
         return result;
     }

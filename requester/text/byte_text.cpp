@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace sendix {
+namespace sendix::text {
 
 bool is_utf8(std::string_view text)
 {
@@ -170,4 +170,4 @@ std::string plain_decimal(double value)
     return out;
 }
 
-}  // namespace sendix
+}  // namespace sendix::text

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sendix {
+namespace sendix::text {
 
 // True when `text` is well-formed UTF-8 (no overlong forms, no surrogates).
 bool is_utf8(std::string_view text);
@@ -40,4 +40,4 @@ float to_single(double value);
 // (0.25 gives ".25", -0.5 gives "-.5", 1 gives "1", 0 gives "0").
 std::string plain_decimal(double value);
 
-}  // namespace sendix
+}  // namespace sendix::text

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-namespace sendix {
+namespace sendix::text {
 namespace {
 
 const QString iso_date_form = QStringLiteral("yyyy-MM-dd");
@@ -162,4 +162,4 @@ QString time_forms(const QLocale& locale)
     return local == our_time_form ? our_time_form : our_time_form + QStringLiteral(", ") + local;
 }
 
-}  // namespace sendix
+}  // namespace sendix::text

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-namespace sendix {
+namespace sendix::text {
 
 QString short_date_text(QDate date);   // 2026-12-21
 QString medium_time_text(QTime time);  // 14:05
@@ -34,4 +34,4 @@ std::optional<QDateTime> parse_date_time(const QString& date_text, const QString
 QString date_forms(const QLocale& locale = QLocale());  // "yyyy-MM-dd, M/d/yyyy"
 QString time_forms(const QLocale& locale = QLocale());  // "HH:mm, h:mm AP"
 
-}  // namespace sendix
+}  // namespace sendix::text

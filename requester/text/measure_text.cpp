@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace sendix {
+namespace sendix::text {
 
 QString measure_text(double value, const MeasureUnit& unit)
 {
@@ -82,4 +82,4 @@ MeasureEdit measure_key(const QString& text, int cursor, int selection_start, in
     return edit;
 }
 
-}  // namespace sendix
+}  // namespace sendix::text

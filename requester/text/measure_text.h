@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace sendix {
+namespace sendix::text {
 
 struct MeasureUnit {
     QString suffix;    // " mm" or the inch mark
@@ -33,4 +33,4 @@ struct MeasureEdit {
 MeasureEdit measure_key(const QString& text, int cursor, int selection_start, int selection_length, QChar typed,
                         const MeasureUnit& unit);
 
-}  // namespace sendix
+}  // namespace sendix::text

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-namespace sendix {
+namespace sendix::text {
 
 double number_at_start(std::string_view text)
 {
@@ -64,4 +64,4 @@ std::int16_t round_half_even_16(double value)
     return static_cast<std::int16_t>(r);
 }
 
-}  // namespace sendix
+}  // namespace sendix::text

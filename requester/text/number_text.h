@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace sendix {
+namespace sendix::text {
 
 // The number a text starts with: an optional sign, digits and at most one
 // decimal point, stopped at the first other character; 0 when there is none.
@@ -22,4 +22,4 @@ double round_to_even(double value);
 // round_to_even held within the 16-bit range of the record and pen fields.
 std::int16_t round_half_even_16(double value);
 
-}  // namespace sendix
+}  // namespace sendix::text

@@ -19,14 +19,15 @@ constexpr int CopyTo = 9708;          // "To:"
 int copy_with_retry(Dialogs& dialogs, const QString& source, const QString& target)
 {
     for (;;) {
-        const CopyOutcome copied = copy_file_replacing(source, target);
+        const platform::CopyOutcome copied = platform::copy_file_replacing(source, target);
         if (copied.ok)
             return copy_done;
-        const QString message = load_string(CopyErrorText) + QStringLiteral(" \n") + load_string(CopyFrom) +
-                                QStringLiteral(" '") + source + QStringLiteral("' \n") + load_string(CopyTo) +
-                                QStringLiteral("   '") + target + QStringLiteral("'\n\n") +
-                                QString::fromStdString(copied.error);
-        switch (dialogs.ask_question(message, load_string(CopyErrorTitle), Icon::Critical, Buttons::AbortRetryIgnore)) {
+        const QString message = platform::load_string(CopyErrorText) + QStringLiteral(" \n") +
+                                platform::load_string(CopyFrom) + QStringLiteral(" '") + source +
+                                QStringLiteral("' \n") + platform::load_string(CopyTo) + QStringLiteral("   '") +
+                                target + QStringLiteral("'\n\n") + QString::fromStdString(copied.error);
+        switch (dialogs.ask_question(message, platform::load_string(CopyErrorTitle), Icon::Critical,
+                                     Buttons::AbortRetryIgnore)) {
         case Answer::Retry:
             continue;
         case Answer::Ignore:

@@ -33,15 +33,15 @@ bool passes_unchanged(const QKeyEvent& key)
 
 }  // namespace
 
-MeasureKey take_measure_key(QLineEdit& box, const QKeyEvent& key, const MeasureUnit& unit)
+MeasureKey take_measure_key(QLineEdit& box, const QKeyEvent& key, const text::MeasureUnit& unit)
 {
     if (passes_unchanged(key))
         return MeasureKey::Passes;
     const QString typed = key.text();
     if (typed.size() != 1)
         return MeasureKey::Dropped;
-    const MeasureEdit edit = measure_key(box.text(), box.cursorPosition(), box.selectionStart(),
-                                         int(box.selectedText().size()), typed.front(), unit);
+    const text::MeasureEdit edit = measure_key(box.text(), box.cursorPosition(), box.selectionStart(),
+                                               int(box.selectedText().size()), typed.front(), unit);
     if (!edit.accepted)
         return MeasureKey::Dropped;
     box.setText(edit.text);

@@ -18,6 +18,6 @@ enum class MeasureKey {
 
 // Applies `key` to `box`; the caller lets a key that passes go on to the box
 // and swallows the others.
-MeasureKey take_measure_key(QLineEdit& box, const QKeyEvent& key, const MeasureUnit& unit);
+MeasureKey take_measure_key(QLineEdit& box, const QKeyEvent& key, const text::MeasureUnit& unit);
 
 }  // namespace sendix

@@ -19,7 +19,7 @@ W* named(W* widget, const char* name)
 // A push button captioned with a string-table text.
 inline QPushButton* named_button(QWidget* parent, int text, const char* name)
 {
-    return named(new QPushButton(load_string(text), parent), name);
+    return named(new QPushButton(platform::load_string(text), parent), name);
 }
 
 }  // namespace sendix

@@ -156,7 +156,7 @@ bool write_commit_record(const Spool_Printer& printer, const Commit_Record& reco
 
 std::optional<Commit_Record> read_commit_record(const std::string& path)
 {
-    const sendix::ByteFileRead read = sendix::read_byte_file(path, 1 << 20);
+    const sendix::platform::ByteFileRead read = sendix::platform::read_byte_file(path, 1 << 20);
     if (!read.ok)
         return std::nullopt;
     return parse_commit_record(std::string(read.bytes.begin(), read.bytes.end()));

@@ -117,7 +117,7 @@ std::string roll_info_path(const std::string& status_folder)
 std::optional<Roll_Info> read_roll_info_file(const std::string& status_folder, std::string* error)
 {
     const std::string path = roll_info_path(status_folder);
-    const sendix::ByteFileRead read = sendix::read_byte_file(path, 64 * 1024);
+    const sendix::platform::ByteFileRead read = sendix::platform::read_byte_file(path, 64 * 1024);
     if (!read.ok) {
         if (error)
             *error = read.error;

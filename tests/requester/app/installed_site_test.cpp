@@ -75,7 +75,7 @@ TEST_F(InstalledSite, ReadOnlySiteFileIsLeftWholeAndSaidForTheWholeRun)
 
     auto form = std::make_unique<RequesterWindow>(context);
     ASSERT_TRUE(form->loaded());
-    const QString notice = load_string(str::ConfigReadOnly) + u' ' + path("Sendix.ini");
+    const QString notice = platform::load_string(str::ConfigReadOnly) + u' ' + path("Sendix.ini");
     auto* field = form->findChild<QLabel*>(QStringLiteral("pnlSiteFileNotice"));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), notice);

@@ -46,7 +46,7 @@ int main(int argc, char* argv[])
     context.site_folder = qEnvironmentVariable(sendix::site_variable);
     context.program_folder = context.site_folder;
     context.dialogs = &dialogs;
-    context.environment = sendix::environment_entries();
+    context.environment = sendix::platform::environment_entries();
     context.cipher_key = QString::fromLatin1(sendix::default_cipher_key);
 
     QStringList viewed;

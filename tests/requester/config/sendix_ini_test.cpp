@@ -124,7 +124,7 @@ TEST(IniEnvironment, DefaultsAndTempFolder)
     EXPECT_EQ(temp_folder(c, env), QStringLiteral("/scratch/Work"));
 
     c = parse("TempDir=%NOSUCH\r\n", context);
-    EXPECT_EQ(temp_folder(c, env), user_temp_folder(env));
+    EXPECT_EQ(temp_folder(c, env), platform::user_temp_folder(env));
     c = parse("TempDir=/var/tmp/\r\n", context);
     EXPECT_EQ(temp_folder(c, env), QStringLiteral("/var/tmp"));
 }
@@ -180,7 +180,7 @@ TEST(IniRecall, SharedFolderKeepsUsersApart)
     ASSERT_TRUE(QDir(s).mkpath(QStringLiteral("Shared")));
     ASSERT_EQ(::chmod(QFile::encodeName(s + QLatin1String("/Shared")).constData(), 01777), 0);
     c = parse(("RecallDir=" + s + "/Shared\r\n").toUtf8().constData(), context);
-    const QString own = s + QLatin1String("/Shared/") + login_name();
+    const QString own = s + QLatin1String("/Shared/") + platform::login_name();
     EXPECT_EQ(recall_folder(c), own);
     EXPECT_TRUE(QFileInfo(own).isDir());
     EXPECT_EQ(QFileInfo(own).permissions() & 0x0077, 0);

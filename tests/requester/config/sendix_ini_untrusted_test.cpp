@@ -105,7 +105,7 @@ TEST(IniUntrusted, SpecialOrRunawayFileReadsAsMissing)
     {
         QFile big(dir.filePath(QStringLiteral("big")));
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(big.resize(config_file_cap + 1));  // sparse: costs no disk
+        ASSERT_TRUE(big.resize(platform::config_file_cap + 1));  // sparse: costs no disk
     }
     for (const char* name : {"fifo", "zero", "big"})
         EXPECT_FALSE(read_sendix_ini(dir.filePath(QString::fromLatin1(name)), context).has_value()) << name;

@@ -20,7 +20,7 @@ namespace sendix {
 namespace {
 
 // Fails every write once `budget` bytes have been written, as a full disk does.
-struct FullDisk final : FileWriting {
+struct FullDisk final : platform::FileWriting {
     long long budget = 0;
     bool fail_sync = false;
     long long transfer(int in, int out, std::size_t length) override
@@ -29,7 +29,8 @@ struct FullDisk final : FileWriting {
             errno = ENOSPC;
             return -1;
         }
-        const long long n = FileWriting::transfer(in, out, std::min<std::size_t>(length, std::size_t(budget)));
+        const long long n =
+            platform::FileWriting::transfer(in, out, std::min<std::size_t>(length, std::size_t(budget)));
         if (n > 0)
             budget -= n;
         return n;
@@ -41,7 +42,7 @@ struct FullDisk final : FileWriting {
             return -1;
         }
         budget -= static_cast<long long>(length);
-        return FileWriting::write(fd, data, length);
+        return platform::FileWriting::write(fd, data, length);
     }
     int sync(int fd) override
     {
@@ -49,7 +50,7 @@ struct FullDisk final : FileWriting {
             errno = EIO;
             return -1;
         }
-        return FileWriting::sync(fd);
+        return platform::FileWriting::sync(fd);
     }
 };
 
@@ -94,7 +95,7 @@ public:
     {
         return QDir(path("req/" + name)).entryList(QDir::Files, QDir::Name);
     }
-    SubmitEnd submit(FileWriting& writing = system_file_writing())
+    SubmitEnd submit(platform::FileWriting& writing = platform::system_file_writing())
     {
         Submission submission(dialogs, memory, writing);
         submission.clock = [this] { return now; };
@@ -279,7 +280,7 @@ TEST_F(SubmitJob, CopyFailureAnswers)
 
 TEST_F(SubmitJob, RetryCopiesAgain)
 {
-    struct FailsOnce final : FileWriting {
+    struct FailsOnce final : platform::FileWriting {
         int calls = 0;
         long long transfer(int in, int out, std::size_t length) override
         {
@@ -287,7 +288,7 @@ TEST_F(SubmitJob, RetryCopiesAgain)
                 errno = EIO;
                 return -1;
             }
-            return FileWriting::transfer(in, out, length);
+            return platform::FileWriting::transfer(in, out, length);
         }
     } writing;
     dialogs.answers = {Answer::Retry};

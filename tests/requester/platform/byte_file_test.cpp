@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace sendix {
+namespace sendix::platform {
 namespace {
 
 class ByteFileFolder : public testing::Test {
@@ -73,4 +73,4 @@ TEST_F(ByteFileFolder, FailedRenameKeepsTheOldFile)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::platform

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <sys/stat.h>
 
-namespace sendix {
+namespace sendix::platform {
 namespace {
 
 std::string contents(const std::string& path)
@@ -149,4 +149,4 @@ TEST_F(DurableCopy, SmallWritesWholeOrRemoved)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::platform

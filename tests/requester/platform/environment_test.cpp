@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::platform {
 namespace {
 
 struct ReferenceCase {
@@ -47,4 +47,4 @@ TEST(EnvironmentEntries, HoldThisProcessEnvironment)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::platform

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::platform {
 namespace {
 
 struct SplitCase {
@@ -64,4 +64,4 @@ TEST(ShortNamesAndCase, ExistingPathsOnly)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::platform

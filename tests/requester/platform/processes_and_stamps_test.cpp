@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::platform {
 namespace {
 
 TEST(RunAndWaitResult, ExitCodeOfTheProgram)
@@ -50,4 +50,4 @@ TEST(FileStamps, EveryFileOfTheFolderGetsTheTime)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::platform

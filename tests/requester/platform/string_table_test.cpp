@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::platform {
 namespace {
 
 // The lookup is a binary search: a row inserted out of order or twice
@@ -26,4 +26,4 @@ TEST(StringTableLookup, FixedTextsAndGaps)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::platform

@@ -16,7 +16,7 @@
 
 #include <memory>
 
-namespace sendix {
+namespace sendix::platform {
 namespace {
 
 class TempRunFolder : public ::testing::Test {
@@ -126,4 +126,4 @@ TEST_F(TempRunFolder, AnotherLiveRunKeepsItsFiles)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::platform

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::platform {
 namespace {
 
 class TextFileSite : public ::testing::Test {
@@ -129,4 +129,4 @@ TEST(TextLines, LineEndAfterTheLastLineStartsNoOther)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::platform

@@ -92,7 +92,7 @@ TEST_F(StartUpSite, NormalModeShowsTheSplashWhileTheMainFormLoads)
     EXPECT_TRUE(splash_seen);
     EXPECT_TRUE(dialogs.shown.empty());
     ASSERT_FALSE(context.splash.isNull());
-    context.set_splash_status(str::ReadingDriveInfo);
+    context.set_splash_status(platform::str::ReadingDriveInfo);
     EXPECT_EQ(context.splash->status(), QStringLiteral("Reading Drive Information..."));
     context.unload_splash();
     EXPECT_TRUE(context.splash.isNull());

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace sendix {
+namespace sendix::text {
 namespace {
 
 TEST(ByteText, CutsNeverSplitACharacter)
@@ -106,4 +106,4 @@ TEST(ByteText, PlainDecimalIsShortestWithoutLeadingZero)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::text

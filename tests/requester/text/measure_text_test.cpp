@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::text {
 namespace {
 
 const MeasureUnit inch{QStringLiteral("\""), 2};
@@ -54,4 +54,4 @@ TEST(MeasureKey, DigitsPointsAndTheSuffix)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::text

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::text {
 namespace {
 
 TEST(NumberAtStart, ReadsAWindowTextAsTheByteTextIsRead)
@@ -85,4 +85,4 @@ TEST(DateTimeText, EmptyBoxesShowTheFormsTheyTake)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::text
