@@ -75,15 +75,15 @@ void make_job(const fs::path& request, const std::string& name, const fs::path& 
     const fs::path folder = request / name;
     fs::create_directories(folder);
     fs::copy_file(source, folder / source.filename());
-    sendix::JobRecord r;
+    sendix::jobfile::JobRecord r;
     r.JobName = name;
     r.FileName = source.filename().string();
     r.Path = "/plots/" + r.FileName;
     r.Kind = kind;
     r.Scale = 100;
     r.Copies = 1;
-    const std::vector<sendix::JobRecord> records{r};
-    if (!sendix::write_job_file((folder / (name + ".ZOR")).string(), records).ok)
+    const std::vector<sendix::jobfile::JobRecord> records{r};
+    if (!sendix::jobfile::write_job_file((folder / (name + ".ZOR")).string(), records).ok)
         std::exit(1);
     write_text(folder / "Done.Zor", "Done!\r\n");
 }

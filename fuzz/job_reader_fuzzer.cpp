@@ -19,12 +19,12 @@ int fuzz::job_reader_one_input(const std::uint8_t* data, std::size_t size)
 {
     if (size > max_input_bytes)
         return -1;
-    const sendix::JobFileRead read = sendix::parse_job_file(std::span(data, size), "fuzz.job");
+    const sendix::jobfile::JobFileRead read = sendix::jobfile::parse_job_file(std::span(data, size), "fuzz.job");
     if (!read.ok)
         return read.records.empty() ? 0 : 1;  // a refused file must bring no records
     for (const double factor : {1.0, 25.4}) {
-        const sendix::JobReadBack back =
-            sendix::read_back_job(read.records, factor, [](const std::string& path) { return path.size() % 2 == 0; });
+        const sendix::jobfile::JobReadBack back = sendix::jobfile::read_back_job(
+            read.records, factor, [](const std::string& path) { return path.size() % 2 == 0; });
         if (back.files.size() > read.records.size())
             return 1;
     }

@@ -22,25 +22,28 @@ int fuzz::pen_file_one_input(const std::uint8_t* data, std::size_t size)
     if (size > max_input_bytes)
         return -1;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const sendix::PenFileLoad load = sendix::parse_pen_file(text, sendix::PenTable{}, opaque_pens);
-    for (int pen = 0; pen < sendix::pen_count; ++pen) {
+    const sendix::penfile::PenFileLoad load =
+        sendix::penfile::parse_pen_file(text, sendix::penfile::PenTable{}, opaque_pens);
+    for (int pen = 0; pen < sendix::penfile::pen_count; ++pen) {
         const auto width = load.table.Widths[static_cast<std::size_t>(pen)];
         const auto pattern = load.table.Patterns[static_cast<std::size_t>(pen)];
-        if (width < sendix::min_pen_width || width > sendix::max_pen_width || pattern < -1 || pattern > 15)
+        if (width < sendix::penfile::min_pen_width || width > sendix::penfile::max_pen_width || pattern < -1 ||
+            pattern > 15)
             __builtin_trap();
     }
     // What was read writes out and reads back as the same table (with the
     // opaque pens, which a file that ended early did not get).
-    const std::string written = sendix::pen_file_text(load.table);
-    const sendix::PenFileLoad again = sendix::parse_pen_file(written, sendix::PenTable{}, opaque_pens);
-    sendix::PenTable expected = load.table;
-    sendix::apply_opaque_pens(expected, opaque_pens);
-    if (again.status != sendix::PenFileStatus::Loaded || !(again.table == expected))
+    const std::string written = sendix::penfile::pen_file_text(load.table);
+    const sendix::penfile::PenFileLoad again =
+        sendix::penfile::parse_pen_file(written, sendix::penfile::PenTable{}, opaque_pens);
+    sendix::penfile::PenTable expected = load.table;
+    sendix::penfile::apply_opaque_pens(expected, opaque_pens);
+    if (again.status != sendix::penfile::PenFileStatus::Loaded || !(again.table == expected))
         __builtin_trap();
-    const auto items = sendix::pen_file_items(text);
-    const sendix::PenItemValues values = sendix::read_pen_items(items);
-    (void)sendix::pen_options_text(values, "");
-    (void)sendix::border_options_text(values.borders);
+    const auto items = sendix::penfile::pen_file_items(text);
+    const sendix::penfile::PenItemValues values = sendix::penfile::read_pen_items(items);
+    (void)sendix::penfile::pen_options_text(values, "");
+    (void)sendix::penfile::border_options_text(values.borders);
     return 0;
 }
 

@@ -29,23 +29,23 @@ int main(int argc, char* argv[])
     case sendix::InfoRequest::MakeSite:
         return sendix::make_site(given.mid(given.indexOf(QStringLiteral("--make-site")) + 1),
                                  sendix::platform::environment_entries(),
-                                 QString::fromLatin1(sendix::default_cipher_key));
+                                 QString::fromLatin1(sendix::config::default_cipher_key));
     case sendix::InfoRequest::None:
         break;
     }
 
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QString::fromLatin1(sendix::settings_organization));
-    QApplication::setApplicationName(QString::fromLatin1(sendix::settings_application));
+    QApplication::setOrganizationName(QString::fromLatin1(sendix::config::settings_organization));
+    QApplication::setApplicationName(QString::fromLatin1(sendix::config::settings_application));
 
-    sendix::QtDialogs dialogs;
+    sendix::widgets::QtDialogs dialogs;
     sendix::AppContext context;
     context.program_folder = sendix::platform::program_folder();
     context.site_folder =
         sendix::decide_site_folder(context.program_folder, qEnvironmentVariable(sendix::site_variable));
     context.dialogs = &dialogs;
     context.environment = sendix::platform::environment_entries();
-    context.cipher_key = sendix::cipher_key_setting();
+    context.cipher_key = sendix::config::cipher_key_setting();
 
     // The shell has already split the command line; the arguments are taken
     // as they come (the program's own name left out).

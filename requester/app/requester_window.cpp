@@ -51,8 +51,8 @@ RequesterWindow::RequesterWindow(AppContext& context) : context_(context)
     scan_mode_ = context_.start.ScanMode;
 
     // Window state, placement and splitter from the per-user settings.
-    const std::unique_ptr<QSettings> store = open_user_settings();
-    settings_ = read_user_settings(*store);
+    const std::unique_ptr<QSettings> store = config::open_user_settings();
+    settings_ = config::read_user_settings(*store);
     splitter_ = settings_.SplitterLeft;
     if (!scan_mode_) {
         const QScreen* screen = QGuiApplication::primaryScreen();
@@ -111,9 +111,9 @@ RequesterWindow::RequesterWindow(AppContext& context) : context_(context)
         site_file_notice_->setToolTip(site_file_notice_->text());
         site_file_notice_->show();
     }
-    temp_folder_ = temp_folder(session_.config, context_.environment);
+    temp_folder_ = config::temp_folder(session_.config, context_.environment);
     temp_run_ = std::make_unique<platform::TempRun>(temp_folder_);
-    recall_folder_ = recall_folder(session_.config);
+    recall_folder_ = config::recall_folder(session_.config);
     build_convert_menus();
     if (session_.config.ViewExe.trimmed().isEmpty())
         view_action_->setEnabled(false);
@@ -130,7 +130,7 @@ RequesterWindow::RequesterWindow(AppContext& context) : context_(context)
         context_.set_splash_status(platform::str::ReadingDriveInfo);
         folder_combo_->link(folder_tree_);
         // The tree's first folder shows the window (see folder_changed).
-        const QString start = start_folder(session_.config, context_.program_folder);
+        const QString start = config::start_folder(session_.config, context_.program_folder);
         if (!folder_tree_->set_path(start))
             folder_tree_->set_path(QDir::rootPath());
     }
@@ -152,14 +152,14 @@ void RequesterWindow::take_new_job_name()
 
 void RequesterWindow::apply_config()
 {
-    SendixConfig& config = session_.config;
+    config::SendixConfig& config = session_.config;
     job_panel_->apply_prompts(config, session_.prompts);
     JobData job = job_panel_->collect();
-    if (const auto text = default_text(config.DefaultRequester, context_.environment))
+    if (const auto text = config::default_text(config.DefaultRequester, context_.environment))
         job.requester = *text;
-    if (const auto text = default_text(config.DefaultDistribution, context_.environment))
+    if (const auto text = config::default_text(config.DefaultDistribution, context_.environment))
         job.distribution = *text;
-    if (const auto text = default_text(config.DefaultDescription, context_.environment))
+    if (const auto text = config::default_text(config.DefaultDescription, context_.environment))
         job.description = *text;
     job_panel_->show(job);
     job_panel_->set_media_types(config.PaperTypes);
@@ -233,7 +233,7 @@ void RequesterWindow::first_show()
         return;
     shown_ = true;
     if (scan_mode_)
-        centre_on_screen(*this, QGuiApplication::primaryScreen());
+        widgets::centre_on_screen(*this, QGuiApplication::primaryScreen());
     if (settings_.MainWindowState == 2)
         showMaximized();
     else if (settings_.MainWindowState == 1)
@@ -262,7 +262,7 @@ void RequesterWindow::activate()
     activated_ = true;
     if (scan_mode_)
         return;
-    QString start = start_folder(session_.config, context_.program_folder);
+    QString start = config::start_folder(session_.config, context_.program_folder);
     loading_list_ = true;
     folder_tree_->set_path(start);
     loading_list_ = false;
@@ -288,7 +288,7 @@ void RequesterWindow::unload()
     job_panel_->stop_clock();
     roll_timer_->stop();
 
-    SendixConfig& config = session_.config;
+    config::SendixConfig& config = session_.config;
     if (scan_mode_) {
         config.LastDir = last_dir_read_;
         config.has_last_dir = has_last_dir_read_;
@@ -304,7 +304,7 @@ void RequesterWindow::unload()
     session_.prompts.to_config(config);
     if (!session_.save(context_))
         context_.dialogs->show_message(platform::load_string(str::ConfigNotWritten) + u'\n' + context_.ini_path(),
-                                       platform::load_string(platform::str::ProgramName), Icon::Critical);
+                                       platform::load_string(platform::str::ProgramName), widgets::Icon::Critical);
 
     settings_.MainWindowState = isMinimized() ? 1 : (isMaximized() ? 2 : 0);
     const QRect placement = geometry();
@@ -317,7 +317,7 @@ void RequesterWindow::unload()
     settings_.ListViewHeaderWidth2 = tw(contents_list_->columnWidth(1));
     settings_.ListViewHeaderWidth3 = tw(contents_list_->columnWidth(2));
     settings_.ViewMode = report_view_mode;
-    write_user_settings(*open_user_settings(), settings_, scan_mode_);
+    config::write_user_settings(*config::open_user_settings(), settings_, scan_mode_);
     context_.unload_splash();
 }
 

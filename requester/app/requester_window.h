@@ -175,7 +175,7 @@ private:
 
     AppContext& context_;
     Session session_;
-    UserSettings settings_;
+    config::UserSettings settings_;
     bool scan_mode_ = false;
     bool loaded_ = false;
     bool shown_ = false;

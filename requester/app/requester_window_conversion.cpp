@@ -27,7 +27,7 @@ void RequesterWindow::build_convert_menus()
         else
             QApplication::restoreOverrideCursor();
     };
-    output_types_ = output_types(session_.config.OutputTypes, max_output_types);
+    output_types_ = output_types(session_.config.OutputTypes, config::max_output_types);
     const bool any = !output_types_.empty();
     convert_separator_->setVisible(any);
     struct Menu {

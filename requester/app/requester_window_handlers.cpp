@@ -147,7 +147,7 @@ void RequesterWindow::load_folder(QString& folder)
         contents_list_->clear();
         return;
     }
-    BusyPointer busy;
+    widgets::BusyPointer busy;
     if (QDir::cleanPath(tree_path()) != QDir::cleanPath(folder)) {
         loading_list_ = true;
         folder_tree_->set_path(folder);
@@ -162,7 +162,8 @@ void RequesterWindow::load_folder(QString& folder)
         contents_.load(folder, file_types_.patterns(), selected_);
     }
     if (const auto notice = contents_.unlisted_notice())
-        context_.dialogs->show_message(*notice, platform::load_string(platform::str::ProgramName), Icon::Information);
+        context_.dialogs->show_message(*notice, platform::load_string(platform::str::ProgramName),
+                                       widgets::Icon::Information);
     show_contents();
 }
 
@@ -215,7 +216,7 @@ void RequesterWindow::toggle_selection()
 
 void RequesterWindow::tag_all_files()
 {
-    BusyPointer busy;
+    widgets::BusyPointer busy;
     contents_.tag_all(selected_);
     refresh_marks();
     update_controls();
@@ -223,7 +224,7 @@ void RequesterWindow::tag_all_files()
 
 void RequesterWindow::untag_all_files()
 {
-    BusyPointer busy;
+    widgets::BusyPointer busy;
     contents_.untag_all(selected_);
     refresh_marks();
     update_controls();

@@ -62,7 +62,7 @@ Submission RequesterWindow::job_submission()
     // The size dialog keeps its lists once made.
     if (!paper_size_dialog_)
         paper_size_dialog_ = new PaperSizeDialog(session_.config.Units, this);
-    submission.ask_size = [this](SizeGroup group, const std::string& name, const SizeAnswer& shown) {
+    submission.ask_size = [this](jobfile::SizeGroup group, const std::string& name, const jobfile::SizeAnswer& shown) {
         return ask_paper_size(*context_.dialogs, *paper_size_dialog_, group, name, shown);
     };
     return submission;
@@ -123,15 +123,15 @@ void RequesterWindow::finish_scan()
 
 bool RequesterWindow::load_job_file(const QString& path)
 {
-    const JobFileRead read = read_job_file(path.toStdString());
+    const jobfile::JobFileRead read = jobfile::read_job_file(path.toStdString());
     if (!read.ok) {
         context_.dialogs->show_message(platform::load_string(str::JobFileUnreadable) + u'\n' +
                                            QString::fromStdString(read.error),
-                                       platform::load_string(platform::str::ProgramName), Icon::Critical);
+                                       platform::load_string(platform::str::ProgramName), widgets::Icon::Critical);
         return false;
     }
-    const SendixConfig& config = session_.config;
-    const JobReadBack back = read_back_job(read.records, config.units_per_inch(), [](const std::string& file) {
+    const config::SendixConfig& config = session_.config;
+    const jobfile::JobReadBack back = read_back_job(read.records, config.units_per_inch(), [](const std::string& file) {
         return QFileInfo(QString::fromStdString(file)).isFile();
     });
 
@@ -153,7 +153,7 @@ bool RequesterWindow::load_job_file(const QString& path)
         }
     }
 
-    const QString pen_path = QString::fromStdString(job_pen_file_path(path.toStdString()));
+    const QString pen_path = QString::fromStdString(jobfile::job_pen_file_path(path.toStdString()));
     const QString pen =
         platform::find_ignoring_case(platform::folder_part(pen_path), pen_path.mid(pen_path.lastIndexOf(u'/') + 1));
     if (!pen.isEmpty())
@@ -165,7 +165,7 @@ void RequesterWindow::save_current_job()
 {
     if (selected_.empty()) {
         context_.dialogs->show_message(platform::load_string(str::NothingSelectedToSave),
-                                       platform::load_string(str::NothingToSave), Icon::None);
+                                       platform::load_string(str::NothingToSave), widgets::Icon::None);
         return;
     }
     SaveJobDialog form(*context_.dialogs, recall_folder_, job_panel_->collect().job_name, this);

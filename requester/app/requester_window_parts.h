@@ -7,11 +7,11 @@ namespace sendix::requester_window_parts {
 
 inline int tw(int pixels)
 {
-    return pixels_to_twips(pixels);
+    return config::pixels_to_twips(pixels);
 }
 inline int px(int twips)
 {
-    return twips_to_pixels(twips);
+    return config::twips_to_pixels(twips);
 }
 
 }  // namespace sendix::requester_window_parts

@@ -16,8 +16,8 @@ bool Session::load(AppContext& context)
         // The splash stays on top of other windows; it must not cover the message.
         context.unload_splash();
         if (context.dialogs)
-            context.dialogs->show_message(missing_config_message(path),
-                                          platform::load_string(platform::str::ProgramName), Icon::Critical);
+            context.dialogs->show_message(config::missing_config_message(path),
+                                          platform::load_string(platform::str::ProgramName), widgets::Icon::Critical);
         end_program = true;
         exit_code = 1;
         return false;
@@ -29,7 +29,7 @@ bool Session::load(AppContext& context)
     pens.in_use = config.LastPen;
     // The chosen table is in memory from the start, so that the first job
     // carries its resolution.
-    if (has_usable_pen(config) && context.dialogs)
+    if (config::has_usable_pen(config) && context.dialogs)
         pens.load(config.LastPen, *context.dialogs);
     multiple_requests_now = config.MultipleRequests;
     site_file_read_only = config.SaveRequest && !context.can_write_site_file(path);

@@ -12,7 +12,7 @@ namespace sendix {
 struct AppContext;
 
 struct Session {
-    SendixConfig config;
+    config::SendixConfig config;
     // The prompt flags, master password and pull-down lists of this run:
     // taken from config at load, given back to it before the write.
     Prompts prompts;

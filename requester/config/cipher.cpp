@@ -15,7 +15,7 @@
 #include <QDir>
 #include <QSettings>
 
-namespace sendix {
+namespace sendix::config {
 namespace {
 
 constexpr int first_printable = 0x20;
@@ -83,4 +83,4 @@ std::int16_t touch_files(const QString& pattern, const QDateTime& when, std::int
     return static_cast<std::int16_t>(stamped > 32767 ? 32767 : stamped);
 }
 
-}  // namespace sendix
+}  // namespace sendix::config

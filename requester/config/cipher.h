@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace sendix {
+namespace sendix::config {
 
 // The key used when no setting names another one.
 inline constexpr const char* default_cipher_key = "3?%0+;9]-[6$:4!/.7*2<~^5>&8=_{1)}(#";
@@ -32,4 +32,4 @@ QString cipher_text(const QString& text, const QString& key, std::int32_t mode =
 // The result is not checked by callers; it is the number of files stamped.
 std::int16_t touch_files(const QString& pattern, const QDateTime& when, std::int32_t mode = 2);
 
-}  // namespace sendix
+}  // namespace sendix::config

@@ -3,7 +3,7 @@
 
 #include "platform/string_table.h"
 
-namespace sendix {
+namespace sendix::config {
 namespace {
 
 using C = SendixConfig;
@@ -106,4 +106,4 @@ void apply_ini_defaults(SendixConfig& config)
     }
 }
 
-}  // namespace sendix
+}  // namespace sendix::config

@@ -9,7 +9,7 @@
 
 #include <span>
 
-namespace sendix {
+namespace sendix::config {
 
 enum class IniKind {
     Switch,          // bool: is_true() when read, "True" or "False" written
@@ -62,4 +62,4 @@ const IniSection* find_ini_section(QStringView header);
 // Every key's default into `config`.
 void apply_ini_defaults(SendixConfig& config);
 
-}  // namespace sendix
+}  // namespace sendix::config

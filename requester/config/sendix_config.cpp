@@ -3,7 +3,7 @@
 
 #include "ini_keys.h"
 
-namespace sendix {
+namespace sendix::config {
 
 SendixConfig::SendixConfig()
 {
@@ -39,4 +39,4 @@ int SendixConfig::converter_time_limit() const
     return ok && seconds >= 0 ? seconds : default_converter_time_limit_seconds;
 }
 
-}  // namespace sendix
+}  // namespace sendix::config

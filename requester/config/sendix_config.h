@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace sendix {
+namespace sendix::config {
 
 // Each text at most 128 characters; trailing blanks removed when read.
 struct Printer {
@@ -123,4 +123,4 @@ struct SendixConfig {
     int converter_time_limit() const;
 };
 
-}  // namespace sendix
+}  // namespace sendix::config

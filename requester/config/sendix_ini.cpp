@@ -19,7 +19,7 @@
 
 #include <sys/stat.h>
 
-namespace sendix {
+namespace sendix::config {
 namespace {
 
 QString trim_blanks(const QString& text)
@@ -486,4 +486,4 @@ bool has_usable_pen(const SendixConfig& config)
     return !config.LastPen.isEmpty() && QFileInfo(config.LastPen).isFile();
 }
 
-}  // namespace sendix
+}  // namespace sendix::config

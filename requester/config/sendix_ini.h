@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace sendix {
+namespace sendix::config {
 
 // What reading and writing need from outside the file.
 struct IniContext {
@@ -63,4 +63,4 @@ std::optional<QString> default_text(const QString& raw, const QStringList& envir
 // Whether LastPen names an existing pen file.
 bool has_usable_pen(const SendixConfig& config);
 
-}  // namespace sendix
+}  // namespace sendix::config

@@ -3,7 +3,7 @@
 
 #include <QSettings>
 
-namespace sendix {
+namespace sendix::config {
 namespace {
 
 int read_number(QSettings& settings, const char* name, int fallback)
@@ -64,4 +64,4 @@ void write_user_settings(QSettings& settings, const UserSettings& v, bool scan_m
     settings.sync();
 }
 
-}  // namespace sendix
+}  // namespace sendix::config

@@ -7,7 +7,7 @@
 
 class QSettings;
 
-namespace sendix {
+namespace sendix::config {
 
 inline constexpr const char* settings_organization = "Trevalon";
 inline constexpr const char* settings_application = "Sendix";
@@ -46,4 +46,4 @@ UserSettings read_user_settings(QSettings& settings);
 // column widths only in the normal state and outside scan mode; ViewMode always.
 void write_user_settings(QSettings& settings, const UserSettings& values, bool scan_mode);
 
-}  // namespace sendix
+}  // namespace sendix::config

@@ -11,9 +11,12 @@
 
 #include <functional>
 
+namespace sendix::widgets {
+class Dialogs;
+}  // namespace sendix::widgets
+
 namespace sendix {
 
-class Dialogs;
 class ProgressWindow;
 
 // "0001" for 1, "0012" for 12: the batch position in working-file names.
@@ -27,7 +30,7 @@ QString view_list_name(const QString& path);
 class Conversion {
 public:
     // `progress` lives as long as the program and is only shown and hidden.
-    Conversion(Dialogs& dialogs, ProgressWindow& progress);
+    Conversion(widgets::Dialogs& dialogs, ProgressWindow& progress);
 
     Converters converters;
     QString view_exe;  // ViewExe
@@ -55,7 +58,7 @@ private:
     void finish();
     void say(const QString& text, const QString& title);
 
-    Dialogs& dialogs_;
+    widgets::Dialogs& dialogs_;
     ProgressWindow& progress_;
     // A batch or a viewing is under way (events are processed while a
     // converter runs, so a second command could otherwise start inside it).

@@ -5,7 +5,8 @@
 
 namespace sendix {
 
-ConversionSetup conversion_setup(const SendixConfig& config, const QString& temp_folder, const QString& pen_file)
+ConversionSetup conversion_setup(const config::SendixConfig& config, const QString& temp_folder,
+                                 const QString& pen_file)
 {
     ConversionSetup setup;
     setup.temp_folder = temp_folder;

@@ -5,13 +5,16 @@
 
 #include <QString>
 
-namespace sendix {
-
+namespace sendix::config {
 struct SendixConfig;
+}  // namespace sendix::config
+
+namespace sendix {
 
 // The converter programs, MiniSize, AddHpglCmd, [ConvertTypes] and the time
 // limit from `config`; the working folder (TempDir resolved) and the pen
 // file chosen in the job data panel as given.
-ConversionSetup conversion_setup(const SendixConfig& config, const QString& temp_folder, const QString& pen_file);
+ConversionSetup conversion_setup(const config::SendixConfig& config, const QString& temp_folder,
+                                 const QString& pen_file);
 
 }  // namespace sendix

@@ -83,7 +83,7 @@ QString image_number(int n)
     return (QStringLiteral("00") + QString::number(n)).right(3);
 }
 
-Conversion::Conversion(Dialogs& dialogs, ProgressWindow& progress)
+Conversion::Conversion(widgets::Dialogs& dialogs, ProgressWindow& progress)
     : converters(dialogs), start_viewer(&platform::start_detached), dialogs_(dialogs), progress_(progress)
 {
     converters.stop_requested = [this] { return progress_.abort_requested(); };
@@ -105,7 +105,7 @@ void Conversion::pump()
 
 void Conversion::say(const QString& text, const QString& title)
 {
-    dialogs_.show_message(text, title, Icon::Exclamation);
+    dialogs_.show_message(text, title, widgets::Icon::Exclamation);
 }
 
 void Conversion::finish()
@@ -193,7 +193,7 @@ void Conversion::convert_files(const QStringList& sources, const OutputType& typ
         if (progress_.abort_requested())
             break;
         if (!QFileInfo::exists(target)) {
-            if (copy_with_retry(dialogs_, result, target) == copy_abort)
+            if (widgets::copy_with_retry(dialogs_, result, target) == widgets::copy_abort)
                 break;
             continue;
         }
@@ -207,13 +207,13 @@ void Conversion::convert_files(const QStringList& sources, const OutputType& typ
             if (replace->answer() == ReplaceAnswer::Abort)
                 break;
         }
-        if (replace->replaces() && copy_with_retry(dialogs_, result, target) == copy_abort)
+        if (replace->replaces() && widgets::copy_with_retry(dialogs_, result, target) == widgets::copy_abort)
             break;
     }
     replace.reset();
     finish();
     if (const QString text = report.text(); !text.isEmpty())
-        dialogs_.show_message(text, platform::load_string(platform::str::ProgramName), Icon::Information);
+        dialogs_.show_message(text, platform::load_string(platform::str::ProgramName), widgets::Icon::Information);
 }
 
 }  // namespace sendix

@@ -25,7 +25,7 @@ const QString export_parameters = QStringLiteral("Tlc2Rast.Dat");
 
 }  // namespace
 
-Converters::Converters(Dialogs& dialogs) : dialogs_(dialogs) { }
+Converters::Converters(widgets::Dialogs& dialogs) : dialogs_(dialogs) { }
 
 void Converters::report_once(int text_id, const QString& subject)
 {
@@ -33,7 +33,7 @@ void Converters::report_once(int text_id, const QString& subject)
     if (!reported_.insert(key).second)
         return;
     dialogs_.show_message(platform::load_string(text_id) + u'\n' + subject,
-                          platform::load_string(platform::str::ProgramName), Icon::Exclamation);
+                          platform::load_string(platform::str::ProgramName), widgets::Icon::Exclamation);
 }
 
 QString Converters::kind_of(const QString& name)
@@ -45,7 +45,7 @@ QString Converters::kind_of(const QString& name)
             report_once(str::InputTypeTooShort, value);
         values.push_back(value.toStdString());
     }
-    const QString kind = QString::fromStdString(converter_kind(name.toStdString(), values));
+    const QString kind = QString::fromStdString(jobfile::converter_kind(name.toStdString(), values));
     return kind.trimmed();
 }
 
@@ -96,24 +96,24 @@ bool Converters::write_parameter_file(const QString& name, const QString& line)
 QString Converters::vector_parameter_line(const QString& source, const QString& tlc)
 {
     std::string pens;
-    PenBorderValues borders = last_borders_;
+    penfile::PenBorderValues borders = last_borders_;
     if (!setup.pen_file.trimmed().isEmpty()) {
         const platform::FileBytes file =
-            platform::read_file_bytes(setup.pen_file, static_cast<qint64>(max_pen_file_bytes));
+            platform::read_file_bytes(setup.pen_file, static_cast<qint64>(penfile::max_pen_file_bytes));
         if (file.error != platform::TextFileError::None) {
             report_once(str::PenFileUnreadable, setup.pen_file);
         } else {
             const std::string text = file.bytes.toStdString();
-            const std::vector<std::string_view> items = pen_file_items(text);
-            const PenItemValues values = read_pen_items(items);
+            const std::vector<std::string_view> items = penfile::pen_file_items(text);
+            const penfile::PenItemValues values = penfile::read_pen_items(items);
             if (values.is_pen_file) {
-                pens = pen_options_text(values, setup.add_hpgl_cmd.toStdString());
+                pens = penfile::pen_options_text(values, setup.add_hpgl_cmd.toStdString());
                 last_borders_ = borders = values.borders;
             }
         }
     }
     return QStringLiteral(" -M ") + setup.mini_size + QStringLiteral(" -o ") + tlc + QString::fromStdString(pens) +
-           u' ' + QString::fromStdString(border_options_text(borders)) + source + QStringLiteral("\r\n");
+           u' ' + QString::fromStdString(penfile::border_options_text(borders)) + source + QStringLiteral("\r\n");
 }
 
 QString Converters::export_parameter_line(const QString& tlc, const QString& output, const QString& code) const

@@ -12,9 +12,11 @@
 #include <functional>
 #include <set>
 
-namespace sendix {
-
+namespace sendix::widgets {
 class Dialogs;
+}  // namespace sendix::widgets
+
+namespace sendix {
 
 // What a conversion is given from the configuration and the job data panel.
 struct ConversionSetup {
@@ -28,7 +30,7 @@ struct ConversionSetup {
     QString pen_file;           // the pen file chosen in the job data panel
     // Every converter run ends after this long (Sendix.ini's
     // ConverterTimeLimit); zero or less: no limit.
-    int time_limit_seconds = default_converter_time_limit_seconds;
+    int time_limit_seconds = config::default_converter_time_limit_seconds;
 };
 
 // A converter ran (whatever it wrote), or never started: its program is
@@ -39,7 +41,7 @@ enum class RunOutcome { Ran, NotStarted, Stopped, TimedOut };
 
 class Converters {
 public:
-    explicit Converters(Dialogs& dialogs);
+    explicit Converters(widgets::Dialogs& dialogs);
 
     ConversionSetup setup;
     // Runs between the slices of a wait; by default the pending
@@ -71,10 +73,10 @@ private:
     bool write_parameter_file(const QString& name, const QString& line);
     void report_once(int text_id, const QString& subject);
 
-    Dialogs& dialogs_;
+    widgets::Dialogs& dialogs_;
     // The borders and Calcomp values of the last pen file read in this run:
     // a conversion without a readable pen file takes them.
-    PenBorderValues last_borders_;
+    penfile::PenBorderValues last_borders_;
     std::set<QString> reported_;
 };
 

@@ -23,25 +23,28 @@ DestinationDialog::DestinationDialog(const QString& remembered_folder, QWidget* 
 {
     setObjectName(QStringLiteral("frmConvertParameters"));
     setWindowTitle(platform::load_string(str::ConvertParameters));
-    fraFiles = named(new QGroupBox(platform::load_string(str::SaveConvertedFiles), this), "fraFiles");
-    optOriginalDir = named(new QRadioButton(platform::load_string(str::OriginalFolders), fraFiles), "optOriginalDir");
-    optCurrentDir = named(new QRadioButton(platform::load_string(str::CurrentFolder), fraFiles), "optCurrentDir");
-    optSpecificDir = named(new QRadioButton(platform::load_string(str::SpecificFolder), fraFiles), "optSpecificDir");
-    Drive1 = named(new QComboBox(fraFiles), "Drive1");
+    fraFiles = widgets::named(new QGroupBox(platform::load_string(str::SaveConvertedFiles), this), "fraFiles");
+    optOriginalDir =
+        widgets::named(new QRadioButton(platform::load_string(str::OriginalFolders), fraFiles), "optOriginalDir");
+    optCurrentDir =
+        widgets::named(new QRadioButton(platform::load_string(str::CurrentFolder), fraFiles), "optCurrentDir");
+    optSpecificDir =
+        widgets::named(new QRadioButton(platform::load_string(str::SpecificFolder), fraFiles), "optSpecificDir");
+    Drive1 = widgets::named(new QComboBox(fraFiles), "Drive1");
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
         if (volume.isValid() && volume.isReady())
             Drive1->addItem(volume.rootPath());
     model_ = new QFileSystemModel(this);
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     model_->setRootPath(QStringLiteral("/"));
-    Dir1 = named(new QTreeView(fraFiles), "Dir1");
+    Dir1 = widgets::named(new QTreeView(fraFiles), "Dir1");
     Dir1->setModel(model_);
     for (int column = 1; column < model_->columnCount(); ++column)
         Dir1->hideColumn(column);
     Dir1->setHeaderHidden(true);
     Dir1->setMinimumSize(280, 200);
-    cmdOK = named_button(this, platform::str::Ok, "cmdOK");
-    cmdCancel = named_button(this, platform::str::Cancel, "cmdCancel");
+    cmdOK = widgets::named_button(this, platform::str::Ok, "cmdOK");
+    cmdCancel = widgets::named_button(this, platform::str::Cancel, "cmdCancel");
     cmdOK->setDefault(true);
 
     auto* choices = new QVBoxLayout(fraFiles);

@@ -22,7 +22,7 @@ ProgressWindow::ProgressWindow(QWidget* owner)
     // events are processed, and a click on the main window must not start
     // another command in the middle of this one.
     setWindowModality(Qt::ApplicationModal);
-    lblStatus = named(new QLabel(platform::load_string(str::ConvertingPleaseWait), this), "lblStatus");
+    lblStatus = widgets::named(new QLabel(platform::load_string(str::ConvertingPleaseWait), this), "lblStatus");
     lblStatus->setMinimumWidth(320);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblStatus);

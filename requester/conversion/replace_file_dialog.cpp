@@ -17,16 +17,16 @@ ReplaceFileDialog::ReplaceFileDialog(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmFileExists"));
     setWindowTitle(platform::load_string(str::ConfirmReplace));
-    auto* lblCap1 = named(new QLabel(platform::load_string(str::DestinationExists), this), "lblCap1");
-    txtFileName = named(new QLineEdit(this), "txtFileName");
+    auto* lblCap1 = widgets::named(new QLabel(platform::load_string(str::DestinationExists), this), "lblCap1");
+    txtFileName = widgets::named(new QLineEdit(this), "txtFileName");
     txtFileName->setReadOnly(true);
     txtFileName->setMinimumWidth(360);
-    auto* lblCap2 = named(new QLabel(platform::load_string(str::OkToReplace), this), "lblCap2");
-    cmdYes = named_button(this, str::ReplaceYes, "cmdYes");
-    cmdYestoAll = named_button(this, str::ReplaceYesToAll, "cmdYestoAll");
-    cmdNo = named_button(this, str::ReplaceNo, "cmdNo");
-    cmdNotoAll = named_button(this, str::ReplaceNoToAll, "cmdNotoAll");
-    cmdAbort = named_button(this, str::ReplaceAbort, "cmdAbort");
+    auto* lblCap2 = widgets::named(new QLabel(platform::load_string(str::OkToReplace), this), "lblCap2");
+    cmdYes = widgets::named_button(this, str::ReplaceYes, "cmdYes");
+    cmdYestoAll = widgets::named_button(this, str::ReplaceYesToAll, "cmdYestoAll");
+    cmdNo = widgets::named_button(this, str::ReplaceNo, "cmdNo");
+    cmdNotoAll = widgets::named_button(this, str::ReplaceNoToAll, "cmdNotoAll");
+    cmdAbort = widgets::named_button(this, str::ReplaceAbort, "cmdAbort");
     cmdYes->setDefault(true);
 
     auto* buttons = new QHBoxLayout;

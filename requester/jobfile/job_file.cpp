@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace sendix {
+namespace sendix::jobfile {
 namespace {
 
 bool is_flag(std::int16_t v)
@@ -234,4 +234,4 @@ std::string job_pen_file_path(const std::string& job_file_path)
     return job_file_path.substr(0, keep) + "PEN";
 }
 
-}  // namespace sendix
+}  // namespace sendix::jobfile

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sendix {
+namespace sendix::jobfile {
 
 // A job holds at most this many records: FileCount is a 16-bit count.
 inline constexpr std::size_t max_job_records = 32767;
@@ -117,4 +117,4 @@ PointerFileResult write_pointer_file(const std::string& folder, std::string_view
 // replaced by "PEN" (Recall01.Job gives Recall01.PEN).
 std::string job_pen_file_path(const std::string& job_file_path);
 
-}  // namespace sendix
+}  // namespace sendix::jobfile

@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstring>
 
-namespace sendix {
+namespace sendix::jobfile {
 namespace {
 
 namespace layout = job_record_layout;
@@ -142,4 +142,4 @@ JobRecord decode_job_record(View in)
     return r;
 }
 
-}  // namespace sendix
+}  // namespace sendix::jobfile

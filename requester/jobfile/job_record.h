@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-namespace sendix {
+namespace sendix::jobfile {
 
 // Texts are UTF-8. Writing cuts a text that is too long at a character
 // boundary and pads it with blanks; reading removes trailing blanks.
@@ -125,4 +125,4 @@ std::array<std::uint8_t, job_record_size> encode_job_record(const JobRecord& rec
 // `bytes` must hold exactly one record; texts that are not UTF-8 are read as Latin-1.
 JobRecord decode_job_record(std::span<const std::uint8_t, job_record_size> bytes);
 
-}  // namespace sendix
+}  // namespace sendix::jobfile

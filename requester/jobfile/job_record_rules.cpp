@@ -7,7 +7,7 @@
 #include <map>
 #include <set>
 
-namespace sendix {
+namespace sendix::jobfile {
 namespace {
 
 std::string_view extension_of(std::string_view name)
@@ -234,4 +234,4 @@ void CarriedJobValues::apply(JobRecord& record, bool force_size, bool paper_size
     paper_to.PaperOption = paper_from.PaperOption;
 }
 
-}  // namespace sendix
+}  // namespace sendix::jobfile

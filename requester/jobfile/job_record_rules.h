@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sendix {
+namespace sendix::jobfile {
 
 // The entry scan mode appends after the scanned files: a marker, not a path.
 inline constexpr std::string_view scan_placeholder_entry = "\\PlaceHolderFile";
@@ -108,4 +108,4 @@ private:
     JobRecord last_;
 };
 
-}  // namespace sendix
+}  // namespace sendix::jobfile

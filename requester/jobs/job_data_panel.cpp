@@ -61,7 +61,7 @@ QCheckBox* check_box(int id, const char* name, QWidget* parent)
 
 }  // namespace
 
-JobDataPanel::JobDataPanel(Dialogs& dialogs, QWidget* parent)
+JobDataPanel::JobDataPanel(widgets::Dialogs& dialogs, QWidget* parent)
     : QFrame(parent), dialogs_(dialogs), requester_choice_(dialogs, QStringLiteral("frmDeleteEntry")),
       distribution_choice_(dialogs, QStringLiteral("frmDeleteDistributionEntry"))
 {
@@ -248,7 +248,7 @@ void JobDataPanel::set_scan_mode(bool scan)
     }
 }
 
-void JobDataPanel::apply_prompts(const SendixConfig& config, Prompts& prompts)
+void JobDataPanel::apply_prompts(const config::SendixConfig& config, Prompts& prompts)
 {
     if (!config.RequesterPrompt.isEmpty())
         lblRequester->setText(config.RequesterPrompt);
@@ -508,7 +508,7 @@ void JobDataPanel::request_date_left()
     }
     checking_ = true;
     dialogs_.show_message(platform::load_string(str::InvalidDateText), platform::load_string(str::InvalidDateTitle),
-                          Icon::None);
+                          widgets::Icon::None);
     txtRequestDate->setFocus(Qt::OtherFocusReason);
     checking_ = false;
 }
@@ -523,7 +523,7 @@ void JobDataPanel::request_time_left()
     }
     checking_ = true;
     dialogs_.show_message(platform::load_string(str::InvalidTimeText), platform::load_string(str::InvalidTimeTitle),
-                          Icon::None);
+                          widgets::Icon::None);
     txtRequestTime->setFocus(Qt::OtherFocusReason);
     checking_ = false;
 }
@@ -584,18 +584,18 @@ void JobDataPanel::submit_clicked()
     switch (submit_check(state)) {
     case SubmitOutcome::RequesterMissing:
         dialogs_.show_message(lblRequester->text() + u' ' + platform::load_string(str::MustBeEntered), attention,
-                              Icon::None);
+                              widgets::Icon::None);
         break;
     case SubmitOutcome::DistributionMissing:
         dialogs_.show_message(lblPrompt->text() + u' ' + platform::load_string(str::MustBeEntered), attention,
-                              Icon::None);
+                              widgets::Icon::None);
         break;
     case SubmitOutcome::FinishScan:
         if (finish_scan)
             finish_scan();
         break;
     case SubmitOutcome::NoFiles:
-        dialogs_.show_message(platform::load_string(str::NoFilesSelected), attention, Icon::None);
+        dialogs_.show_message(platform::load_string(str::NoFilesSelected), attention, widgets::Icon::None);
         break;
     case SubmitOutcome::Submit:
         if (submit_job)

@@ -19,15 +19,18 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
+namespace sendix::widgets {
+class Dialogs;
+}  // namespace sendix::widgets
+
 namespace sendix {
 
-class Dialogs;
 struct Prompts;
 
 class JobDataPanel : public QFrame {
     Q_OBJECT
 public:
-    JobDataPanel(Dialogs& dialogs, QWidget* parent = nullptr);
+    JobDataPanel(widgets::Dialogs& dialogs, QWidget* parent = nullptr);
 
     // Hooks the rest of the program fills in; an empty one does nothing.
     std::function<int()> selected_count;    // entries of lstSelectedFiles
@@ -44,7 +47,7 @@ public:
     // The captions from the configuration, and the run's prompt rules (the
     // flags, the master password and the pull-down lists), which the panel
     // works on from now on; `prompts` outlives the panel's use of it.
-    void apply_prompts(const SendixConfig& config, Prompts& prompts);
+    void apply_prompts(const config::SendixConfig& config, Prompts& prompts);
     // Shows the lists or the text boxes as the pull-down flags say.
     void show_prompt_boxes();
     void set_media_types(const QStringList& types);
@@ -130,7 +133,7 @@ private:
     // The forms the date and time boxes take, as their placeholder texts.
     void show_date_forms();
 
-    Dialogs& dialogs_;
+    widgets::Dialogs& dialogs_;
     bool scan_mode_ = false;
     Prompts* prompts_ = nullptr;
     // The requester and distribution: the text box's, or the pull-down

@@ -23,7 +23,7 @@ std::vector<std::string> utf8_list(const QStringList& list)
 }  // namespace
 
 JobWriteInput job_write_input(const JobData& job, const QStringList& entries, ForceSizeSettings& force_size,
-                              const SendixConfig& config, const QString& pen_file)
+                              const config::SendixConfig& config, const QString& pen_file)
 {
     JobWriteInput input;
     input.job = job;
@@ -36,21 +36,21 @@ JobWriteInput job_write_input(const JobData& job, const QStringList& entries, Fo
     input.settings.input_types = utf8_list(config.ConvertTypes);
     input.settings.local_request = config.LocalRequest;
     if (!pen_file.isEmpty()) {
-        const PenFileLoad loaded =
-            load_pen_file(pen_file.toStdString(), PenTable{}, opaque_pen_numbers(config.OpaquePens));
-        if (loaded.status == PenFileStatus::Loaded || loaded.status == PenFileStatus::CutShort)
+        const penfile::PenFileLoad loaded =
+            penfile::load_pen_file(pen_file.toStdString(), penfile::PenTable{}, opaque_pen_numbers(config.OpaquePens));
+        if (loaded.status == penfile::PenFileStatus::Loaded || loaded.status == penfile::PenFileStatus::CutShort)
             input.plot_dpi = loaded.table.PlotFileDPI;
     }
     return input;
 }
 
-JobData job_from_read_back(JobData job, const JobReadBack& back, const QStringList& media_types,
-                           ForceSizeSettings& force_size, const SendixConfig& config)
+JobData job_from_read_back(JobData job, const jobfile::JobReadBack& back, const QStringList& media_types,
+                           ForceSizeSettings& force_size, const config::SendixConfig& config)
 {
     job.requester = QString::fromStdString(back.requester);
     job.distribution = QString::fromStdString(back.distribution);
     const std::vector<std::string> entries = utf8_list(media_types);
-    const std::size_t chosen = first_entry_containing(entries, back.media_type);
+    const std::size_t chosen = jobfile::first_entry_containing(entries, back.media_type);
     if (chosen < entries.size())
         job.media_type = media_types[static_cast<qsizetype>(chosen)];
     job.force_size = back.force_size;

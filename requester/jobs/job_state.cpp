@@ -5,8 +5,8 @@
 
 namespace sendix {
 
-ForceSizeScheme scheme_from_read_back(const JobReadBack& read, const ForceSizeScheme& current, const QString& suffix,
-                                      int decimals)
+ForceSizeScheme scheme_from_read_back(const jobfile::JobReadBack& read, const ForceSizeScheme& current,
+                                      const QString& suffix, int decimals)
 {
     ForceSizeScheme scheme = current;
     auto measure = [&](double value) { return (QString::number(value, 'f', decimals) + suffix).toStdString(); };

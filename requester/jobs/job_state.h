@@ -8,6 +8,10 @@
 
 #include <QString>
 
+namespace sendix::jobfile {
+struct JobReadBack;
+}  // namespace sendix::jobfile
+
 namespace sendix {
 
 struct JobState {
@@ -20,8 +24,7 @@ struct JobState {
 // The force-size screen's values as a job read back gives them: texts in the
 // unit of Units with its suffix (`suffix`, `number_format` as the
 // configuration gives them).
-struct JobReadBack;
-ForceSizeScheme scheme_from_read_back(const JobReadBack& read, const ForceSizeScheme& current, const QString& suffix,
-                                      int decimals);
+ForceSizeScheme scheme_from_read_back(const jobfile::JobReadBack& read, const ForceSizeScheme& current,
+                                      const QString& suffix, int decimals);
 
 }  // namespace sendix

@@ -15,10 +15,10 @@ std::string utf8(const QString& text)
 
 }  // namespace
 
-JobRecord job_record_for(const JobWriteInput& input, const std::string& path, const std::string& file_name)
+jobfile::JobRecord job_record_for(const JobWriteInput& input, const std::string& path, const std::string& file_name)
 {
     const JobData& job = input.job;
-    JobRecord r;
+    jobfile::JobRecord r;
     r.JobName = utf8(job.job_name.trimmed());
     r.FileName = file_name;
     r.Path = path;
@@ -26,8 +26,8 @@ JobRecord job_record_for(const JobWriteInput& input, const std::string& path, co
     r.Distribution = utf8(job.distribution);
     r.MediaType = utf8(job.media_type);
     r.Description = utf8(job.description);
-    r.Kind = converter_kind(path, input.settings.input_types);
-    r.Scale = job.force_size ? 0.0f : print_scale_value(utf8(job.scale));
+    r.Kind = jobfile::converter_kind(path, input.settings.input_types);
+    r.Scale = job.force_size ? 0.0f : jobfile::print_scale_value(utf8(job.scale));
     if (job.force_size) {
         const ForceSizeValues& f = input.force_size;
         r.Placement = static_cast<std::int16_t>(f.placement);
@@ -40,15 +40,15 @@ JobRecord job_record_for(const JobWriteInput& input, const std::string& path, co
         r.MarginRight = static_cast<float>(f.margins[MarginRight]);
         r.MarginLeft = static_cast<float>(f.margins[MarginLeft]);
     }
-    r.FileCount = static_cast<std::int16_t>(std::min<qsizetype>(input.entries.size(), max_job_records));
-    r.Copies = copies_value(utf8(job.copies));
+    r.FileCount = static_cast<std::int16_t>(std::min<qsizetype>(input.entries.size(), jobfile::max_job_records));
+    r.Copies = jobfile::copies_value(utf8(job.copies));
     r.Collate = job.collate ? 1 : 0;
     r.Invert = job.invert ? 1 : 0;
     r.Mirror = job.mirror ? 1 : 0;
     r.FoldSet = job.fold_set ? 1.0f : 0.0f;
     r.PlotFileDPI = static_cast<std::int16_t>(input.plot_dpi);
-    r.TextSize = text_size_value(input.settings.text_size);
-    r.TextPos = text_pos_value(input.settings.text_pos);
+    r.TextSize = jobfile::text_size_value(input.settings.text_size);
+    r.TextPos = jobfile::text_pos_value(input.settings.text_pos);
     return r;
 }
 
@@ -56,9 +56,9 @@ std::optional<std::pair<std::string, std::string>> clashing_job_entries(const QS
 {
     std::map<std::string, std::string> taken;  // name in the job folder -> source
     for (const QString& entry : entries) {
-        const std::string source = job_entry_path(utf8(entry));
-        const std::string name = job_entry_name(source);
-        const std::string placed = local_request ? pointer_file_name(name) : name;
+        const std::string source = jobfile::job_entry_path(utf8(entry));
+        const std::string name = jobfile::job_entry_name(source);
+        const std::string placed = local_request ? jobfile::pointer_file_name(name) : name;
         const auto [at, fresh] = taken.emplace(placed, source);
         if (!fresh && at->second != source)
             return std::make_pair(at->second, source);
@@ -71,24 +71,24 @@ JobWriteResult write_job(const std::string& path, const std::optional<std::strin
 {
     JobWriteResult result;
     memory.sizes.start_job_write();
-    JobFileWriter file(path);
+    jobfile::JobFileWriter file(path);
     // What each file is called in the job folder: a name the record's
     // FileName holds whole, so that the record always names its copy.
     std::vector<std::string> wanted;
     wanted.reserve(static_cast<std::size_t>(input.entries.size()));
     for (const QString& entry : input.entries) {
-        const std::string name = job_entry_name(job_entry_path(utf8(entry)));
-        wanted.push_back(input.settings.local_request ? pointer_file_name(name) : name);
+        const std::string name = jobfile::job_entry_name(jobfile::job_entry_path(utf8(entry)));
+        wanted.push_back(input.settings.local_request ? jobfile::pointer_file_name(name) : name);
     }
-    const std::vector<std::string> placed_names = job_folder_names(wanted);
+    const std::vector<std::string> placed_names = jobfile::job_folder_names(wanted);
     for (qsizetype index = 0; index < input.entries.size(); ++index) {
-        const std::string source = job_entry_path(utf8(input.entries[index]));
-        const std::string name = job_entry_name(source);
+        const std::string source = jobfile::job_entry_path(utf8(input.entries[index]));
+        const std::string name = jobfile::job_entry_name(source);
         const std::string& placed_name = placed_names[static_cast<std::size_t>(index)];
 
-        const SizeGroup group = size_group(name);
-        SizeAnswer paper;
-        if (group != SizeGroup::None) {
+        const jobfile::SizeGroup group = jobfile::size_group(name);
+        jobfile::SizeAnswer paper;
+        if (group != jobfile::SizeGroup::None) {
             if (memory.sizes.asks(group)) {
                 const SizeReply reply = services.ask_size(group, name, memory.sizes.answer(group));
                 memory.sizes.answered(group, reply.answer, reply.set_remaining);
@@ -100,10 +100,11 @@ JobWriteResult write_job(const std::string& path, const std::optional<std::strin
         if (destination) {
             if (input.settings.local_request) {
                 const std::string short_path = utf8(platform::existing_path(QString::fromStdString(source)));
-                PointerFileResult pointer;
+                jobfile::PointerFileResult pointer;
                 int answer = 4;
                 while (answer == 4) {
-                    pointer = write_pointer_file(*destination, placed_name, short_path.empty() ? source : short_path);
+                    pointer = jobfile::write_pointer_file(*destination, placed_name,
+                                                          short_path.empty() ? source : short_path);
                     answer = pointer.ok ? 1 : services.pointer_failed(pointer.error);
                 }
                 if (answer == 3) {
@@ -126,14 +127,14 @@ JobWriteResult write_job(const std::string& path, const std::optional<std::strin
             result.placed.push_back(file_name);
         }
 
-        JobRecord record = job_record_for(input, source, file_name);
-        if (group != SizeGroup::None) {
-            record.PaperWidth = paper_inches(paper.width, input.settings.units);
-            record.PaperLength = paper_inches(paper.length, input.settings.units);
+        jobfile::JobRecord record = job_record_for(input, source, file_name);
+        if (group != jobfile::SizeGroup::None) {
+            record.PaperWidth = jobfile::paper_inches(paper.width, input.settings.units);
+            record.PaperLength = jobfile::paper_inches(paper.length, input.settings.units);
             record.PaperOption = paper.option ? 1.0f : 0.0f;
         }
-        memory.carried.apply(record, input.job.force_size, group != SizeGroup::None);
-        if (file.count() >= max_job_records)
+        memory.carried.apply(record, input.job.force_size, group != jobfile::SizeGroup::None);
+        if (file.count() >= jobfile::max_job_records)
             break;
         file.append(record);
         services.process_events();
@@ -143,7 +144,7 @@ JobWriteResult write_job(const std::string& path, const std::optional<std::strin
         result.aborted = true;  // every file was left out: there is no job
         return result;
     }
-    const JobFileResult committed = file.commit();
+    const jobfile::JobFileResult committed = file.commit();
     result.ok = committed.ok;
     result.error = committed.error;
     return result;

@@ -37,7 +37,7 @@ struct JobWriteInput {
 
 // The size dialog's answer for one file, in the unit of Units.
 struct SizeReply {
-    SizeAnswer answer;
+    jobfile::SizeAnswer answer;
     bool set_remaining = false;
 };
 
@@ -47,7 +47,8 @@ public:
     virtual ~JobWriterServices() = default;
     // The size dialog for `file_name`, showing `shown` (its own defaults when
     // shown.given is false).
-    virtual SizeReply ask_size(SizeGroup group, const std::string& file_name, const SizeAnswer& shown) = 0;
+    virtual SizeReply ask_size(jobfile::SizeGroup group, const std::string& file_name,
+                               const jobfile::SizeAnswer& shown) = 0;
     // copy_with_retry: 1 copied, 3 Abort, 5 Ignore.
     virtual int copy_file(const std::string& source, const std::string& target) = 0;
     // A pointer file could not be written: 3 Abort, 4 Retry, 5 Ignore.
@@ -59,13 +60,13 @@ public:
 // The long-lived state of the writer: the size dialog's remembered answers
 // and the values records carry from the last write of the run.
 struct JobWriterMemory {
-    SizeAnswers sizes;
-    CarriedJobValues carried;
+    jobfile::SizeAnswers sizes;
+    jobfile::CarriedJobValues carried;
 };
 
 // The record of one list entry, before the size answer and the carried
 // values are applied; `file_name` is the name the print server finds.
-JobRecord job_record_for(const JobWriteInput& input, const std::string& path, const std::string& file_name);
+jobfile::JobRecord job_record_for(const JobWriteInput& input, const std::string& path, const std::string& file_name);
 
 struct JobWriteResult {
     bool ok = false;

@@ -86,7 +86,7 @@ PaperSizeDialog::PaperSizeDialog(const QString& units, QWidget* parent) : QDialo
     inches_ = english(units);
 }
 
-void PaperSizeDialog::prepare(const QString& file_name, bool use_size_in_image, const SizeAnswer& shown)
+void PaperSizeDialog::prepare(const QString& file_name, bool use_size_in_image, const jobfile::SizeAnswer& shown)
 {
     for_remaining_ = false;
     lblFilename->setText(file_name);
@@ -105,9 +105,9 @@ void PaperSizeDialog::prepare(const QString& file_name, bool use_size_in_image, 
     cboLength->setEnabled(sizes);
 }
 
-SizeAnswer PaperSizeDialog::answer() const
+jobfile::SizeAnswer PaperSizeDialog::answer() const
 {
-    SizeAnswer a;
+    jobfile::SizeAnswer a;
     a.width = text::number_at_start(cboWidth->currentText().trimmed());
     a.length = text::number_at_start(cboLength->currentText().trimmed());
     a.option = chkOption->isChecked();
@@ -135,10 +135,10 @@ void PaperSizeDialog::set_remaining_clicked()
     accept();
 }
 
-SizeReply ask_paper_size(Dialogs& dialogs, PaperSizeDialog& form, SizeGroup group, const std::string& file_name,
-                         const SizeAnswer& shown)
+SizeReply ask_paper_size(widgets::Dialogs& dialogs, PaperSizeDialog& form, jobfile::SizeGroup group,
+                         const std::string& file_name, const jobfile::SizeAnswer& shown)
 {
-    form.prepare(QString::fromStdString(file_name), group != SizeGroup::EpsPs, shown);
+    form.prepare(QString::fromStdString(file_name), group != jobfile::SizeGroup::EpsPs, shown);
     dialogs.run_dialog(form);
     return {form.answer(), form.for_remaining()};
 }

@@ -11,9 +11,11 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-namespace sendix {
-
+namespace sendix::widgets {
 class Dialogs;
+}  // namespace sendix::widgets
+
+namespace sendix {
 
 class PaperSizeDialog : public QDialog {
     Q_OBJECT
@@ -25,9 +27,9 @@ public:
     // The caller's settings for one file: the option caption (and whether it
     // is "Use Size in Image", which greys the sizes while ticked). Each
     // showing starts without Set Remaining.
-    void prepare(const QString& file_name, bool use_size_in_image, const SizeAnswer& shown);
+    void prepare(const QString& file_name, bool use_size_in_image, const jobfile::SizeAnswer& shown);
     // The number at the start of each size text and the box's state.
-    SizeAnswer answer() const;
+    jobfile::SizeAnswer answer() const;
     // Set Remaining closed the showing: the answer holds for the remaining
     // files of its kind.
     bool for_remaining() const { return for_remaining_; }
@@ -56,8 +58,8 @@ private:
 
 // Shows the dialog for one file of `group` through `dialogs` and returns the
 // answer; closing it by its frame keeps what it shows.
-SizeReply ask_paper_size(Dialogs& dialogs, PaperSizeDialog& form, SizeGroup group, const std::string& file_name,
-                         const SizeAnswer& shown);
+SizeReply ask_paper_size(widgets::Dialogs& dialogs, PaperSizeDialog& form, jobfile::SizeGroup group,
+                         const std::string& file_name, const jobfile::SizeAnswer& shown);
 
 // The size lists of the dialog and their defaults, by Units.
 QStringList paper_size_entries(const QString& units);

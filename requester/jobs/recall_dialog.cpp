@@ -58,7 +58,7 @@ RecallDialog::RecallDialog(QWidget* parent) : QDialog(parent)
 void RecallDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    centre_on_screen(*this, QApplication::primaryScreen());
+    widgets::centre_on_screen(*this, QApplication::primaryScreen());
 }
 
 void RecallDialog::set_list(const QString& recall_folder, bool recent)

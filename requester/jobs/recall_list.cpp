@@ -29,10 +29,10 @@ std::vector<RecallRow> recall_rows(const QString& recall_dir, bool recent)
         if (!name.endsWith(QLatin1String(".job"), Qt::CaseInsensitive) || is_recent_job_file(name) != recent)
             continue;
         const QString path = dir.filePath(name);
-        const JobFileRead read = read_job_file(path.toStdString());
+        const jobfile::JobFileRead read = jobfile::read_job_file(path.toStdString());
         if (!read.ok)
             continue;  // not a job file: nothing to load from this row
-        const JobRecord& first = read.records.front();
+        const jobfile::JobRecord& first = read.records.front();
         RecallRow row;
         row.job_name = recent ? QString::fromStdString(first.JobName).trimmed() : name.left(name.size() - 4);
         row.requester = QString::fromStdString(first.Requester).trimmed();

@@ -39,7 +39,8 @@ int save_name_limit(const QString& recall_dir)
     return std::max(0, 240 - static_cast<int>(recall_dir.trimmed().size() + 1 + 4));
 }
 
-SaveJobDialog::SaveJobDialog(Dialogs& dialogs, const QString& recall_dir, const QString& job_name, QWidget* parent)
+SaveJobDialog::SaveJobDialog(widgets::Dialogs& dialogs, const QString& recall_dir, const QString& job_name,
+                             QWidget* parent)
     : QDialog(parent), dialogs_(dialogs), recall_dir_(recall_dir.trimmed())
 {
     setObjectName(QStringLiteral("frmSaveJob"));
@@ -103,7 +104,7 @@ void SaveJobDialog::ok_clicked()
     const QString pen_file = platform::join_path(recall_dir_, name + QStringLiteral(".PEN"));
     if (QFileInfo::exists(job_file) &&
         dialogs_.ask_question(platform::load_string(str::JobFileExists), platform::load_string(str::FileExistsTitle),
-                              Icon::None, Buttons::OkCancel) != Answer::Ok)
+                              widgets::Icon::None, widgets::Buttons::OkCancel) != widgets::Answer::Ok)
         return;
     if (save_job && !save_job(job_file, pen_file))
         return;

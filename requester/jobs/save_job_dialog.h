@@ -10,9 +10,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace sendix {
-
+namespace sendix::widgets {
 class Dialogs;
+}  // namespace sendix::widgets
+
+namespace sendix {
 
 // Backspace, digits, the blank and the letters a to z and A to Z: a name
 // that can never leave the recall folder or hide an extension.
@@ -25,7 +27,8 @@ int save_name_limit(const QString& recall_dir);
 class SaveJobDialog : public QDialog {
     Q_OBJECT
 public:
-    SaveJobDialog(Dialogs& dialogs, const QString& recall_dir, const QString& job_name, QWidget* parent = nullptr);
+    SaveJobDialog(widgets::Dialogs& dialogs, const QString& recall_dir, const QString& job_name,
+                  QWidget* parent = nullptr);
 
     // Writes the job file and copies the pen file; false keeps the dialog open
     // (the hook has shown why).
@@ -44,7 +47,7 @@ private:
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 
-    Dialogs& dialogs_;
+    widgets::Dialogs& dialogs_;
     QString recall_dir_;
 };
 

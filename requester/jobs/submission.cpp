@@ -51,7 +51,8 @@ class Submission::WriterServices final : public JobWriterServices {
 public:
     explicit WriterServices(Submission& owner) : owner_(owner) { }
 
-    SizeReply ask_size(SizeGroup group, const std::string& file_name, const SizeAnswer& shown) override
+    SizeReply ask_size(jobfile::SizeGroup group, const std::string& file_name,
+                       const jobfile::SizeAnswer& shown) override
     {
         if (owner_.ask_size)
             return owner_.ask_size(group, file_name, shown);
@@ -65,10 +66,11 @@ public:
     }
     int pointer_failed(const std::string& error) override
     {
-        const Answer answer = owner_.dialogs_.ask_question(
+        const widgets::Answer answer = owner_.dialogs_.ask_question(
             platform::load_string(str::WriteErrorText) + u' ' + from_utf8(error),
-            platform::load_string(str::WriteErrorTitle), Icon::Critical, Buttons::AbortRetryIgnore);
-        return static_cast<int>(answer == Answer::Retry || answer == Answer::Ignore ? answer : Answer::Abort);
+            platform::load_string(str::WriteErrorTitle), widgets::Icon::Critical, widgets::Buttons::AbortRetryIgnore);
+        return static_cast<int>(
+            answer == widgets::Answer::Retry || answer == widgets::Answer::Ignore ? answer : widgets::Answer::Abort);
     }
     void process_events() override
     {
@@ -93,14 +95,14 @@ QString recall_name(int number, const QString& extension)
     return QStringLiteral("Recall%1.%2").arg(number, 2, 10, QLatin1Char('0')).arg(extension);
 }
 
-Submission::Submission(Dialogs& dialogs, JobWriterMemory& memory, platform::FileWriting& writing)
+Submission::Submission(widgets::Dialogs& dialogs, JobWriterMemory& memory, platform::FileWriting& writing)
     : dialogs_(dialogs), memory_(memory), writing_(writing)
 {
 }
 
 void Submission::report(const QString& message)
 {
-    dialogs_.show_message(message, program_title(), Icon::Critical);
+    dialogs_.show_message(message, program_title(), widgets::Icon::Critical);
 }
 
 int Submission::copy_with_retry(const QString& source, const QString& target, platform::Flush flush)
@@ -122,11 +124,11 @@ int Submission::copy_with_retry(const QString& source, const QString& target, pl
                                 platform::load_string(str::CopyFrom) + QStringLiteral(" '") + source +
                                 QStringLiteral("' \n") + platform::load_string(str::CopyTo) + QStringLiteral("   '") +
                                 target + QStringLiteral("'\n\n") + from_utf8(copied.error);
-        switch (dialogs_.ask_question(message, platform::load_string(str::CopyErrorTitle), Icon::Critical,
-                                      Buttons::AbortRetryIgnore)) {
-        case Answer::Retry:
+        switch (dialogs_.ask_question(message, platform::load_string(str::CopyErrorTitle), widgets::Icon::Critical,
+                                      widgets::Buttons::AbortRetryIgnore)) {
+        case widgets::Answer::Retry:
             continue;
-        case Answer::Ignore:
+        case widgets::Answer::Ignore:
             return 5;
         default:
             return 3;  // Abort, and a box closed without an answer
@@ -146,7 +148,7 @@ bool Submission::stamp_and_flush(const QString& job_folder, const QDateTime& whe
 {
     const QDir dir(job_folder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    int stamped = touch_files(platform::join_path(job_folder, QStringLiteral("*.*")), when);
+    int stamped = config::touch_files(platform::join_path(job_folder, QStringLiteral("*.*")), when);
     for (const QString& name : names) {
         const QString path = dir.filePath(name);
         for (;;) {
@@ -164,11 +166,12 @@ bool Submission::stamp_and_flush(const QString& job_folder, const QDateTime& whe
                 break;
             const QString message = platform::load_string(str::StampFailed) + QStringLiteral("\n'") + path +
                                     QStringLiteral("': ") + from_utf8(failed.message());
-            const Answer answer = dialogs_.ask_question(message, platform::load_string(str::WriteErrorTitle),
-                                                        Icon::Critical, Buttons::AbortRetryIgnore);
-            if (answer == Answer::Ignore)
+            const widgets::Answer answer =
+                dialogs_.ask_question(message, platform::load_string(str::WriteErrorTitle), widgets::Icon::Critical,
+                                      widgets::Buttons::AbortRetryIgnore);
+            if (answer == widgets::Answer::Ignore)
                 break;
-            if (answer != Answer::Retry)
+            if (answer != widgets::Answer::Retry)
                 return false;
             stamped = 0;
         }
@@ -178,10 +181,10 @@ bool Submission::stamp_and_flush(const QString& job_folder, const QDateTime& whe
         const std::string file = utf8(dir.filePath(name));
         for (platform::DurableResult flushed = flush_file(file, writing_); !flushed.ok;
              flushed = platform::flush_file(file, writing_)) {
-            const Answer answer = dialogs_.ask_question(
+            const widgets::Answer answer = dialogs_.ask_question(
                 platform::load_string(str::WriteErrorText) + u' ' + from_utf8(flushed.error),
-                platform::load_string(str::WriteErrorTitle), Icon::Critical, Buttons::RetryCancel);
-            if (answer != Answer::Retry)
+                platform::load_string(str::WriteErrorTitle), widgets::Icon::Critical, widgets::Buttons::RetryCancel);
+            if (answer != widgets::Answer::Retry)
                 return false;
         }
     }
@@ -227,7 +230,7 @@ void Submission::rotate_history(const QString& recall_dir, const QString& job_fi
     }
     if (!failures.isEmpty())
         dialogs_.show_message(platform::load_string(str::HistoryNotKept) + u'\n' + failures.join(u'\n'),
-                              program_title(), Icon::Exclamation);
+                              program_title(), widgets::Icon::Exclamation);
 }
 
 SubmitEnd Submission::submit_job(const SubmitInput& input)
@@ -235,7 +238,7 @@ SubmitEnd Submission::submit_job(const SubmitInput& input)
     const QString request_dir = input.request_dir.trimmed();
     if (request_dir.isEmpty() || !QFileInfo(request_dir).isDir()) {
         dialogs_.show_message(platform::load_string(str::PrinterPathMissing) + request_dir, program_title(),
-                              Icon::Critical);
+                              widgets::Icon::Critical);
         return SubmitEnd::NotSubmitted;
     }
     const QString job_name = input.job.job.job_name.trimmed();
@@ -252,7 +255,7 @@ SubmitEnd Submission::submit_job(const SubmitInput& input)
     if (QFileInfo::exists(job_folder)) {
         dialogs_.show_message(platform::load_string(str::JobFolderExists) + QStringLiteral("\n\n") +
                                   platform::load_string(str::FolderPrefix) + job_folder,
-                              program_title(), Icon::Critical);
+                              program_title(), widgets::Icon::Critical);
         return SubmitEnd::NotSubmitted;
     }
 
@@ -324,7 +327,7 @@ SubmitEnd Submission::submit_job(const SubmitInput& input)
         else
             dialogs_.show_message(platform::load_string(str::RecallFolderMissing) + QStringLiteral(" '") + recall_dir +
                                       u'\'',
-                                  program_title(), Icon::None);
+                                  program_title(), widgets::Icon::None);
     }
 
     // The marker goes last, after the folder's entries are on the disk.
@@ -339,17 +342,17 @@ SubmitEnd Submission::submit_job(const SubmitInput& input)
         if (marker.ok)
             break;
         ::unlink(marker_path.c_str());
-        const Answer answer =
-            dialogs_.ask_question(platform::load_string(str::WriteErrorText) + u' ' + from_utf8(marker.error),
-                                  platform::load_string(str::WriteErrorTitle), Icon::Critical, Buttons::RetryCancel);
-        if (answer != Answer::Retry) {
+        const widgets::Answer answer = dialogs_.ask_question(
+            platform::load_string(str::WriteErrorText) + u' ' + from_utf8(marker.error),
+            platform::load_string(str::WriteErrorTitle), widgets::Icon::Critical, widgets::Buttons::RetryCancel);
+        if (answer != widgets::Answer::Retry) {
             give_up(job_folder);
             return SubmitEnd::NotSubmitted;
         }
     }
 
     if (input.multiple_requests) {
-        dialogs_.show_message(platform::load_string(str::SubmitCompleted), program_title(), Icon::None);
+        dialogs_.show_message(platform::load_string(str::SubmitCompleted), program_title(), widgets::Icon::None);
         return SubmitEnd::Continue;
     }
     return SubmitEnd::EndProgram;
@@ -357,8 +360,8 @@ SubmitEnd Submission::submit_job(const SubmitInput& input)
 
 bool Submission::write_scan_file(const QString& scan_file, JobWriteInput input)
 {
-    input.entries << QString::fromLatin1(scan_placeholder_entry.data(),
-                                         static_cast<qsizetype>(scan_placeholder_entry.size()));
+    input.entries << QString::fromLatin1(jobfile::scan_placeholder_entry.data(),
+                                         static_cast<qsizetype>(jobfile::scan_placeholder_entry.size()));
     WriterServices services(*this);
     const JobWriteResult written = write_job(utf8(scan_file), std::nullopt, input, memory_, services);
     if (written.ok)

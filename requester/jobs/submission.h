@@ -13,9 +13,11 @@
 #include <functional>
 #include <string>
 
-namespace sendix {
-
+namespace sendix::widgets {
 class Dialogs;
+}  // namespace sendix::widgets
+
+namespace sendix {
 
 // Shows how a long copy goes; step returns false when the user cancels.
 class CopyFeedback {
@@ -51,11 +53,11 @@ QString recall_name(int number, const QString& extension);
 
 class Submission {
 public:
-    Submission(Dialogs& dialogs, JobWriterMemory& memory,
+    Submission(widgets::Dialogs& dialogs, JobWriterMemory& memory,
                platform::FileWriting& writing = platform::system_file_writing());
 
     // The size dialog for the job writer; without one, the remembered answer.
-    std::function<SizeReply(SizeGroup, const std::string&, const SizeAnswer&)> ask_size;
+    std::function<SizeReply(jobfile::SizeGroup, const std::string&, const jobfile::SizeAnswer&)> ask_size;
     CopyFeedback* feedback = nullptr;
     std::function<void()> process_events;
     std::function<void(bool)> busy;  // the busy pointer on and off
@@ -85,7 +87,7 @@ private:
     bool stamp_and_flush(const QString& job_folder, const QDateTime& when);
     void report(const QString& text);
 
-    Dialogs& dialogs_;
+    widgets::Dialogs& dialogs_;
     JobWriterMemory& memory_;
     platform::FileWriting& writing_;
 };

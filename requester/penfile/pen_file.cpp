@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace sendix {
+namespace sendix::penfile {
 namespace {
 
 std::string_view value_of(std::string_view line)
@@ -202,4 +202,4 @@ PenFileLoad load_pen_file(const std::string& path, const PenTable& current, std:
                           current, opaque_pens);
 }
 
-}  // namespace sendix
+}  // namespace sendix::penfile

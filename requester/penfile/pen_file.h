@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace sendix {
+namespace sendix::penfile {
 
 inline constexpr std::size_t max_pen_file_bytes = 1 << 20;
 
@@ -50,4 +50,4 @@ void apply_opaque_pens(PenTable& table, std::span<const int> opaque_pens);
 // contains it (blanks trimmed on both), opaque for name 16 itself, else 0.
 std::int16_t pattern_from_text(std::string_view text);
 
-}  // namespace sendix
+}  // namespace sendix::penfile

@@ -6,7 +6,7 @@
 
 #include <span>
 
-namespace sendix {
+namespace sendix::penfile {
 namespace {
 
 std::string_view after_equals(std::string_view item)
@@ -125,4 +125,4 @@ std::string border_options_text(const PenBorderValues& b)
            text::plain_decimal(double(b.steps_per_inch)) + " ";
 }
 
-}  // namespace sendix
+}  // namespace sendix::penfile

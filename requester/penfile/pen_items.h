@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sendix {
+namespace sendix::penfile {
 
 // The file's items: an item ends at a comma or at a line end (CR LF or LF).
 std::vector<std::string_view> pen_file_items(std::string_view text);
@@ -51,4 +51,4 @@ std::string pen_options_text(const PenItemValues& values, std::string_view extra
 // every number in plain decimal form.
 std::string border_options_text(const PenBorderValues& values);
 
-}  // namespace sendix
+}  // namespace sendix::penfile

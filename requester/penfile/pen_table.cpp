@@ -1,7 +1,7 @@
 // Pattern names of the pen table.
 #include "penfile/pen_table.h"
 
-namespace sendix {
+namespace sendix::penfile {
 
 std::string_view pattern_name(int index)
 {
@@ -20,4 +20,4 @@ bool is_plot_resolution(int dpi)
     return dpi == 100 || dpi == 200 || dpi == 300 || dpi == 400;
 }
 
-}  // namespace sendix
+}  // namespace sendix::penfile

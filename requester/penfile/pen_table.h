@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace sendix {
+namespace sendix::penfile {
 
 inline constexpr int pen_count = 256;
 inline constexpr std::int16_t min_pen_width = 4;    // units of 0.025 mm
@@ -47,4 +47,4 @@ std::string_view pattern_name(int index);
 // The resolutions a pen table may hold.
 bool is_plot_resolution(int dpi);
 
-}  // namespace sendix
+}  // namespace sendix::penfile

@@ -12,26 +12,26 @@ namespace {
 
 std::int16_t width_of_item(int item)
 {
-    return std::int16_t(min_pen_width + item);
+    return std::int16_t(penfile::min_pen_width + item);
 }
 
 int item_of_width(std::int16_t width)
 {
-    return std::clamp<int>(width, min_pen_width, max_pen_width) - min_pen_width;
+    return std::clamp<int>(width, penfile::min_pen_width, penfile::max_pen_width) - penfile::min_pen_width;
 }
 
 }  // namespace
 
 PenTableModel::PenTableModel(QObject* parent) : QAbstractTableModel(parent)
 {
-    widths_.fill(min_pen_width);
+    widths_.fill(penfile::min_pen_width);
 }
 
 const QStringList& PenTableModel::width_items()
 {
     static const QStringList items = [] {
         QStringList list;
-        for (int w = min_pen_width; w <= max_pen_width; ++w) {
+        for (int w = penfile::min_pen_width; w <= penfile::max_pen_width; ++w) {
             QString item = u' ' + QString::number(w).rightJustified(3, u' ');
             // Even widths are whole hundredths of a millimetre.
             if (w % 2 == 0)
@@ -48,7 +48,7 @@ const QStringList& PenTableModel::pattern_items()
     static const QStringList items = [] {
         QStringList list{QStringLiteral("  0 - ") + platform::load_string(str::GridSolid) + u' '};
         for (int p = 1; p <= 15; ++p)
-            list << u' ' + QString::fromUtf8(pattern_name(p));
+            list << u' ' + QString::fromUtf8(penfile::pattern_name(p));
         return list;
     }();
     return items;
@@ -61,7 +61,7 @@ QString PenTableModel::opaque_text()
 
 int PenTableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : pen_count;
+    return parent.isValid() ? 0 : penfile::pen_count;
 }
 
 int PenTableModel::columnCount(const QModelIndex& parent) const
@@ -71,7 +71,7 @@ int PenTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant PenTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= pen_count)
+    if (!index.isValid() || index.row() >= penfile::pen_count)
         return {};
     const auto row = static_cast<std::size_t>(index.row());
     if (role == Qt::DisplayRole) {
@@ -139,7 +139,7 @@ bool PenTableModel::setData(const QModelIndex& index, const QVariant& value, int
 void PenTableModel::set_rows(int column, const QList<int>& rows, int item)
 {
     for (const int row : rows) {
-        if (row < 0 || row >= pen_count)
+        if (row < 0 || row >= penfile::pen_count)
             continue;
         const auto r = static_cast<std::size_t>(row);
         if (column == WidthColumn && item >= 0 && item < width_items().size())
@@ -153,14 +153,14 @@ void PenTableModel::set_rows(int column, const QList<int>& rows, int item)
     }
 }
 
-void PenTableModel::show_pens(const PenTable& table)
+void PenTableModel::show_pens(const penfile::PenTable& table)
 {
     widths_ = table.Widths;
     patterns_ = table.Patterns;
-    emit dataChanged(index(0, 0), index(pen_count - 1, 2));
+    emit dataChanged(index(0, 0), index(penfile::pen_count - 1, 2));
 }
 
-void PenTableModel::store_pens(PenTable& table) const
+void PenTableModel::store_pens(penfile::PenTable& table) const
 {
     for (std::size_t i = 0; i < widths_.size(); ++i) {
         // What the width cell's text begins with, as the screen reads it back.
@@ -170,9 +170,9 @@ void PenTableModel::store_pens(PenTable& table) const
     }
 }
 
-bool PenTableModel::differs_from(const PenTable& table) const
+bool PenTableModel::differs_from(const penfile::PenTable& table) const
 {
-    PenTable grid = table;
+    penfile::PenTable grid = table;
     store_pens(grid);
     return grid.Widths != table.Widths || grid.Patterns != table.Patterns;
 }

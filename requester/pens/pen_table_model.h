@@ -44,14 +44,14 @@ public:
     void set_rows(int column, const QList<int>& rows, int item);
 
     // show_pens: the table's widths and patterns into the grid.
-    void show_pens(const PenTable& table);
+    void show_pens(const penfile::PenTable& table);
     // The grid's widths and patterns into `table`.
-    void store_pens(PenTable& table) const;
-    bool differs_from(const PenTable& table) const;
+    void store_pens(penfile::PenTable& table) const;
+    bool differs_from(const penfile::PenTable& table) const;
 
 private:
-    std::array<std::int16_t, pen_count> widths_{};
-    std::array<std::int16_t, pen_count> patterns_{};
+    std::array<std::int16_t, penfile::pen_count> widths_{};
+    std::array<std::int16_t, penfile::pen_count> patterns_{};
 };
 
 }  // namespace sendix

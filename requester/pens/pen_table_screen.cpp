@@ -99,10 +99,10 @@ std::int16_t number_in(const QString& text)
 
 }  // namespace
 
-PenTableScreen::PenTableScreen(PenTables& pens, bool metric, Dialogs& dialogs, QWidget* parent)
+PenTableScreen::PenTableScreen(PenTables& pens, bool metric, widgets::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), pens_(pens), dialogs_(dialogs)
 {
-    BusyPointer busy;
+    widgets::BusyPointer busy;
     setObjectName(QStringLiteral("frmPenTableScreen"));
     setWindowTitle(platform::load_string(str::PenScreenCaption));
     unit_ = metric ? text::MeasureUnit{QStringLiteral(" mm"), 0} : text::MeasureUnit{QStringLiteral("\""), 2};
@@ -232,7 +232,7 @@ void PenTableScreen::show_pens()
 
 void PenTableScreen::show_table()
 {
-    const PenTable& t = pens_.table;
+    const penfile::PenTable& t = pens_.table;
     set_up_grid();
     show_pens();
     CheckSumOff->setChecked(t.Checksum == 0);
@@ -263,7 +263,7 @@ std::int16_t PenTableScreen::border_value(int box) const
     return text::round_half_even_16(units);
 }
 
-void PenTableScreen::collect_table(PenTable& t) const
+void PenTableScreen::collect_table(penfile::PenTable& t) const
 {
     model_->store_pens(t);
     t.Checksum = CheckSumOff->isChecked() ? 0 : 1;
@@ -281,7 +281,7 @@ void PenTableScreen::collect_table(PenTable& t) const
 
 bool PenTableScreen::table_edited() const
 {
-    const PenTable& t = pens_.table;
+    const penfile::PenTable& t = pens_.table;
     if (model_->differs_from(t))
         return true;
     if ((CheckSumOff->isChecked() ? 0 : 1) != (t.Checksum != 0 ? 1 : 0))
@@ -308,7 +308,7 @@ void PenTableScreen::load_clicked()
     const QString path = open_file ? open_file(pens_.folder(), filter()) : QString();
     if (path.isEmpty())
         return;
-    BusyPointer busy;
+    widgets::BusyPointer busy;
     if (pens_.load(path, dialogs_))
         show_table();
 }
@@ -321,16 +321,16 @@ bool PenTableScreen::save_clicked()
         return false;
     // Only a "*.Pen" file shows in the Pen Table box and goes out with jobs.
     const QString path = pen_file_save_path(answer);
-    PenTable table = pens_.table;
+    penfile::PenTable table = pens_.table;
     {
-        BusyPointer busy;
+        widgets::BusyPointer busy;
         collect_table(table);
     }
-    const PenFileSave saved = save_pen_file(path.toStdString(), table);
+    const penfile::PenFileSave saved = save_pen_file(path.toStdString(), table);
     if (!saved.ok) {
         dialogs_.show_message(platform::load_string(str::PenFileNotWritten) + u'\n' +
                                   QString::fromStdString(saved.error),
-                              platform::load_string(platform::str::ProgramName), Icon::Critical);
+                              platform::load_string(platform::str::ProgramName), widgets::Icon::Critical);
         return false;
     }
     // The table in memory is the file now: it is chosen and in use.
@@ -345,13 +345,14 @@ void PenTableScreen::ok_clicked()
 {
     if (table_edited()) {
         switch (dialogs_.ask_question(platform::load_string(str::PenInfoChangedText),
-                                      platform::load_string(str::DataChanged), Icon::None, Buttons::YesNoCancel)) {
-        case Answer::Yes:
+                                      platform::load_string(str::DataChanged), widgets::Icon::None,
+                                      widgets::Buttons::YesNoCancel)) {
+        case widgets::Answer::Yes:
             // A save that did not happen must not close over the changes.
             if (!save_clicked())
                 return;
             break;
-        case Answer::No:
+        case widgets::Answer::No:
             break;
         default:
             return;
@@ -376,7 +377,7 @@ int PenTableScreen::border_index(QObject* watched) const
 void PenTableScreen::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    centre_on_screen(*this, screen());
+    widgets::centre_on_screen(*this, screen());
 }
 
 bool PenTableScreen::eventFilter(QObject* watched, QEvent* event)
@@ -398,7 +399,8 @@ bool PenTableScreen::eventFilter(QObject* watched, QEvent* event)
             box->setText(text::measure_text(text::number_at_start(box->text().trimmed()), unit_));
         break;
     case QEvent::KeyPress:
-        if (border >= 0 && take_measure_key(*box, *static_cast<QKeyEvent*>(event), unit_) != MeasureKey::Passes)
+        if (border >= 0 &&
+            widgets::take_measure_key(*box, *static_cast<QKeyEvent*>(event), unit_) != widgets::MeasureKey::Passes)
             return true;
         break;
     default:

@@ -21,9 +21,12 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 
+namespace sendix::widgets {
+class Dialogs;
+}  // namespace sendix::widgets
+
 namespace sendix {
 
-class Dialogs;
 class PenTableModel;
 struct PenTables;
 
@@ -31,7 +34,7 @@ class PenTableScreen : public QDialog {
     Q_OBJECT
 public:
     // `metric`: the configuration's Units begins with "M".
-    PenTableScreen(PenTables& pens, bool metric, Dialogs& dialogs, QWidget* parent = nullptr);
+    PenTableScreen(PenTables& pens, bool metric, widgets::Dialogs& dialogs, QWidget* parent = nullptr);
 
     // The file dialogs, started in `folder` or proposing `proposed`; an
     // empty answer is a cancel. Tests replace them.
@@ -43,7 +46,7 @@ public:
     void show_pens();
     void show_table();
     // The controls' values over `table`.
-    void collect_table(PenTable& table) const;
+    void collect_table(penfile::PenTable& table) const;
     bool table_edited() const;
 
     void load_clicked();
@@ -84,7 +87,7 @@ private:
     QString filter() const;
 
     PenTables& pens_;
-    Dialogs& dialogs_;
+    widgets::Dialogs& dialogs_;
     PenTableModel* model_;
     text::MeasureUnit unit_;
     double units_per_inch_;

@@ -19,7 +19,7 @@ QString PenTables::folder() const
     return chosen.isEmpty() ? QString() : QFileInfo(chosen).absolutePath();
 }
 
-bool PenTables::load(const QString& path, Dialogs& dialogs)
+bool PenTables::load(const QString& path, widgets::Dialogs& dialogs)
 {
     if (!read(path, dialogs))
         return false;
@@ -28,7 +28,7 @@ bool PenTables::load(const QString& path, Dialogs& dialogs)
     return true;
 }
 
-bool PenTables::load_job_pens(const QString& path, Dialogs& dialogs)
+bool PenTables::load_job_pens(const QString& path, widgets::Dialogs& dialogs)
 {
     // The job goes out again with the pen file it went out with, even one
     // this program cannot read: the printer gets what it got before.
@@ -41,7 +41,7 @@ bool PenTables::job_pens_in_use() const
     return !in_use.isEmpty() && in_use.compare(chosen, Qt::CaseInsensitive) != 0;
 }
 
-void PenTables::back_to_chosen(Dialogs& dialogs)
+void PenTables::back_to_chosen(widgets::Dialogs& dialogs)
 {
     if (!job_pens_in_use())
         return;
@@ -59,32 +59,32 @@ void PenTables::keep_to_shown(const QStringList& shown)
     chosen.clear();
 }
 
-bool PenTables::read(const QString& path, Dialogs& dialogs)
+bool PenTables::read(const QString& path, widgets::Dialogs& dialogs)
 {
-    const PenFileLoad read = load_pen_file(path.toStdString(), table, opaque_pens);
+    const penfile::PenFileLoad read = load_pen_file(path.toStdString(), table, opaque_pens);
     switch (read.status) {
-    case PenFileStatus::Loaded:
+    case penfile::PenFileStatus::Loaded:
         table = read.table;
         return true;
-    case PenFileStatus::OldFormat:
+    case penfile::PenFileStatus::OldFormat:
         dialogs.show_message(platform::load_string(str::OldPenFile), platform::load_string(platform::str::ProgramName),
-                             Icon::None);
+                             widgets::Icon::None);
         // The table keeps its values; its opaque pens are applied as after every load.
         table = read.table;
         return false;
-    case PenFileStatus::NotPenFile:
+    case penfile::PenFileStatus::NotPenFile:
         table = read.table;
         return false;
-    case PenFileStatus::CutShort:
+    case penfile::PenFileStatus::CutShort:
         // Half a table would mix two files' pens: the table keeps its values.
         dialogs.show_message(platform::load_string(str::PenFileNotRead) + u'\n' + path,
-                             platform::load_string(platform::str::ProgramName), Icon::Critical);
+                             platform::load_string(platform::str::ProgramName), widgets::Icon::Critical);
         return false;
-    case PenFileStatus::Unreadable:
+    case penfile::PenFileStatus::Unreadable:
         break;
     }
     dialogs.show_message(platform::load_string(str::PenFileNotRead) + u'\n' + QString::fromStdString(read.error),
-                         platform::load_string(platform::str::ProgramName), Icon::Critical);
+                         platform::load_string(platform::str::ProgramName), widgets::Icon::Critical);
     return false;
 }
 

@@ -10,12 +10,14 @@
 
 #include <vector>
 
+namespace sendix::widgets {
+class Dialogs;
+}  // namespace sendix::widgets
+
 namespace sendix {
 
-class Dialogs;
-
 struct PenTables {
-    PenTable table;
+    penfile::PenTable table;
     QString chosen;  // full path of the chosen pen file (LastPen)
     QString in_use;  // the pen file a submission copies with the job
     // Pen numbers the configuration makes opaque whenever a file is loaded.
@@ -29,25 +31,25 @@ struct PenTables {
     // format is told "Old Pen file not supported"; a file that cannot be
     // read or ends early is told with its reason; another kind of file is
     // passed over without a message. Those leave everything as it was.
-    bool load(const QString& path, Dialogs& dialogs);
+    bool load(const QString& path, widgets::Dialogs& dialogs);
     // A saved or recent job's own pen file: made the one in use and read
     // into memory as load() does (false when it could not be), while the
     // chosen table stays as it was.
-    bool load_job_pens(const QString& path, Dialogs& dialogs);
+    bool load_job_pens(const QString& path, widgets::Dialogs& dialogs);
     // True while a job's own pen file, not the chosen table, is in use.
     bool job_pens_in_use() const;
     // The pen file a job goes out with: a saved or recent job's own while it
     // is in use, else the table `shown` in the Pen Table box.
     QString file_for_job(const QString& shown) const { return job_pens_in_use() ? in_use : shown; }
     // After a job went out: the chosen table is in use and in memory again.
-    void back_to_chosen(Dialogs& dialogs);
+    void back_to_chosen(widgets::Dialogs& dialogs);
     // The Pen Table box can show only `shown`: a chosen table that is not
     // among them is chosen no more (nor in use), so that no job goes out
     // with a table the box does not show and LastPen is not written with it.
     void keep_to_shown(const QStringList& shown);
 
 private:
-    bool read(const QString& path, Dialogs& dialogs);
+    bool read(const QString& path, widgets::Dialogs& dialogs);
 };
 
 // The configuration's opaque pens as pen numbers (rounded; out-of-range

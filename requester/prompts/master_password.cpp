@@ -17,7 +17,7 @@ bool MasterPassword::guards() const
     return !password_.trimmed().isEmpty();
 }
 
-MasterPassword::Check MasterPassword::check(Dialogs& dialogs)
+MasterPassword::Check MasterPassword::check(widgets::Dialogs& dialogs)
 {
     if (same_password(given_, password_))
         return Check::Passed;
@@ -32,11 +32,11 @@ MasterPassword::Check MasterPassword::check(Dialogs& dialogs)
     if (same_password(given_, password_))
         return Check::Passed;
     dialogs.show_message(platform::load_string(str::InvalidPassword), platform::load_string(platform::str::ProgramName),
-                         Icon::None);
+                         widgets::Icon::None);
     return Check::Refused;
 }
 
-void MasterPassword::ask_new(Dialogs& dialogs)
+void MasterPassword::ask_new(widgets::Dialogs& dialogs)
 {
     const auto typed = dialogs.ask_password(platform::load_string(str::PasswordLabel),
                                             platform::load_string(str::SetMasterPassword), master_password_size);

@@ -5,9 +5,11 @@
 
 #include <QString>
 
-namespace sendix {
-
+namespace sendix::widgets {
 class Dialogs;
+}  // namespace sendix::widgets
+
+namespace sendix {
 
 inline constexpr int master_password_size = 10;
 
@@ -28,12 +30,12 @@ public:
     // Asks for the password unless it guards nothing or was given before;
     // a wrong password given with OK is told as "Invalid Password", a
     // cancelled dialog shows nothing.
-    Check check(Dialogs& dialogs);
+    Check check(widgets::Dialogs& dialogs);
 
     // The first activation's question: what is typed, padded to 10
     // characters, becomes the master password; a cancel gives 10 blanks,
     // which guard nothing and are not asked for again.
-    void ask_new(Dialogs& dialogs);
+    void ask_new(widgets::Dialogs& dialogs);
 
 private:
     QString password_;

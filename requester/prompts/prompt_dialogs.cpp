@@ -85,11 +85,11 @@ AddEntryDialog::AddEntryDialog(QWidget* parent) : QDialog(parent)
     setWindowTitle(platform::load_string(str::AddPullDownCaption));
     txtAddEntry = new QLineEdit(this);
     txtAddEntry->setObjectName(QStringLiteral("txtAddEntry"));
-    txtAddEntry->setMaxLength(pull_down_field_size);
+    txtAddEntry->setMaxLength(config::pull_down_field_size);
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    txtPassword->setMaxLength(pull_down_field_size);
-    make_password_box(*txtPassword);
+    txtPassword->setMaxLength(config::pull_down_field_size);
+    widgets::make_password_box(*txtPassword);
     auto* layout = new QFormLayout(this);
     layout->addRow(platform::load_string(str::AddEntryLabel), txtAddEntry);
     layout->addRow(platform::load_string(str::PasswordLabel), txtPassword);

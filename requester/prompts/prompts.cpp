@@ -5,7 +5,7 @@
 
 namespace sendix {
 
-Prompts Prompts::from_config(const SendixConfig& c)
+Prompts Prompts::from_config(const config::SendixConfig& c)
 {
     Prompts p;
     p.flags = {c.RequesterRequired, c.DistributionRequired, c.RequesterPullDown, c.DistributionPullDown};
@@ -15,7 +15,7 @@ Prompts Prompts::from_config(const SendixConfig& c)
     return p;
 }
 
-void Prompts::to_config(SendixConfig& c) const
+void Prompts::to_config(config::SendixConfig& c) const
 {
     c.RequesterRequired = flags.RequesterRequired;
     c.DistributionRequired = flags.DistributionRequired;
@@ -27,7 +27,7 @@ void Prompts::to_config(SendixConfig& c) const
     c.PullDownDistribution = distributions.entries();
 }
 
-bool run_prompt_setup(Prompts& prompts, Dialogs& dialogs, const QString& requester_caption,
+bool run_prompt_setup(Prompts& prompts, widgets::Dialogs& dialogs, const QString& requester_caption,
                       const QString& distribution_caption, QWidget* parent)
 {
     if (prompts.master.check(dialogs) != MasterPassword::Check::Passed)

@@ -9,9 +9,11 @@
 #include "prompts/prompt_dialogs.h"
 #include "prompts/pull_down_list.h"
 
-namespace sendix {
-
+namespace sendix::widgets {
 class Dialogs;
+}  // namespace sendix::widgets
+
+namespace sendix {
 
 struct Prompts {
     PromptFlags flags;
@@ -19,13 +21,13 @@ struct Prompts {
     PullDownList requesters;
     PullDownList distributions;
 
-    static Prompts from_config(const SendixConfig& config);
-    void to_config(SendixConfig& config) const;
+    static Prompts from_config(const config::SendixConfig& config);
+    void to_config(config::SendixConfig& config) const;
 };
 
 // Prompt set-up: the master-password check, then PromptSetupDialog; OK takes
 // its boxes into the flags. True when the flags may have changed.
-bool run_prompt_setup(Prompts& prompts, Dialogs& dialogs, const QString& requester_caption,
+bool run_prompt_setup(Prompts& prompts, widgets::Dialogs& dialogs, const QString& requester_caption,
                       const QString& distribution_caption, QWidget* parent = nullptr);
 
 }  // namespace sendix

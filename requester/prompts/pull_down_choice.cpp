@@ -15,7 +15,7 @@
 
 namespace sendix {
 
-PullDownChoice::PullDownChoice(Dialogs& dialogs, QString removal_dialog)
+PullDownChoice::PullDownChoice(widgets::Dialogs& dialogs, QString removal_dialog)
     : dialogs_(dialogs), removal_dialog_(std::move(removal_dialog))
 {
 }
@@ -84,9 +84,9 @@ void PullDownChoice::add_entry()
     }
     // Sendix.ini gives back only so many entries: one more would be lost
     // at the next start.
-    if (entries_->size() >= max_pull_down_entries) {
+    if (entries_->size() >= config::max_pull_down_entries) {
         dialogs_.show_message(platform::load_string(str::PullDownFull),
-                              platform::load_string(platform::str::ProgramName), Icon::Exclamation);
+                              platform::load_string(platform::str::ProgramName), widgets::Icon::Exclamation);
         back_to_previous();
         return;
     }
@@ -126,13 +126,13 @@ void PullDownChoice::choose_entry(int index)
     if (entries_->is_free(index))
         return;
     const auto typed = dialogs_.ask_password(platform::load_string(str::PasswordLabel),
-                                             platform::load_string(str::SetPassword), pull_down_field_size);
+                                             platform::load_string(str::SetPassword), config::pull_down_field_size);
     if (typed && entries_->password_fits(index, *typed))
         return;
     back_to_previous();
     if (typed)
         dialogs_.show_message(platform::load_string(str::InvalidPassword),
-                              platform::load_string(platform::str::ProgramName), Icon::None);
+                              platform::load_string(platform::str::ProgramName), widgets::Icon::None);
 }
 
 }  // namespace sendix

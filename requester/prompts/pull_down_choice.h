@@ -7,9 +7,12 @@
 
 class QComboBox;
 
+namespace sendix::widgets {
+class Dialogs;
+}  // namespace sendix::widgets
+
 namespace sendix {
 
-class Dialogs;
 class MasterPassword;
 class PullDownList;
 
@@ -17,7 +20,7 @@ class PullDownChoice {
 public:
     // `removal_dialog` names the removal form (RemoveEntryDialog or
     // frmDeleteDistributionEntry).
-    PullDownChoice(Dialogs& dialogs, QString removal_dialog);
+    PullDownChoice(widgets::Dialogs& dialogs, QString removal_dialog);
 
     // The list control the choice is made in.
     void set_list(QComboBox* list);
@@ -45,7 +48,7 @@ private:
 
     QComboBox* list_ = nullptr;
     QString chosen_;
-    Dialogs& dialogs_;
+    widgets::Dialogs& dialogs_;
     QString removal_dialog_;
     PullDownList* entries_ = nullptr;
     MasterPassword* master_ = nullptr;

@@ -10,13 +10,13 @@ bool same_password(const QString& typed, const QString& password)
     return typed.trimmed().compare(password.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-PullDownList::PullDownList(std::vector<PullDownEntry> entries) : entries_(std::move(entries)) { }
+PullDownList::PullDownList(std::vector<config::PullDownEntry> entries) : entries_(std::move(entries)) { }
 
 QStringList PullDownList::items() const
 {
     QStringList items;
-    for (const PullDownEntry& e : entries_)
-        items << e.entry.leftJustified(pull_down_field_size, u' ', true);
+    for (const config::PullDownEntry& e : entries_)
+        items << e.entry.leftJustified(config::pull_down_field_size, u' ', true);
     items << platform::load_string(platform::str::AddEntry) << platform::load_string(platform::str::RemoveEntry);
     return items;
 }
@@ -33,7 +33,7 @@ bool PullDownList::password_fits(int index, const QString& typed) const
 
 void PullDownList::add(const QString& entry, const QString& password)
 {
-    entries_.push_back({entry.left(pull_down_field_size), password.left(pull_down_field_size)});
+    entries_.push_back({entry.left(config::pull_down_field_size), password.left(config::pull_down_field_size)});
 }
 
 void PullDownList::remove(int index)

@@ -18,10 +18,10 @@ bool same_password(const QString& typed, const QString& password);
 class PullDownList {
 public:
     PullDownList() = default;
-    explicit PullDownList(std::vector<PullDownEntry> entries);
+    explicit PullDownList(std::vector<config::PullDownEntry> entries);
 
     int size() const { return static_cast<int>(entries_.size()); }
-    const std::vector<PullDownEntry>& entries() const { return entries_; }
+    const std::vector<config::PullDownEntry>& entries() const { return entries_; }
 
     // The list's items: every entry padded with blanks to its 30 characters,
     // then "Add Entry" and "Remove Entry".
@@ -40,7 +40,7 @@ public:
     void remove(int index);
 
 private:
-    std::vector<PullDownEntry> entries_;
+    std::vector<config::PullDownEntry> entries_;
 };
 
 }  // namespace sendix

@@ -58,7 +58,7 @@ QLineEdit* new_measure_box(const QString& name, QWidget* parent)
 
 }  // namespace
 
-ForceSizeScreen::ForceSizeScreen(const QString& settings_folder, const QString& units, Dialogs& dialogs,
+ForceSizeScreen::ForceSizeScreen(const QString& settings_folder, const QString& units, widgets::Dialogs& dialogs,
                                  QWidget* parent)
     : QDialog(parent), settings_folder_(settings_folder), units_(units.toUpper()), dialogs_(dialogs)
 {
@@ -284,7 +284,7 @@ void ForceSizeScreen::list_schemes_in_box()
     const SchemeList list = list_schemes(utf8(settings_folder_));
     if (!list.ok) {
         dialogs_.show_message(platform::load_string(str::NoSettingsFolder),
-                              platform::load_string(platform::str::ProgramName), Icon::None);
+                              platform::load_string(platform::str::ProgramName), widgets::Icon::None);
         return;
     }
     for (const std::string& name : list.names)
@@ -303,12 +303,12 @@ void ForceSizeScreen::load_chosen_scheme()
         dialogs_.show_message(platform::load_string(str::CanNotLoad) + u' ' + name + u' ' +
                                   platform::load_string(units_ == QStringLiteral("ENGLISH") ? str::ConfiguredEnglish
                                                                                             : str::ConfiguredMetric),
-                              platform::load_string(platform::str::ProgramName), Icon::None);
+                              platform::load_string(platform::str::ProgramName), widgets::Icon::None);
         break;
     case SchemeStatus::TooShort:
     case SchemeStatus::Unreadable:
         dialogs_.show_message(platform::load_string(str::SchemeNotRead) + u'\n' + qt(load.error),
-                              platform::load_string(platform::str::ProgramName), Icon::Critical);
+                              platform::load_string(platform::str::ProgramName), widgets::Icon::Critical);
         break;
     }
 }
@@ -318,7 +318,7 @@ void ForceSizeScreen::save_scheme_as(const QString& name)
     const SchemeChange saved = save_scheme(utf8(settings_folder_), utf8(name), scheme());
     if (!saved.ok)
         dialogs_.show_message(platform::load_string(str::SchemeNotWritten) + u'\n' + qt(saved.error),
-                              platform::load_string(platform::str::ProgramName), Icon::Critical);
+                              platform::load_string(platform::str::ProgramName), widgets::Icon::Critical);
     list_schemes_in_box();
 }
 
@@ -372,17 +372,17 @@ void ForceSizeScreen::delete_clicked()
         dialogs_.show_message(platform::load_string(str::NoDeleteDefault1) + u'\r' +
                                   platform::load_string(str::NoDeleteDefault2) + u'\r' +
                                   platform::load_string(str::NoDeleteDefault3),
-                              platform::load_string(str::NoDeleteTitle), Icon::Exclamation);
+                              platform::load_string(str::NoDeleteTitle), widgets::Icon::Exclamation);
         return;
     }
     if (dialogs_.ask_question(platform::load_string(str::DeleteQuestion) + name + u'?',
-                              platform::load_string(str::DeleteTitle), Icon::Exclamation,
-                              Buttons::YesNo) != Answer::Yes)
+                              platform::load_string(str::DeleteTitle), widgets::Icon::Exclamation,
+                              widgets::Buttons::YesNo) != widgets::Answer::Yes)
         return;
     const SchemeChange deleted = delete_scheme(utf8(settings_folder_), utf8(name));
     if (!deleted.ok)
         dialogs_.show_message(platform::load_string(str::SchemeNotDeleted) + u'\n' + qt(deleted.error),
-                              platform::load_string(platform::str::ProgramName), Icon::Critical);
+                              platform::load_string(platform::str::ProgramName), widgets::Icon::Critical);
     list_schemes_in_box();
     if (cboSettings->count() > 0) {
         cboSettings->setCurrentIndex(0);
@@ -461,7 +461,7 @@ int ForceSizeScreen::measure_box(QObject* watched) const
 void ForceSizeScreen::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    centre_on_screen(*this, screen());
+    widgets::centre_on_screen(*this, screen());
 }
 
 bool ForceSizeScreen::eventFilter(QObject* watched, QEvent* event)
@@ -503,13 +503,13 @@ bool ForceSizeScreen::eventFilter(QObject* watched, QEvent* event)
         }
         if (box_index < 0)
             break;
-        switch (take_measure_key(*static_cast<QLineEdit*>(watched), *key, unit_)) {
-        case MeasureKey::Passes:
+        switch (widgets::take_measure_key(*static_cast<QLineEdit*>(watched), *key, unit_)) {
+        case widgets::MeasureKey::Passes:
             break;
-        case MeasureKey::Changed:
+        case widgets::MeasureKey::Changed:
             scheme_edited();
             return true;
-        case MeasureKey::Dropped:
+        case widgets::MeasureKey::Dropped:
             return true;
         }
         break;

@@ -20,15 +20,18 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace sendix {
-
+namespace sendix::widgets {
 class Dialogs;
+}  // namespace sendix::widgets
+
+namespace sendix {
 
 class ForceSizeScreen : public QDialog {
     Q_OBJECT
 public:
     // `units` is the configuration's Units value (upper-cased).
-    ForceSizeScreen(const QString& settings_folder, const QString& units, Dialogs& dialogs, QWidget* parent = nullptr);
+    ForceSizeScreen(const QString& settings_folder, const QString& units, widgets::Dialogs& dialogs,
+                    QWidget* parent = nullptr);
 
     // What the controls hold, as a scheme file would keep it.
     ForceSizeScheme scheme() const;
@@ -95,7 +98,7 @@ private:
 
     QString settings_folder_;
     QString units_;
-    Dialogs& dialogs_;
+    widgets::Dialogs& dialogs_;
     text::MeasureUnit unit_;
     double units_per_inch_;
     QString last_loaded_;

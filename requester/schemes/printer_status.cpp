@@ -7,16 +7,16 @@
 
 namespace sendix {
 
-void PrinterStatus::set_printers(std::vector<Printer> printers)
+void PrinterStatus::set_printers(std::vector<config::Printer> printers)
 {
     printers_ = std::move(printers);
     choice_.set_count(static_cast<int>(printers_.size()));
     choice_.select(0);
 }
 
-const Printer& PrinterStatus::printer() const
+const config::Printer& PrinterStatus::printer() const
 {
-    static const Printer none;
+    static const config::Printer none;
     const int index = choice_.current();
     return index < static_cast<int>(printers_.size()) ? printers_[static_cast<std::size_t>(index)] : none;
 }

@@ -15,7 +15,7 @@ namespace sendix {
 class PrinterStatus {
 public:
     // The configured printers (the complete records); printer 0 is current.
-    void set_printers(std::vector<Printer> printers);
+    void set_printers(std::vector<config::Printer> printers);
     int count() const { return choice_.count(); }
     int current() const { return choice_.current(); }
     // An index outside the table selects printer 0; after the last printer
@@ -24,7 +24,7 @@ public:
     void select_next() { choice_.select_next(); }
 
     // The current printer's record; all empty without printers.
-    const Printer& printer() const;
+    const config::Printer& printer() const;
     // Where its jobs go: RequestDir, blanks trimmed.
     QString request_folder() const { return printer().RequestDir.trimmed(); }
     // "4650 Request": the machine type and " Request".
@@ -37,7 +37,7 @@ public:
     const QString& roll_line() const { return roll_line_; }
 
 private:
-    std::vector<Printer> printers_;
+    std::vector<config::Printer> printers_;
     PrinterChoice choice_;
     QString roll_line_;
 };

@@ -12,9 +12,12 @@
 #include <QString>
 #include <QStringList>
 
+namespace sendix::widgets {
+class Dialogs;
+}  // namespace sendix::widgets
+
 namespace sendix {
 
-class Dialogs;
 class SplashScreen;
 
 struct AppContext {
@@ -25,7 +28,7 @@ struct AppContext {
     // Whether the site's Sendix.ini can be written back; replaceable for
     // runs whose permissions do not bind (root may write any file).
     bool (*can_write_site_file)(const QString& ini_path) = site_file_writable;
-    Dialogs* dialogs = nullptr;
+    widgets::Dialogs* dialogs = nullptr;
     StartState start;
     QStringList environment;  // "NAME=value" entries for environment references
     QString cipher_key;
@@ -38,8 +41,8 @@ struct AppContext {
     QString settings_folder() const { return platform::join_path(site(), QStringLiteral("Settings")); }
 
     // How Sendix.ini is found and read for this run.
-    IniContext ini_context() const { return {site(), environment, cipher_key}; }
-    QString ini_path() const { return sendix_ini_path(site()); }
+    config::IniContext ini_context() const { return {site(), environment, cipher_key}; }
+    QString ini_path() const { return config::sendix_ini_path(site()); }
 
     // Status text on the splash window, if it is shown.
     void set_splash_status(const QString& text);

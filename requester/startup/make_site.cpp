@@ -44,8 +44,9 @@ QString make_folder(const SiteFolder& folder, gid_t group)
 SitePlan plan_site(const QString& site_folder, const QStringList& environment, const QString& cipher_key)
 {
     SitePlan plan;
-    const QString ini = sendix_ini_path(site_folder);
-    const std::optional<SendixConfig> config = read_sendix_ini(ini, IniContext{site_folder, environment, cipher_key});
+    const QString ini = config::sendix_ini_path(site_folder);
+    const std::optional<config::SendixConfig> config =
+        config::read_sendix_ini(ini, config::IniContext{site_folder, environment, cipher_key});
     if (!config) {
         plan.error = QStringLiteral("cannot read ") + ini;
         return plan;
@@ -55,7 +56,7 @@ SitePlan plan_site(const QString& site_folder, const QStringList& environment, c
         if (!trimmed.isEmpty())
             plan.folders.push_back({trimmed, mode});
     };
-    for (const Printer& printer : config->printers) {
+    for (const config::Printer& printer : config->printers) {
         add(printer.RequestDir, 02770);
         add(printer.StatusDir, 02775);
     }

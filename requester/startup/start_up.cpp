@@ -15,13 +15,13 @@ namespace sendix {
 StartUpResult start_up(AppContext& context, const QStringList& arguments, const MainFormFactory& make_main)
 {
     StartUpResult result;
-    BusyPointer busy;
+    widgets::BusyPointer busy;
 
     context.start = parse_arguments(arguments);
     if (context.start.usage_error) {
         if (context.dialogs)
             context.dialogs->show_message(usage_message(platform::load_string(platform::str::MustSupplyScanFile)),
-                                          usage_title(), Icon::Critical);
+                                          usage_title(), widgets::Icon::Critical);
         result.exit_code = 2;
         return result;
     }

@@ -7,9 +7,12 @@
 #include <functional>
 #include <memory>
 
+namespace sendix::widgets {
+class Dialogs;
+}  // namespace sendix::widgets
+
 namespace sendix {
 
-class Dialogs;
 struct AppContext;
 
 // What building the main window gave: the window, or none when its load

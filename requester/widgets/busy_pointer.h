@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-namespace sendix {
+namespace sendix::widgets {
 
 class BusyPointer {
 public:
@@ -13,4 +13,4 @@ public:
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
-}  // namespace sendix
+}  // namespace sendix::widgets

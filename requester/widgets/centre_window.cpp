@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 
-namespace sendix {
+namespace sendix::widgets {
 
 void centre_on_screen(QWidget& window, const QScreen* screen)
 {
@@ -16,4 +16,4 @@ void centre_on_screen(QWidget& window, const QScreen* screen)
     window.move(frame.topLeft());
 }
 
-}  // namespace sendix
+}  // namespace sendix::widgets

@@ -5,10 +5,10 @@
 class QScreen;
 class QWidget;
 
-namespace sendix {
+namespace sendix::widgets {
 
 // Moves `window`, frame included, to the centre of `screen`'s available
 // area; does nothing without a screen.
 void centre_on_screen(QWidget& window, const QScreen* screen);
 
-}  // namespace sendix
+}  // namespace sendix::widgets

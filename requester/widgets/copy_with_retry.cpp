@@ -5,7 +5,7 @@
 #include "platform/string_table.h"
 #include "widgets/dialogs.h"
 
-namespace sendix {
+namespace sendix::widgets {
 
 namespace {
 
@@ -38,4 +38,4 @@ int copy_with_retry(Dialogs& dialogs, const QString& source, const QString& targ
     }
 }
 
-}  // namespace sendix
+}  // namespace sendix::widgets

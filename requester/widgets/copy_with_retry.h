@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace sendix {
+namespace sendix::widgets {
 
 class Dialogs;
 
@@ -15,4 +15,4 @@ inline constexpr int copy_abort = 3;
 inline constexpr int copy_ignore = 5;
 int copy_with_retry(Dialogs& dialogs, const QString& source, const QString& target);
 
-}  // namespace sendix
+}  // namespace sendix::widgets

@@ -11,7 +11,7 @@
 class QDialog;
 class QLineEdit;
 
-namespace sendix {
+namespace sendix::widgets {
 
 enum class Icon { None, Critical, Question, Exclamation, Information };
 
@@ -76,4 +76,4 @@ private:
     QPointer<QWidget> parent_;
 };
 
-}  // namespace sendix
+}  // namespace sendix::widgets

@@ -5,7 +5,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 
-namespace sendix {
+namespace sendix::widgets {
 
 namespace {
 
@@ -49,4 +49,4 @@ MeasureKey take_measure_key(QLineEdit& box, const QKeyEvent& key, const text::Me
     return MeasureKey::Changed;
 }
 
-}  // namespace sendix
+}  // namespace sendix::widgets

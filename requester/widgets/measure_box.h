@@ -8,7 +8,7 @@
 class QKeyEvent;
 class QLineEdit;
 
-namespace sendix {
+namespace sendix::widgets {
 
 enum class MeasureKey {
     Passes,   // a key that edits nothing (Backspace, Copy, moving, leaving): the box handles it
@@ -20,4 +20,4 @@ enum class MeasureKey {
 // and swallows the others.
 MeasureKey take_measure_key(QLineEdit& box, const QKeyEvent& key, const text::MeasureUnit& unit);
 
-}  // namespace sendix
+}  // namespace sendix::widgets

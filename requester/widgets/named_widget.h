@@ -7,7 +7,7 @@
 
 #include "platform/string_table.h"
 
-namespace sendix {
+namespace sendix::widgets {
 
 template <typename W>
 W* named(W* widget, const char* name)
@@ -22,4 +22,4 @@ inline QPushButton* named_button(QWidget* parent, int text, const char* name)
     return named(new QPushButton(platform::load_string(text), parent), name);
 }
 
-}  // namespace sendix
+}  // namespace sendix::widgets

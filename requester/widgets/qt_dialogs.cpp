@@ -12,7 +12,7 @@
 
 #include <vector>
 
-namespace sendix {
+namespace sendix::widgets {
 namespace {
 
 QMessageBox::Icon qt_icon(Icon icon)
@@ -172,4 +172,4 @@ int QtDialogs::run_dialog(QDialog& dialog)
     return dialog.exec();
 }
 
-}  // namespace sendix
+}  // namespace sendix::widgets

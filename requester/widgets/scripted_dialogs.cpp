@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-namespace sendix {
+namespace sendix::widgets {
 namespace {
 
 Answer cautious_answer(Buttons buttons)
@@ -76,4 +76,4 @@ int ScriptedDialogs::run_dialog(QDialog& dialog)
     return action(dialog);
 }
 
-}  // namespace sendix
+}  // namespace sendix::widgets

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-namespace sendix {
+namespace sendix::widgets {
 
 class ScriptedDialogs final : public Dialogs {
 public:
@@ -46,4 +46,4 @@ public:
     int run_dialog(QDialog& dialog) override;
 };
 
-}  // namespace sendix
+}  // namespace sendix::widgets

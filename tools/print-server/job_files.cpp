@@ -376,11 +376,11 @@ Job_Contents read_job_contents(const std::string& job_folder, const std::string&
         return job;
     }
     std::vector<std::uint8_t> bytes;
-    if (!read_whole(zor_fd.get(), sendix::max_job_records * sendix::job_record_size, bytes)) {
+    if (!read_whole(zor_fd.get(), sendix::jobfile::max_job_records * sendix::jobfile::job_record_size, bytes)) {
         job.reason = "the job file is not valid: " + job.job_file + " cannot be read or is too large";
         return job;
     }
-    sendix::JobFileRead read = sendix::parse_job_file(bytes, job.job_file);
+    sendix::jobfile::JobFileRead read = sendix::jobfile::parse_job_file(bytes, job.job_file);
     if (!read.ok) {
         job.reason = "the job file is not valid: " + read.error;
         return job;
@@ -395,7 +395,7 @@ Job_Contents read_job_contents(const std::string& job_folder, const std::string&
         return job;
     }
     for (std::size_t i = 0; i < job.records.size(); ++i) {
-        const sendix::JobRecord& r = job.records[i];
+        const sendix::jobfile::JobRecord& r = job.records[i];
         const std::string at = "record " + std::to_string(i + 1) + " (" + r.FileName + ")";
         if (r.JobName != expected) {
             job.reason = at + " belongs to job " + r.JobName + ", not " + expected;
@@ -409,9 +409,9 @@ Job_Contents read_job_contents(const std::string& job_folder, const std::string&
         // under the source's own name, or its pointer file, when that starts
         // with the cut name.
         std::string name = find_name_ignoring_case(job_folder, r.FileName);
-        const std::string source_name = sendix::job_entry_name(r.Path);
+        const std::string source_name = sendix::jobfile::job_entry_name(r.Path);
         if (name.empty() && r.FileName.size() >= 12 && is_plain_name(source_name)) {
-            for (const std::string& candidate : {source_name, sendix::pointer_file_name(source_name)})
+            for (const std::string& candidate : {source_name, sendix::jobfile::pointer_file_name(source_name)})
                 if (upper(candidate).rfind(upper(r.FileName), 0) == 0 && name.empty())
                     name = find_name_ignoring_case(job_folder, candidate);
         }

@@ -40,7 +40,7 @@ struct Job_File {
 struct Job_Contents {
     bool ok = false;
     std::string reason;  // why the job is refused, when !ok
-    std::vector<sendix::JobRecord> records;
+    std::vector<sendix::jobfile::JobRecord> records;
     std::vector<Job_File> files;  // one per record, in record order
     std::string job_file;         // the .ZOR file's path
 };

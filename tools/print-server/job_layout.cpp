@@ -73,7 +73,7 @@ void lay_on_roll(Page_Layout& layout, std::int32_t width, std::int32_t height, d
 
 }  // namespace
 
-Page_Settings page_settings(const sendix::JobRecord& record, bool size_answer)
+Page_Settings page_settings(const sendix::jobfile::JobRecord& record, bool size_answer)
 {
     Page_Settings s;
     s.scale = record.Scale;

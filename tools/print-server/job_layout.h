@@ -36,7 +36,7 @@ struct Page_Settings {
 // The record's settings. `size_answer` says whether its PaperWidth and
 // PaperLength apply to this file (a CGM or PDF file without "Use Size in
 // Image", an EPS or PS file).
-Page_Settings page_settings(const sendix::JobRecord& record, bool size_answer);
+Page_Settings page_settings(const sendix::jobfile::JobRecord& record, bool size_answer);
 
 // One command-line word for the renderer, and back.
 std::string format_page_settings(const Page_Settings& settings);

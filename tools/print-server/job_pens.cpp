@@ -45,13 +45,13 @@ void append_words(const std::string& text, std::vector<std::string>& words)
 
 std::vector<std::string> pen_arguments_of(const std::string& pen_text, int dpi, const std::string& extra_command)
 {
-    const std::vector<std::string_view> items = sendix::pen_file_items(pen_text);
-    const sendix::PenItemValues values = sendix::read_pen_items(items);
+    const std::vector<std::string_view> items = sendix::penfile::pen_file_items(pen_text);
+    const sendix::penfile::PenItemValues values = sendix::penfile::read_pen_items(items);
     std::vector<std::string> words;
     if (!values.is_pen_file)
         return words;
     std::vector<std::string> pen_words;
-    append_words(sendix::pen_options_text(values, extra_command), pen_words);
+    append_words(sendix::penfile::pen_options_text(values, extra_command), pen_words);
     for (std::size_t i = 0; i < pen_words.size(); ++i) {
         if (pen_words[i] == "-d" && i + 1 < pen_words.size()) {
             const long long own = values.resolution;
@@ -63,7 +63,7 @@ std::vector<std::string> pen_arguments_of(const std::string& pen_text, int dpi, 
             words.push_back(pen_words[i]);
         }
     }
-    append_words(sendix::border_options_text(values.borders), words);
+    append_words(sendix::penfile::border_options_text(values.borders), words);
     return words;
 }
 

@@ -44,7 +44,7 @@ std::string first_line(const std::string& text)
 
 }  // namespace
 
-Size_Answer size_answer_of(const sendix::JobRecord& record)
+Size_Answer size_answer_of(const sendix::jobfile::JobRecord& record)
 {
     Size_Answer answer;
     std::string name = record.Path;
@@ -117,7 +117,7 @@ Print_Outcome print_job(const Spool_Printer& printer, const std::string& job_fol
     Job_Contents job = read_job_contents(job_folder, job_name, pointer_folders);
     if (!job.ok)
         return refuse(job.reason);
-    const sendix::JobRecord& first = job.records.front();
+    const sendix::jobfile::JobRecord& first = job.records.front();
     outcome.copies = std::clamp<int>(first.Copies, 1, 999);
     outcome.collate = first.Collate != 0;
     outcome.media = first.MediaType;
@@ -130,7 +130,7 @@ Print_Outcome print_job(const Spool_Printer& printer, const std::string& job_fol
         std::vector<int> tlc_pages;      // descriptors of the TLC pages to print
         std::vector<Open_Fd> converted;  // owns the converted pages' descriptors
         const std::string convert_folder = join(work, ".convert");
-        const sendix::JobRecord& record = job.records[file.record];
+        const sendix::jobfile::JobRecord& record = job.records[file.record];
         const Size_Answer size = size_answer_of(record);
         const Page_Settings settings = page_settings(record, size.applies && file.kind == File_Kind::vector);
         if (file.kind == File_Kind::tlc) {

@@ -44,7 +44,7 @@ struct Size_Answer {
     bool applies = false;
     bool enhanced = false;
 };
-Size_Answer size_answer_of(const sendix::JobRecord& record);
+Size_Answer size_answer_of(const sendix::jobfile::JobRecord& record);
 
 // Where a job's pages are written while it is printed.
 std::string partial_output(const Spool_Printer& printer, const std::string& job_name);

@@ -44,9 +44,9 @@ bool load_site(const std::string& config_path, const std::string& output_folder,
     site = Site{};
     site.config_path = absolute_clean(config_path, std::filesystem::current_path().string());
     site.config_folder = parent_folder(site.config_path);
-    sendix::IniContext context;
+    sendix::config::IniContext context;
     context.program_folder = QString::fromStdString(site.config_folder);
-    const auto config = sendix::read_sendix_ini(QString::fromStdString(site.config_path), context);
+    const auto config = sendix::config::read_sendix_ini(QString::fromStdString(site.config_path), context);
     if (!config) {
         error = "cannot read the configuration " + site.config_path;
         return false;
@@ -57,7 +57,7 @@ bool load_site(const std::string& config_path, const std::string& output_folder,
     const std::string output = absolute_clean(output_folder, std::filesystem::current_path().string());
     std::set<std::string> parents, names;
     for (int i = 0; i < config->printer_count(); ++i) {
-        const sendix::Printer& p = config->printers[static_cast<std::size_t>(i)];
+        const sendix::config::Printer& p = config->printers[static_cast<std::size_t>(i)];
         Spool_Printer printer;
         printer.index = i;
         printer.machine_type = p.MachineType.trimmed().toStdString();

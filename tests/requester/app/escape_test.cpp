@@ -29,7 +29,7 @@ TEST(Escape, CancelsEveryDialogFromEachOfItsBoxes)
     testing_site::application();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ScriptedDialogs dialogs;
+    widgets::ScriptedDialogs dialogs;
     PenTables pens;
     const std::function<std::unique_ptr<QDialog>()> makers[] = {
         [&] {

@@ -39,7 +39,7 @@ protected:
         QDir root(site.path());
         for (const char* folder : {"Pens", "plots", "plots/sub", "req0", "req1", "status0", "status1"})
             ASSERT_TRUE(root.mkpath(QString::fromLatin1(folder)));
-        const std::string pens = pen_file_text(PenTable{});
+        const std::string pens = penfile::pen_file_text(penfile::PenTable{});
         write("Pens/Default.Pen", QByteArray::fromStdString(pens));
         write("Pens/Thin.pen", QByteArray::fromStdString(pens));
         write("plots/b.plt", QByteArray(5000, 'x'));
@@ -69,7 +69,7 @@ protected:
     // have none, and so is not asked for one).
     QByteArray master_password_line(const QString& password = QString(10, u' ')) const
     {
-        SendixConfig config;
+        config::SendixConfig config;
         config.MasterPassword = password;
         config.has_master_password = true;
         for (const QByteArray& line : format_sendix_ini(config, context.ini_context()).split('\n'))
@@ -102,7 +102,7 @@ protected:
 
     QTemporaryDir site;
     QTemporaryDir settings_dir;
-    ScriptedDialogs dialogs;
+    widgets::ScriptedDialogs dialogs;
     AppContext context;
 };
 

@@ -125,12 +125,12 @@ TEST_F(MainWindowJobs, SubmitDuringASubmissionIsIgnored)
     ASSERT_EQ(job_folders().size(), 1);
     // The size dialog was shown once, with its defaults: 914 mm by 1219 mm.
     ASSERT_EQ(std::count_if(dialogs.shown.begin(), dialogs.shown.end(),
-                            [](const auto& s) { return s.kind == ScriptedDialogs::Kind::Dialog; }),
+                            [](const auto& s) { return s.kind == widgets::ScriptedDialogs::Kind::Dialog; }),
               1);
     for (const auto& shown : dialogs.shown)
-        EXPECT_NE(shown.icon, Icon::Critical) << shown.text.toStdString();
+        EXPECT_NE(shown.icon, widgets::Icon::Critical) << shown.text.toStdString();
     const QString name = job_folders().front();
-    const JobFileRead read = read_job_file(path("req0/" + name + "/" + name + ".ZOR").toStdString());
+    const jobfile::JobFileRead read = jobfile::read_job_file(path("req0/" + name + "/" + name + ".ZOR").toStdString());
     ASSERT_TRUE(read.ok);
     EXPECT_NEAR(read.records[0].PaperWidth, 914 / 25.4, 0.01);
     EXPECT_NEAR(read.records[0].PaperLength, 1219 / 25.4, 0.01);
@@ -193,7 +193,7 @@ TEST_F(MainWindowJobs, SavedJobIsKeptAndRecalledAsItWas)
 
     // Saving again under the name asks; Cancel writes nothing.
     form->append_selected(path("plots/sub/d.plt"));
-    dialogs.answers = {Answer::Cancel};
+    dialogs.answers = {widgets::Answer::Cancel};
     dialogs.dialog_actions.push_back(save_as(QStringLiteral("Site Plan 2")));
     form->save_current_job();
     EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("Job file already exist. OK to overwrite?"));
@@ -218,9 +218,9 @@ TEST_F(MainWindowJobs, RecalledJobsPenTableIsInMemoryUntilTheJobGoesOut)
     QDir().mkpath(path("Recall"));
     dialogs.dialog_actions.push_back(save_as(QStringLiteral("Coarse")));
     form->save_current_job();
-    PenTable coarse;
+    penfile::PenTable coarse;
     coarse.PlotFileDPI = 100;
-    const QByteArray coarse_text = QByteArray::fromStdString(pen_file_text(coarse));
+    const QByteArray coarse_text = QByteArray::fromStdString(penfile::pen_file_text(coarse));
     write("Recall/Coarse.PEN", coarse_text);
     const QString chosen = form->session().pens.chosen;
 
@@ -245,7 +245,8 @@ TEST_F(MainWindowJobs, RecalledJobsPenTableIsInMemoryUntilTheJobGoesOut)
         QFile sent(path("req0/" + name + "/" + name + ".PEN"));
         ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
         EXPECT_EQ(sent.readAll(), coarse_text);
-        const JobFileRead read = read_job_file(path("req0/" + name + "/" + name + ".ZOR").toStdString());
+        const jobfile::JobFileRead read =
+            jobfile::read_job_file(path("req0/" + name + "/" + name + ".ZOR").toStdString());
         ASSERT_TRUE(read.ok);
         EXPECT_EQ(read.records[0].PlotFileDPI, 100);
         EXPECT_EQ(form->pen_file_in_use(), chosen);
@@ -270,7 +271,7 @@ TEST_F(MainWindowJobs, ForceSizedJobReadsBackItsValuesAndTheScreenShowsThem)
     dialogs.dialog_actions.push_back(save_as(QStringLiteral("Sized")));
     form->save_current_job();
     ASSERT_TRUE(QFile::exists(path("Recall/Sized.JOB")));
-    const JobFileRead saved = read_job_file(path("Recall/Sized.JOB").toStdString());
+    const jobfile::JobFileRead saved = jobfile::read_job_file(path("Recall/Sized.JOB").toStdString());
     ASSERT_TRUE(saved.ok);
     EXPECT_EQ(saved.records[0].Placement, 5);
     EXPECT_FLOAT_EQ(saved.records[0].MarginLeft, 2.0f);
@@ -327,7 +328,7 @@ TEST_F(MainWindowJobs, UntrustedJobFileChangesNothing)
 
 TEST_F(MainWindowJobs, SavedJobOnTheCommandLineIsLoaded)
 {
-    JobRecord r;
+    jobfile::JobRecord r;
     r.JobName = "OLDNAME1";
     r.Requester = "Carl";
     r.Path = path("plots/b.plt").toStdString();
@@ -335,10 +336,10 @@ TEST_F(MainWindowJobs, SavedJobOnTheCommandLineIsLoaded)
     r.FileCount = 2;
     r.Copies = 4;
     r.Scale = 66.7f;
-    JobRecord missing = r;
+    jobfile::JobRecord missing = r;
     missing.Path = path("plots/gone.plt").toStdString();
-    const JobRecord records[] = {r, missing};
-    ASSERT_TRUE(write_job_file(path("Saved.JOB").toStdString(), records).ok);
+    const jobfile::JobRecord records[] = {r, missing};
+    ASSERT_TRUE(jobfile::write_job_file(path("Saved.JOB").toStdString(), records).ok);
     context.start.CommandFile = path("Saved.JOB");
     auto form = load();
     const JobData job = form->job_panel()->collect();
@@ -356,7 +357,7 @@ TEST_F(MainWindowJobs, ScanModeOkWritesTheScanFileAndEnds)
     auto form = load();
     ASSERT_TRUE(form->isVisible());
     form->job_panel()->submit_clicked();
-    const JobFileRead read = read_job_file(path("scan.zor").toStdString());
+    const jobfile::JobFileRead read = jobfile::read_job_file(path("scan.zor").toStdString());
     ASSERT_TRUE(read.ok) << read.error;
     ASSERT_EQ(read.records.size(), 1u);
     EXPECT_EQ(read.records[0].Path, "\\PlaceHolderFile");

@@ -22,7 +22,7 @@ namespace sendix {
 using testing_controls::control;
 namespace {
 
-using Kind = ScriptedDialogs::Kind;
+using Kind = widgets::ScriptedDialogs::Kind;
 
 class MainWindowSetup : public testing_site::FormSite {
 protected:
@@ -101,9 +101,9 @@ TEST_F(MainWindowSetup, PromptSetupSwapsTheBoxForTheListAndAddedEntriesPersistCi
 
 TEST_F(MainWindowSetup, PenChoiceLoadsTheTableAndABrokenFileKeepsThePrevious)
 {
-    PenTable wide;
+    penfile::PenTable wide;
     wide.PlotFileDPI = 200;
-    write("Pens/Thin.pen", QByteArray::fromStdString(pen_file_text(wide)));
+    write("Pens/Thin.pen", QByteArray::fromStdString(penfile::pen_file_text(wide)));
     write("Pens/Broken.Pen", "[PenSettings]\r\nPen0Width=9\r\n");
     auto form = load({});
     JobDataPanel* panel = form->job_panel();
@@ -133,9 +133,9 @@ TEST_F(MainWindowSetup, ATableTheBoxCannotShowIsNotChosenNorSentNorKeptAsLastPen
 {
     // A table saved before under a name without ".Pen": a whole pen file, but
     // not one the Pen Table box lists.
-    PenTable fine;
+    penfile::PenTable fine;
     fine.PlotFileDPI = 200;
-    write("Pens/Fine", QByteArray::fromStdString(pen_file_text(fine)));
+    write("Pens/Fine", QByteArray::fromStdString(penfile::pen_file_text(fine)));
     auto form = load("LastPen=" + path("Pens/Fine").toUtf8() + "\r\n");
     JobDataPanel* panel = form->job_panel();
     EXPECT_EQ(control<QComboBox>(panel, "cboPenTable")->currentIndex(), -1);

@@ -116,7 +116,7 @@ TEST_F(MainWindow, LoadFillsTheWindowFromTheConfiguration)
 // to that field; a box without an owner does neither.
 TEST_F(MainWindow, MessageBoxesBelongToTheMainWindow)
 {
-    QtDialogs real;
+    widgets::QtDialogs real;
     context.dialogs = &real;
     auto form = load();
     ASSERT_TRUE(form->isVisible());
@@ -152,7 +152,7 @@ TEST_F(MainWindow, BareConfigurationRunsWithEmptyTables)
     ASSERT_TRUE(form->loaded());
     // Without a master password the first activation asks for one, and nothing else is said.
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Kind::Password);
+    EXPECT_EQ(dialogs.shown[0].kind, widgets::ScriptedDialogs::Kind::Password);
     EXPECT_EQ(control<QLabel>(form.get(), "pnlRollInfo")->text(), QStringLiteral("Roll Information Not Found!"));
     EXPECT_EQ(control<QLabel>(form->job_panel(), "lblJobName")->text().size(), 8);
     EXPECT_EQ(control<QComboBox>(form->job_panel(), "cboPenTable")->currentIndex(), -1);
@@ -496,7 +496,7 @@ TEST_F(MainWindow, ExitWithSaveRequestOffLeavesTheFileAndStoresThePlacement)
     form->exit_request();
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_EQ(ini.readAll(), before);
-    const auto store = open_user_settings();
+    const auto store = config::open_user_settings();
     store->beginGroup(QStringLiteral("Settings"));
     EXPECT_EQ(store->value(QStringLiteral("MainWidth")).toString(), QStringLiteral("15000"));
     EXPECT_EQ(store->value(QStringLiteral("ViewMode")).toString(), QStringLiteral("3"));
@@ -506,7 +506,7 @@ TEST_F(MainWindow, ExitWithSaveRequestOffLeavesTheFileAndStoresThePlacement)
 TEST_F(MainWindow, StoredColumnWidthsSplitterAndPlacementComeBack)
 {
     {
-        const auto store = open_user_settings();
+        const auto store = config::open_user_settings();
         store->beginGroup(QStringLiteral("Settings"));
         store->setValue(QStringLiteral("ListViewHeaderWidth1"), QStringLiteral("3000"));
         store->setValue(QStringLiteral("ListViewHeaderWidth2"), QStringLiteral("900"));

@@ -41,13 +41,13 @@ int main(int argc, char* argv[])
     const int rounds = std::atoi(argv[2]);
     const QString home = QDir::homePath();
 
-    sendix::ScriptedDialogs dialogs;
+    sendix::widgets::ScriptedDialogs dialogs;
     sendix::AppContext context;
     context.site_folder = qEnvironmentVariable(sendix::site_variable);
     context.program_folder = context.site_folder;
     context.dialogs = &dialogs;
     context.environment = sendix::platform::environment_entries();
-    context.cipher_key = QString::fromLatin1(sendix::default_cipher_key);
+    context.cipher_key = QString::fromLatin1(sendix::config::default_cipher_key);
 
     QStringList viewed;
     {

@@ -9,7 +9,7 @@
 
 #include <random>
 
-namespace sendix {
+namespace sendix::config {
 namespace {
 
 const QByteArray key = default_cipher_key;
@@ -86,4 +86,4 @@ TEST(TouchFiles, EveryFileOfTheJobFolder)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::config

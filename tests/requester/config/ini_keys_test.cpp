@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace sendix {
+namespace sendix::config {
 namespace {
 
 // Two rows for one name or one member would make the reader fill one value
@@ -48,4 +48,4 @@ TEST(IniKeyTable, HeadersInCapitalsOnlyWhereAllowed)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::config

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::config {
 namespace {
 
 IniContext context_for(const QString& program_folder, QStringList env = {})
@@ -517,4 +517,4 @@ TEST(IniFile, MissingFileMessage)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::config

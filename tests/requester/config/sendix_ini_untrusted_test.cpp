@@ -11,7 +11,7 @@
 
 #include <random>
 
-namespace sendix {
+namespace sendix::config {
 namespace {
 
 QByteArray random_bytes(std::mt19937& rng, int size)
@@ -125,4 +125,4 @@ TEST(IniUntrusted, OpaquePenLinesComeBackByteForByte)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::config

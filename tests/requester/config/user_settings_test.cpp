@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::config {
 namespace {
 
 TEST(UserSettingsStore, DefaultsThenWhatWasWritten)
@@ -57,4 +57,4 @@ TEST(UserSettingsStore, ScanModeAndMinimizedKeepThePlacement)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::config

@@ -10,7 +10,7 @@ namespace {
 
 TEST(ConversionSetup, EachProgramAndValueFromItsOwnKey)
 {
-    SendixConfig config;
+    config::SendixConfig config;
     config.MiniSize = QStringLiteral("64");
     config.AddHpglCmd = QStringLiteral("IN;");
     config.Vector2Tlc = QStringLiteral("/opt/v2t");

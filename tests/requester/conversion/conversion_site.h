@@ -103,17 +103,17 @@ protected:
         return runs;
     }
 
-    std::vector<ScriptedDialogs::Shown> messages() const
+    std::vector<widgets::ScriptedDialogs::Shown> messages() const
     {
-        std::vector<ScriptedDialogs::Shown> found;
+        std::vector<widgets::ScriptedDialogs::Shown> found;
         for (const auto& s : dialogs.shown)
-            if (s.kind != ScriptedDialogs::Kind::Dialog)
+            if (s.kind != widgets::ScriptedDialogs::Kind::Dialog)
                 found.push_back(s);
         return found;
     }
 
     QTemporaryDir root;
-    ScriptedDialogs dialogs;
+    widgets::ScriptedDialogs dialogs;
     std::unique_ptr<ProgressWindow> progress;
     std::unique_ptr<Conversion> conversion;
     std::vector<QStringList> viewer_calls;

@@ -134,7 +134,7 @@ TEST_F(Batch, ReplaceAnswersHoldAsTheDialogSays)
             answer_replace(button);
         conversion->convert_files(sources, to_tif, path("out"));
         EXPECT_EQ(std::count_if(dialogs.shown.begin(), dialogs.shown.end(),
-                                [](const auto& s) { return s.kind == ScriptedDialogs::Kind::Dialog; }),
+                                [](const auto& s) { return s.kind == widgets::ScriptedDialogs::Kind::Dialog; }),
                   long(c.asked));
         EXPECT_EQ(calls().size(), c.runs);
         for (int i = 0; i < 3; ++i)
@@ -205,7 +205,7 @@ TEST_F(Batch, ConverterPastItsTimeLimitIsEndedAndTheBatchGoesOn)
     ASSERT_EQ(messages().size(), 1u) << "one report at the end, no copy error for the ended file";
     EXPECT_EQ(messages()[0].text,
               QStringLiteral("The converter ran past its time limit and was stopped:\n") + sources[1]);
-    EXPECT_EQ(messages()[0].icon, Icon::Information);
+    EXPECT_EQ(messages()[0].icon, widgets::Icon::Information);
 }
 
 TEST_F(Batch, PagesLeftOutAreReportedPerFile)
@@ -248,10 +248,10 @@ TEST_F(Batch, NothingWrittenAsksAbortRetryIgnore)
 {
     const QStringList sources = drawings(2, "tif");
     qputenv("STANDIN_FAIL", "1");
-    dialogs.answers = {Answer::Ignore, Answer::Abort};
+    dialogs.answers = {widgets::Answer::Ignore, widgets::Answer::Abort};
     conversion->convert_files(sources, to_tlc, path("out"));
     ASSERT_EQ(messages().size(), 2u);
-    EXPECT_EQ(messages()[0].buttons, Buttons::AbortRetryIgnore);
+    EXPECT_EQ(messages()[0].buttons, widgets::Buttons::AbortRetryIgnore);
     EXPECT_EQ(messages()[0].title, QStringLiteral("File Copy Error"));
     EXPECT_TRUE(messages()[0].text.startsWith(QStringLiteral("Error Copying File \nFrom: '") + temp("RTlc0001.Tlc")));
     EXPECT_TRUE(messages()[1].text.contains(path("out/f2.TLC")));
@@ -260,7 +260,7 @@ TEST_F(Batch, NothingWrittenAsksAbortRetryIgnore)
     // Abort at the first file ends the batch there.
     QFile::remove(path("calls.log"));
     dialogs.shown.clear();
-    dialogs.answers = {Answer::Abort};
+    dialogs.answers = {widgets::Answer::Abort};
     conversion->convert_files(sources, to_tlc, path("out"));
     EXPECT_EQ(calls().size(), 1u);
     EXPECT_EQ(messages().size(), 1u);
@@ -280,7 +280,7 @@ TEST_F(Batch, MissingConverterIsReportedOnceAndNothingIsCopied)
     // A file of no listed kind is not imported; its copy then fails.
     write("plots/notes.txt", "text");
     dialogs.shown.clear();
-    dialogs.answers = {Answer::Ignore};
+    dialogs.answers = {widgets::Answer::Ignore};
     conversion->convert_files({path("plots/notes.txt")}, to_tlc, path("out"));
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].title, QStringLiteral("File Copy Error"));

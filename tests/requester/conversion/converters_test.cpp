@@ -21,7 +21,7 @@ protected:
     // borders 1/4 inch left, 1 inch right, 1/2 inch bottom.
     void write_pen_file(const char* name)
     {
-        PenTable t;
+        penfile::PenTable t;
         t.Widths[0] = 10;
         t.Patterns[0] = 5;
         t.Widths[255] = 255;
@@ -35,7 +35,7 @@ protected:
         t.SyncChar = 2;
         t.EndOfMsg = 3;
         t.StepsPerInch = 400;
-        ASSERT_TRUE(save_pen_file(path(name).toStdString(), t).ok);
+        ASSERT_TRUE(penfile::save_pen_file(path(name).toStdString(), t).ok);
     }
 
     static QString expected_pens()
@@ -156,7 +156,7 @@ TEST_F(Converting, ProgramsThatCannotRunAreReportedOncePerBatch)
         EXPECT_EQ(converters().raster_to_tlc(QStringLiteral("/d/b.tif"), temp("b.Tlc")), RunOutcome::NotStarted);
         ASSERT_EQ(dialogs.shown.size(), 1u) << program.toStdString();
         EXPECT_TRUE(dialogs.shown[0].text.endsWith(u'\n' + program));
-        EXPECT_EQ(dialogs.shown[0].icon, Icon::Exclamation);
+        EXPECT_EQ(dialogs.shown[0].icon, widgets::Icon::Exclamation);
     }
     EXPECT_TRUE(calls().empty());
 }

@@ -13,7 +13,7 @@
 #include <set>
 #include <sys/stat.h>
 
-namespace sendix {
+namespace sendix::jobfile {
 namespace {
 
 JobRecord plausible_record(std::int16_t file_count, std::string path)
@@ -278,4 +278,4 @@ TEST(JobFile, PenFileLiesBesideTheJob)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::jobfile

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace sendix {
+namespace sendix::jobfile {
 namespace {
 
 TEST(JobRecordRules, EntryPathAndName)
@@ -127,4 +127,4 @@ TEST(JobRecordRules, FieldsNotInUseCarryTheLastWrittenValues)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::jobfile

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace sendix {
+namespace sendix::jobfile {
 namespace {
 
 using Bytes = std::array<std::uint8_t, 323>;
@@ -159,4 +159,4 @@ TEST(JobRecord, ReadingRemovesTrailingBlanksOnlyAndTakesLatin1AsSuch)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::jobfile

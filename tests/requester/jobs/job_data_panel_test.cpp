@@ -47,19 +47,19 @@ protected:
         panel->fill_date_and_time();
     }
 
-    const ScriptedDialogs::Shown& only_message() const
+    const widgets::ScriptedDialogs::Shown& only_message() const
     {
         EXPECT_EQ(dialogs.shown.size(), 1u);
         return dialogs.shown.back();
     }
 
-    void apply(const SendixConfig& config)
+    void apply(const config::SendixConfig& config)
     {
         prompts = Prompts::from_config(config);
         panel->apply_prompts(config, prompts);
     }
 
-    ScriptedDialogs dialogs;
+    widgets::ScriptedDialogs dialogs;
     Prompts prompts;
     std::unique_ptr<JobDataPanel> panel;
     QDateTime now{QDate(2026, 12, 31), QTime(23, 59, 55)};
@@ -209,7 +209,7 @@ TEST_F(JobPanel, InvalidDateIsReportedAndValidOneRewritten)
     const auto& shown = only_message();
     EXPECT_EQ(shown.text, QStringLiteral("The date entered is invalid.  Please enter a valid date."));
     EXPECT_EQ(shown.title, QStringLiteral("Invalid Date"));
-    EXPECT_EQ(shown.icon, Icon::None);
+    EXPECT_EQ(shown.icon, widgets::Icon::None);
     control<QLineEdit>(panel, "txtRequestDate")->setText(QStringLiteral("2027-1-5"));
     panel->request_date_left();
     EXPECT_EQ(control<QLineEdit>(panel, "txtRequestDate")->text(), QStringLiteral("2027-01-05"));
@@ -296,7 +296,7 @@ TEST_F(JobPanel, ForceSizeOpensTheScreenEvenWhenALoadedJobPutItThere)
 
 TEST_F(JobPanel, SubmitChecksRequiredFieldsThenFiles)
 {
-    SendixConfig config;
+    config::SendixConfig config;
     config.RequesterRequired = true;
     config.DistributionRequired = true;
     config.RequesterPrompt = QStringLiteral("&Engineer:");
@@ -348,7 +348,7 @@ TEST_F(JobPanel, ScanModeOkSkipsTheFileCheck)
 
 TEST_F(JobPanel, PullDownTakesFreeEntriesAndAsksForAGuardedOnesPassword)
 {
-    SendixConfig config;
+    config::SendixConfig config;
     config.RequesterPullDown = true;
     config.PullDownRequester = {{QStringLiteral("Ann"), QString()}, {QStringLiteral("Bob"), QStringLiteral("pw")}};
     apply(config);
@@ -365,7 +365,7 @@ TEST_F(JobPanel, PullDownTakesFreeEntriesAndAsksForAGuardedOnesPassword)
     EXPECT_EQ(control<QComboBox>(panel, "cboRequester")->currentIndex(), 0);
     EXPECT_EQ(panel->collect().requester.trimmed(), QStringLiteral("Ann"));
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Kind::Password);
+    EXPECT_EQ(dialogs.shown[0].kind, widgets::ScriptedDialogs::Kind::Password);
     dialogs.passwords.push_back(QStringLiteral(" PW "));
     control<QComboBox>(panel, "cboRequester")->setCurrentIndex(1);
     panel->requester_chosen(1);

@@ -42,7 +42,7 @@ TEST(SizeDialog, ListsAndDefaultsFollowUnits)
     EXPECT_EQ(metric.windowTitle(), QStringLiteral("Select Conversion Size"));
     EXPECT_EQ(control<QComboBox>(&metric, "cboWidth")->count(), 11);
     EXPECT_EQ(control<QComboBox>(&metric, "cboWidth")->itemText(1), QStringLiteral(" 914mm"));
-    metric.prepare(QStringLiteral("plan.cgm"), true, SizeAnswer{0, 0, false, false});
+    metric.prepare(QStringLiteral("plan.cgm"), true, jobfile::SizeAnswer{0, 0, false, false});
     EXPECT_EQ(control<QComboBox>(&metric, "cboWidth")->currentText(), QStringLiteral("914mm"));
     EXPECT_EQ(control<QComboBox>(&metric, "cboLength")->currentText(), QStringLiteral("1219mm"));
     EXPECT_EQ(control<QLabel>(&metric, "lblFilename")->text(), QStringLiteral("plan.cgm"));
@@ -50,10 +50,10 @@ TEST(SizeDialog, ListsAndDefaultsFollowUnits)
     PaperSizeDialog english(QStringLiteral("english"));
     EXPECT_EQ(control<QComboBox>(&english, "cboWidth")->count(), 10);
     EXPECT_EQ(control<QComboBox>(&english, "cboWidth")->itemText(9), QStringLiteral(" 8.5\""));
-    english.prepare(QStringLiteral("a.ps"), false, SizeAnswer{0, 0, false, false});
+    english.prepare(QStringLiteral("a.ps"), false, jobfile::SizeAnswer{0, 0, false, false});
     EXPECT_EQ(control<QComboBox>(&english, "cboWidth")->currentText(), QStringLiteral("36.0\""));
     EXPECT_EQ(control<QCheckBox>(&english, "chkOption")->text(), QStringLiteral("Enhanced Quality"));
-    const SizeAnswer a = english.answer();
+    const jobfile::SizeAnswer a = english.answer();
     EXPECT_EQ(a.width, 36);
     EXPECT_EQ(a.length, 48);
 }
@@ -62,7 +62,7 @@ TEST(SizeDialog, UseSizeInImageGreysTheSizes)
 {
     forms_application();
     PaperSizeDialog form(QStringLiteral("METRIC"));
-    form.prepare(QStringLiteral("a.pdf"), true, SizeAnswer{0, 0, true, false});
+    form.prepare(QStringLiteral("a.pdf"), true, jobfile::SizeAnswer{0, 0, true, false});
     EXPECT_EQ(control<QCheckBox>(&form, "chkOption")->text(), QStringLiteral("Use Size in Image"));
     EXPECT_FALSE(control<QComboBox>(&form, "cboWidth")->isEnabled());
     control<QCheckBox>(&form, "chkOption")->click();
@@ -72,7 +72,7 @@ TEST(SizeDialog, UseSizeInImageGreysTheSizes)
     EXPECT_FALSE(control<QComboBox>(&form, "cboLength")->isEnabled());
 
     // "Enhanced Quality" leaves the sizes enabled whatever the box says.
-    form.prepare(QStringLiteral("a.eps"), false, SizeAnswer{0, 0, true, false});
+    form.prepare(QStringLiteral("a.eps"), false, jobfile::SizeAnswer{0, 0, true, false});
     EXPECT_TRUE(control<QComboBox>(&form, "cboWidth")->isEnabled());
     control<QCheckBox>(&form, "chkOption")->click();
     EXPECT_TRUE(control<QComboBox>(&form, "cboWidth")->isEnabled());
@@ -82,19 +82,20 @@ TEST(SizeDialog, TypedSizesAndSetRemainingReachTheWriter)
 {
     forms_application();
     PaperSizeDialog form(QStringLiteral("METRIC"));
-    ScriptedDialogs dialogs;
+    widgets::ScriptedDialogs dialogs;
     dialogs.dialog_actions.push_back([](QDialog& dialog) {
         auto& size = static_cast<PaperSizeDialog&>(dialog);
         control<QComboBox>(&size, "cboWidth")->setEditText(QStringLiteral(" 600mm"));
         control<QPushButton>(&size, "cmdSetRemaining")->click();
         return size.result();
     });
-    const SizeReply reply = ask_paper_size(dialogs, form, SizeGroup::Cgm, "x.cgm", SizeAnswer{0, 0, false, false});
+    const SizeReply reply =
+        ask_paper_size(dialogs, form, jobfile::SizeGroup::Cgm, "x.cgm", jobfile::SizeAnswer{0, 0, false, false});
     EXPECT_EQ(reply.answer.width, 600);
     EXPECT_EQ(reply.answer.length, 1219);
     EXPECT_TRUE(reply.set_remaining);
     // A remembered answer is shown again; closed by its frame, it keeps it.
-    const SizeReply again = ask_paper_size(dialogs, form, SizeGroup::Cgm, "y.cgm", reply.answer);
+    const SizeReply again = ask_paper_size(dialogs, form, jobfile::SizeGroup::Cgm, "y.cgm", reply.answer);
     EXPECT_EQ(again.answer.width, 600);
     EXPECT_FALSE(again.set_remaining);
 }
@@ -123,7 +124,7 @@ TEST(CopyProgress, AppearsAfterTheDelayAndCancelAborts)
 TEST(SaveDialog, KeysOutsideTheRuleSoundTheBellAndAddNothing)
 {
     forms_application();
-    ScriptedDialogs dialogs;
+    widgets::ScriptedDialogs dialogs;
     SaveJobDialog form(dialogs, QStringLiteral("/srv/recall"), QStringLiteral("KOBEDAMI"));
     EXPECT_EQ(control<QLineEdit>(&form, "txtJobName")->maxLength(), 240 - 16);
     EXPECT_EQ(control<QLineEdit>(&form, "txtJobName")->text(), QStringLiteral("KOBEDAMI"));

@@ -20,18 +20,18 @@ TEST(JobRequest, ForceSizeValuesAndPenResolutionComeFromTheirModels)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    SendixConfig config;
+    config::SendixConfig config;
     config.Units = QStringLiteral("ENGLISH");
     config.ConvertTypes = {QStringLiteral("HPGL PLT V")};
     ForceSizeSettings force_size(dir.filePath(QStringLiteral("Settings")), config.Units);
     force_size.set({"36.0\"", "48.00\"", "50.0%", Placement::LowerRight, {"0.50\"", "0.25\"", "1.00\"", "2.00\""}},
                    true);
-    PenTable fine;
+    penfile::PenTable fine;
     fine.PlotFileDPI = 200;
     const QString pen = dir.filePath(QStringLiteral("Fine.Pen"));
     QFile file(pen);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString(pen_file_text(fine)));
+    file.write(QByteArray::fromStdString(penfile::pen_file_text(fine)));
     file.close();
 
     JobData job;
@@ -56,10 +56,10 @@ TEST(JobRequest, ForceSizeValuesAndPenResolutionComeFromTheirModels)
 
 TEST(JobRequest, ReadBackFillsTheJobDataAndTheForceSizeValues)
 {
-    SendixConfig config;
+    config::SendixConfig config;
     config.Units = QStringLiteral("METRIC");
     ForceSizeSettings force_size(QString(), config.Units);
-    JobReadBack back;
+    jobfile::JobReadBack back;
     back.requester = "Carl";
     back.distribution = "Office";
     back.media_type = "Vel";

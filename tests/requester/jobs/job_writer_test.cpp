@@ -23,12 +23,12 @@ using namespace record_bytes;
 struct ScriptedServices final : JobWriterServices {
     std::deque<SizeReply> sizes;
     std::vector<std::string> asked;  // file names the size dialog was shown for
-    std::vector<SizeAnswer> shown;
+    std::vector<jobfile::SizeAnswer> shown;
     std::deque<int> copy_answers;  // when empty: copy for real
     int pointer_answer = 3;
     int events = 0;
 
-    SizeReply ask_size(SizeGroup, const std::string& file_name, const SizeAnswer& s) override
+    SizeReply ask_size(jobfile::SizeGroup, const std::string& file_name, const jobfile::SizeAnswer& s) override
     {
         asked.push_back(file_name);
         shown.push_back(s);
@@ -250,7 +250,7 @@ TEST_F(JobWriter, EveryRecordNamesAFileOfTheJobFolderEvenForLongNames)
                          plot("a.plt"), deep_file};
         ASSERT_TRUE(write(job_folder()).ok);
         const auto bytes = read_all(job_file());
-        ASSERT_EQ(bytes.size(), 5 * job_record_size);
+        ASSERT_EQ(bytes.size(), 5 * jobfile::job_record_size);
         std::set<std::string> names;
         for (std::size_t i = 0; i < 5; ++i) {
             const std::string name = text(bytes, i, 8, 12);

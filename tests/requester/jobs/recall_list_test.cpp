@@ -14,7 +14,7 @@ namespace {
 
 void put_job_file(const QString& path, const char* job_name, const char* requester)
 {
-    JobRecord r;
+    jobfile::JobRecord r;
     r.JobName = job_name;
     r.Requester = requester;
     r.Distribution = "  Office";
@@ -22,7 +22,7 @@ void put_job_file(const QString& path, const char* job_name, const char* request
     r.FileName = "a.plt";
     r.FileCount = 1;
     r.Scale = 100;
-    ASSERT_TRUE(write_job_file(path.toStdString(), std::span(&r, 1)).ok);
+    ASSERT_TRUE(jobfile::write_job_file(path.toStdString(), std::span(&r, 1)).ok);
 }
 
 std::vector<QString> names(const std::vector<RecallRow>& rows)

@@ -101,10 +101,11 @@ TEST(SubmissionKilled, NoMarkerOnAPartialJob)
         }
         ++complete;
         EXPECT_EQ(contents_of(job.filePath(QStringLiteral("Done.Zor"))), QByteArray("Done!\r\n"));
-        const JobFileRead read = read_job_file(job.filePath(name + QStringLiteral(".ZOR")).toStdString());
+        const jobfile::JobFileRead read =
+            jobfile::read_job_file(job.filePath(name + QStringLiteral(".ZOR")).toStdString());
         ASSERT_TRUE(read.ok) << read.error;
         ASSERT_EQ(read.records.size(), files.size());
-        for (const JobRecord& record : read.records)
+        for (const jobfile::JobRecord& record : read.records)
             EXPECT_EQ(contents_of(job.filePath(QString::fromStdString(record.FileName))),
                       contents_of(QString::fromStdString(record.Path)))
                 << record.FileName;

@@ -103,7 +103,7 @@ public:
     }
 
     QTemporaryDir dir;
-    ScriptedDialogs dialogs;
+    widgets::ScriptedDialogs dialogs;
     JobWriterMemory memory;
     SubmitInput input;
     QDateTime now = QDateTime::currentDateTime();
@@ -125,7 +125,7 @@ TEST_F(SubmitJob, WritesTheWholeFolderWithTheMarkerLast)
     EXPECT_GT(QFileInfo(path("req/BADOKEMI/Done.Zor")).lastModified(), QDateTime::currentDateTime().addSecs(-60));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Submit Completed Successfully"));
-    EXPECT_EQ(dialogs.shown[0].icon, Icon::None);
+    EXPECT_EQ(dialogs.shown[0].icon, widgets::Icon::None);
 }
 
 TEST_F(SubmitJob, WithoutMultipleRequestsTheProgramEndsSilently)
@@ -175,7 +175,7 @@ TEST_F(SubmitJob, ChecksStopBeforeAnythingIsWritten)
         EXPECT_EQ(submit(), SubmitEnd::NotSubmitted);
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].text, c.message);
-        EXPECT_EQ(dialogs.shown[0].icon, Icon::Critical);
+        EXPECT_EQ(dialogs.shown[0].icon, widgets::Icon::Critical);
         EXPECT_FALSE(QFile::exists(path("req/BADOKEMI/Done.Zor")));
         EXPECT_FALSE(QFileInfo::exists(path("Recall")));
     }
@@ -193,8 +193,8 @@ TEST_F(SubmitJob, HistoryAfterSixteenSubmissionsKeepsTheLastFifteen)
     for (int n = 1; n <= 15; ++n) {
         SCOPED_TRACE(n);
         const int job = 17 - n;  // Recall01 is the newest
-        const JobFileRead job_file =
-            read_job_file(path("Recall/" + recall_name(n, QStringLiteral("Job"))).toStdString());
+        const jobfile::JobFileRead job_file =
+            jobfile::read_job_file(path("Recall/" + recall_name(n, QStringLiteral("Job"))).toStdString());
         ASSERT_TRUE(job_file.ok) << job_file.error;
         EXPECT_EQ(job_file.records[0].JobName, QStringLiteral("JOB%1").arg(job, 5, 10, QLatin1Char('0')).toStdString());
         EXPECT_EQ(read(path("Recall/" + recall_name(n, QStringLiteral("Pen")))),
@@ -244,15 +244,15 @@ TEST_F(SubmitJob, CopyFailureAnswers)
 {
     struct Case {
         const char* what;
-        std::deque<Answer> answers;
+        std::deque<widgets::Answer> answers;
         SubmitEnd end;
         QStringList files;  // of the job folder afterwards
     };
     const Case cases[] = {
-        {"abort removes the job folder", {Answer::Abort}, SubmitEnd::NotSubmitted, {}},
+        {"abort removes the job folder", {widgets::Answer::Abort}, SubmitEnd::NotSubmitted, {}},
         {"a closed box aborts", {}, SubmitEnd::NotSubmitted, {}},
         {"ignore leaves the file out",
-         {Answer::Ignore},
+         {widgets::Answer::Ignore},
          SubmitEnd::Continue,
          {"BADOKEMI.PEN", "BADOKEMI.ZOR", "Done.Zor", "a.plt", "b.tif"}},
     };
@@ -265,7 +265,7 @@ TEST_F(SubmitJob, CopyFailureAnswers)
         EXPECT_EQ(submit(), c.end);
         ASSERT_FALSE(dialogs.shown.empty());
         EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("File Copy Error"));
-        EXPECT_EQ(dialogs.shown[0].buttons, Buttons::AbortRetryIgnore);
+        EXPECT_EQ(dialogs.shown[0].buttons, widgets::Buttons::AbortRetryIgnore);
         EXPECT_TRUE(dialogs.shown[0].text.startsWith(QStringLiteral("Error Copying File \nFrom: '") +
                                                      path("plots/gone.plt") + QStringLiteral("' \nTo:   '") +
                                                      path("req/BADOKEMI/gone.plt") + QStringLiteral("'\n\n")))
@@ -291,7 +291,7 @@ TEST_F(SubmitJob, RetryCopiesAgain)
             return platform::FileWriting::transfer(in, out, length);
         }
     } writing;
-    dialogs.answers = {Answer::Retry};
+    dialogs.answers = {widgets::Answer::Retry};
     ASSERT_EQ(submit(writing), SubmitEnd::Continue);
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("File Copy Error"));
     EXPECT_EQ(read(path("req/BADOKEMI/a.plt")), QByteArray(3000, 'a'));
@@ -301,7 +301,7 @@ TEST_F(SubmitJob, RetryCopiesAgain)
 TEST_F(SubmitJob, PenFileThatCannotBeCopiedAbortsTheJob)
 {
     input.pen_file = path("Pens/Missing.Pen");
-    dialogs.answers = {Answer::Abort};
+    dialogs.answers = {widgets::Answer::Abort};
     EXPECT_EQ(submit(), SubmitEnd::NotSubmitted);
     EXPECT_FALSE(QFileInfo::exists(path("req/BADOKEMI")));
     EXPECT_FALSE(QFile::exists(path("Recall/Recall01.Job")));
@@ -313,7 +313,7 @@ TEST_F(SubmitJob, FullDiskDuringACopyLeavesNoMarker)
 {
     FullDisk disk;
     disk.budget = 20000;  // a.plt fits, b.tif does not
-    dialogs.answers = {Answer::Abort};
+    dialogs.answers = {widgets::Answer::Abort};
     EXPECT_EQ(submit(disk), SubmitEnd::NotSubmitted);
     ASSERT_FALSE(dialogs.shown.empty());
     EXPECT_TRUE(dialogs.shown[0].text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
@@ -347,7 +347,7 @@ TEST_F(SubmitJob, FullTmpfsDuringACopyLeavesNoMarker)
         ~Unmount() { ::umount(at.toLocal8Bit().constData()); }
     } unmount{small};
     input.request_dir = small;
-    dialogs.answers = {Answer::Abort};
+    dialogs.answers = {widgets::Answer::Abort};
     EXPECT_EQ(submit(), SubmitEnd::NotSubmitted);
     EXPECT_TRUE(QDir(small).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
@@ -356,7 +356,7 @@ TEST_F(SubmitJob, ScanFileEndsWithThePlaceholder)
 {
     Submission submission(dialogs, memory);
     ASSERT_TRUE(submission.write_scan_file(path("scan.zor"), input.job));
-    const JobFileRead read = read_job_file(path("scan.zor").toStdString());
+    const jobfile::JobFileRead read = jobfile::read_job_file(path("scan.zor").toStdString());
     ASSERT_TRUE(read.ok) << read.error;
     ASSERT_EQ(read.records.size(), 3u);
     EXPECT_EQ(read.records[2].Path, "\\PlaceHolderFile");

@@ -12,7 +12,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s request recall pen job file...\n", argv[0]);
         return 2;
     }
-    sendix::ScriptedDialogs dialogs;  // every question answered Abort or Cancel
+    sendix::widgets::ScriptedDialogs dialogs;  // every question answered Abort or Cancel
     sendix::JobWriterMemory memory;
     sendix::Submission submission(dialogs, memory);
     sendix::SubmitInput input;

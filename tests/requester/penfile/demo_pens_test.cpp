@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace sendix {
+namespace sendix::penfile {
 namespace {
 
 TEST(DemoSitePens, ReadBackAndWrittenAgainGiveTheSameBytes)
@@ -26,4 +26,4 @@ TEST(DemoSitePens, ReadBackAndWrittenAgainGiveTheSameBytes)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::penfile

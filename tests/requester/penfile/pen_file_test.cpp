@@ -10,7 +10,7 @@
 #include <random>
 #include <sys/stat.h>
 
-namespace sendix {
+namespace sendix::penfile {
 namespace {
 
 // The pattern names as the file holds them, written down here apart from the code's table.
@@ -234,4 +234,4 @@ TEST_F(PenFolder, UnreadableFilesChangeNothing)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::penfile

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::penfile {
 namespace {
 
 PenTable converter_table()
@@ -101,4 +101,4 @@ TEST(PenItems, OtherFilesAndShortFiles)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::penfile

@@ -53,9 +53,9 @@ TEST(PenTableModel, ListsOfWidthsAndPatterns)
 TEST(PenTableModel, RowsEditsAndComparison)
 {
     PenTableModel model;
-    PenTable table;
+    penfile::PenTable table;
     table.Widths[3] = 10;
-    table.Patterns[7] = opaque_pattern;
+    table.Patterns[7] = penfile::opaque_pattern;
     model.show_pens(table);
     ASSERT_EQ(model.rowCount(), 256);
     EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("000"));
@@ -72,7 +72,7 @@ TEST(PenTableModel, RowsEditsAndComparison)
     EXPECT_FALSE(model.setData(model.index(0, 1), 999));
     EXPECT_FALSE(model.setData(model.index(0, 0), 1));
     EXPECT_TRUE(model.differs_from(table));
-    PenTable stored = table;
+    penfile::PenTable stored = table;
     model.store_pens(stored);
     EXPECT_EQ(stored.Patterns[1], 5);
     EXPECT_EQ(stored.Patterns[7], 5);
@@ -89,7 +89,7 @@ protected:
         pens.table.PlotFileDPI = 300;
         pens.chosen = file("Default.Pen");
         pens.in_use = pens.chosen;
-        write("Default.Pen", QByteArray::fromStdString(pen_file_text(pens.table)));
+        write("Default.Pen", QByteArray::fromStdString(penfile::pen_file_text(pens.table)));
     }
 
     std::unique_ptr<PenTableScreen> screen(bool metric = false)
@@ -120,7 +120,7 @@ protected:
 
     QTemporaryDir folder;
     PenTables pens;
-    ScriptedDialogs dialogs;
+    widgets::ScriptedDialogs dialogs;
     QString answer;
     QString proposed_;
 };
@@ -136,7 +136,7 @@ TEST_F(PenScreen, MetricBorderShowsMillimetresAndTypedValueIsStored)
     left->selectAll();
     QTest::keyClicks(left, QStringLiteral("1x0."));
     EXPECT_EQ(left->text(), QStringLiteral("10 mm"));
-    PenTable t = pens.table;
+    penfile::PenTable t = pens.table;
     s->collect_table(t);
     EXPECT_EQ(t.LeftBorder, 400);
     EXPECT_TRUE(s->table_edited());
@@ -190,12 +190,12 @@ TEST_F(PenScreen, ChoosingInOneSelectedRowGivesAllSelectedRowsTheItem)
     grid->itemDelegate()->setEditorData(list, cell);
     list->setCurrentIndex(6);
     grid->itemDelegate()->setModelData(list, s->model(), cell);
-    PenTable t = pens.table;
+    penfile::PenTable t = pens.table;
     s->collect_table(t);
-    EXPECT_EQ(t.Widths[9], min_pen_width);
+    EXPECT_EQ(t.Widths[9], penfile::min_pen_width);
     for (int pen : {10, 11, 12})
         EXPECT_EQ(t.Widths[pen], 10) << pen;
-    EXPECT_EQ(t.Widths[13], min_pen_width);
+    EXPECT_EQ(t.Widths[13], penfile::min_pen_width);
 }
 
 TEST_F(PenScreen, OkAfterAChangeAsksAndCancelKeepsTheScreen)
@@ -207,21 +207,21 @@ TEST_F(PenScreen, OkAfterAChangeAsksAndCancelKeepsTheScreen)
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("The Pen Information has changed. Save it?"));
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Data Changed"));
-    EXPECT_EQ(dialogs.shown[0].buttons, Buttons::YesNoCancel);
+    EXPECT_EQ(dialogs.shown[0].buttons, widgets::Buttons::YesNoCancel);
     EXPECT_EQ(s->result(), QDialog::Rejected);
 
     // Yes with a cancelled save dialog still keeps the screen; No closes.
-    dialogs.answers = {Answer::Yes, Answer::No};
+    dialogs.answers = {widgets::Answer::Yes, widgets::Answer::No};
     s->ok_clicked();
     EXPECT_EQ(s->result(), QDialog::Rejected);
     s->ok_clicked();
     EXPECT_EQ(s->result(), QDialog::Accepted);
-    EXPECT_EQ(pens.table.Widths[0], min_pen_width);
+    EXPECT_EQ(pens.table.Widths[0], penfile::min_pen_width);
 }
 
 TEST_F(PenScreen, BadPenFilesChangeNothing)
 {
-    std::string cut = pen_file_text(PenTable{});
+    std::string cut = penfile::pen_file_text(penfile::PenTable{});
     cut.resize(cut.size() / 2);
     write("Old.Pen", "[PENSETTINGS]\r\nPen0Width=40\r\n");
     write("Cut.Pen", QByteArray::fromStdString(cut));
@@ -240,7 +240,7 @@ TEST_F(PenScreen, BadPenFilesChangeNothing)
         {"Missing.Pen", "The pen file could not be read:"},
     };
     auto s = screen();
-    const PenTable before = pens.table;
+    const penfile::PenTable before = pens.table;
     const QString chosen = pens.chosen;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,17 +262,17 @@ TEST_F(PenScreen, BadPenFilesChangeNothing)
 
 TEST_F(PenScreen, LoadTakesAGoodFileAndAFailedSaveIsTold)
 {
-    PenTable other;
+    penfile::PenTable other;
     other.Widths[9] = 44;
     other.Checksum = 1;
-    write("Other.Pen", QByteArray::fromStdString(pen_file_text(other)));
+    write("Other.Pen", QByteArray::fromStdString(penfile::pen_file_text(other)));
     pens.opaque_pens = {2};
     auto s = screen();
     answer = file("Other.Pen");
     s->load_clicked();
     EXPECT_EQ(pens.chosen, answer);
     EXPECT_EQ(pens.table.Widths[9], 44);
-    EXPECT_EQ(pens.table.Patterns[2], opaque_pattern);
+    EXPECT_EQ(pens.table.Patterns[2], penfile::opaque_pattern);
     EXPECT_TRUE(control<QRadioButton>(s, "CheckSumOn")->isChecked());
     EXPECT_EQ(s->model()->data(s->model()->index(9, 1), Qt::EditRole).toInt(), 40);
     EXPECT_FALSE(s->table_edited());

@@ -26,9 +26,9 @@ QApplication& application()
     return *app;
 }
 
-const QString key = QString::fromLatin1(default_cipher_key);
+const QString key = QString::fromLatin1(config::default_cipher_key);
 
-using Kind = ScriptedDialogs::Kind;
+using Kind = widgets::ScriptedDialogs::Kind;
 
 TEST(SamePassword, IgnoresCaseAndOuterBlanksOnly)
 {
@@ -71,7 +71,7 @@ TEST(PullDownList, RemovingAnEntryKeepsTheLaterEntriesPasswords)
 
 TEST(MasterPassword, AskedUntilGivenRightThenNotAgain)
 {
-    ScriptedDialogs dialogs;
+    widgets::ScriptedDialogs dialogs;
     MasterPassword master(QStringLiteral("Boss      "), true);
     ASSERT_TRUE(master.guards());
     EXPECT_EQ(master.check(dialogs), MasterPassword::Check::Cancelled);
@@ -93,7 +93,7 @@ TEST(MasterPassword, AskedUntilGivenRightThenNotAgain)
 
 TEST(MasterPassword, BlankGuardsNothingAndNewOneIsPadded)
 {
-    ScriptedDialogs dialogs;
+    widgets::ScriptedDialogs dialogs;
     MasterPassword none;
     EXPECT_EQ(none.check(dialogs), MasterPassword::Check::Passed);
     EXPECT_TRUE(dialogs.shown.empty());
@@ -148,7 +148,7 @@ protected:
         ApplicationFirst() { application(); }
     } application_first;
     QWidget window;
-    ScriptedDialogs dialogs;
+    widgets::ScriptedDialogs dialogs;
     PullDownList entries{{{"Ann", ""}, {"Bob", "Bobs Pw"}, {"Cy", "c3"}}};
     MasterPassword master;
     PullDownChoice choice{dialogs, QStringLiteral("frmDeleteEntry")};
@@ -204,13 +204,13 @@ TEST_F(PullDown, AddWithoutMasterPasswordOpensTheDialogAndSelectsTheNewEntry)
 
 TEST_F(PullDown, AFullListTakesNoMoreEntries)
 {
-    while (entries.size() < max_pull_down_entries)
+    while (entries.size() < config::max_pull_down_entries)
         entries.add(QStringLiteral("E%1").arg(entries.size()), QString());
     choice.fill();
     click(0);
     will_add(QStringLiteral("One too many"), QString());
     click(entries.add_item());
-    EXPECT_EQ(entries.size(), max_pull_down_entries);
+    EXPECT_EQ(entries.size(), config::max_pull_down_entries);
     EXPECT_EQ(list->currentIndex(), 0);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, Kind::Message);
@@ -264,7 +264,7 @@ TEST_F(PullDown, RemovingTheSecondEntryLeavesNothingChosen)
 TEST(PromptSetup, MasterPasswordFirstThenTheFlags)
 {
     application();
-    ScriptedDialogs dialogs;
+    widgets::ScriptedDialogs dialogs;
     Prompts prompts;
     prompts.master = MasterPassword(QStringLiteral("Boss"), true);
     dialogs.passwords = {QStringLiteral("nope")};
@@ -306,14 +306,14 @@ TEST(PromptsInSendixIni, KeptCipheredAndReadBackAlike)
         prompts.requesters.add(QStringLiteral("Quentin Requester"), QStringLiteral("Hush1234"));
         prompts.requesters.add(QStringLiteral("Free Entry"), QString());
         prompts.distributions.add(QStringLiteral("Drawing Office"), QStringLiteral("OfficeKey"));
-        SendixConfig config;
+        config::SendixConfig config;
         prompts.to_config(config);
-        const IniContext context{QStringLiteral("/nowhere"), {}, key};
-        const QByteArray bytes = format_sendix_ini(config, context);
+        const config::IniContext context{QStringLiteral("/nowhere"), {}, key};
+        const QByteArray bytes = config::format_sendix_ini(config, context);
         for (const char* clear : {"Zebra7", "Quentin", "Hush1234", "Drawing Office", "OfficeKey", "Free Entry"})
             EXPECT_FALSE(bytes.toLower().contains(QByteArray(clear).toLower())) << clear;
 
-        const Prompts back = Prompts::from_config(parse_sendix_ini(bytes, context));
+        const Prompts back = Prompts::from_config(config::parse_sendix_ini(bytes, context));
         EXPECT_EQ(back.flags, prompts.flags);
         EXPECT_TRUE(back.master.configured());
         EXPECT_EQ(back.master.guards(), prompts.master.guards());

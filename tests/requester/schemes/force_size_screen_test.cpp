@@ -34,7 +34,7 @@ QApplication& application()
     return *app;
 }
 
-using Kind = ScriptedDialogs::Kind;
+using Kind = widgets::ScriptedDialogs::Kind;
 
 QByteArray scheme_lines(const char* roll, const char* length, const char* scale, int placement, const char* margins[4])
 {
@@ -86,7 +86,7 @@ protected:
 
     QTemporaryDir site;
     QString settings;
-    ScriptedDialogs dialogs;
+    widgets::ScriptedDialogs dialogs;
     const char* zero_mm[4] = {"0 mm", "0 mm", "0 mm", "0 mm"};
     const char* upper_left_inch[4] = {"1.00\"", "0.00\"", "0.00\"", "2.50\""};
 };
@@ -300,14 +300,14 @@ TEST_F(ForceSizeScreenTest, DeleteRefusesDefaultAndAsksForOthers)
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("You can not delete the DEFAULT setting.\rIf you want to change "
                                                     "the DEFAULT vaules,\ruse Save As to replace the settings."));
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Can not Delete Settings"));
-    EXPECT_EQ(dialogs.shown[0].icon, Icon::Exclamation);
+    EXPECT_EQ(dialogs.shown[0].icon, widgets::Icon::Exclamation);
 
     choose(*s, "Old");
     s->delete_clicked();  // No: kept
     EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("Are you sure you want to remove the setting: OLD?"));
-    EXPECT_EQ(dialogs.shown.back().buttons, Buttons::YesNo);
+    EXPECT_EQ(dialogs.shown.back().buttons, widgets::Buttons::YesNo);
     EXPECT_EQ(control<QComboBox>(s, "cboSettings")->count(), 2);
-    dialogs.answers = {Answer::Yes};
+    dialogs.answers = {widgets::Answer::Yes};
     s->delete_clicked();
     EXPECT_EQ(names(control<QComboBox>(s, "cboSettings")), QStringList{"DEFAULT"});
     EXPECT_EQ(control<QComboBox>(s, "cboSettings")->currentText(), QStringLiteral("DEFAULT"));

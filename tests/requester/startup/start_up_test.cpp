@@ -38,7 +38,7 @@ protected:
         application();
         context.program_folder = dir.path();
         context.dialogs = &dialogs;
-        context.cipher_key = QString::fromLatin1(default_cipher_key);
+        context.cipher_key = QString::fromLatin1(config::default_cipher_key);
     }
 
     // Stands in for RequesterWindow: a window, or none when its load ends the
@@ -55,7 +55,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    ScriptedDialogs dialogs;
+    widgets::ScriptedDialogs dialogs;
     AppContext context;
     int forms_made = 0;
     bool splash_seen = false;
@@ -69,7 +69,7 @@ TEST_F(StartUpSite, ScanOptionAloneShowsUsageAndEnds)
     EXPECT_EQ(forms_made, 0) << "no window is loaded";
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("ZOR Trevalon Usage Error"));
-    EXPECT_EQ(dialogs.shown[0].icon, Icon::Critical);
+    EXPECT_EQ(dialogs.shown[0].icon, widgets::Icon::Critical);
     EXPECT_TRUE(
         dialogs.shown[0].text.startsWith(QStringLiteral("Command line error: Must supply scan data file.\n\n")));
 }
@@ -102,7 +102,7 @@ TEST_F(StartUpSite, NormalModeShowsTheSplashWhileTheMainFormLoads)
 // which stays on top; without an owner the splash would cover it.
 TEST_F(StartUpSite, MessagesDuringTheLoadBelongToTheSplash)
 {
-    QtDialogs real;
+    widgets::QtDialogs real;
     context.dialogs = &real;
     QWidget* owner = nullptr;
     QWidget* splash = nullptr;
@@ -114,7 +114,7 @@ TEST_F(StartUpSite, MessagesDuringTheLoadBelongToTheSplash)
             owner = box->parentWidget();
             box->buttons().front()->click();
         });
-        c.dialogs->show_message(QStringLiteral("text"), QStringLiteral("title"), Icon::None);
+        c.dialogs->show_message(QStringLiteral("text"), QStringLiteral("title"), widgets::Icon::None);
         return {std::make_unique<QWidget>(), 0};
     };
     const StartUpResult r = start_up(context, {}, showing_form);

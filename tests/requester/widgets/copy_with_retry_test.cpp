@@ -13,7 +13,7 @@
 
 #include <sys/stat.h>
 
-namespace sendix {
+namespace sendix::widgets {
 namespace {
 
 class FileCopy : public ::testing::Test {
@@ -69,4 +69,4 @@ TEST_F(FileCopy, FailureLeavesTheTargetAndAsksWhatToDo)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::widgets

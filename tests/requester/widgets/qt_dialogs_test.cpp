@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::widgets {
 namespace {
 
 QApplication& application()
@@ -95,4 +95,4 @@ TEST(QtPasswordBox, EchoesStarsAndCancelGivesNothing)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::widgets

@@ -73,7 +73,7 @@ TEST_F(CupsOutput, SendsEveryPageWithCopiesCollationMediaAndName)
     Spool_Site site("cups_sends");
     Spool_Site::make_tlc(site.job("PLANSET") / "a.tlc", 600, 1200, 200);
     Spool_Site::make_tlc(site.job("PLANSET") / "b.tlc", 400, 300, 200);
-    site.make_job("PLANSET", {{"a.tlc"}, {"b.tlc"}}, true, 3, "", [](sendix::JobRecord& r) {
+    site.make_job("PLANSET", {{"a.tlc"}, {"b.tlc"}}, true, 3, "", [](sendix::jobfile::JobRecord& r) {
         r.Collate = 1;
         r.Description = "Site\tplans";
     });

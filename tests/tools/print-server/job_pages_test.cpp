@@ -208,7 +208,7 @@ TEST(JobPages, JobFileFieldsReachThePrintedPage)
     const Bitmap source = block_drawing(300, 200);
     fs::create_directories(site.job("FORCED"));
     write_tlc(site.job("FORCED") / "a.tlc", source, 200);
-    site.make_job("FORCED", {{"a.tlc"}}, true, 2, "", [](sendix::JobRecord& r) {
+    site.make_job("FORCED", {{"a.tlc"}}, true, 2, "", [](sendix::jobfile::JobRecord& r) {
         r.Scale = 0;
         r.RollWidth = 24;
         r.Length = 12;
@@ -259,7 +259,8 @@ TEST(JobPages, PlotsAreDrawnWithTheJobsPensAtItsResolution)
         fs::create_directories(site.job(c.job));
         write_bytes(site.job(c.job) / "plan.plt", "IN;SP1;PU400,400;PD4400,400;PU;");
         const int dpi = c.dpi;
-        site.make_job(c.job, {{"plan.plt", "V"}}, true, 1, "", [dpi](sendix::JobRecord& r) { r.PlotFileDPI = dpi; });
+        site.make_job(c.job, {{"plan.plt", "V"}}, true, 1, "",
+                      [dpi](sendix::jobfile::JobRecord& r) { r.PlotFileDPI = dpi; });
         if (c.with_pens)
             write_bytes(site.job(c.job) / (std::string(c.job) + ".PEN"), pens);
         const fs::path bin = fs::path(VECTOR2TLC_PROGRAM).parent_path();
@@ -327,7 +328,7 @@ TEST(JobPages, CopiesBitsAtAnyOffset)
 
 TEST(JobPages, SizeAnswersApplyByTheSourcesKind)
 {
-    sendix::JobRecord r;
+    sendix::jobfile::JobRecord r;
     const struct {
         const char* path;
         float option;

@@ -94,7 +94,8 @@ TEST(PrintServer, DeliversTheCopiesInTheJobsCollation)
             entries.push_back({"b.tlc"});
         }
         const bool collate = c.collate;
-        site.make_job(c.job, entries, true, c.copies, "", [collate](sendix::JobRecord& r) { r.Collate = collate; });
+        site.make_job(c.job, entries, true, c.copies, "",
+                      [collate](sendix::jobfile::JobRecord& r) { r.Collate = collate; });
     }
     const Run_Result run = site.serve();
     ASSERT_EQ(run.status, 0) << run.err;

@@ -80,12 +80,12 @@ public:
     // requester's job writer, and Done.Zor last when `done`.
     void make_job(const std::string& name, const std::vector<Job_Entry>& entries, bool done = true,
                   std::int16_t copies = 1, const std::string& record_job_name = "",
-                  const std::function<void(sendix::JobRecord&)>& edit = {})
+                  const std::function<void(sendix::jobfile::JobRecord&)>& edit = {})
     {
         fs::create_directories(job(name));
-        std::vector<sendix::JobRecord> records;
+        std::vector<sendix::jobfile::JobRecord> records;
         for (const Job_Entry& e : entries) {
-            sendix::JobRecord r;
+            sendix::jobfile::JobRecord r;
             r.JobName = record_job_name.empty() ? name : record_job_name;
             r.FileName = e.file_name;
             r.Path = e.path.empty() ? "/plots/" + e.file_name : e.path;
@@ -96,7 +96,8 @@ public:
                 edit(r);
             records.push_back(r);
         }
-        const sendix::JobFileResult written = sendix::write_job_file((job(name) / (name + ".ZOR")).string(), records);
+        const sendix::jobfile::JobFileResult written =
+            sendix::jobfile::write_job_file((job(name) / (name + ".ZOR")).string(), records);
         ASSERT_TRUE(written.ok) << written.error;
         write_bytes(job(name) / (name + ".PEN"), "pens\r\n");
         if (done)
