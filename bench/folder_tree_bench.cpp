@@ -111,10 +111,10 @@ int measure(const char* which, bool churn, const QString& root)
 {
     QWidget* view = nullptr;
     const QString start = start_folder(root, churn);
-    sendix::FolderTree* tree = nullptr;
+    sendix::selection::FolderTree* tree = nullptr;
     QTreeView* stock = nullptr;
     if (std::strcmp(which, "tree") == 0) {
-        tree = new sendix::FolderTree;
+        tree = new sendix::selection::FolderTree;
         view = tree;
     } else {
         stock = new QTreeView;

@@ -20,14 +20,17 @@ int fuzz::scheme_file_one_input(const std::uint8_t* data, std::size_t size)
         return -1;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (const char* units : {"ENGLISH", "METRIC"}) {
-        const sendix::SchemeLoad load = sendix::parse_scheme_file(text, sendix::ForceSizeScheme{}, units);
-        if (load.status != sendix::SchemeStatus::Loaded)
+        const sendix::schemes::SchemeLoad load =
+            sendix::schemes::parse_scheme_file(text, sendix::schemes::ForceSizeScheme{}, units);
+        if (load.status != sendix::schemes::SchemeStatus::Loaded)
             continue;
-        const std::string written = sendix::scheme_file_text(load.scheme);
-        const sendix::SchemeLoad again = sendix::parse_scheme_file(written, sendix::ForceSizeScheme{}, units);
-        if (again.status != sendix::SchemeStatus::Loaded || sendix::scheme_file_text(again.scheme) != written)
+        const std::string written = sendix::schemes::scheme_file_text(load.scheme);
+        const sendix::schemes::SchemeLoad again =
+            sendix::schemes::parse_scheme_file(written, sendix::schemes::ForceSizeScheme{}, units);
+        if (again.status != sendix::schemes::SchemeStatus::Loaded ||
+            sendix::schemes::scheme_file_text(again.scheme) != written)
             __builtin_trap();
-        (void)sendix::force_size_values(load.scheme, true, 25.4);
+        (void)sendix::schemes::force_size_values(load.scheme, true, 25.4);
     }
     return 0;
 }

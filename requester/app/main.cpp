@@ -19,18 +19,18 @@ int main(int argc, char* argv[])
     QStringList given;
     for (int i = 1; i < argc; ++i)
         given << QString::fromLocal8Bit(argv[i]);
-    switch (sendix::info_request(given)) {
-    case sendix::InfoRequest::Version:
-        std::printf("%s\n", sendix::version_line().toLocal8Bit().constData());
+    switch (sendix::startup::info_request(given)) {
+    case sendix::startup::InfoRequest::Version:
+        std::printf("%s\n", sendix::startup::version_line().toLocal8Bit().constData());
         return 0;
-    case sendix::InfoRequest::Help:
-        std::printf("%s", sendix::help_text().toLocal8Bit().constData());
+    case sendix::startup::InfoRequest::Help:
+        std::printf("%s", sendix::startup::help_text().toLocal8Bit().constData());
         return 0;
-    case sendix::InfoRequest::MakeSite:
-        return sendix::make_site(given.mid(given.indexOf(QStringLiteral("--make-site")) + 1),
-                                 sendix::platform::environment_entries(),
-                                 QString::fromLatin1(sendix::config::default_cipher_key));
-    case sendix::InfoRequest::None:
+    case sendix::startup::InfoRequest::MakeSite:
+        return sendix::startup::make_site(given.mid(given.indexOf(QStringLiteral("--make-site")) + 1),
+                                          sendix::platform::environment_entries(),
+                                          QString::fromLatin1(sendix::config::default_cipher_key));
+    case sendix::startup::InfoRequest::None:
         break;
     }
 
@@ -39,10 +39,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QString::fromLatin1(sendix::config::settings_application));
 
     sendix::widgets::QtDialogs dialogs;
-    sendix::AppContext context;
+    sendix::startup::AppContext context;
     context.program_folder = sendix::platform::program_folder();
-    context.site_folder =
-        sendix::decide_site_folder(context.program_folder, qEnvironmentVariable(sendix::site_variable));
+    context.site_folder = sendix::startup::decide_site_folder(context.program_folder,
+                                                              qEnvironmentVariable(sendix::startup::site_variable));
     context.dialogs = &dialogs;
     context.environment = sendix::platform::environment_entries();
     context.cipher_key = sendix::config::cipher_key_setting();
@@ -52,14 +52,14 @@ int main(int argc, char* argv[])
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
 
-    auto make_main = [](sendix::AppContext& c) -> sendix::MainForm {
+    auto make_main = [](sendix::startup::AppContext& c) -> sendix::startup::MainForm {
         auto form = std::make_unique<sendix::RequesterWindow>(c);
         if (form->session().end_program)
             return {nullptr, form->session().exit_code};
         return {std::move(form), 0};
     };
 
-    sendix::StartUpResult started = sendix::start_up(context, arguments, make_main);
+    sendix::startup::StartUpResult started = sendix::startup::start_up(context, arguments, make_main);
     if (!started.run)
         return started.exit_code;
     return app.exec();

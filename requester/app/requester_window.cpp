@@ -45,7 +45,7 @@ constexpr int report_view_mode = 3;
 
 }  // namespace
 
-RequesterWindow::RequesterWindow(AppContext& context) : context_(context)
+RequesterWindow::RequesterWindow(startup::AppContext& context) : context_(context)
 {
     setObjectName(QStringLiteral("frmMain"));
     scan_mode_ = context_.start.ScanMode;
@@ -85,7 +85,7 @@ RequesterWindow::RequesterWindow(AppContext& context) : context_(context)
     contents_list_->setColumnWidth(0, px(settings_.ListViewHeaderWidth1));
     contents_list_->setColumnWidth(1, px(settings_.ListViewHeaderWidth2));
     contents_list_->setColumnWidth(2, px(settings_.ListViewHeaderWidth3));
-    version_label_->setText(platform::load_string(platform::str::Version) + u' ' + version_text());
+    version_label_->setText(platform::load_string(platform::str::Version) + u' ' + startup::version_text());
 
     // Empty job data, one copy.
     job_panel_->show(JobData{});
@@ -107,7 +107,7 @@ RequesterWindow::RequesterWindow(AppContext& context) : context_(context)
     // Shown for the whole run in a field of its own: the write back at exit
     // is left out without a word.
     if (session_.site_file_read_only) {
-        site_file_notice_->setText(platform::load_string(str::ConfigReadOnly) + u' ' + context_.ini_path());
+        site_file_notice_->setText(platform::load_string(startup::str::ConfigReadOnly) + u' ' + context_.ini_path());
         site_file_notice_->setToolTip(site_file_notice_->text());
         site_file_notice_->show();
     }
@@ -164,13 +164,13 @@ void RequesterWindow::apply_config()
     job_panel_->show(job);
     job_panel_->set_media_types(config.PaperTypes);
 
-    file_types_.set_types(config.ConvertTypes, platform::load_string(str::AllTypes));
+    file_types_.set_types(config.ConvertTypes, platform::load_string(selection::str::AllTypes));
     file_type_box_->clear();
-    for (const FileTypeEntry& entry : file_types_.entries())
+    for (const selection::FileTypeEntry& entry : file_types_.entries())
         file_type_box_->addItem(entry.text);
     file_type_box_->setCurrentIndex(file_types_.chosen());
 
-    jobs_.force_size = ForceSizeSettings(context_.settings_folder(), config.Units);
+    jobs_.force_size = schemes::ForceSizeSettings(context_.settings_folder(), config.Units);
 
     printer_.set_printers(config.printers);
     select_printer(0);
@@ -180,7 +180,7 @@ void RequesterWindow::fill_pen_tables()
 {
     const QString chosen = session_.pens.chosen;
     const QString folder = chosen.isEmpty() ? context_.pens_folder() : platform::folder_part(chosen);
-    const QStringList files = pen_files(folder);
+    const QStringList files = pens::pen_files(folder);
     session_.pens.keep_to_shown(files);
     // A table dropped so is not written back as the last one either.
     if (session_.pens.chosen.isEmpty() && !chosen.isEmpty())
@@ -190,21 +190,21 @@ void RequesterWindow::fill_pen_tables()
 
 void RequesterWindow::apply_command_file()
 {
-    const CommandFileAction action = read_command_file(context_.start.CommandFile);
+    const startup::CommandFileAction action = startup::read_command_file(context_.start.CommandFile);
     switch (action.kind) {
-    case CommandFileAction::Kind::None:
+    case startup::CommandFileAction::Kind::None:
         return;
-    case CommandFileAction::Kind::SavedJob:
+    case startup::CommandFileAction::Kind::SavedJob:
         load_job_file(action.job_path);
         show_job_name(action.job_name);
         // The run ends after this job's submission.
         session_.multiple_requests_now = false;
         return;
-    case CommandFileAction::Kind::ListFile:
+    case startup::CommandFileAction::Kind::ListFile:
         if (!scan_mode_)
             context_.set_splash_status(platform::str::LoadingRequestInfo);
         break;
-    case CommandFileAction::Kind::SingleFile:
+    case startup::CommandFileAction::Kind::SingleFile:
         break;
     }
     for (const QString& path : action.files)
@@ -303,7 +303,8 @@ void RequesterWindow::unload()
     config.PaperTypes = job_panel_->media_types();
     session_.prompts.to_config(config);
     if (!session_.save(context_))
-        context_.dialogs->show_message(platform::load_string(str::ConfigNotWritten) + u'\n' + context_.ini_path(),
+        context_.dialogs->show_message(platform::load_string(selection::str::ConfigNotWritten) + u'\n' +
+                                           context_.ini_path(),
                                        platform::load_string(platform::str::ProgramName), widgets::Icon::Critical);
 
     settings_.MainWindowState = isMinimized() ? 1 : (isMaximized() ? 2 : 0);

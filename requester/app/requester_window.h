@@ -27,15 +27,24 @@ class QTimer;
 class QToolBar;
 class QTreeWidget;
 
-namespace sendix {
+namespace sendix::schemes {
+class ForceSizeScreen;
+}  // namespace sendix::schemes
 
-struct AppContext;
+namespace sendix::selection {
 class FolderCombo;
 class FolderTree;
-class ForceSizeScreen;
+class SelectedFilesList;
+}  // namespace sendix::selection
+
+namespace sendix::startup {
+struct AppContext;
+}  // namespace sendix::startup
+
+namespace sendix {
+
 class JobDataPanel;
 class RecallDialog;
-class SelectedFilesList;
 class ProgressWindow;
 class DestinationDialog;
 class PaperSizeDialog;
@@ -46,14 +55,14 @@ public:
     // Constructing the form is its load: the configuration is read, the
     // controls filled and the command file applied. When the configuration
     // is missing the message has been shown and session().end_program is set.
-    explicit RequesterWindow(AppContext& context);
+    explicit RequesterWindow(startup::AppContext& context);
     ~RequesterWindow() override;
 
     bool loaded() const { return loaded_; }
     const Session& session() const { return session_; }
-    const SelectedFiles& selected_files() const { return selected_; }
-    const ContentsList& contents() const { return contents_; }
-    const PrinterStatus& printer() const { return printer_; }
+    const selection::SelectedFiles& selected_files() const { return selected_; }
+    const selection::ContentsList& contents() const { return contents_; }
+    const schemes::PrinterStatus& printer() const { return printer_; }
     JobDataPanel* job_panel() const { return job_panel_; }
     int splitter_position() const { return splitter_; }  // twips
     // The working folder of conversion and viewing (working_folder resolved).
@@ -113,7 +122,7 @@ public:
     void choose_pen_table(const QString& path);
     // The force-size screen, made at its first use and kept for the run; it
     // shows and collects job_state().force_size, which the job writer reads.
-    ForceSizeScreen& force_size_screen();
+    schemes::ForceSizeScreen& force_size_screen();
 
     // Jobs: submission, scan mode's OK, saved and recent jobs
     // (requester_window_jobs.cpp).
@@ -173,7 +182,7 @@ private:
     Submission job_submission();
     void show_recall(bool recent);
 
-    AppContext& context_;
+    startup::AppContext& context_;
     Session session_;
     config::UserSettings settings_;
     bool scan_mode_ = false;
@@ -197,10 +206,10 @@ private:
     QString last_dir_read_;
     bool has_last_dir_read_ = false;
 
-    SelectedFiles selected_;
-    ContentsList contents_;
-    FileTypeFilter file_types_;
-    PrinterStatus printer_;
+    selection::SelectedFiles selected_;
+    selection::ContentsList contents_;
+    selection::FileTypeFilter file_types_;
+    schemes::PrinterStatus printer_;
 
     // Banner, frames and status line.
     QWidget* banner_ = nullptr;
@@ -214,13 +223,13 @@ private:
     JobDataPanel* job_panel_ = nullptr;
 
     // The browser.
-    FolderTree* folder_tree_ = nullptr;
-    FolderCombo* folder_combo_ = nullptr;
+    selection::FolderTree* folder_tree_ = nullptr;
+    selection::FolderCombo* folder_combo_ = nullptr;
     QLabel* file_type_label_ = nullptr;
     QComboBox* file_type_box_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     QTreeWidget* contents_list_ = nullptr;
-    SelectedFilesList* selected_list_ = nullptr;
+    selection::SelectedFilesList* selected_list_ = nullptr;
     QLabel* titles_[3] = {};
     QLabel* selected_label_ = nullptr;
     QLabel* selected_count_label_ = nullptr;
@@ -256,7 +265,7 @@ private:
     std::vector<OutputType> output_types_;
     QAction* prompt_setup_action_ = nullptr;
     QAction* plot_file_setup_action_ = nullptr;
-    ForceSizeScreen* force_size_screen_ = nullptr;
+    schemes::ForceSizeScreen* force_size_screen_ = nullptr;
 
     // Jobs.
     JobState jobs_;

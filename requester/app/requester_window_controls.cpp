@@ -133,9 +133,9 @@ void RequesterWindow::build_controls()
     files_panel_->setObjectName(QStringLiteral("pnlFiles"));
     drive_panel_ = new QWidget(files_panel_);
     drive_panel_->setObjectName(QStringLiteral("pnlDriveData"));
-    folder_tree_ = new FolderTree(files_panel_);
+    folder_tree_ = new selection::FolderTree(files_panel_);
     folder_tree_->setObjectName(QStringLiteral("CcXploreTreeView1"));
-    folder_combo_ = new FolderCombo(drive_panel_);
+    folder_combo_ = new selection::FolderCombo(drive_panel_);
     toolbar_ = new QToolBar(drive_panel_);
     toolbar_->setObjectName(QStringLiteral("Toolbar1"));
     toolbar_->setIconSize(QSize(20, 20));
@@ -144,9 +144,9 @@ void RequesterWindow::build_controls()
         int tip;
         QIcon icon;
     } buttons[] = {
-        {"UpOneLevel", str::UpOneLevelTip, style()->standardIcon(QStyle::SP_FileDialogToParent)},
-        {"TagAll", str::TagAllTip, check_mark_icon(true)},
-        {"UnTagAll", str::UntagAllTip, check_mark_icon(false)},
+        {"UpOneLevel", selection::str::UpOneLevelTip, style()->standardIcon(QStyle::SP_FileDialogToParent)},
+        {"TagAll", selection::str::TagAllTip, selection::check_mark_icon(true)},
+        {"UnTagAll", selection::str::UntagAllTip, selection::check_mark_icon(false)},
     };
     for (const Button& b : buttons) {
         QAction* action = toolbar_->addAction(b.icon, platform::load_string(b.tip));
@@ -155,7 +155,7 @@ void RequesterWindow::build_controls()
         action->setToolTip(platform::load_string(b.tip));
         connect(action, &QAction::triggered, this, [this, key] { toolbar_clicked(key); });
     }
-    file_type_label_ = new QLabel(platform::load_string(str::FileTypeLabel), drive_panel_);
+    file_type_label_ = new QLabel(platform::load_string(selection::str::FileTypeLabel), drive_panel_);
     file_type_label_->setObjectName(QStringLiteral("lblFileType"));
     file_type_box_ = new QComboBox(drive_panel_);
     file_type_box_->setObjectName(QStringLiteral("cboFileType"));
@@ -173,11 +173,11 @@ void RequesterWindow::build_controls()
     drive_rows->addLayout(second);
 
     titles_[0] = title_box(QStringLiteral("txtTitle(0)"), files_panel_);
-    titles_[0]->setText(platform::load_string(str::AllFolders));
+    titles_[0]->setText(platform::load_string(selection::str::AllFolders));
     titles_[1] = title_box(QStringLiteral("txtTitle(1)"), files_panel_);
     titles_[2] = title_box(QStringLiteral("txtTitle(2)"), files_panel_);
-    titles_[2]->setText(platform::load_string(str::SelectedFilesTitle));
-    selected_label_ = new QLabel(platform::load_string(str::Selected), titles_[2]);
+    titles_[2]->setText(platform::load_string(selection::str::SelectedFilesTitle));
+    selected_label_ = new QLabel(platform::load_string(selection::str::Selected), titles_[2]);
     selected_label_->setObjectName(QStringLiteral("lblSelected"));
     selected_count_label_ = new QLabel(QStringLiteral("0"), titles_[2]);
     selected_count_label_->setObjectName(QStringLiteral("lblSelectCount"));
@@ -192,8 +192,9 @@ void RequesterWindow::build_controls()
     contents_list_ = new QTreeWidget(files_panel_);
     contents_list_->setObjectName(QStringLiteral("lvContentsOf"));
     contents_list_->setColumnCount(3);
-    contents_list_->setHeaderLabels({platform::load_string(str::ColumnName), platform::load_string(str::ColumnSize),
-                                     platform::load_string(str::ColumnModified)});
+    contents_list_->setHeaderLabels({platform::load_string(selection::str::ColumnName),
+                                     platform::load_string(selection::str::ColumnSize),
+                                     platform::load_string(selection::str::ColumnModified)});
     contents_list_->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     contents_list_->setRootIsDecorated(false);
     contents_list_->setUniformRowHeights(true);
@@ -205,7 +206,7 @@ void RequesterWindow::build_controls()
     contents_list_->installEventFilter(this);
     contents_list_->viewport()->installEventFilter(this);
 
-    selected_list_ = new SelectedFilesList(files_panel_);
+    selected_list_ = new selection::SelectedFilesList(files_panel_);
     selected_list_->setAlternatingRowColors(true);
     selected_list_->files_dropped = [this](const QStringList& paths) { files_dropped(paths); };
     selected_list_->right_button_up = [this](const QPoint& global) { sort_menu_->popup(global); };
@@ -258,32 +259,32 @@ void RequesterWindow::build_controls()
     setTabOrder(contents_list_, selected_list_);
     setTabOrder(selected_list_, job_panel_->first_field());
 
-    connect(folder_tree_, &FolderTree::changed, this, &RequesterWindow::folder_changed);
+    connect(folder_tree_, &selection::FolderTree::changed, this, &RequesterWindow::folder_changed);
     connect(file_type_box_, &QComboBox::activated, this, &RequesterWindow::file_type_chosen);
 }
 
 void RequesterWindow::build_menus()
 {
-    file_menu_ = menuBar()->addMenu(platform::load_string(str::MenuFile));
+    file_menu_ = menuBar()->addMenu(platform::load_string(selection::str::MenuFile));
     file_menu_->setObjectName(QStringLiteral("mnuFile"));
-    submit_action_ = menu_action(file_menu_, str::MenuSubmitJob, "mnuSubmitJob");
+    submit_action_ = menu_action(file_menu_, selection::str::MenuSubmitJob, "mnuSubmitJob");
     file_menu_->addSeparator();
-    exit_action_ = menu_action(file_menu_, str::MenuExitRequest, "mnuExitRequest");
+    exit_action_ = menu_action(file_menu_, selection::str::MenuExitRequest, "mnuExitRequest");
     connect(submit_action_, &QAction::triggered, job_panel_, &JobDataPanel::submit_clicked);
     connect(exit_action_, &QAction::triggered, this, &RequesterWindow::exit_request);
 
-    view_menu_ = menuBar()->addMenu(platform::load_string(str::MenuView));
+    view_menu_ = menuBar()->addMenu(platform::load_string(selection::str::MenuView));
     view_menu_->setObjectName(QStringLiteral("mnuView"));
-    refresh_action_ = menu_action(view_menu_, str::MenuRefresh, "mnuRefresh");
+    refresh_action_ = menu_action(view_menu_, selection::str::MenuRefresh, "mnuRefresh");
     refresh_action_->setShortcut(QKeySequence(Qt::Key_F5));
-    view_action_ = menu_action(view_menu_, str::MenuViewImage, "mnuViewImages");
-    view_all_action_ = menu_action(view_menu_, str::MenuViewAllImages, "mnuViewAllImages");
+    view_action_ = menu_action(view_menu_, selection::str::MenuViewImage, "mnuViewImages");
+    view_all_action_ = menu_action(view_menu_, selection::str::MenuViewAllImages, "mnuViewAllImages");
     view_all_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
     convert_separator_ = view_menu_->addSeparator();
-    convert_selected_menu_ = sub_menu(view_menu_, str::MenuConvertToType, "mnuConvertToType");
-    convert_selected_here_menu_ = sub_menu(view_menu_, str::MenuConvertToTypePWD, "mnuConvertToTypePWD");
-    convert_tagged_menu_ = sub_menu(view_menu_, str::MenuConvertAllTo, "mnuConvertAllTo");
-    convert_tagged_here_menu_ = sub_menu(view_menu_, str::MenuConvertAllToPWD, "mnuConvertAllToPWD");
+    convert_selected_menu_ = sub_menu(view_menu_, selection::str::MenuConvertToType, "mnuConvertToType");
+    convert_selected_here_menu_ = sub_menu(view_menu_, selection::str::MenuConvertToTypePWD, "mnuConvertToTypePWD");
+    convert_tagged_menu_ = sub_menu(view_menu_, selection::str::MenuConvertAllTo, "mnuConvertAllTo");
+    convert_tagged_here_menu_ = sub_menu(view_menu_, selection::str::MenuConvertAllToPWD, "mnuConvertAllToPWD");
     // The convert submenus are filled from OutputTypes once it is read.
     convert_separator_->setVisible(false);
     for (QMenu* menu :
@@ -293,23 +294,23 @@ void RequesterWindow::build_menus()
     connect(view_action_, &QAction::triggered, this, &RequesterWindow::view_selected_image);
     connect(view_all_action_, &QAction::triggered, this, &RequesterWindow::view_tagged_images);
 
-    option_menu_ = menuBar()->addMenu(platform::load_string(str::MenuOption));
+    option_menu_ = menuBar()->addMenu(platform::load_string(selection::str::MenuOption));
     option_menu_->setObjectName(QStringLiteral("mnuOption"));
     build_option_screens();
     build_job_menus();
 
     // The Sort menu is the selected-files list's pop-up only.
-    sort_menu_ = new QMenu(platform::load_string(str::MenuSort), this);
+    sort_menu_ = new QMenu(platform::load_string(selection::str::MenuSort), this);
     sort_menu_->setObjectName(QStringLiteral("mnuSort"));
-    move_up_action_ = menu_action(sort_menu_, str::MenuMoveUpOne, "mnuMoveUpOne");
-    move_down_action_ = menu_action(sort_menu_, str::MenuMoveDownOne, "mnuMoveDownOne");
+    move_up_action_ = menu_action(sort_menu_, selection::str::MenuMoveUpOne, "mnuMoveUpOne");
+    move_down_action_ = menu_action(sort_menu_, selection::str::MenuMoveDownOne, "mnuMoveDownOne");
     sort_menu_->addSeparator();
-    move_top_action_ = menu_action(sort_menu_, str::MenuMoveToTop, "mnuMoveToTop");
-    move_bottom_action_ = menu_action(sort_menu_, str::MenuMoveToBottom, "mnuMoveToBottom");
+    move_top_action_ = menu_action(sort_menu_, selection::str::MenuMoveToTop, "mnuMoveToTop");
+    move_bottom_action_ = menu_action(sort_menu_, selection::str::MenuMoveToBottom, "mnuMoveToBottom");
     sort_menu_->addSeparator();
-    reverse_action_ = menu_action(sort_menu_, str::MenuReverseOrder, "mnuReverseOrder");
+    reverse_action_ = menu_action(sort_menu_, selection::str::MenuReverseOrder, "mnuReverseOrder");
     sort_menu_->addSeparator();
-    remove_action_ = menu_action(sort_menu_, str::MenuRemoveFile, "mnuRemoveFile");
+    remove_action_ = menu_action(sort_menu_, selection::str::MenuRemoveFile, "mnuRemoveFile");
     connect(move_up_action_, &QAction::triggered, this, &RequesterWindow::move_up_one);
     connect(move_down_action_, &QAction::triggered, this, &RequesterWindow::move_down_one);
     connect(move_top_action_, &QAction::triggered, this, &RequesterWindow::move_to_top);

@@ -62,7 +62,7 @@ QString RequesterWindow::contents_selected_path() const
     const int row = contents_row();
     if (row < 0 || row >= contents_.count())
         return {};
-    return row_path(contents_.folder(), contents_.rows()[row].name);
+    return selection::row_path(contents_.folder(), contents_.rows()[row].name);
 }
 
 bool RequesterWindow::ask_destination(QString& folder)

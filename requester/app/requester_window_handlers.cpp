@@ -136,7 +136,7 @@ void RequesterWindow::set_contents_title(const QString& text)
 void RequesterWindow::load_folder(QString& folder)
 {
     if (!folder_tree_->is_folder()) {
-        set_contents_title(platform::load_string(str::InvalidSelection));
+        set_contents_title(platform::load_string(selection::str::InvalidSelection));
         contents_.clear();
         contents_list_->clear();
         return;
@@ -153,7 +153,7 @@ void RequesterWindow::load_folder(QString& folder)
         folder_tree_->set_path(folder);
         loading_list_ = false;
     }
-    set_contents_title(platform::load_string(str::ContentsOf) + QStringLiteral(" '") + folder + u'\'');
+    set_contents_title(platform::load_string(selection::str::ContentsOf) + QStringLiteral(" '") + folder + u'\'');
     contents_list_->clear();
     if (!folder.endsWith(u'/'))
         folder += u'/';
@@ -173,7 +173,7 @@ void RequesterWindow::show_contents()
     contents_list_->clear();
     QList<QTreeWidgetItem*> items;
     items.reserve(contents_.count());
-    for (const ContentsRow& row : contents_.rows()) {
+    for (const selection::ContentsRow& row : contents_.rows()) {
         auto* item = new QTreeWidgetItem({row.name, row.size_text, row.date_text});
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         items << item;
@@ -188,8 +188,8 @@ void RequesterWindow::refresh_marks()
     const auto& rows = contents_.rows();
     for (int i = 0; i < contents_list_->topLevelItemCount() && i < int(rows.size()); ++i) {
         QTreeWidgetItem* item = contents_list_->topLevelItem(i);
-        item->setData(0, key_role, rows[i].checked ? check_key : uncheck_key);
-        item->setIcon(0, check_mark_icon(rows[i].checked));
+        item->setData(0, key_role, rows[i].checked ? selection::check_key : selection::uncheck_key);
+        item->setIcon(0, selection::check_mark_icon(rows[i].checked));
     }
 }
 
@@ -405,7 +405,7 @@ void RequesterWindow::files_dropped(const QStringList& paths)
     const QStringList& types = session_.config.ConvertTypes;
     // Folders and vanished files are no drawings, whatever their names say.
     selected_.add_dropped(paths, [&types](const QString& path) {
-        return !convert_kind(types, path).isEmpty() && QFileInfo(path).isFile();
+        return !selection::convert_kind(types, path).isEmpty() && QFileInfo(path).isFile();
     });
     update_controls();
     QString folder = tree_path();

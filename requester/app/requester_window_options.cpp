@@ -21,18 +21,18 @@ namespace sendix {
 
 void RequesterWindow::build_option_screens()
 {
-    prompt_setup_action_ = option_menu_->addAction(platform::load_string(str::MenuPromptSetup));
+    prompt_setup_action_ = option_menu_->addAction(platform::load_string(prompts::str::MenuPromptSetup));
     prompt_setup_action_->setObjectName(QStringLiteral("mnuPromptSetup"));
     connect(prompt_setup_action_, &QAction::triggered, this, &RequesterWindow::prompt_setup);
-    plot_file_setup_action_ = option_menu_->addAction(platform::load_string(str::MenuPlotFileSetup));
+    plot_file_setup_action_ = option_menu_->addAction(platform::load_string(pens::str::MenuPlotFileSetup));
     plot_file_setup_action_->setObjectName(QStringLiteral("mnuPlotFileSetup"));
     connect(plot_file_setup_action_, &QAction::triggered, this, &RequesterWindow::plot_file_setup);
     job_panel_->choose_pen_table = [this](const QString& path) { choose_pen_table(path); };
     job_panel_->show_force_size = [this] {
         // The screen shows the run's values (a recalled job's too) and keeps
         // what it holds when it closes, as a screen only hidden would.
-        ForceSizeScreen& screen = force_size_screen();
-        ForceSizeSettings& values = jobs_.force_size;
+        schemes::ForceSizeScreen& screen = force_size_screen();
+        schemes::ForceSizeSettings& values = jobs_.force_size;
         screen.show_settings(values.scheme(), values.ignore_smaller());
         const int result = context_.dialogs->run_dialog(screen);
         values.set(screen.scheme(), screen.ignore_smaller());
@@ -41,11 +41,11 @@ void RequesterWindow::build_option_screens()
     };
 }
 
-ForceSizeScreen& RequesterWindow::force_size_screen()
+schemes::ForceSizeScreen& RequesterWindow::force_size_screen()
 {
     if (!force_size_screen_)
         force_size_screen_ =
-            new ForceSizeScreen(context_.settings_folder(), session_.config.Units, *context_.dialogs, this);
+            new schemes::ForceSizeScreen(context_.settings_folder(), session_.config.Units, *context_.dialogs, this);
     return *force_size_screen_;
 }
 
@@ -58,7 +58,7 @@ void RequesterWindow::choose_pen_table(const QString& path)
 
 void RequesterWindow::plot_file_setup()
 {
-    PenTableScreen screen(session_.pens, session_.config.metric(), *context_.dialogs, this);
+    pens::PenTableScreen screen(session_.pens, session_.config.metric(), *context_.dialogs, this);
     context_.dialogs->run_dialog(screen);
     // Load and Save may have chosen a table in another folder.
     fill_pen_tables();
@@ -66,8 +66,8 @@ void RequesterWindow::plot_file_setup()
 
 void RequesterWindow::prompt_setup()
 {
-    if (run_prompt_setup(session_.prompts, *context_.dialogs, job_panel_->requester_prompt(),
-                         job_panel_->distribution_prompt(), this))
+    if (prompts::run_prompt_setup(session_.prompts, *context_.dialogs, job_panel_->requester_prompt(),
+                                  job_panel_->distribution_prompt(), this))
         job_panel_->show_prompt_boxes();
 }
 

@@ -8,7 +8,7 @@
 
 namespace sendix {
 
-bool Session::load(AppContext& context)
+bool Session::load(startup::AppContext& context)
 {
     const QString path = context.ini_path();
     auto loaded = read_sendix_ini(path, context.ini_context());
@@ -23,8 +23,8 @@ bool Session::load(AppContext& context)
         return false;
     }
     config = std::move(*loaded);
-    prompts = Prompts::from_config(config);
-    pens.opaque_pens = opaque_pen_numbers(config.OpaquePens);
+    prompts = prompts::Prompts::from_config(config);
+    pens.opaque_pens = pens::opaque_pen_numbers(config.OpaquePens);
     pens.chosen = config.LastPen;
     pens.in_use = config.LastPen;
     // The chosen table is in memory from the start, so that the first job
@@ -36,7 +36,7 @@ bool Session::load(AppContext& context)
     return true;
 }
 
-bool Session::save(const AppContext& context) const
+bool Session::save(const startup::AppContext& context) const
 {
     if (!config.SaveRequest || site_file_read_only)
         return true;

@@ -7,17 +7,19 @@
 #include "pens/pen_tables.h"
 #include "prompts/prompts.h"
 
-namespace sendix {
-
+namespace sendix::startup {
 struct AppContext;
+}  // namespace sendix::startup
+
+namespace sendix {
 
 struct Session {
     config::SendixConfig config;
     // The prompt flags, master password and pull-down lists of this run:
     // taken from config at load, given back to it before the write.
-    Prompts prompts;
+    prompts::Prompts prompts;
     // The pen table in memory, the chosen table and the pen file in use.
-    PenTables pens;
+    pens::PenTables pens;
     // MultipleRequests for this run: a saved job on the command line turns
     // it off while config keeps the configured value for the writer.
     bool multiple_requests_now = false;
@@ -31,11 +33,11 @@ struct Session {
 
     // Reads Sendix.ini into config. When it is missing: the splash goes, the
     // message box is shown, end_program is set and false returned.
-    bool load(AppContext& context);
+    bool load(startup::AppContext& context);
     // Writes Sendix.ini back when SaveRequest is on (config must hold the
     // values at exit) and the file could be written at load; false only when
     // a write was due and failed.
-    bool save(const AppContext& context) const;
+    bool save(const startup::AppContext& context) const;
 };
 
 }  // namespace sendix

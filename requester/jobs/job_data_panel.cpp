@@ -248,7 +248,7 @@ void JobDataPanel::set_scan_mode(bool scan)
     }
 }
 
-void JobDataPanel::apply_prompts(const config::SendixConfig& config, Prompts& prompts)
+void JobDataPanel::apply_prompts(const config::SendixConfig& config, prompts::Prompts& prompts)
 {
     if (!config.RequesterPrompt.isEmpty())
         lblRequester->setText(config.RequesterPrompt);

@@ -19,13 +19,15 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
+namespace sendix::prompts {
+struct Prompts;
+}  // namespace sendix::prompts
+
 namespace sendix::widgets {
 class Dialogs;
 }  // namespace sendix::widgets
 
 namespace sendix {
-
-struct Prompts;
 
 class JobDataPanel : public QFrame {
     Q_OBJECT
@@ -47,7 +49,7 @@ public:
     // The captions from the configuration, and the run's prompt rules (the
     // flags, the master password and the pull-down lists), which the panel
     // works on from now on; `prompts` outlives the panel's use of it.
-    void apply_prompts(const config::SendixConfig& config, Prompts& prompts);
+    void apply_prompts(const config::SendixConfig& config, prompts::Prompts& prompts);
     // Shows the lists or the text boxes as the pull-down flags say.
     void show_prompt_boxes();
     void set_media_types(const QStringList& types);
@@ -135,15 +137,15 @@ private:
 
     widgets::Dialogs& dialogs_;
     bool scan_mode_ = false;
-    Prompts* prompts_ = nullptr;
+    prompts::Prompts* prompts_ = nullptr;
     // The requester and distribution: the text box's, or the pull-down
     // list's choice, kept in the choice, when the prompts make it a list.
     QString requester_text() const;
     QString distribution_text() const;
     void show_requester(const QString& text);
     void show_distribution(const QString& text);
-    PullDownChoice requester_choice_;
-    PullDownChoice distribution_choice_;
+    prompts::PullDownChoice requester_choice_;
+    prompts::PullDownChoice distribution_choice_;
     bool requester_list_ = false;
     bool distribution_list_ = false;
     bool checking_ = false;          // a check's message box must not start another check

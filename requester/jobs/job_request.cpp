@@ -22,7 +22,7 @@ std::vector<std::string> utf8_list(const QStringList& list)
 
 }  // namespace
 
-JobWriteInput job_write_input(const JobData& job, const QStringList& entries, ForceSizeSettings& force_size,
+JobWriteInput job_write_input(const JobData& job, const QStringList& entries, schemes::ForceSizeSettings& force_size,
                               const config::SendixConfig& config, const QString& pen_file)
 {
     JobWriteInput input;
@@ -36,8 +36,8 @@ JobWriteInput job_write_input(const JobData& job, const QStringList& entries, Fo
     input.settings.input_types = utf8_list(config.ConvertTypes);
     input.settings.local_request = config.LocalRequest;
     if (!pen_file.isEmpty()) {
-        const penfile::PenFileLoad loaded =
-            penfile::load_pen_file(pen_file.toStdString(), penfile::PenTable{}, opaque_pen_numbers(config.OpaquePens));
+        const penfile::PenFileLoad loaded = penfile::load_pen_file(pen_file.toStdString(), penfile::PenTable{},
+                                                                   pens::opaque_pen_numbers(config.OpaquePens));
         if (loaded.status == penfile::PenFileStatus::Loaded || loaded.status == penfile::PenFileStatus::CutShort)
             input.plot_dpi = loaded.table.PlotFileDPI;
     }
@@ -45,7 +45,7 @@ JobWriteInput job_write_input(const JobData& job, const QStringList& entries, Fo
 }
 
 JobData job_from_read_back(JobData job, const jobfile::JobReadBack& back, const QStringList& media_types,
-                           ForceSizeSettings& force_size, const config::SendixConfig& config)
+                           schemes::ForceSizeSettings& force_size, const config::SendixConfig& config)
 {
     job.requester = QString::fromStdString(back.requester);
     job.distribution = QString::fromStdString(back.distribution);

@@ -10,6 +10,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace sendix::schemes {
+class ForceSizeSettings;
+}  // namespace sendix::schemes
+
 namespace sendix::config {
 struct SendixConfig;
 }  // namespace sendix::config
@@ -20,12 +24,10 @@ struct JobReadBack;
 
 namespace sendix {
 
-class ForceSizeSettings;
-
 // `pen_file` is the pen file the job goes out with (empty for none); its
 // PlotFileDPI is the job's resolution when it reads, else 400. The force-size
 // values are read only for a force-sized job.
-JobWriteInput job_write_input(const JobData& job, const QStringList& entries, ForceSizeSettings& force_size,
+JobWriteInput job_write_input(const JobData& job, const QStringList& entries, schemes::ForceSizeSettings& force_size,
                               const config::SendixConfig& config, const QString& pen_file);
 
 // `job` with the values a job read back restores: requester, distribution,
@@ -33,6 +35,6 @@ JobWriteInput job_write_input(const JobData& job, const QStringList& entries, Fo
 // or "Force Size", copies, collate, mirror, invert, fold set, description.
 // The force-size values go into `force_size` (texts in the configured unit).
 JobData job_from_read_back(JobData job, const jobfile::JobReadBack& back, const QStringList& media_types,
-                           ForceSizeSettings& force_size, const config::SendixConfig& config);
+                           schemes::ForceSizeSettings& force_size, const config::SendixConfig& config);
 
 }  // namespace sendix

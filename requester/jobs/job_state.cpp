@@ -5,10 +5,11 @@
 
 namespace sendix {
 
-ForceSizeScheme scheme_from_read_back(const jobfile::JobReadBack& read, const ForceSizeScheme& current,
-                                      const QString& suffix, int decimals)
+schemes::ForceSizeScheme scheme_from_read_back(const jobfile::JobReadBack& read,
+                                               const schemes::ForceSizeScheme& current, const QString& suffix,
+                                               int decimals)
 {
-    ForceSizeScheme scheme = current;
+    schemes::ForceSizeScheme scheme = current;
     auto measure = [&](double value) { return (QString::number(value, 'f', decimals) + suffix).toStdString(); };
     scheme.RollSize = (QString::fromStdString(read.roll_width) + suffix).toStdString();
     scheme.Length = measure(read.length);
@@ -16,12 +17,12 @@ ForceSizeScheme scheme_from_read_back(const jobfile::JobReadBack& read, const Fo
         scheme.EnlargeReduce = "Scale to Fit";
     else
         scheme.EnlargeReduce = read.force_scale + "%";
-    scheme.Margins[MarginTop] = measure(read.margin_top);
-    scheme.Margins[MarginBottom] = measure(read.margin_bottom);
-    scheme.Margins[MarginRight] = measure(read.margin_right);
-    scheme.Margins[MarginLeft] = measure(read.margin_left);
+    scheme.Margins[schemes::MarginTop] = measure(read.margin_top);
+    scheme.Margins[schemes::MarginBottom] = measure(read.margin_bottom);
+    scheme.Margins[schemes::MarginRight] = measure(read.margin_right);
+    scheme.Margins[schemes::MarginLeft] = measure(read.margin_left);
     if (read.placement >= 1 && read.placement <= 5)
-        scheme.placement = static_cast<Placement>(read.placement);
+        scheme.placement = static_cast<schemes::Placement>(read.placement);
     return scheme;
 }
 

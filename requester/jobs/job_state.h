@@ -18,13 +18,14 @@ struct JobState {
     JobWriterMemory writer;
     // The force-size values: the screen shows and collects them, a job read
     // back puts its own in.
-    ForceSizeSettings force_size;
+    schemes::ForceSizeSettings force_size;
 };
 
 // The force-size screen's values as a job read back gives them: texts in the
 // unit of Units with its suffix (`suffix`, `number_format` as the
 // configuration gives them).
-ForceSizeScheme scheme_from_read_back(const jobfile::JobReadBack& read, const ForceSizeScheme& current,
-                                      const QString& suffix, int decimals);
+schemes::ForceSizeScheme scheme_from_read_back(const jobfile::JobReadBack& read,
+                                               const schemes::ForceSizeScheme& current, const QString& suffix,
+                                               int decimals);
 
 }  // namespace sendix

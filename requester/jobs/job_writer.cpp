@@ -29,16 +29,16 @@ jobfile::JobRecord job_record_for(const JobWriteInput& input, const std::string&
     r.Kind = jobfile::converter_kind(path, input.settings.input_types);
     r.Scale = job.force_size ? 0.0f : jobfile::print_scale_value(utf8(job.scale));
     if (job.force_size) {
-        const ForceSizeValues& f = input.force_size;
+        const schemes::ForceSizeValues& f = input.force_size;
         r.Placement = static_cast<std::int16_t>(f.placement);
         r.IgnoreSmaller = f.ignore_smaller ? 1.0f : 0.0f;
         r.RollWidth = static_cast<float>(f.roll_width);
         r.Length = static_cast<float>(f.length);
         r.ForceScale = static_cast<float>(f.force_scale);
-        r.MarginTop = static_cast<float>(f.margins[MarginTop]);
-        r.MarginBottom = static_cast<float>(f.margins[MarginBottom]);
-        r.MarginRight = static_cast<float>(f.margins[MarginRight]);
-        r.MarginLeft = static_cast<float>(f.margins[MarginLeft]);
+        r.MarginTop = static_cast<float>(f.margins[schemes::MarginTop]);
+        r.MarginBottom = static_cast<float>(f.margins[schemes::MarginBottom]);
+        r.MarginRight = static_cast<float>(f.margins[schemes::MarginRight]);
+        r.MarginLeft = static_cast<float>(f.margins[schemes::MarginLeft]);
     }
     r.FileCount = static_cast<std::int16_t>(std::min<qsizetype>(input.entries.size(), jobfile::max_job_records));
     r.Copies = jobfile::copies_value(utf8(job.copies));

@@ -29,9 +29,9 @@ struct JobWriteSettings {
 // Everything a job write reads besides the files themselves.
 struct JobWriteInput {
     JobData job;
-    QStringList entries;         // lstSelectedFiles, in order
-    ForceSizeValues force_size;  // taken when job.force_size
-    int plot_dpi = 400;          // resolution of the pen table in memory
+    QStringList entries;                  // lstSelectedFiles, in order
+    schemes::ForceSizeValues force_size;  // taken when job.force_size
+    int plot_dpi = 400;                   // resolution of the pen table in memory
     JobWriteSettings settings;
 };
 

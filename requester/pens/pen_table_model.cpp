@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace sendix {
+namespace sendix::pens {
 namespace {
 
 std::int16_t width_of_item(int item)
@@ -177,4 +177,4 @@ bool PenTableModel::differs_from(const penfile::PenTable& table) const
     return grid.Widths != table.Widths || grid.Patterns != table.Patterns;
 }
 
-}  // namespace sendix
+}  // namespace sendix::pens

@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-namespace sendix {
+namespace sendix::pens {
 
 class PenTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -54,4 +54,4 @@ private:
     std::array<std::int16_t, penfile::pen_count> patterns_{};
 };
 
-}  // namespace sendix
+}  // namespace sendix::pens

@@ -37,7 +37,7 @@
 
 #include <algorithm>
 
-namespace sendix {
+namespace sendix::pens {
 namespace {
 
 const char* const resolution_items[] = {"400 DPI", "300 DPI", "200 DPI", "100 DPI"};
@@ -409,4 +409,4 @@ bool PenTableScreen::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-}  // namespace sendix
+}  // namespace sendix::pens

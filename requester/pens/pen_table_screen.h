@@ -25,7 +25,7 @@ namespace sendix::widgets {
 class Dialogs;
 }  // namespace sendix::widgets
 
-namespace sendix {
+namespace sendix::pens {
 
 class PenTableModel;
 struct PenTables;
@@ -95,4 +95,4 @@ private:
     std::array<QString, 4> shown_borders_;
 };
 
-}  // namespace sendix
+}  // namespace sendix::pens

@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace sendix {
+namespace sendix::pens {
 
 QString PenTables::folder() const
 {
@@ -118,4 +118,4 @@ QStringList pen_files(const QString& folder)
     return paths;
 }
 
-}  // namespace sendix
+}  // namespace sendix::pens

@@ -14,7 +14,7 @@ namespace sendix::widgets {
 class Dialogs;
 }  // namespace sendix::widgets
 
-namespace sendix {
+namespace sendix::pens {
 
 struct PenTables {
     penfile::PenTable table;
@@ -64,4 +64,4 @@ QString pen_file_save_path(const QString& path);
 // The pen files of `folder` ("*.Pen" in any letter case), by name.
 QStringList pen_files(const QString& folder);
 
-}  // namespace sendix
+}  // namespace sendix::pens

@@ -1,7 +1,7 @@
 // String-table entries of the pen tables and their setup screen.
 #pragma once
 
-namespace sendix::str {
+namespace sendix::pens::str {
 inline constexpr int PatternSolid = 1100;      // "Solid"
 inline constexpr int PatternOpaque = 1101;     // "Opaque"
 inline constexpr int PenScreenCaption = 1200;  // "Pen Table Setup Screen"
@@ -33,4 +33,4 @@ inline constexpr int MenuPlotFileSetup = 9753;  // "&Plot File Setup..."
 inline constexpr int PlotResolutionLabel = 9754;
 inline constexpr int PenFileNotRead = 9755;
 inline constexpr int PenFileNotWritten = 9756;
-}  // namespace sendix::str
+}  // namespace sendix::pens::str

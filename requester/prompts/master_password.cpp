@@ -6,7 +6,7 @@
 #include "prompts/prompts_strings.h"
 #include "prompts/pull_down_list.h"
 
-namespace sendix {
+namespace sendix::prompts {
 
 MasterPassword::MasterPassword(const QString& password, bool configured) : password_(password), configured_(configured)
 {
@@ -46,4 +46,4 @@ void MasterPassword::ask_new(widgets::Dialogs& dialogs)
     given_ = password_;
 }
 
-}  // namespace sendix
+}  // namespace sendix::prompts

@@ -9,7 +9,7 @@ namespace sendix::widgets {
 class Dialogs;
 }  // namespace sendix::widgets
 
-namespace sendix {
+namespace sendix::prompts {
 
 inline constexpr int master_password_size = 10;
 
@@ -44,4 +44,4 @@ private:
     QString given_;
 };
 
-}  // namespace sendix
+}  // namespace sendix::prompts

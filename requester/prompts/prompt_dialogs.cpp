@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace sendix {
+namespace sendix::prompts {
 namespace {
 
 QDialogButtonBox* ok_cancel(QDialog* dialog)
@@ -129,4 +129,4 @@ int RemoveEntryDialog::chosen_row() const
     return lstDeleteEntry->currentRow();
 }
 
-}  // namespace sendix
+}  // namespace sendix::prompts

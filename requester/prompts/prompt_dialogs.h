@@ -9,7 +9,7 @@ class QCheckBox;
 class QLineEdit;
 class QListWidget;
 
-namespace sendix {
+namespace sendix::prompts {
 
 struct PromptFlags {
     bool RequesterRequired = false;
@@ -67,4 +67,4 @@ private:
     QListWidget* lstDeleteEntry;
 };
 
-}  // namespace sendix
+}  // namespace sendix::prompts

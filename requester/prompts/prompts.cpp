@@ -3,7 +3,7 @@
 
 #include "widgets/dialogs.h"
 
-namespace sendix {
+namespace sendix::prompts {
 
 Prompts Prompts::from_config(const config::SendixConfig& c)
 {
@@ -40,4 +40,4 @@ bool run_prompt_setup(Prompts& prompts, widgets::Dialogs& dialogs, const QString
     return true;
 }
 
-}  // namespace sendix
+}  // namespace sendix::prompts

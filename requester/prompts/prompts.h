@@ -13,7 +13,7 @@ namespace sendix::widgets {
 class Dialogs;
 }  // namespace sendix::widgets
 
-namespace sendix {
+namespace sendix::prompts {
 
 struct Prompts {
     PromptFlags flags;
@@ -30,4 +30,4 @@ struct Prompts {
 bool run_prompt_setup(Prompts& prompts, widgets::Dialogs& dialogs, const QString& requester_caption,
                       const QString& distribution_caption, QWidget* parent = nullptr);
 
-}  // namespace sendix
+}  // namespace sendix::prompts

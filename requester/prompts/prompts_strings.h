@@ -1,7 +1,7 @@
 // String-table entries of the prompt set-up, the pull-down lists and the password dialogs.
 #pragma once
 
-namespace sendix::str {
+namespace sendix::prompts::str {
 inline constexpr int MenuPromptSetup = 9600;     // "Prompt &Setup..."
 inline constexpr int PromptSetupCaption = 9601;  // "Prompt Setup Screen"
 inline constexpr int PullDownSuffix = 9602;      // "Pull Down", after a prompt's caption
@@ -14,4 +14,4 @@ inline constexpr int SetPassword = 9608;         // "Set Password"
 inline constexpr int InvalidPassword = 9609;     // "Invalid Password"
 inline constexpr int PullDownFull = 9610;        // the list holds all the entries Sendix.ini keeps
 inline constexpr int RemoveEntryCaption = 3473;  // "Remove Entry"
-}  // namespace sendix::str
+}  // namespace sendix::prompts::str

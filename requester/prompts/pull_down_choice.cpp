@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-namespace sendix {
+namespace sendix::prompts {
 
 PullDownChoice::PullDownChoice(widgets::Dialogs& dialogs, QString removal_dialog)
     : dialogs_(dialogs), removal_dialog_(std::move(removal_dialog))
@@ -135,4 +135,4 @@ void PullDownChoice::choose_entry(int index)
                               platform::load_string(platform::str::ProgramName), widgets::Icon::None);
 }
 
-}  // namespace sendix
+}  // namespace sendix::prompts

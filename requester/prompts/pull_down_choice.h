@@ -11,7 +11,7 @@ namespace sendix::widgets {
 class Dialogs;
 }  // namespace sendix::widgets
 
-namespace sendix {
+namespace sendix::prompts {
 
 class MasterPassword;
 class PullDownList;
@@ -57,4 +57,4 @@ private:
     bool running_ = false;
 };
 
-}  // namespace sendix
+}  // namespace sendix::prompts

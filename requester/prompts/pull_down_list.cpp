@@ -3,7 +3,7 @@
 
 #include "platform/string_table.h"
 
-namespace sendix {
+namespace sendix::prompts {
 
 bool same_password(const QString& typed, const QString& password)
 {
@@ -42,4 +42,4 @@ void PullDownList::remove(int index)
         entries_.erase(entries_.begin() + index);
 }
 
-}  // namespace sendix
+}  // namespace sendix::prompts

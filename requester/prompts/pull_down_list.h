@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace sendix {
+namespace sendix::prompts {
 
 // Passwords compare without regard to letter case and outer blanks.
 bool same_password(const QString& typed, const QString& password);
@@ -43,4 +43,4 @@ private:
     std::vector<config::PullDownEntry> entries_;
 };
 
-}  // namespace sendix
+}  // namespace sendix::prompts

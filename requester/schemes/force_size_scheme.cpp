@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace sendix {
+namespace sendix::schemes {
 namespace {
 
 namespace fs = std::filesystem;
@@ -239,4 +239,4 @@ ForceSizeValues force_size_values(const ForceSizeScheme& s, bool ignore_smaller,
     return v;
 }
 
-}  // namespace sendix
+}  // namespace sendix::schemes

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sendix {
+namespace sendix::schemes {
 
 // Image placement on the sheet; None when no choice is set.
 enum class Placement { None = 0, UpperLeft = 1, UpperRight = 2, Center = 3, LowerLeft = 4, LowerRight = 5 };
@@ -103,4 +103,4 @@ struct ForceSizeValues {
 
 ForceSizeValues force_size_values(const ForceSizeScheme& scheme, bool ignore_smaller, double unit_factor);
 
-}  // namespace sendix
+}  // namespace sendix::schemes

@@ -29,7 +29,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace sendix {
+namespace sendix::schemes {
 namespace {
 
 const char* const enlargements[] = {"400.0%", "200.0%", "100.0%", "66.7%", "50.0%", "25.0%"};
@@ -520,4 +520,4 @@ bool ForceSizeScreen::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-}  // namespace sendix
+}  // namespace sendix::schemes

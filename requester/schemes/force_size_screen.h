@@ -24,7 +24,7 @@ namespace sendix::widgets {
 class Dialogs;
 }  // namespace sendix::widgets
 
-namespace sendix {
+namespace sendix::schemes {
 
 class ForceSizeScreen : public QDialog {
     Q_OBJECT
@@ -106,4 +106,4 @@ private:
     bool loading_ = false;
 };
 
-}  // namespace sendix
+}  // namespace sendix::schemes

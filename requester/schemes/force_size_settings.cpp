@@ -4,7 +4,7 @@
 #include "platform/string_table.h"
 #include "schemes/force_size_strings.h"
 
-namespace sendix {
+namespace sendix::schemes {
 namespace {
 
 const char* const metric_rolls[] = {"914", "841", "728", "594", "515", "420", "364", "297", "257", "210"};
@@ -69,4 +69,4 @@ ForceSizeValues ForceSizeSettings::values()
     return force_size_values(scheme(), ignore_smaller_, units_per_inch_);
 }
 
-}  // namespace sendix
+}  // namespace sendix::schemes

@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-namespace sendix {
+namespace sendix::schemes {
 
 // The roll widths the force-size screen offers, widest first, without the
 // unit suffix: the inch list when Units is exactly "ENGLISH" (as the scheme
@@ -53,4 +53,4 @@ private:
     bool ignore_smaller_ = false;
 };
 
-}  // namespace sendix
+}  // namespace sendix::schemes

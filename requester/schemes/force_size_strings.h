@@ -1,7 +1,7 @@
 // String-table entries of the force-size screen and its name dialog.
 #pragma once
 
-namespace sendix::str {
+namespace sendix::schemes::str {
 inline constexpr int ForceSizeCaption = 9800;  // "Force Size Screen"
 inline constexpr int SchemeLabel = 9801;
 inline constexpr int RollSizeLabel = 9802;
@@ -37,4 +37,4 @@ inline constexpr int PlaceUpperLeft = 9831;  // to 9835, in the order of Placeme
 inline constexpr int SchemeNotRead = 9836;
 inline constexpr int SchemeNotWritten = 9837;
 inline constexpr int SchemeNotDeleted = 9838;
-}  // namespace sendix::str
+}  // namespace sendix::schemes::str

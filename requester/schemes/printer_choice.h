@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace sendix {
+namespace sendix::schemes {
 
 class PrinterChoice {
 public:
@@ -31,4 +31,4 @@ private:
 // "4650 Request" for the machine type "4650 " and the suffix "Request".
 QString printer_title(const QString& machine_type, const QString& suffix);
 
-}  // namespace sendix
+}  // namespace sendix::schemes

@@ -5,7 +5,7 @@
 #include "schemes/roll_info.h"
 #include "schemes/schemes_strings.h"
 
-namespace sendix {
+namespace sendix::schemes {
 
 void PrinterStatus::set_printers(std::vector<config::Printer> printers)
 {
@@ -41,4 +41,4 @@ void PrinterStatus::read_roll_line()
     }
 }
 
-}  // namespace sendix
+}  // namespace sendix::schemes

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace sendix {
+namespace sendix::schemes {
 
 class PrinterStatus {
 public:
@@ -42,4 +42,4 @@ private:
     QString roll_line_;
 };
 
-}  // namespace sendix
+}  // namespace sendix::schemes

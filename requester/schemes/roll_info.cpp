@@ -6,7 +6,7 @@
 
 #include <QDir>
 
-namespace sendix {
+namespace sendix::schemes {
 
 RollInfo read_roll_info(const QString& status_folder)
 {
@@ -26,4 +26,4 @@ RollInfo read_roll_info(const QString& status_folder)
     return {RollInfo::State::Found, lines.empty() ? QString() : lines.front().text.trimmed()};
 }
 
-}  // namespace sendix
+}  // namespace sendix::schemes

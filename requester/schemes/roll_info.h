@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace sendix {
+namespace sendix::schemes {
 
 struct RollInfo {
     enum class State {
@@ -20,4 +20,4 @@ struct RollInfo {
 
 RollInfo read_roll_info(const QString& status_folder);
 
-}  // namespace sendix
+}  // namespace sendix::schemes

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace sendix {
+namespace sendix::schemes {
 
 SchemeNameDialog::SchemeNameDialog(QWidget* parent) : QDialog(parent)
 {
@@ -75,4 +75,4 @@ QString SchemeNameDialog::name() const
     return txtName->text();
 }
 
-}  // namespace sendix
+}  // namespace sendix::schemes

@@ -8,7 +8,7 @@
 class QLabel;
 class QLineEdit;
 
-namespace sendix {
+namespace sendix::schemes {
 
 class SchemeNameDialog : public QDialog {
     Q_OBJECT
@@ -32,4 +32,4 @@ private:
     QLineEdit* txtName;
 };
 
-}  // namespace sendix
+}  // namespace sendix::schemes

@@ -4,7 +4,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-namespace sendix {
+namespace sendix::selection {
 
 namespace {
 
@@ -50,4 +50,4 @@ QIcon check_mark_icon(bool checked)
     return checked ? tagged : untagged;
 }
 
-}  // namespace sendix
+}  // namespace sendix::selection

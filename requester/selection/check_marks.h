@@ -5,11 +5,11 @@
 #include <QIcon>
 #include <QString>
 
-namespace sendix {
+namespace sendix::selection {
 
 inline const QString check_key = QStringLiteral("Check");
 inline const QString uncheck_key = QStringLiteral("UnCheck");
 
 QIcon check_mark_icon(bool checked);
 
-}  // namespace sendix
+}  // namespace sendix::selection

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace sendix {
+namespace sendix::selection {
 
 QString size_text(qint64 bytes)
 {
@@ -197,4 +197,4 @@ void ContentsList::uncheck_path(const QString& path)
         rows_[row].checked = false;
 }
 
-}  // namespace sendix
+}  // namespace sendix::selection

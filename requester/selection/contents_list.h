@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace sendix {
+namespace sendix::selection {
 
 struct ContentsRow {
     QString name;
@@ -81,4 +81,4 @@ private:
     bool told_unlisted_ = false;
 };
 
-}  // namespace sendix
+}  // namespace sendix::selection

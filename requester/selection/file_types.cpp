@@ -1,6 +1,6 @@
 #include "selection/file_types.h"
 
-namespace sendix {
+namespace sendix::selection {
 
 QString extension_word(const QString& convert_type)
 {
@@ -85,4 +85,4 @@ QString convert_kind(const QStringList& convert_types, const QString& name)
     return {};
 }
 
-}  // namespace sendix
+}  // namespace sendix::selection

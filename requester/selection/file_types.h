@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace sendix {
+namespace sendix::selection {
 
 struct FileTypeEntry {
     QString text;     // "HPGL  (*.PLT)"
@@ -49,4 +49,4 @@ private:
 // the name's extension ("?" in the word matches any character or none at its end).
 QString convert_kind(const QStringList& convert_types, const QString& name);
 
-}  // namespace sendix
+}  // namespace sendix::selection

@@ -12,7 +12,7 @@
 #include <limits>
 #include <system_error>
 
-namespace sendix {
+namespace sendix::selection {
 
 FolderOrder::FolderOrder()
 {
@@ -169,4 +169,4 @@ void FolderLister::list_due()
         timer_->start(static_cast<int>(std::max<qint64>(0, next - clock_.elapsed())));
 }
 
-}  // namespace sendix
+}  // namespace sendix::selection

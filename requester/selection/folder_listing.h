@@ -12,7 +12,7 @@
 class QFileSystemWatcher;
 class QTimer;
 
-namespace sendix {
+namespace sendix::selection {
 
 // The order of folder names in the tree: natural and ignoring case, as file
 // choosers sort; names that compare equal so fall back to their code points,
@@ -85,4 +85,4 @@ private:
     QElapsedTimer clock_;
 };
 
-}  // namespace sendix
+}  // namespace sendix::selection

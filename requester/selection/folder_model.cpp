@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace sendix {
+namespace sendix::selection {
 
 // A folder's rows are its children; `row` is its place among its parent's.
 struct FolderModel::Node {
@@ -432,4 +432,4 @@ void FolderModel::update_watches()
         lister, [lister, folders] { lister->watch(folders); }, Qt::QueuedConnection);
 }
 
-}  // namespace sendix
+}  // namespace sendix::selection

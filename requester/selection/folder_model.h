@@ -14,7 +14,7 @@
 
 class QThread;
 
-namespace sendix {
+namespace sendix::selection {
 
 class FolderModel : public QAbstractItemModel {
     Q_OBJECT
@@ -77,4 +77,4 @@ private:
     QTimer watch_timer_;  // coalesces watch updates
 };
 
-}  // namespace sendix
+}  // namespace sendix::selection

@@ -12,7 +12,7 @@
 
 #include <QStorageInfo>
 
-namespace sendix {
+namespace sendix::selection {
 
 FolderTree::FolderTree(QWidget* parent) : QTreeView(parent), model_(new FolderModel(this))
 {
@@ -208,4 +208,4 @@ void FolderCombo::show_folder(const QString& folder)
     setToolTip(folder);
 }
 
-}  // namespace sendix
+}  // namespace sendix::selection

@@ -6,7 +6,7 @@
 #include <QComboBox>
 #include <QTreeView>
 
-namespace sendix {
+namespace sendix::selection {
 
 class FolderModel;
 
@@ -60,4 +60,4 @@ private:
     FolderTree* tree_ = nullptr;
 };
 
-}  // namespace sendix
+}  // namespace sendix::selection

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace sendix {
+namespace sendix::selection {
 
 bool SelectedFiles::remove_path(const QString& path)
 {
@@ -94,4 +94,4 @@ int SelectedFiles::add_dropped(const QStringList& paths, const std::function<boo
     return added;
 }
 
-}  // namespace sendix
+}  // namespace sendix::selection

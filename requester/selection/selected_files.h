@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-namespace sendix {
+namespace sendix::selection {
 
 class SelectedFiles {
 public:
@@ -49,4 +49,4 @@ private:
     int current_ = -1;
 };
 
-}  // namespace sendix
+}  // namespace sendix::selection

@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QUrl>
 
-namespace sendix {
+namespace sendix::selection {
 
 SelectedFilesList::SelectedFilesList(QWidget* parent) : QListWidget(parent)
 {
@@ -61,4 +61,4 @@ void SelectedFilesList::mouseReleaseEvent(QMouseEvent* event)
         right_button_up(event->globalPosition().toPoint());
 }
 
-}  // namespace sendix
+}  // namespace sendix::selection

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace sendix {
+namespace sendix::selection {
 
 class SelectedFilesList : public QListWidget {
     Q_OBJECT
@@ -28,4 +28,4 @@ protected:
 // The local file paths of a drop's URLs; other URLs are left out.
 QStringList dropped_paths(const QList<QUrl>& urls);
 
-}  // namespace sendix
+}  // namespace sendix::selection

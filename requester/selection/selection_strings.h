@@ -1,7 +1,7 @@
 // String-table entries of the folder browser and the selected-files list.
 #pragma once
 
-namespace sendix::str {
+namespace sendix::selection::str {
 inline constexpr int AllFolders = 9210;
 inline constexpr int SelectedFilesTitle = 9211;  // "Selected Files:"
 inline constexpr int Selected = 9212;
@@ -36,4 +36,4 @@ inline constexpr int MenuConvertToTypePWD = 9246;
 inline constexpr int MenuConvertAllTo = 9247;
 inline constexpr int MenuConvertAllToPWD = 9248;
 inline constexpr int ConfigNotWritten = 9250;
-}  // namespace sendix::str
+}  // namespace sendix::selection::str

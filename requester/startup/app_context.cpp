@@ -4,7 +4,7 @@
 #include "splash_screen.h"
 #include "platform/string_table.h"
 
-namespace sendix {
+namespace sendix::startup {
 
 void AppContext::set_splash_status(const QString& text)
 {
@@ -25,4 +25,4 @@ void AppContext::unload_splash()
     splash = nullptr;
 }
 
-}  // namespace sendix
+}  // namespace sendix::startup

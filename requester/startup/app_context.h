@@ -16,7 +16,7 @@ namespace sendix::widgets {
 class Dialogs;
 }  // namespace sendix::widgets
 
-namespace sendix {
+namespace sendix::startup {
 
 class SplashScreen;
 
@@ -50,4 +50,4 @@ struct AppContext {
     void unload_splash();
 };
 
-}  // namespace sendix
+}  // namespace sendix::startup

@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace sendix {
+namespace sendix::startup {
 namespace {
 
 // Trims blanks and tabs at both ends (not other white space: a name may hold it).
@@ -118,4 +118,4 @@ CommandFileAction read_command_file(const QString& command_file)
     return action;
 }
 
-}  // namespace sendix
+}  // namespace sendix::startup

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace sendix {
+namespace sendix::startup {
 
 struct CommandFileAction {
     enum class Kind { None, SavedJob, ListFile, SingleFile };
@@ -45,4 +45,4 @@ bool is_list_file_name(const QString& name);  // ends in ".LST" or ".FNL"
 // Nothing happens unless a file of that name exists.
 CommandFileAction read_command_file(const QString& command_file);
 
-}  // namespace sendix
+}  // namespace sendix::startup

@@ -5,7 +5,7 @@
 
 #include <QFileInfo>
 
-namespace sendix {
+namespace sendix::startup {
 namespace {
 
 // Options begin with "-" or "/". Here "/" also begins every absolute path,
@@ -124,4 +124,4 @@ QString usage_title()
     return platform::load_string(platform::str::UsageTitle);
 }
 
-}  // namespace sendix
+}  // namespace sendix::startup

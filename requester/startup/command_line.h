@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace sendix {
+namespace sendix::startup {
 
 inline constexpr int max_arguments = 20;
 
@@ -45,4 +45,4 @@ QString help_text();
 QString usage_message(const QString& error);
 QString usage_title();
 
-}  // namespace sendix
+}  // namespace sendix::startup

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace sendix {
+namespace sendix::startup {
 namespace {
 
 void say(std::FILE* to, const QString& line)
@@ -106,4 +106,4 @@ int make_site(const QStringList& arguments, const QStringList& environment, cons
     return status;
 }
 
-}  // namespace sendix
+}  // namespace sendix::startup

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace sendix {
+namespace sendix::startup {
 
 struct SiteFolder {
     QString path;
@@ -33,4 +33,4 @@ SitePlan plan_site(const QString& site_folder, const QStringList& environment, c
 // 2 a wrong command line.
 int make_site(const QStringList& arguments, const QStringList& environment, const QString& cipher_key);
 
-}  // namespace sendix
+}  // namespace sendix::startup

@@ -5,7 +5,7 @@
 
 #include <QFileInfo>
 
-namespace sendix {
+namespace sendix::startup {
 
 namespace {
 
@@ -34,4 +34,4 @@ bool site_file_writable(const QString& ini_path)
     return file.isFile() && file.isWritable() && folder.isDir() && folder.isWritable();
 }
 
-}  // namespace sendix
+}  // namespace sendix::startup

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace sendix {
+namespace sendix::startup {
 
 // The folder an installed requester takes its site from; an administrator
 // manages it.
@@ -30,4 +30,4 @@ namespace str {
 inline constexpr int ConfigReadOnly = 9251;  // "The configuration file cannot be written; changes are not saved:"
 }  // namespace str
 
-}  // namespace sendix
+}  // namespace sendix::startup

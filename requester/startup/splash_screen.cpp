@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace sendix {
+namespace sendix::startup {
 
 QString version_text()
 {
@@ -100,4 +100,4 @@ void SplashScreen::mousePressEvent(QMouseEvent* event)
     close();
 }
 
-}  // namespace sendix
+}  // namespace sendix::startup

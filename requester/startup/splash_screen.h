@@ -5,7 +5,7 @@
 
 class QLabel;
 
-namespace sendix {
+namespace sendix::startup {
 
 // The project's version, "2.1.7": the one --version and the package report.
 QString version_text();
@@ -31,4 +31,4 @@ private:
     QLabel* lblStatus;
 };
 
-}  // namespace sendix
+}  // namespace sendix::startup

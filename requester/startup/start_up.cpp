@@ -10,7 +10,7 @@
 #include <QApplication>
 #include <QCursor>
 
-namespace sendix {
+namespace sendix::startup {
 
 StartUpResult start_up(AppContext& context, const QStringList& arguments, const MainFormFactory& make_main)
 {
@@ -46,4 +46,4 @@ StartUpResult start_up(AppContext& context, const QStringList& arguments, const 
     return result;
 }
 
-}  // namespace sendix
+}  // namespace sendix::startup

@@ -11,7 +11,7 @@ namespace sendix::widgets {
 class Dialogs;
 }  // namespace sendix::widgets
 
-namespace sendix {
+namespace sendix::startup {
 
 struct AppContext;
 
@@ -37,4 +37,4 @@ struct StartUpResult {
 // or the splash window, and builds the main window through `make_main`.
 StartUpResult start_up(AppContext& context, const QStringList& arguments, const MainFormFactory& make_main);
 
-}  // namespace sendix
+}  // namespace sendix::startup

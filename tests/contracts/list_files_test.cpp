@@ -67,9 +67,9 @@ TEST_F(ListFileContract, HandoffListReachesTheRequesterWhole)
         const handoff::Requester_List_File list(path("Temp").toStdString(), drawing.toStdString());
         ASSERT_TRUE(list.valid()) << list.error();
         const QString list_path = QString::fromStdString(list.path());
-        EXPECT_TRUE(sendix::is_list_file_name(list_path));
-        const sendix::CommandFileAction action = sendix::read_command_file(list_path);
-        EXPECT_EQ(action.kind, sendix::CommandFileAction::Kind::ListFile) << name;
+        EXPECT_TRUE(sendix::startup::is_list_file_name(list_path));
+        const sendix::startup::CommandFileAction action = sendix::startup::read_command_file(list_path);
+        EXPECT_EQ(action.kind, sendix::startup::CommandFileAction::Kind::ListFile) << name;
         EXPECT_EQ(action.files, QStringList{drawing}) << name;
         EXPECT_FALSE(action.num_copies.has_value()) << name;
     }

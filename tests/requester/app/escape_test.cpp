@@ -30,23 +30,24 @@ TEST(Escape, CancelsEveryDialogFromEachOfItsBoxes)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     widgets::ScriptedDialogs dialogs;
-    PenTables pens;
+    pens::PenTables pens;
     const std::function<std::unique_ptr<QDialog>()> makers[] = {
         [&] {
-            return std::make_unique<ForceSizeScreen>(dir.filePath(QStringLiteral("Settings")),
-                                                     QStringLiteral("ENGLISH"), dialogs);
+            return std::make_unique<schemes::ForceSizeScreen>(dir.filePath(QStringLiteral("Settings")),
+                                                              QStringLiteral("ENGLISH"), dialogs);
         },
-        [&] { return std::make_unique<PenTableScreen>(pens, false, dialogs); },
+        [&] { return std::make_unique<pens::PenTableScreen>(pens, false, dialogs); },
         [&] { return std::make_unique<SaveJobDialog>(dialogs, dir.path(), QStringLiteral("KOBEDAMI")); },
         [] { return std::make_unique<RecallDialog>(); },
-        [] { return std::make_unique<SchemeNameDialog>(); },
+        [] { return std::make_unique<schemes::SchemeNameDialog>(); },
         [] {
-            return std::make_unique<PromptSetupDialog>(QStringLiteral("Requester:"), QStringLiteral("Distribution:"));
+            return std::make_unique<prompts::PromptSetupDialog>(QStringLiteral("Requester:"),
+                                                                QStringLiteral("Distribution:"));
         },
-        [] { return std::make_unique<AddEntryDialog>(); },
+        [] { return std::make_unique<prompts::AddEntryDialog>(); },
         [] {
-            return std::make_unique<RemoveEntryDialog>(QStringLiteral("frmDeleteEntry"),
-                                                       QStringList{QStringLiteral("Ann")});
+            return std::make_unique<prompts::RemoveEntryDialog>(QStringLiteral("frmDeleteEntry"),
+                                                                QStringList{QStringLiteral("Ann")});
         },
     };
     for (const auto& make : makers) {

@@ -103,7 +103,7 @@ protected:
     QTemporaryDir site;
     QTemporaryDir settings_dir;
     widgets::ScriptedDialogs dialogs;
-    AppContext context;
+    startup::AppContext context;
 };
 
 }  // namespace sendix::testing_site

@@ -25,7 +25,7 @@ class InstalledSite : public testing_site::FormSite {
 protected:
     void TearDown() override
     {
-        qunsetenv(site_variable);
+        qunsetenv(startup::site_variable);
         // The temporary folder must be able to remove what it holds.
         QFile::setPermissions(site.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -43,9 +43,10 @@ TEST_F(InstalledSite, SiteVariableNamesTheFolderOfConfigurationAndPens)
 {
     ASSERT_TRUE(program.isValid());
     write_ini("SaveRequest=yes\r\n");
-    qputenv(site_variable, site.path().toUtf8() + "/");
+    qputenv(startup::site_variable, site.path().toUtf8() + "/");
     context.program_folder = program.path();
-    context.site_folder = decide_site_folder(context.program_folder, qEnvironmentVariable(site_variable));
+    context.site_folder =
+        startup::decide_site_folder(context.program_folder, qEnvironmentVariable(startup::site_variable));
     EXPECT_EQ(context.site_folder, site.path());
     EXPECT_EQ(context.ini_path(), path("Sendix.ini"));
     EXPECT_EQ(context.settings_folder(), path("Settings"));
@@ -75,7 +76,7 @@ TEST_F(InstalledSite, ReadOnlySiteFileIsLeftWholeAndSaidForTheWholeRun)
 
     auto form = std::make_unique<RequesterWindow>(context);
     ASSERT_TRUE(form->loaded());
-    const QString notice = platform::load_string(str::ConfigReadOnly) + u' ' + path("Sendix.ini");
+    const QString notice = platform::load_string(startup::str::ConfigReadOnly) + u' ' + path("Sendix.ini");
     auto* field = form->findChild<QLabel*>(QStringLiteral("pnlSiteFileNotice"));
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), notice);

@@ -264,8 +264,8 @@ TEST_F(MainWindowJobs, ForceSizedJobReadsBackItsValuesAndTheScreenShowsThem)
     JobData job = form->job_panel()->collect();
     job.force_size = true;
     form->job_panel()->show(job);
-    const ForceSizeScheme sized{
-        "36.0\"", "48.00\"", "50.0%", Placement::LowerRight, {"0.50\"", "0.25\"", "1.00\"", "2.00\""}};
+    const schemes::ForceSizeScheme sized{
+        "36.0\"", "48.00\"", "50.0%", schemes::Placement::LowerRight, {"0.50\"", "0.25\"", "1.00\"", "2.00\""}};
     form->job_state().force_size.set(sized, true);
     QDir().mkpath(path("Recall"));
     dialogs.dialog_actions.push_back(save_as(QStringLiteral("Sized")));
@@ -275,31 +275,31 @@ TEST_F(MainWindowJobs, ForceSizedJobReadsBackItsValuesAndTheScreenShowsThem)
     ASSERT_TRUE(saved.ok);
     EXPECT_EQ(saved.records[0].Placement, 5);
     EXPECT_FLOAT_EQ(saved.records[0].MarginLeft, 2.0f);
-    EXPECT_EQ(form->findChild<ForceSizeScreen*>(), nullptr) << "writing a force-sized job makes no screen";
+    EXPECT_EQ(form->findChild<schemes::ForceSizeScreen*>(), nullptr) << "writing a force-sized job makes no screen";
 
-    form->job_state().force_size.set(ForceSizeScheme{}, false);
+    form->job_state().force_size.set(schemes::ForceSizeScheme{}, false);
     job.force_size = false;
     form->job_panel()->show(job);
     ASSERT_TRUE(form->load_job_file(path("Recall/Sized.JOB")));
     EXPECT_TRUE(form->job_panel()->collect().force_size);
-    const ForceSizeScheme& back = form->job_state().force_size.scheme();
+    const schemes::ForceSizeScheme& back = form->job_state().force_size.scheme();
     EXPECT_EQ(back.RollSize, "36.0\"");
     EXPECT_EQ(back.Length, "48.00\"");
     EXPECT_EQ(back.EnlargeReduce, "50%");
-    EXPECT_EQ(back.placement, Placement::LowerRight);
-    EXPECT_EQ(back.Margins[MarginTop], "0.50\"");
-    EXPECT_EQ(back.Margins[MarginLeft], "2.00\"");
-    EXPECT_EQ(form->findChild<ForceSizeScreen*>(), nullptr) << "reading a job back makes no screen";
+    EXPECT_EQ(back.placement, schemes::Placement::LowerRight);
+    EXPECT_EQ(back.Margins[schemes::MarginTop], "0.50\"");
+    EXPECT_EQ(back.Margins[schemes::MarginLeft], "2.00\"");
+    EXPECT_EQ(form->findChild<schemes::ForceSizeScreen*>(), nullptr) << "reading a job back makes no screen";
 
     // The user's first choice of Force Size opens the screen with them.
     bool shown = false;
     dialogs.dialog_actions.push_back([&](QDialog& d) {
-        auto& screen = static_cast<ForceSizeScreen&>(d);
+        auto& screen = static_cast<schemes::ForceSizeScreen&>(d);
         shown = true;
         EXPECT_EQ(control<QComboBox>(&screen, "RollSize")->currentText(), QStringLiteral("36.0\""));
         EXPECT_EQ(control<QLineEdit>(&screen, "txtLength")->text(), QStringLiteral("48.00\""));
         EXPECT_TRUE(control<QRadioButton>(&screen, "IPLowerRight")->isChecked());
-        EXPECT_EQ(screen.txtMargin[MarginLeft]->text(), QStringLiteral("2.00\""));
+        EXPECT_EQ(screen.txtMargin[schemes::MarginLeft]->text(), QStringLiteral("2.00\""));
         return int(QDialog::Accepted);
     });
     control<QComboBox>(form->job_panel(), "cboPrintScale")->setCurrentIndex(0);

@@ -58,7 +58,7 @@ TEST_F(MainWindowSetup, FirstActivationSetsTheMasterPasswordWhichIsStoredCiphere
     auto again = std::make_unique<RequesterWindow>(context);
     again->activate();
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_TRUE(same_password(again->session().prompts.master.text(), QStringLiteral("gatekeep")));
+    EXPECT_TRUE(prompts::same_password(again->session().prompts.master.text(), QStringLiteral("gatekeep")));
     dialogs.passwords = {QStringLiteral("wrong")};
     again->findChild<QAction*>(QStringLiteral("mnuPromptSetup"))->trigger();
     EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("Invalid Password"));
@@ -92,7 +92,7 @@ TEST_F(MainWindowSetup, PromptSetupSwapsTheBoxForTheListAndAddedEntriesPersistCi
     EXPECT_FALSE(bytes.toLower().contains("tulip99"));
 
     auto again = std::make_unique<RequesterWindow>(context);
-    const Prompts& prompts = again->session().prompts;
+    const prompts::Prompts& prompts = again->session().prompts;
     EXPECT_TRUE(prompts.flags.RequesterPullDown);
     ASSERT_EQ(prompts.requesters.size(), 1);
     EXPECT_EQ(prompts.requesters.entries()[0].entry, QStringLiteral("Marguerite"));
@@ -161,7 +161,7 @@ TEST_F(MainWindowSetup, ForceSizeOpensTheScreenAndCancelGoesBackToTheScale)
 
     // OK keeps "Force Size", and the screen's values stay for the job writer.
     dialogs.dialog_actions.push_back([](QDialog& d) {
-        auto& screen = static_cast<ForceSizeScreen&>(d);
+        auto& screen = static_cast<schemes::ForceSizeScreen&>(d);
         control<QRadioButton>(&screen, "IPLowerRight")->click();
         return int(QDialog::Accepted);
     });

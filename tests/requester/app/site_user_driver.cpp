@@ -42,8 +42,8 @@ int main(int argc, char* argv[])
     const QString home = QDir::homePath();
 
     sendix::widgets::ScriptedDialogs dialogs;
-    sendix::AppContext context;
-    context.site_folder = qEnvironmentVariable(sendix::site_variable);
+    sendix::startup::AppContext context;
+    context.site_folder = qEnvironmentVariable(sendix::startup::site_variable);
     context.program_folder = context.site_folder;
     context.dialogs = &dialogs;
     context.environment = sendix::platform::environment_entries();

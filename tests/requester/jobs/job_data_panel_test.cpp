@@ -55,12 +55,12 @@ protected:
 
     void apply(const config::SendixConfig& config)
     {
-        prompts = Prompts::from_config(config);
+        prompts = prompts::Prompts::from_config(config);
         panel->apply_prompts(config, prompts);
     }
 
     widgets::ScriptedDialogs dialogs;
-    Prompts prompts;
+    prompts::Prompts prompts;
     std::unique_ptr<JobDataPanel> panel;
     QDateTime now{QDate(2026, 12, 31), QTime(23, 59, 55)};
     int files = 0;

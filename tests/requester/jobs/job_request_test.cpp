@@ -23,9 +23,9 @@ TEST(JobRequest, ForceSizeValuesAndPenResolutionComeFromTheirModels)
     config::SendixConfig config;
     config.Units = QStringLiteral("ENGLISH");
     config.ConvertTypes = {QStringLiteral("HPGL PLT V")};
-    ForceSizeSettings force_size(dir.filePath(QStringLiteral("Settings")), config.Units);
-    force_size.set({"36.0\"", "48.00\"", "50.0%", Placement::LowerRight, {"0.50\"", "0.25\"", "1.00\"", "2.00\""}},
-                   true);
+    schemes::ForceSizeSettings force_size(dir.filePath(QStringLiteral("Settings")), config.Units);
+    force_size.set(
+        {"36.0\"", "48.00\"", "50.0%", schemes::Placement::LowerRight, {"0.50\"", "0.25\"", "1.00\"", "2.00\""}}, true);
     penfile::PenTable fine;
     fine.PlotFileDPI = 200;
     const QString pen = dir.filePath(QStringLiteral("Fine.Pen"));
@@ -41,7 +41,7 @@ TEST(JobRequest, ForceSizeValuesAndPenResolutionComeFromTheirModels)
     EXPECT_EQ(input.entries, entries);
     EXPECT_EQ(input.force_size.placement, 5);
     EXPECT_TRUE(input.force_size.ignore_smaller);
-    EXPECT_DOUBLE_EQ(input.force_size.margins[MarginLeft], 2.0);
+    EXPECT_DOUBLE_EQ(input.force_size.margins[schemes::MarginLeft], 2.0);
     EXPECT_EQ(input.plot_dpi, 200);
     EXPECT_EQ(input.settings.input_types, std::vector<std::string>{"HPGL PLT V"});
 
@@ -58,7 +58,7 @@ TEST(JobRequest, ReadBackFillsTheJobDataAndTheForceSizeValues)
 {
     config::SendixConfig config;
     config.Units = QStringLiteral("METRIC");
-    ForceSizeSettings force_size(QString(), config.Units);
+    schemes::ForceSizeSettings force_size(QString(), config.Units);
     jobfile::JobReadBack back;
     back.requester = "Carl";
     back.distribution = "Office";
@@ -85,12 +85,12 @@ TEST(JobRequest, ReadBackFillsTheJobDataAndTheForceSizeValues)
     EXPECT_TRUE(job.collate);
     EXPECT_TRUE(job.fold_set);
     EXPECT_EQ(job.description, QStringLiteral("Ground floor"));
-    const ForceSizeScheme& scheme = force_size.scheme();
+    const schemes::ForceSizeScheme& scheme = force_size.scheme();
     EXPECT_EQ(scheme.RollSize, "914.0 mm");
     EXPECT_EQ(scheme.Length, "1219 mm");
     EXPECT_EQ(scheme.EnlargeReduce, "66.7%");
-    EXPECT_EQ(scheme.placement, Placement::LowerLeft);
-    EXPECT_EQ(scheme.Margins[MarginLeft], "10 mm");
+    EXPECT_EQ(scheme.placement, schemes::Placement::LowerLeft);
+    EXPECT_EQ(scheme.Margins[schemes::MarginLeft], "10 mm");
 
     // A scaled job keeps the force-size values and shows its scale.
     back.force_size = false;

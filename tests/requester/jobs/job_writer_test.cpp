@@ -138,7 +138,7 @@ TEST_F(JobWriter, ForceSizeValuesAreWrittenAndCarriedIntoLaterScaledJobs)
 {
     input.entries = {plot("a.plt")};
     input.job.force_size = true;
-    input.force_size = ForceSizeValues{5, true, 36.0, 48.0, 50.0, {0.5, 0.25, 1.0, 2.0}};
+    input.force_size = schemes::ForceSizeValues{5, true, 36.0, 48.0, 50.0, {0.5, 0.25, 1.0, 2.0}};
     ASSERT_TRUE(write(std::nullopt).ok);
     auto bytes = read_all(job_file());
     EXPECT_FLOAT_EQ(real(bytes, 0, 245), 0.0f);

@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::pens {
 
 using testing_controls::control;
 namespace {
@@ -289,4 +289,4 @@ TEST_F(PenScreen, LoadTakesAGoodFileAndAFailedSaveIsTold)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::pens

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::prompts {
 namespace {
 
 QApplication& application()
@@ -327,4 +327,4 @@ TEST(PromptsInSendixIni, KeptCipheredAndReadBackAlike)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::prompts

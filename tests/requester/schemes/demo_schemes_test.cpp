@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace sendix {
+namespace sendix::schemes {
 namespace {
 
 TEST(DemoSiteSchemes, ReadBackAndWrittenAgainGiveTheSameBytes)
@@ -34,4 +34,4 @@ TEST(DemoSiteSchemes, ReadBackAndWrittenAgainGiveTheSameBytes)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::schemes

@@ -9,7 +9,7 @@
 
 #include <fstream>
 
-namespace sendix {
+namespace sendix::schemes {
 namespace {
 
 ForceSizeScheme metric_scheme()
@@ -216,4 +216,4 @@ TEST_F(SettingsFolder, UnreadableSchemeFilesChangeNothing)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::schemes

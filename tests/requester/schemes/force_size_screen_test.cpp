@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::schemes {
 
 using testing_controls::control;
 namespace {
@@ -315,4 +315,4 @@ TEST_F(ForceSizeScreenTest, DeleteRefusesDefaultAndAsksForOthers)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::schemes

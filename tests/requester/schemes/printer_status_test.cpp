@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::schemes {
 namespace {
 
 TEST(PrinterStatus, CyclesThePrintersWithTheirTitleFolderAndRollLine)
@@ -58,4 +58,4 @@ TEST(PrinterStatus, CyclesThePrintersWithTheirTitleFolderAndRollLine)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::schemes

@@ -11,7 +11,7 @@
 
 #include <random>
 
-namespace sendix {
+namespace sendix::schemes {
 namespace {
 
 class StatusFolder : public testing::Test {
@@ -120,4 +120,4 @@ TEST(PrinterTitle, TrimmedMachineTypeAndRequest)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::schemes

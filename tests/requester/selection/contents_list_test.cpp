@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::selection {
 namespace {
 
 std::vector<ContentsRow> rows_named(std::initializer_list<const char*> names)
@@ -236,4 +236,4 @@ TEST_F(FolderWithFiles, NamesThatAreNotUtf8AreCountedAndToldOnce)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::selection

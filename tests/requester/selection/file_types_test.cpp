@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::selection {
 namespace {
 
 const QStringList types = {
@@ -79,4 +79,4 @@ TEST(ConvertKind, MatchesTheExtensionWordInOrder)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::selection

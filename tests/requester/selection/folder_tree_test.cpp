@@ -20,7 +20,7 @@
 
 #include <sys/inotify.h>
 
-namespace sendix {
+namespace sendix::selection {
 namespace {
 
 QApplication& application()
@@ -312,4 +312,4 @@ TEST_F(TreeSite, OnlyOpenFoldersAndTheCurrentChainAreWatched)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::selection

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::selection {
 namespace {
 
 SelectedFiles list_of(std::initializer_list<const char*> names, int current)
@@ -102,4 +102,4 @@ TEST(SelectedFiles, DropsAddListedTypesWithoutExactDuplicates)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::selection

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::startup {
 namespace {
 
 class CommandFileSite : public ::testing::Test {
@@ -146,4 +146,4 @@ TEST_F(CommandFileSite, EightBitSettingsReadAsLatin1)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::startup

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::startup {
 namespace {
 
 struct SplitCase {
@@ -128,4 +128,4 @@ TEST(UsageMessage, ExactLinesAndTitle)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::startup

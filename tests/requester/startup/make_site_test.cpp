@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace sendix {
+namespace sendix::startup {
 namespace {
 
 class MakeSite : public ::testing::Test {
@@ -84,4 +84,4 @@ TEST_F(MakeSite, RefusesWhatItCannotUse)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::startup

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-namespace sendix {
+namespace sendix::startup {
 namespace {
 
 TEST(SiteFolder, VariableThenPortableSiteThenSystemFolder)
@@ -61,4 +61,4 @@ TEST(SiteFolder, SiteFileWritableNeedsTheFileAndItsFolder)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::startup

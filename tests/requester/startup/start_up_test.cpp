@@ -18,7 +18,7 @@
 
 #include <optional>
 
-namespace sendix {
+namespace sendix::startup {
 namespace {
 
 QApplication& application()
@@ -153,4 +153,4 @@ TEST(SplashWindow, CaptionsAndAnyKeyUnloadsIt)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::startup
