@@ -88,7 +88,7 @@ RequesterWindow::RequesterWindow(startup::AppContext& context) : context_(contex
     version_label_->setText(platform::load_string(platform::str::Version) + u' ' + startup::version_text());
 
     // Empty job data, one copy.
-    job_panel_->show(JobData{});
+    job_panel_->show(jobs::JobData{});
 
     if (!session_.load(context_)) {
         // The message has been shown; start_up ends the program.
@@ -140,21 +140,21 @@ RequesterWindow::~RequesterWindow() = default;
 
 void RequesterWindow::show_job_name(const QString& name)
 {
-    JobData job = job_panel_->collect();
+    jobs::JobData job = job_panel_->collect();
     job.job_name = name;
     job_panel_->show(job);
 }
 
 void RequesterWindow::take_new_job_name()
 {
-    show_job_name(new_job_name(printer_.request_folder()));
+    show_job_name(jobs::new_job_name(printer_.request_folder()));
 }
 
 void RequesterWindow::apply_config()
 {
     config::SendixConfig& config = session_.config;
     job_panel_->apply_prompts(config, session_.prompts);
-    JobData job = job_panel_->collect();
+    jobs::JobData job = job_panel_->collect();
     if (const auto text = config::default_text(config.DefaultRequester, context_.environment))
         job.requester = *text;
     if (const auto text = config::default_text(config.DefaultDistribution, context_.environment))
@@ -209,7 +209,7 @@ void RequesterWindow::apply_command_file()
     }
     for (const QString& path : action.files)
         append_selected(path);
-    JobData job = job_panel_->collect();
+    jobs::JobData job = job_panel_->collect();
     if (action.num_copies)
         job.copies = *action.num_copies;
     if (action.description)

@@ -27,6 +27,17 @@ class QTimer;
 class QToolBar;
 class QTreeWidget;
 
+namespace sendix::conversion {
+class ProgressWindow;
+class DestinationDialog;
+}  // namespace sendix::conversion
+
+namespace sendix::jobs {
+class JobDataPanel;
+class RecallDialog;
+class PaperSizeDialog;
+}  // namespace sendix::jobs
+
 namespace sendix::schemes {
 class ForceSizeScreen;
 }  // namespace sendix::schemes
@@ -43,12 +54,6 @@ struct AppContext;
 
 namespace sendix {
 
-class JobDataPanel;
-class RecallDialog;
-class ProgressWindow;
-class DestinationDialog;
-class PaperSizeDialog;
-
 class RequesterWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -63,7 +68,7 @@ public:
     const selection::SelectedFiles& selected_files() const { return selected_; }
     const selection::ContentsList& contents() const { return contents_; }
     const schemes::PrinterStatus& printer() const { return printer_; }
-    JobDataPanel* job_panel() const { return job_panel_; }
+    jobs::JobDataPanel* job_panel() const { return job_panel_; }
     int splitter_position() const { return splitter_; }  // twips
     // The working folder of conversion and viewing (working_folder resolved).
     const QString& working_folder() const { return temp_folder_; }
@@ -114,7 +119,7 @@ public:
     void convert_tagged_here_to(int item);
     void view_selected_image();
     void view_tagged_images();
-    Conversion& conversion() { return *conversion_; }
+    conversion::Conversion& conversion() { return *conversion_; }
     // The Option menu's set-up screens (requester_window_options.cpp).
     void prompt_setup();
     void plot_file_setup();
@@ -134,13 +139,13 @@ public:
     void save_current_job();
     void recall_saved_job();
     void recall_recent_job();
-    const JobState& job_state() const { return jobs_; }
-    JobState& job_state() { return jobs_; }
+    const jobs::JobState& job_state() const { return jobs_; }
+    jobs::JobState& job_state() { return jobs_; }
     // What the job writer reads from the window and the configuration. Not
     // const: the force-size values start from the Settings folder at their first use.
-    JobWriteInput job_write_input();
+    jobs::JobWriteInput job_write_input();
     QString pen_file_in_use() const;
-    RecallDialog* recall_form() const { return recall_form_; }
+    jobs::RecallDialog* recall_form() const { return recall_form_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -154,7 +159,7 @@ private:
     void build_controls();
     void build_menus();
     void build_convert_menus();
-    ConversionSetup conversion_setup() const;
+    conversion::ConversionSetup conversion_setup() const;
     QString contents_selected_path() const;
     // The destination dialog: false on Cancel, else the folder (empty for
     // each file's own folder).
@@ -179,7 +184,7 @@ private:
     // A fresh job name for the current printer's request folder.
     void take_new_job_name();
     void build_job_menus();
-    Submission job_submission();
+    jobs::Submission job_submission();
     void show_recall(bool recent);
 
     startup::AppContext& context_;
@@ -220,7 +225,7 @@ private:
     QWidget* drive_panel_ = nullptr;
     QLabel* roll_line_ = nullptr;
     QLabel* site_file_notice_ = nullptr;  // shown when the site file cannot be written
-    JobDataPanel* job_panel_ = nullptr;
+    jobs::JobDataPanel* job_panel_ = nullptr;
 
     // The browser.
     selection::FolderTree* folder_tree_ = nullptr;
@@ -259,21 +264,21 @@ private:
     QAction* remove_action_ = nullptr;
     QAction* convert_separator_ = nullptr;
 
-    ProgressWindow* progress_window_ = nullptr;
-    DestinationDialog* destination_dialog_ = nullptr;
-    std::unique_ptr<Conversion> conversion_;
-    std::vector<OutputType> output_types_;
+    conversion::ProgressWindow* progress_window_ = nullptr;
+    conversion::DestinationDialog* destination_dialog_ = nullptr;
+    std::unique_ptr<conversion::Conversion> conversion_;
+    std::vector<conversion::OutputType> output_types_;
     QAction* prompt_setup_action_ = nullptr;
     QAction* plot_file_setup_action_ = nullptr;
     schemes::ForceSizeScreen* force_size_screen_ = nullptr;
 
     // Jobs.
-    JobState jobs_;
+    jobs::JobState jobs_;
     QAction* save_job_action_ = nullptr;
     QAction* recall_saved_action_ = nullptr;
     QAction* recall_recent_action_ = nullptr;
-    RecallDialog* recall_form_ = nullptr;
-    PaperSizeDialog* paper_size_dialog_ = nullptr;
+    jobs::RecallDialog* recall_form_ = nullptr;
+    jobs::PaperSizeDialog* paper_size_dialog_ = nullptr;
     // Events run during a submission's copies: a second Submit must wait.
     bool submitting_ = false;
 };

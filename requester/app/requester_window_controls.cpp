@@ -226,7 +226,7 @@ void RequesterWindow::build_controls()
     splitter_ghost_->setPalette(bar);
     splitter_ghost_->hide();
 
-    job_panel_ = new JobDataPanel(*context_.dialogs, central);
+    job_panel_ = new jobs::JobDataPanel(*context_.dialogs, central);
     job_panel_->selected_count = [this] { return selected_.count(); };
     job_panel_->exit_request = [this] { close(); };
     job_panel_->adjustSize();
@@ -270,7 +270,7 @@ void RequesterWindow::build_menus()
     submit_action_ = menu_action(file_menu_, selection::str::MenuSubmitJob, "mnuSubmitJob");
     file_menu_->addSeparator();
     exit_action_ = menu_action(file_menu_, selection::str::MenuExitRequest, "mnuExitRequest");
-    connect(submit_action_, &QAction::triggered, job_panel_, &JobDataPanel::submit_clicked);
+    connect(submit_action_, &QAction::triggered, job_panel_, &jobs::JobDataPanel::submit_clicked);
     connect(exit_action_, &QAction::triggered, this, &RequesterWindow::exit_request);
 
     view_menu_ = menuBar()->addMenu(platform::load_string(selection::str::MenuView));

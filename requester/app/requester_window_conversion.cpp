@@ -19,15 +19,15 @@ namespace sendix {
 
 void RequesterWindow::build_convert_menus()
 {
-    progress_window_ = new ProgressWindow(this);
-    conversion_ = std::make_unique<Conversion>(*context_.dialogs, *progress_window_);
+    progress_window_ = new conversion::ProgressWindow(this);
+    conversion_ = std::make_unique<conversion::Conversion>(*context_.dialogs, *progress_window_);
     conversion_->busy = [](bool on) {
         if (on)
             QApplication::setOverrideCursor(Qt::WaitCursor);
         else
             QApplication::restoreOverrideCursor();
     };
-    output_types_ = output_types(session_.config.OutputTypes, config::max_output_types);
+    output_types_ = conversion::output_types(session_.config.OutputTypes, config::max_output_types);
     const bool any = !output_types_.empty();
     convert_separator_->setVisible(any);
     struct Menu {
@@ -52,9 +52,9 @@ void RequesterWindow::build_convert_menus()
     }
 }
 
-ConversionSetup RequesterWindow::conversion_setup() const
+conversion::ConversionSetup RequesterWindow::conversion_setup() const
 {
-    return sendix::conversion_setup(session_.config, temp_folder_, job_panel_->chosen_pen_table());
+    return conversion::conversion_setup(session_.config, temp_folder_, job_panel_->chosen_pen_table());
 }
 
 QString RequesterWindow::contents_selected_path() const
@@ -68,7 +68,7 @@ QString RequesterWindow::contents_selected_path() const
 bool RequesterWindow::ask_destination(QString& folder)
 {
     if (!destination_dialog_)
-        destination_dialog_ = new DestinationDialog(session_.config.LastDir, this);
+        destination_dialog_ = new conversion::DestinationDialog(session_.config.LastDir, this);
     destination_dialog_->reset_tag();
     context_.dialogs->run_dialog(*destination_dialog_);
     if (destination_dialog_->tag() != QLatin1String("OK"))

@@ -367,7 +367,7 @@ void RequesterWindow::title_clicked()
     show_roll_information();
     // The name may be taken in the new printer's request folder.
     const QString name = job_panel_->collect().job_name;
-    const QString checked = job_name_for_folder(name, printer_.request_folder());
+    const QString checked = jobs::job_name_for_folder(name, printer_.request_folder());
     if (checked != name)
         show_job_name(checked);
 }

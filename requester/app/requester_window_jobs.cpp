@@ -34,9 +34,9 @@ void RequesterWindow::build_job_menus()
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
-    save_job_action_ = add(str::SaveRecallMenu, "mnuSaveCurrentJob");
-    recall_saved_action_ = add(str::RecallSavedMenu, "mnuRecallSavedJob");
-    recall_recent_action_ = add(str::RecallRecentMenu, "mnuRecallRecentJob");
+    save_job_action_ = add(jobs::str::SaveRecallMenu, "mnuSaveCurrentJob");
+    recall_saved_action_ = add(jobs::str::RecallSavedMenu, "mnuRecallSavedJob");
+    recall_recent_action_ = add(jobs::str::RecallRecentMenu, "mnuRecallRecentJob");
     connect(save_job_action_, &QAction::triggered, this, &RequesterWindow::save_current_job);
     connect(recall_saved_action_, &QAction::triggered, this, &RequesterWindow::recall_saved_job);
     connect(recall_recent_action_, &QAction::triggered, this, &RequesterWindow::recall_recent_job);
@@ -50,18 +50,18 @@ QString RequesterWindow::pen_file_in_use() const
     return session_.pens.file_for_job(job_panel_->collect().pen_table);
 }
 
-JobWriteInput RequesterWindow::job_write_input()
+jobs::JobWriteInput RequesterWindow::job_write_input()
 {
-    return sendix::job_write_input(job_panel_->collect(), selected_.entries(), jobs_.force_size, session_.config,
-                                   pen_file_in_use());
+    return jobs::job_write_input(job_panel_->collect(), selected_.entries(), jobs_.force_size, session_.config,
+                                 pen_file_in_use());
 }
 
-Submission RequesterWindow::job_submission()
+jobs::Submission RequesterWindow::job_submission()
 {
-    Submission submission(*context_.dialogs, jobs_.writer);
+    jobs::Submission submission(*context_.dialogs, jobs_.writer);
     // The size dialog keeps its lists once made.
     if (!paper_size_dialog_)
-        paper_size_dialog_ = new PaperSizeDialog(session_.config.Units, this);
+        paper_size_dialog_ = new jobs::PaperSizeDialog(session_.config.Units, this);
     submission.ask_size = [this](jobfile::SizeGroup group, const std::string& name, const jobfile::SizeAnswer& shown) {
         return ask_paper_size(*context_.dialogs, *paper_size_dialog_, group, name, shown);
     };
@@ -77,8 +77,8 @@ void RequesterWindow::submit_job()
         bool& flag;
         ~Done() { flag = false; }
     } done{submitting_};
-    Submission submission = job_submission();
-    CopyProgressDialog progress(this);
+    jobs::Submission submission = job_submission();
+    jobs::CopyProgressDialog progress(this);
     submission.feedback = &progress;
     submission.process_events = [] { QApplication::processEvents(); };
     submission.busy = [](bool on) {
@@ -88,7 +88,7 @@ void RequesterWindow::submit_job()
             QApplication::restoreOverrideCursor();
     };
 
-    SubmitInput input;
+    jobs::SubmitInput input;
     input.request_dir = printer_.printer().RequestDir;
     input.recall_dir = recall_folder_;
     input.pen_file = pen_file_in_use();
@@ -99,12 +99,12 @@ void RequesterWindow::submit_job()
     input.multiple_requests = session_.multiple_requests_now;
 
     switch (submission.submit_job(input)) {
-    case SubmitEnd::NotSubmitted:
+    case jobs::SubmitEnd::NotSubmitted:
         return;
-    case SubmitEnd::Continue:
+    case jobs::SubmitEnd::Continue:
         deselect_all();
         break;
-    case SubmitEnd::EndProgram:
+    case jobs::SubmitEnd::EndProgram:
         close();
         return;
     }
@@ -114,7 +114,7 @@ void RequesterWindow::submit_job()
 
 void RequesterWindow::finish_scan()
 {
-    Submission submission = job_submission();
+    jobs::Submission submission = job_submission();
     // A scan file that could not be written keeps the window, so that the
     // user can try again or cancel; the message has said why.
     if (submission.write_scan_file(context_.start.ScanFile, job_write_input()))
@@ -125,7 +125,7 @@ bool RequesterWindow::load_job_file(const QString& path)
 {
     const jobfile::JobFileRead read = jobfile::read_job_file(path.toStdString());
     if (!read.ok) {
-        context_.dialogs->show_message(platform::load_string(str::JobFileUnreadable) + u'\n' +
+        context_.dialogs->show_message(platform::load_string(jobs::str::JobFileUnreadable) + u'\n' +
                                            QString::fromStdString(read.error),
                                        platform::load_string(platform::str::ProgramName), widgets::Icon::Critical);
         return false;
@@ -136,7 +136,7 @@ bool RequesterWindow::load_job_file(const QString& path)
     });
 
     job_panel_->show(
-        job_from_read_back(job_panel_->collect(), back, job_panel_->media_types(), jobs_.force_size, config));
+        jobs::job_from_read_back(job_panel_->collect(), back, job_panel_->media_types(), jobs_.force_size, config));
 
     contents_.untag_all(selected_);
     selected_.clear();
@@ -164,13 +164,13 @@ bool RequesterWindow::load_job_file(const QString& path)
 void RequesterWindow::save_current_job()
 {
     if (selected_.empty()) {
-        context_.dialogs->show_message(platform::load_string(str::NothingSelectedToSave),
-                                       platform::load_string(str::NothingToSave), widgets::Icon::None);
+        context_.dialogs->show_message(platform::load_string(jobs::str::NothingSelectedToSave),
+                                       platform::load_string(jobs::str::NothingToSave), widgets::Icon::None);
         return;
     }
-    SaveJobDialog form(*context_.dialogs, recall_folder_, job_panel_->collect().job_name, this);
+    jobs::SaveJobDialog form(*context_.dialogs, recall_folder_, job_panel_->collect().job_name, this);
     form.save_job = [this](const QString& job_file, const QString& pen_file) {
-        Submission writer = job_submission();
+        jobs::Submission writer = job_submission();
         return writer.save_job(job_file, pen_file, pen_file_in_use(), job_write_input());
     };
     context_.dialogs->run_dialog(form);
@@ -179,7 +179,7 @@ void RequesterWindow::save_current_job()
 void RequesterWindow::show_recall(bool recent)
 {
     if (!recall_form_) {
-        recall_form_ = new RecallDialog(this);
+        recall_form_ = new jobs::RecallDialog(this);
         recall_form_->load_job = [this](const QString& path) {
             if (load_job_file(path))
                 take_new_job_name();

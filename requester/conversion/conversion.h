@@ -15,7 +15,7 @@ namespace sendix::widgets {
 class Dialogs;
 }  // namespace sendix::widgets
 
-namespace sendix {
+namespace sendix::conversion {
 
 class ProgressWindow;
 
@@ -65,4 +65,4 @@ private:
     bool running_ = false;
 };
 
-}  // namespace sendix
+}  // namespace sendix::conversion

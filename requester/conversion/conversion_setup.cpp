@@ -3,7 +3,7 @@
 
 #include "config/sendix_config.h"
 
-namespace sendix {
+namespace sendix::conversion {
 
 ConversionSetup conversion_setup(const config::SendixConfig& config, const QString& temp_folder,
                                  const QString& pen_file)
@@ -21,4 +21,4 @@ ConversionSetup conversion_setup(const config::SendixConfig& config, const QStri
     return setup;
 }
 
-}  // namespace sendix
+}  // namespace sendix::conversion

@@ -9,7 +9,7 @@ namespace sendix::config {
 struct SendixConfig;
 }  // namespace sendix::config
 
-namespace sendix {
+namespace sendix::conversion {
 
 // The converter programs, MiniSize, AddHpglCmd, [ConvertTypes] and the time
 // limit from `config`; the working folder (TempDir resolved) and the pen
@@ -17,4 +17,4 @@ namespace sendix {
 ConversionSetup conversion_setup(const config::SendixConfig& config, const QString& temp_folder,
                                  const QString& pen_file);
 
-}  // namespace sendix
+}  // namespace sendix::conversion

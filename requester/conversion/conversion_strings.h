@@ -1,7 +1,7 @@
 // The string-table entries of conversion and viewing.
 #pragma once
 
-namespace sendix::str {
+namespace sendix::conversion::str {
 inline constexpr int ConvertingPleaseWait = 9900;  // "Converting File, Please Wait..."
 inline constexpr int ConvertingFile = 9901;        // "Converting File"
 inline constexpr int Of = 9902;                    // "of"
@@ -41,4 +41,4 @@ inline constexpr int RenameFailed = 9935;
 inline constexpr int TimeLimitReached = 9936;
 inline constexpr int SkippingForViewing = 9937;  // Escape while viewing
 inline constexpr int PagesLeftOut = 9938;        // the batch report's heading
-}  // namespace sendix::str
+}  // namespace sendix::conversion::str

@@ -20,7 +20,7 @@
 
 #include <memory>
 
-namespace sendix {
+namespace sendix::conversion {
 namespace {
 
 // The target is the source itself: by name, case ignored as the names
@@ -216,4 +216,4 @@ void Conversion::convert_files(const QStringList& sources, const OutputType& typ
         dialogs_.show_message(text, platform::load_string(platform::str::ProgramName), widgets::Icon::Information);
 }
 
-}  // namespace sendix
+}  // namespace sendix::conversion

@@ -9,7 +9,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-namespace sendix {
+namespace sendix::conversion {
 namespace {
 
 // Short enough that Escape acts at once, long enough to cost nothing.
@@ -61,4 +61,4 @@ RunEnd run_converter(const QString& program, const QStringList& arguments, std::
     return RunEnd::Exited;
 }
 
-}  // namespace sendix
+}  // namespace sendix::conversion

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <functional>
 
-namespace sendix {
+namespace sendix::conversion {
 
 enum class RunEnd {
     NotStarted,  // the program could not be started
@@ -35,4 +35,4 @@ struct ConverterRunHooks {
 RunEnd run_converter(const QString& program, const QStringList& arguments, std::chrono::milliseconds limit,
                      const ConverterRunHooks& hooks);
 
-}  // namespace sendix
+}  // namespace sendix::conversion

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace sendix {
+namespace sendix::conversion {
 namespace {
 
 const QString vector_parameters = QStringLiteral("Vector2Tlc.Dat");
@@ -152,4 +152,4 @@ RunOutcome Converters::import(const QString& kind, const QString& source, const 
     return RunOutcome::Ran;
 }
 
-}  // namespace sendix
+}  // namespace sendix::conversion

@@ -16,7 +16,7 @@ namespace sendix::widgets {
 class Dialogs;
 }  // namespace sendix::widgets
 
-namespace sendix {
+namespace sendix::conversion {
 
 // What a conversion is given from the configuration and the job data panel.
 struct ConversionSetup {
@@ -80,4 +80,4 @@ private:
     std::set<QString> reported_;
 };
 
-}  // namespace sendix
+}  // namespace sendix::conversion

@@ -17,7 +17,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-namespace sendix {
+namespace sendix::conversion {
 DestinationDialog::DestinationDialog(const QString& remembered_folder, QWidget* owner)
     : QDialog(owner), remembered_(remembered_folder)
 {
@@ -144,4 +144,4 @@ void DestinationDialog::cancel_clicked()
     reject();
 }
 
-}  // namespace sendix
+}  // namespace sendix::conversion

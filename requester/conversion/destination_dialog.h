@@ -11,7 +11,7 @@ class QPushButton;
 class QRadioButton;
 class QTreeView;
 
-namespace sendix {
+namespace sendix::conversion {
 
 // Where converted files are saved. Created once per run and only hidden, so
 // the choice and the folder carry over from one showing to the next.
@@ -56,4 +56,4 @@ private:
     QFileSystemModel* model_ = nullptr;
 };
 
-}  // namespace sendix
+}  // namespace sendix::conversion

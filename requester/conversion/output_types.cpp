@@ -1,7 +1,7 @@
 // Reading [OutputTypes] values by position.
 #include "conversion/output_types.h"
 
-namespace sendix {
+namespace sendix::conversion {
 
 std::vector<OutputType> output_types(const QStringList& values, int max_items)
 {
@@ -14,4 +14,4 @@ std::vector<OutputType> output_types(const QStringList& values, int max_items)
     return types;
 }
 
-}  // namespace sendix
+}  // namespace sendix::conversion

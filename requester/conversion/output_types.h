@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace sendix {
+namespace sendix::conversion {
 
 struct OutputType {
     QString extension;  // positions 1-3, blanks trimmed; "TLC" means no export
@@ -19,4 +19,4 @@ struct OutputType {
 // One entry per value, at most `max_items` (the menus hold 11).
 std::vector<OutputType> output_types(const QStringList& values, int max_items = 11);
 
-}  // namespace sendix
+}  // namespace sendix::conversion

@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace sendix {
+namespace sendix::conversion {
 ProgressWindow::ProgressWindow(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       escape_status_(platform::load_string(str::Aborting))
@@ -70,4 +70,4 @@ void ProgressWindow::reject()
     // QDialog would hide itself on Escape: the window stays while the batch runs.
 }
 
-}  // namespace sendix
+}  // namespace sendix::conversion

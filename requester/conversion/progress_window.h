@@ -6,7 +6,7 @@
 
 class QLabel;
 
-namespace sendix {
+namespace sendix::conversion {
 
 // Shown without blocking while a batch or a viewing runs. Escape asks to
 // abort (the running converter is ended at once) and shows what happens next, as
@@ -43,4 +43,4 @@ private:
     bool abort_requested_ = false;
 };
 
-}  // namespace sendix
+}  // namespace sendix::conversion

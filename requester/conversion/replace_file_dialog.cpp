@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace sendix {
+namespace sendix::conversion {
 ReplaceFileDialog::ReplaceFileDialog(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmFileExists"));
@@ -87,4 +87,4 @@ void ReplaceFileDialog::reject()
     QDialog::reject();
 }
 
-}  // namespace sendix
+}  // namespace sendix::conversion

@@ -7,7 +7,7 @@
 class QLineEdit;
 class QPushButton;
 
-namespace sendix {
+namespace sendix::conversion {
 
 // The buttons of the question, as the batch reads them.
 enum class ReplaceAnswer { Yes, YesToAll, No, NoToAll, Abort };
@@ -48,4 +48,4 @@ private:
     ReplaceAnswer answer_ = ReplaceAnswer::No;
 };
 
-}  // namespace sendix
+}  // namespace sendix::conversion

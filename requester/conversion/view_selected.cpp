@@ -14,7 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace sendix {
+namespace sendix::conversion {
 namespace {
 
 QString temp_page(const QString& temp, int m)
@@ -143,4 +143,4 @@ void Conversion::view_selected(const QStringList& paths)
     finish();
 }
 
-}  // namespace sendix
+}  // namespace sendix::conversion

@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 
-namespace sendix {
+namespace sendix::jobs {
 
 CopyProgressDialog::CopyProgressDialog(QWidget* parent, int delay_ms) : parent_(parent), delay_ms_(delay_ms) { }
 
@@ -49,4 +49,4 @@ void CopyProgressDialog::finished()
     delete dialog_;
 }
 
-}  // namespace sendix
+}  // namespace sendix::jobs

@@ -10,7 +10,7 @@
 class QProgressDialog;
 class QWidget;
 
-namespace sendix {
+namespace sendix::jobs {
 
 class CopyProgressDialog final : public CopyFeedback {
 public:
@@ -28,4 +28,4 @@ private:
     QPointer<QProgressDialog> dialog_;
 };
 
-}  // namespace sendix
+}  // namespace sendix::jobs

@@ -4,7 +4,7 @@
 #include "text/date_time_text.h"
 #include "text/number_text.h"
 
-namespace sendix {
+namespace sendix::jobs {
 
 QString checked_scale(const QString& text)
 {
@@ -48,4 +48,4 @@ SubmitOutcome submit_check(const SubmitState& state)
     return SubmitOutcome::Submit;
 }
 
-}  // namespace sendix
+}  // namespace sendix::jobs

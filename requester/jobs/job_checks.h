@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace sendix {
+namespace sendix::jobs {
 
 // The enlargement text as the scale box keeps it: the number in front of the
 // first "%", held to 5..3600 and written with one decimal and a "%".
@@ -41,4 +41,4 @@ struct SubmitState {
 
 SubmitOutcome submit_check(const SubmitState& state);
 
-}  // namespace sendix
+}  // namespace sendix::jobs

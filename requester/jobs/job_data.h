@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace sendix {
+namespace sendix::jobs {
 
 struct JobData {
     QString job_name;   // 8 capital letters, or the name of a loaded saved job
@@ -43,4 +43,4 @@ int copies_for_job(const QString& copies);
 // of the scale text, its first "%" read as a blank; 0 for force size.
 float scale_for_job(const JobData& job);
 
-}  // namespace sendix
+}  // namespace sendix::jobs

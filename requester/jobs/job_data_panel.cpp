@@ -23,7 +23,7 @@
 
 #include <utility>
 
-namespace sendix {
+namespace sendix::jobs {
 
 namespace {
 
@@ -619,4 +619,4 @@ void JobDataPanel::clock_ticked()
         txtRequestDate->setText(text::short_date_text(now.date()));
 }
 
-}  // namespace sendix
+}  // namespace sendix::jobs

@@ -27,7 +27,7 @@ namespace sendix::widgets {
 class Dialogs;
 }  // namespace sendix::widgets
 
-namespace sendix {
+namespace sendix::jobs {
 
 class JobDataPanel : public QFrame {
     Q_OBJECT
@@ -155,4 +155,4 @@ private:
     bool time_typed_ = false;
 };
 
-}  // namespace sendix
+}  // namespace sendix::jobs

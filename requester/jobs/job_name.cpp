@@ -10,7 +10,7 @@
 #include <random>
 #include <system_error>
 
-namespace sendix {
+namespace sendix::jobs {
 
 namespace {
 
@@ -98,4 +98,4 @@ QString job_name_for_folder(const QString& current, const QString& folder)
     return new_job_name(folder);
 }
 
-}  // namespace sendix
+}  // namespace sendix::jobs

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-namespace sendix {
+namespace sendix::jobs {
 
 // One candidate: consonant, vowel, consonant, ... eight letters. `random`
 // yields numbers in [0, 1).
@@ -36,4 +36,4 @@ QString new_job_name(const QString& folder);
 // fresh name, as at start.
 QString job_name_for_folder(const QString& current, const QString& folder);
 
-}  // namespace sendix
+}  // namespace sendix::jobs

@@ -8,7 +8,7 @@
 #include "pens/pen_tables.h"
 #include "schemes/force_size_settings.h"
 
-namespace sendix {
+namespace sendix::jobs {
 namespace {
 
 std::vector<std::string> utf8_list(const QStringList& list)
@@ -69,4 +69,4 @@ JobData job_from_read_back(JobData job, const jobfile::JobReadBack& back, const 
     return job;
 }
 
-}  // namespace sendix
+}  // namespace sendix::jobs

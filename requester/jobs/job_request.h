@@ -22,7 +22,7 @@ namespace sendix::jobfile {
 struct JobReadBack;
 }  // namespace sendix::jobfile
 
-namespace sendix {
+namespace sendix::jobs {
 
 // `pen_file` is the pen file the job goes out with (empty for none); its
 // PlotFileDPI is the job's resolution when it reads, else 400. The force-size
@@ -37,4 +37,4 @@ JobWriteInput job_write_input(const JobData& job, const QStringList& entries, sc
 JobData job_from_read_back(JobData job, const jobfile::JobReadBack& back, const QStringList& media_types,
                            schemes::ForceSizeSettings& force_size, const config::SendixConfig& config);
 
-}  // namespace sendix
+}  // namespace sendix::jobs

@@ -3,7 +3,7 @@
 
 #include "jobfile/job_file.h"
 
-namespace sendix {
+namespace sendix::jobs {
 
 schemes::ForceSizeScheme scheme_from_read_back(const jobfile::JobReadBack& read,
                                                const schemes::ForceSizeScheme& current, const QString& suffix,
@@ -26,4 +26,4 @@ schemes::ForceSizeScheme scheme_from_read_back(const jobfile::JobReadBack& read,
     return scheme;
 }
 
-}  // namespace sendix
+}  // namespace sendix::jobs

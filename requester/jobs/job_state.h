@@ -12,7 +12,7 @@ namespace sendix::jobfile {
 struct JobReadBack;
 }  // namespace sendix::jobfile
 
-namespace sendix {
+namespace sendix::jobs {
 
 struct JobState {
     JobWriterMemory writer;
@@ -28,4 +28,4 @@ schemes::ForceSizeScheme scheme_from_read_back(const jobfile::JobReadBack& read,
                                                const schemes::ForceSizeScheme& current, const QString& suffix,
                                                int decimals);
 
-}  // namespace sendix
+}  // namespace sendix::jobs

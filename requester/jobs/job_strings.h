@@ -1,7 +1,7 @@
 // String-table entries of the job data panel.
 #pragma once
 
-namespace sendix::str {
+namespace sendix::jobs::str {
 inline constexpr int JobNameError = 3300;  // "Error!!!"
 inline constexpr int MediaTypeLabel = 3411;
 inline constexpr int EnlargeReduceLabel = 3412;
@@ -23,4 +23,4 @@ inline constexpr int InvalidTimeTitle = 9203;
 inline constexpr int MustBeEntered = 9204;  // "information must be entered!"
 inline constexpr int Attention = 9205;
 inline constexpr int NoFilesSelected = 9206;
-}  // namespace sendix::str
+}  // namespace sendix::jobs::str

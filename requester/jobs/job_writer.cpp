@@ -5,7 +5,7 @@
 
 #include <map>
 
-namespace sendix {
+namespace sendix::jobs {
 namespace {
 
 std::string utf8(const QString& text)
@@ -150,4 +150,4 @@ JobWriteResult write_job(const std::string& path, const std::optional<std::strin
     return result;
 }
 
-}  // namespace sendix
+}  // namespace sendix::jobs

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace sendix {
+namespace sendix::jobs {
 
 // What the configuration gives the writer.
 struct JobWriteSettings {
@@ -91,4 +91,4 @@ std::optional<std::pair<std::string, std::string>> clashing_job_entries(const QS
 JobWriteResult write_job(const std::string& path, const std::optional<std::string>& destination,
                          const JobWriteInput& input, JobWriterMemory& memory, JobWriterServices& services);
 
-}  // namespace sendix
+}  // namespace sendix::jobs

@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace sendix {
+namespace sendix::jobs {
 namespace {
 
 bool english(const QString& units)
@@ -143,4 +143,4 @@ SizeReply ask_paper_size(widgets::Dialogs& dialogs, PaperSizeDialog& form, jobfi
     return {form.answer(), form.for_remaining()};
 }
 
-}  // namespace sendix
+}  // namespace sendix::jobs

@@ -15,7 +15,7 @@ namespace sendix::widgets {
 class Dialogs;
 }  // namespace sendix::widgets
 
-namespace sendix {
+namespace sendix::jobs {
 
 class PaperSizeDialog : public QDialog {
     Q_OBJECT
@@ -64,4 +64,4 @@ SizeReply ask_paper_size(widgets::Dialogs& dialogs, PaperSizeDialog& form, jobfi
 // The size lists of the dialog and their defaults, by Units.
 QStringList paper_size_entries(const QString& units);
 
-}  // namespace sendix
+}  // namespace sendix::jobs

@@ -15,7 +15,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace sendix {
+namespace sendix::jobs {
 
 RecallDialog::RecallDialog(QWidget* parent) : QDialog(parent)
 {
@@ -121,4 +121,4 @@ void RecallDialog::job_double_clicked(const QModelIndex& index)
     ok_clicked();
 }
 
-}  // namespace sendix
+}  // namespace sendix::jobs

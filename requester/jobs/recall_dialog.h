@@ -12,7 +12,7 @@ class QPushButton;
 class QTabBar;
 class QTableView;
 
-namespace sendix {
+namespace sendix::jobs {
 
 class RecallDialog : public QDialog {
     Q_OBJECT
@@ -53,4 +53,4 @@ private:
     bool activating_ = false;
 };
 
-}  // namespace sendix
+}  // namespace sendix::jobs

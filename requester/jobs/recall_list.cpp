@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace sendix {
+namespace sendix::jobs {
 
 bool is_recent_job_file(const QString& file_name)
 {
@@ -102,4 +102,4 @@ QVariant RecallJobModel::headerData(int section, Qt::Orientation orientation, in
     return {};
 }
 
-}  // namespace sendix
+}  // namespace sendix::jobs

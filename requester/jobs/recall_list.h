@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace sendix {
+namespace sendix::jobs {
 
 struct RecallRow {
     QString job_name;  // recent: the first record's JobName; saved: the file's name without ".Job"
@@ -51,4 +51,4 @@ private:
     std::vector<RecallRow> rows_;
 };
 
-}  // namespace sendix
+}  // namespace sendix::jobs

@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace sendix {
+namespace sendix::jobs {
 
 bool save_name_key_accepted(QChar typed)
 {
@@ -116,4 +116,4 @@ void SaveJobDialog::cancel_clicked()
     reject();
 }
 
-}  // namespace sendix
+}  // namespace sendix::jobs

@@ -14,7 +14,7 @@ namespace sendix::widgets {
 class Dialogs;
 }  // namespace sendix::widgets
 
-namespace sendix {
+namespace sendix::jobs {
 
 // Backspace, digits, the blank and the letters a to z and A to Z: a name
 // that can never leave the recall folder or hide an extension.
@@ -51,4 +51,4 @@ private:
     QString recall_dir_;
 };
 
-}  // namespace sendix
+}  // namespace sendix::jobs

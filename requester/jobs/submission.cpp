@@ -22,7 +22,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace sendix {
+namespace sendix::jobs {
 namespace {
 
 namespace fs = std::filesystem;
@@ -390,4 +390,4 @@ bool Submission::save_job(const QString& job_file, const QString& pen_file, cons
     return copy_with_retry(pen_in_use, pen_file) != 3;
 }
 
-}  // namespace sendix
+}  // namespace sendix::jobs

@@ -17,7 +17,7 @@ namespace sendix::widgets {
 class Dialogs;
 }  // namespace sendix::widgets
 
-namespace sendix {
+namespace sendix::jobs {
 
 // Shows how a long copy goes; step returns false when the user cancels.
 class CopyFeedback {
@@ -92,4 +92,4 @@ private:
     platform::FileWriting& writing_;
 };
 
-}  // namespace sendix
+}  // namespace sendix::jobs

@@ -2,7 +2,7 @@
 // saved and recent jobs.
 #pragma once
 
-namespace sendix::str {
+namespace sendix::jobs::str {
 inline constexpr int SaveJobCaption = 3120;  // "Save Current Job"
 inline constexpr int SaveJobLabel = 3121;    // "Enter a Name for this Job:"
 inline constexpr int RecallCaption = 3130;   // "Recall Job List"
@@ -45,4 +45,4 @@ inline constexpr int SetRemaining = 9735;      // "Set Remaining"
 inline constexpr int SaveRecallMenu = 9740;    // "&Save Current Job..."
 inline constexpr int RecallSavedMenu = 9741;   // "&Recall Saved Job..."
 inline constexpr int RecallRecentMenu = 9742;  // "Recall Recent &Job..."
-}  // namespace sendix::str
+}  // namespace sendix::jobs::str

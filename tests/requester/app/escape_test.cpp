@@ -37,8 +37,8 @@ TEST(Escape, CancelsEveryDialogFromEachOfItsBoxes)
                                                               QStringLiteral("ENGLISH"), dialogs);
         },
         [&] { return std::make_unique<pens::PenTableScreen>(pens, false, dialogs); },
-        [&] { return std::make_unique<SaveJobDialog>(dialogs, dir.path(), QStringLiteral("KOBEDAMI")); },
-        [] { return std::make_unique<RecallDialog>(); },
+        [&] { return std::make_unique<jobs::SaveJobDialog>(dialogs, dir.path(), QStringLiteral("KOBEDAMI")); },
+        [] { return std::make_unique<jobs::RecallDialog>(); },
         [] { return std::make_unique<schemes::SchemeNameDialog>(); },
         [] {
             return std::make_unique<prompts::PromptSetupDialog>(QStringLiteral("Requester:"),

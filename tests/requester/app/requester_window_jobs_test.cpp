@@ -53,7 +53,7 @@ protected:
     QStringList job_folders() const { return QDir(path("req0")).entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
     void fill(RequesterWindow& form, const QString& requester, int copies)
     {
-        JobData job = form.job_panel()->collect();
+        jobs::JobData job = form.job_panel()->collect();
         job.requester = requester;
         job.copies = QString::number(copies);
         job.mirror = true;
@@ -66,7 +66,7 @@ protected:
     static std::function<int(QDialog&)> recall_row(int row)
     {
         return [row](QDialog& dialog) {
-            auto& recall = static_cast<RecallDialog&>(dialog);
+            auto& recall = static_cast<jobs::RecallDialog&>(dialog);
             control<QTableView>(&recall, "vaJobList")->setCurrentIndex(recall.model.index(row, 0));
             recall.ok_clicked();
             return recall.result();
@@ -75,7 +75,7 @@ protected:
     static std::function<int(QDialog&)> save_as(const QString& name)
     {
         return [name](QDialog& dialog) {
-            auto& save = static_cast<SaveJobDialog&>(dialog);
+            auto& save = static_cast<jobs::SaveJobDialog&>(dialog);
             control<QLineEdit>(&save, "txtJobName")->setText(name);
             save.ok_clicked();
             return save.result();
@@ -142,7 +142,7 @@ TEST_F(MainWindowJobs, RecallOfARecentJobFillsThePanelAndTheList)
     auto form = load();
     fill(*form, QStringLiteral("Anna"), 3);
     form->job_panel()->submit_clicked();
-    JobData changed = form->job_panel()->collect();
+    jobs::JobData changed = form->job_panel()->collect();
     changed.requester = QStringLiteral("someone else");
     changed.mirror = false;
     form->job_panel()->show(changed);
@@ -150,7 +150,7 @@ TEST_F(MainWindowJobs, RecallOfARecentJobFillsThePanelAndTheList)
 
     dialogs.dialog_actions.push_back(recall_row(0));
     form->recall_recent_job();
-    const JobData job = form->job_panel()->collect();
+    const jobs::JobData job = form->job_panel()->collect();
     EXPECT_EQ(job.requester, QStringLiteral("Anna"));
     EXPECT_EQ(job.copies, QStringLiteral("3"));
     EXPECT_TRUE(job.mirror);
@@ -232,7 +232,7 @@ TEST_F(MainWindowJobs, RecalledJobsPenTableIsInMemoryUntilTheJobGoesOut)
         EXPECT_EQ(form->session().pens.chosen, chosen);
         EXPECT_EQ(form->pen_file_in_use(), path("Recall/Coarse.PEN"));
         if (choose_another) {
-            JobDataPanel* panel = form->job_panel();
+            jobs::JobDataPanel* panel = form->job_panel();
             const int thin = control<QComboBox>(panel, "cboPenTable")->findText(QStringLiteral("Thin"));
             control<QComboBox>(panel, "cboPenTable")->setCurrentIndex(thin);
             panel->pen_table_chosen(thin);
@@ -261,7 +261,7 @@ TEST_F(MainWindowJobs, ForceSizedJobReadsBackItsValuesAndTheScreenShowsThem)
 {
     auto form = load();
     fill(*form, QStringLiteral("Anna"), 1);
-    JobData job = form->job_panel()->collect();
+    jobs::JobData job = form->job_panel()->collect();
     job.force_size = true;
     form->job_panel()->show(job);
     const schemes::ForceSizeScheme sized{
@@ -312,7 +312,7 @@ TEST_F(MainWindowJobs, UntrustedJobFileChangesNothing)
 {
     auto form = load();
     fill(*form, QStringLiteral("Anna"), 2);
-    const JobData before = form->job_panel()->collect();
+    const jobs::JobData before = form->job_panel()->collect();
     const QByteArray shapes[] = {QByteArray(), QByteArray(100, 'x'), QByteArray(323 + 17, '\0'),
                                  QByteArray(646, '\xff')};
     for (const QByteArray& bytes : shapes) {
@@ -342,7 +342,7 @@ TEST_F(MainWindowJobs, SavedJobOnTheCommandLineIsLoaded)
     ASSERT_TRUE(jobfile::write_job_file(path("Saved.JOB").toStdString(), records).ok);
     context.start.CommandFile = path("Saved.JOB");
     auto form = load();
-    const JobData job = form->job_panel()->collect();
+    const jobs::JobData job = form->job_panel()->collect();
     EXPECT_EQ(job.requester, QStringLiteral("Carl"));
     EXPECT_EQ(job.copies, QStringLiteral("4"));
     EXPECT_EQ(job.scale, QStringLiteral("66.7%"));
@@ -373,7 +373,7 @@ TEST_F(MainWindowJobs, ScanModeIsCancelledByEscapeOrItsOwnAccelerator)
     for (const bool escape : {true, false}) {
         auto form = load();
         ASSERT_TRUE(form->isVisible());
-        JobDataPanel* panel = form->job_panel();
+        jobs::JobDataPanel* panel = form->job_panel();
         if (escape) {
             // From a box, as a user in the form would press it.
             QTest::keyClick(control<QLineEdit>(panel, "txtRequester"), Qt::Key_Escape);

@@ -67,7 +67,7 @@ TEST_F(MainWindowSetup, FirstActivationSetsTheMasterPasswordWhichIsStoredCiphere
 TEST_F(MainWindowSetup, PromptSetupSwapsTheBoxForTheListAndAddedEntriesPersistCiphered)
 {
     auto form = load({});
-    JobDataPanel* panel = form->job_panel();
+    jobs::JobDataPanel* panel = form->job_panel();
     EXPECT_FALSE(control<QLineEdit>(panel, "txtRequester")->isHidden());
     dialogs.dialog_actions.push_back([](QDialog& d) {
         d.findChild<QCheckBox*>(QStringLiteral("chkRequesterPullDown"))->setChecked(true);
@@ -106,7 +106,7 @@ TEST_F(MainWindowSetup, PenChoiceLoadsTheTableAndABrokenFileKeepsThePrevious)
     write("Pens/Thin.pen", QByteArray::fromStdString(penfile::pen_file_text(wide)));
     write("Pens/Broken.Pen", "[PenSettings]\r\nPen0Width=9\r\n");
     auto form = load({});
-    JobDataPanel* panel = form->job_panel();
+    jobs::JobDataPanel* panel = form->job_panel();
     ASSERT_EQ(control<QComboBox>(panel, "cboPenTable")->count(), 3);
     EXPECT_EQ(form->session().pens.table.PlotFileDPI, 400);
     const int thin = control<QComboBox>(panel, "cboPenTable")->findText(QStringLiteral("Thin"));
@@ -137,7 +137,7 @@ TEST_F(MainWindowSetup, ATableTheBoxCannotShowIsNotChosenNorSentNorKeptAsLastPen
     fine.PlotFileDPI = 200;
     write("Pens/Fine", QByteArray::fromStdString(penfile::pen_file_text(fine)));
     auto form = load("LastPen=" + path("Pens/Fine").toUtf8() + "\r\n");
-    JobDataPanel* panel = form->job_panel();
+    jobs::JobDataPanel* panel = form->job_panel();
     EXPECT_EQ(control<QComboBox>(panel, "cboPenTable")->currentIndex(), -1);
     EXPECT_TRUE(form->session().pens.chosen.isEmpty());
     EXPECT_TRUE(form->pen_file_in_use().isEmpty());
@@ -149,7 +149,7 @@ TEST_F(MainWindowSetup, ATableTheBoxCannotShowIsNotChosenNorSentNorKeptAsLastPen
 TEST_F(MainWindowSetup, ForceSizeOpensTheScreenAndCancelGoesBackToTheScale)
 {
     auto form = load({});
-    JobDataPanel* panel = form->job_panel();
+    jobs::JobDataPanel* panel = form->job_panel();
     control<QComboBox>(panel, "cboPrintScale")->setCurrentIndex(5);
     panel->print_scale_chosen(5);
     control<QComboBox>(panel, "cboPrintScale")->setCurrentIndex(0);

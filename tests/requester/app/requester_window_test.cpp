@@ -77,7 +77,7 @@ TEST_F(MainWindow, LoadFillsTheWindowFromTheConfiguration)
 {
     auto form = load();
     ASSERT_TRUE(form->loaded());
-    JobDataPanel* panel = form->job_panel();
+    jobs::JobDataPanel* panel = form->job_panel();
     EXPECT_EQ(control<QLabel>(panel, "lblJobName")->text().size(), 8);
     EXPECT_EQ(control<QLineEdit>(panel, "txtRequester")->text(), QStringLiteral("JSMITH"));
     EXPECT_EQ(control<QLineEdit>(panel, "txtNumCopies")->text(), QStringLiteral("1"));
@@ -129,7 +129,7 @@ TEST_F(MainWindow, MessageBoxesBelongToTheMainWindow)
         modality = box->windowModality();
         box->buttons().front()->click();
     });
-    JobDataPanel* panel = form->job_panel();
+    jobs::JobDataPanel* panel = form->job_panel();
     control<QLineEdit>(panel, "txtRequestDate")->setText(QStringLiteral("not a date"));
     panel->request_date_left();
     EXPECT_EQ(owner, form.get());
@@ -581,7 +581,7 @@ TEST_F(MainWindow, ScanModeShowsOnlyTheJobData)
     auto form = load();
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(control<QWidget>(form.get(), "pnlFiles")->isVisibleTo(form.get()));
-    JobDataPanel* panel = form->job_panel();
+    jobs::JobDataPanel* panel = form->job_panel();
     EXPECT_EQ(control<QPushButton>(panel, "cmdSubmitJob")->text(), QStringLiteral("&OK"));
     EXPECT_EQ(control<QPushButton>(panel, "cmdExit")->text(), QStringLiteral("&Cancel"));
     EXPECT_FALSE(control<QLineEdit>(panel, "txtRequestDate")->isVisibleTo(form.get()));
@@ -589,7 +589,7 @@ TEST_F(MainWindow, ScanModeShowsOnlyTheJobData)
     // The window is just the job data frame wide.
     EXPECT_LT(form->width(), panel->width() + 40);
     // and the hidden rows leave no gap.
-    JobDataPanel normal(dialogs);
+    jobs::JobDataPanel normal(dialogs);
     EXPECT_LT(panel->height(), normal.sizeHint().height() - 50);
 }
 

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QTreeView>
 
-namespace sendix {
+namespace sendix::conversion {
 
 using testing_controls::control;
 namespace {
@@ -96,4 +96,4 @@ TEST_F(ConversionDialogs, ProgressWindowTakesEscapeAndStaysOpen)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::conversion

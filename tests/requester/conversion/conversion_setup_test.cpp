@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::conversion {
 namespace {
 
 TEST(ConversionSetup, EachProgramAndValueFromItsOwnKey)
@@ -30,4 +30,4 @@ TEST(ConversionSetup, EachProgramAndValueFromItsOwnKey)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::conversion

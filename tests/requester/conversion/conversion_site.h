@@ -36,9 +36,9 @@ protected:
         for (const char* name :
              {"STANDIN_PAGES", "STANDIN_FAIL", "STANDIN_SLEEP_MS", "STANDIN_HANG_ON", "STANDIN_CHILD_PID"})
             qunsetenv(name);
-        progress = std::make_unique<ProgressWindow>();
-        conversion = std::make_unique<Conversion>(dialogs, *progress);
-        ConversionSetup& s = conversion->converters.setup;
+        progress = std::make_unique<conversion::ProgressWindow>();
+        conversion = std::make_unique<conversion::Conversion>(dialogs, *progress);
+        conversion::ConversionSetup& s = conversion->converters.setup;
         s.temp_folder = path("Temp");
         s.mini_size = QStringLiteral("256");
         s.vector2tlc = s.raster2tlc = s.export_exe = QStringLiteral(STAND_IN_CONVERTER);
@@ -114,8 +114,8 @@ protected:
 
     QTemporaryDir root;
     widgets::ScriptedDialogs dialogs;
-    std::unique_ptr<ProgressWindow> progress;
-    std::unique_ptr<Conversion> conversion;
+    std::unique_ptr<conversion::ProgressWindow> progress;
+    std::unique_ptr<conversion::Conversion> conversion;
     std::vector<QStringList> viewer_calls;
     bool viewer_starts = true;
 };

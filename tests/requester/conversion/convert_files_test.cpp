@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace sendix {
+namespace sendix::conversion {
 namespace {
 
 using testing_conversion::ConversionSite;
@@ -287,4 +287,4 @@ TEST_F(Batch, MissingConverterIsReportedOnceAndNothingIsCopied)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::conversion

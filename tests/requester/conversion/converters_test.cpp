@@ -7,7 +7,7 @@
 
 #include <QFileInfo>
 
-namespace sendix {
+namespace sendix::conversion {
 namespace {
 
 using testing_conversion::ConversionSite;
@@ -175,4 +175,4 @@ TEST_F(Converting, TemporaryFolderWithABlankIsRefusedForParameterFiles)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::conversion

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace sendix {
+namespace sendix::conversion {
 namespace {
 
 using testing_conversion::ConversionSite;
@@ -82,4 +82,4 @@ TEST_F(ConversionEndToEnd, RealConvertersTakeATiffThroughTlcAndBack)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::conversion

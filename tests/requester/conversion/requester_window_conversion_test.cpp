@@ -16,7 +16,7 @@
 
 #include <memory>
 
-namespace sendix {
+namespace sendix::conversion {
 
 using testing_controls::control;
 namespace {
@@ -172,4 +172,4 @@ TEST_F(ConvertMenus, ViewCommandsHandTheirFilesToTheViewer)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::conversion

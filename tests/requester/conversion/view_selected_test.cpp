@@ -4,7 +4,7 @@
 
 #include <QFileInfo>
 
-namespace sendix {
+namespace sendix::conversion {
 namespace {
 
 using testing_conversion::ConversionSite;
@@ -149,4 +149,4 @@ TEST_F(Viewing, EscapeSkipsTheFileBeingImportedAndViewingGoesOn)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::conversion

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::jobs {
 namespace {
 
 TEST(CheckedScale, HoldsTheEnlargementBetween5And3600WithOneDecimal)
@@ -68,4 +68,4 @@ TEST(SubmitCheck, BlankFieldsPassWhenNotRequired)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::jobs

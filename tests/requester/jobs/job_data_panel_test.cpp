@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace sendix {
+namespace sendix::jobs {
 
 using testing_controls::control;
 namespace {
@@ -390,4 +390,4 @@ TEST_F(JobPanel, PullDownTakesFreeEntriesAndAsksForAGuardedOnesPassword)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::jobs

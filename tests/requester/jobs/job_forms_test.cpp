@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::jobs {
 
 using testing_controls::control;
 namespace {
@@ -164,4 +164,4 @@ TEST(RecallForm, TabsFollowTheMode)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::jobs

@@ -10,7 +10,7 @@
 
 #include <set>
 
-namespace sendix {
+namespace sendix::jobs {
 namespace {
 
 bool is_consonant(QChar c)
@@ -111,4 +111,4 @@ TEST(JobNameForFolder, KeptWhileFreeInTheNewRequestFolderElseFresh)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::jobs

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::jobs {
 namespace {
 
 TEST(JobRequest, ForceSizeValuesAndPenResolutionComeFromTheirModels)
@@ -104,4 +104,4 @@ TEST(JobRequest, ReadBackFillsTheJobDataAndTheForceSizeValues)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::jobs

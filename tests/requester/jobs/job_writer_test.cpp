@@ -15,7 +15,7 @@
 #include <fstream>
 #include <set>
 
-namespace sendix {
+namespace sendix::jobs {
 namespace {
 
 using namespace record_bytes;
@@ -315,4 +315,4 @@ TEST_F(JobWriter, ScanPlaceholderIsNamedButNeverCopied)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::jobs

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::jobs {
 namespace {
 
 void put_job_file(const QString& path, const char* job_name, const char* requester)
@@ -92,4 +92,4 @@ TEST(SaveJobName, KeysAndNames)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::jobs

@@ -18,7 +18,7 @@
 
 extern char** environ;
 
-namespace sendix {
+namespace sendix::jobs {
 namespace {
 
 QByteArray contents_of(const QString& path)
@@ -118,4 +118,4 @@ TEST(SubmissionKilled, NoMarkerOnAPartialJob)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::jobs

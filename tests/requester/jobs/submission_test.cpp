@@ -16,7 +16,7 @@
 #include <cerrno>
 #include <sys/mount.h>
 
-namespace sendix {
+namespace sendix::jobs {
 namespace {
 
 // Fails every write once `budget` bytes have been written, as a full disk does.
@@ -382,4 +382,4 @@ TEST(RequestedMoment, TypedTimeOrThePresent)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::jobs

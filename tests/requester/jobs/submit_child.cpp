@@ -13,9 +13,9 @@ int main(int argc, char** argv)
         return 2;
     }
     sendix::widgets::ScriptedDialogs dialogs;  // every question answered Abort or Cancel
-    sendix::JobWriterMemory memory;
-    sendix::Submission submission(dialogs, memory);
-    sendix::SubmitInput input;
+    sendix::jobs::JobWriterMemory memory;
+    sendix::jobs::Submission submission(dialogs, memory);
+    sendix::jobs::SubmitInput input;
     input.request_dir = QString::fromLocal8Bit(argv[1]);
     input.recall_dir = QString::fromLocal8Bit(argv[2]);
     input.pen_file = QString::fromLocal8Bit(argv[3]);
@@ -23,5 +23,5 @@ int main(int argc, char** argv)
     for (int i = 5; i < argc; ++i)
         input.job.entries << QString::fromLocal8Bit(argv[i]);
     input.multiple_requests = false;
-    return submission.submit_job(input) == sendix::SubmitEnd::EndProgram ? 0 : 1;
+    return submission.submit_job(input) == sendix::jobs::SubmitEnd::EndProgram ? 0 : 1;
 }
