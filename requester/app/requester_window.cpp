@@ -26,9 +26,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-namespace sendix {
-
-using namespace requester_window_parts;
+namespace sendix::app {
 
 namespace {
 
@@ -322,4 +320,4 @@ void RequesterWindow::unload()
     context_.unload_splash();
 }
 
-}  // namespace sendix
+}  // namespace sendix::app

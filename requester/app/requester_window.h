@@ -52,7 +52,7 @@ namespace sendix::startup {
 struct AppContext;
 }  // namespace sendix::startup
 
-namespace sendix {
+namespace sendix::app {
 
 class RequesterWindow : public QMainWindow {
     Q_OBJECT
@@ -283,4 +283,4 @@ private:
     bool submitting_ = false;
 };
 
-}  // namespace sendix
+}  // namespace sendix::app

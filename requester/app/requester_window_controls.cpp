@@ -28,9 +28,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace sendix {
-
-using namespace requester_window_parts;
+namespace sendix::app {
 
 namespace {
 
@@ -428,4 +426,4 @@ void RequesterWindow::resizeEvent(QResizeEvent* event)
     lay_out_controls(splitter_);
 }
 
-}  // namespace sendix
+}  // namespace sendix::app

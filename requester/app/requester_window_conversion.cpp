@@ -15,7 +15,7 @@
 #include <QMenu>
 #include <QTreeWidget>
 
-namespace sendix {
+namespace sendix::app {
 
 void RequesterWindow::build_convert_menus()
 {
@@ -137,4 +137,4 @@ void RequesterWindow::view_tagged_images()
     conversion_->view_selected(selected_.entries());
 }
 
-}  // namespace sendix
+}  // namespace sendix::app

@@ -27,9 +27,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-namespace sendix {
-
-using namespace requester_window_parts;
+namespace sendix::app {
 
 namespace {
 
@@ -457,4 +455,4 @@ void RequesterWindow::exit_request()
     close();
 }
 
-}  // namespace sendix
+}  // namespace sendix::app

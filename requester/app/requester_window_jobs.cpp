@@ -25,7 +25,7 @@
 
 #include <memory>
 
-namespace sendix {
+namespace sendix::app {
 
 void RequesterWindow::build_job_menus()
 {
@@ -200,4 +200,4 @@ void RequesterWindow::recall_recent_job()
     show_recall(true);
 }
 
-}  // namespace sendix
+}  // namespace sendix::app

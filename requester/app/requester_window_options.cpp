@@ -17,7 +17,7 @@
 #include <QAction>
 #include <QMenu>
 
-namespace sendix {
+namespace sendix::app {
 
 void RequesterWindow::build_option_screens()
 {
@@ -71,4 +71,4 @@ void RequesterWindow::prompt_setup()
         job_panel_->show_prompt_boxes();
 }
 
-}  // namespace sendix
+}  // namespace sendix::app

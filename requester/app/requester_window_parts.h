@@ -3,7 +3,7 @@
 
 #include "config/user_settings.h"
 
-namespace sendix::requester_window_parts {
+namespace sendix::app {
 
 inline int tw(int pixels)
 {
@@ -14,4 +14,4 @@ inline int px(int twips)
     return config::twips_to_pixels(twips);
 }
 
-}  // namespace sendix::requester_window_parts
+}  // namespace sendix::app

@@ -6,7 +6,7 @@
 #include "widgets/dialogs.h"
 #include "startup/app_context.h"
 
-namespace sendix {
+namespace sendix::app {
 
 bool Session::load(startup::AppContext& context)
 {
@@ -43,4 +43,4 @@ bool Session::save(const startup::AppContext& context) const
     return write_sendix_ini(context.ini_path(), config, context.ini_context());
 }
 
-}  // namespace sendix
+}  // namespace sendix::app

@@ -11,7 +11,7 @@ namespace sendix::startup {
 struct AppContext;
 }  // namespace sendix::startup
 
-namespace sendix {
+namespace sendix::app {
 
 struct Session {
     config::SendixConfig config;
@@ -40,4 +40,4 @@ struct Session {
     bool save(const startup::AppContext& context) const;
 };
 
-}  // namespace sendix
+}  // namespace sendix::app

@@ -1,7 +1,7 @@
 // The main window's layout arithmetic, in twips.
 #include "app/size_controls.h"
 
-namespace sendix {
+namespace sendix::app {
 
 LayoutResult size_controls(const LayoutInput& in, int splitter)
 {
@@ -81,4 +81,4 @@ int clamp_splitter_drag(int candidate, int window_width)
     return candidate;
 }
 
-}  // namespace sendix
+}  // namespace sendix::app

@@ -3,7 +3,7 @@
 // the two lists, and the minimum size that keeps the job data panel whole.
 #pragma once
 
-namespace sendix {
+namespace sendix::app {
 
 struct TwipsRect {
     int left = 0, top = 0, width = 0, height = 0;
@@ -43,4 +43,4 @@ LayoutResult size_controls(const LayoutInput& in, int splitter);
 // Where a dragged splitter may go: no closer than 500 twips to either edge.
 int clamp_splitter_drag(int candidate, int window_width);
 
-}  // namespace sendix
+}  // namespace sendix::app

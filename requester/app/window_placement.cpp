@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace sendix {
+namespace sendix::app {
 
 namespace {
 
@@ -34,4 +34,4 @@ QRect stored_window_placement(const QRect& stored, const QRect& available)
     return window;
 }
 
-}  // namespace sendix
+}  // namespace sendix::app

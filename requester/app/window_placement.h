@@ -5,7 +5,7 @@
 #include <QRect>
 #include <QSize>
 
-namespace sendix {
+namespace sendix::app {
 
 // A first run: the wanted size, but no bigger than the available area, in
 // the middle of it.
@@ -16,4 +16,4 @@ QRect first_window_placement(QSize wanted, const QRect& available);
 // run. A window wider or taller than the area keeps its top-left corner on it.
 QRect stored_window_placement(const QRect& stored, const QRect& available);
 
-}  // namespace sendix
+}  // namespace sendix::app

@@ -21,7 +21,7 @@
 #include <functional>
 #include <memory>
 
-namespace sendix {
+namespace sendix::app {
 namespace {
 
 TEST(Escape, CancelsEveryDialogFromEachOfItsBoxes)
@@ -73,4 +73,4 @@ TEST(Escape, CancelsEveryDialogFromEachOfItsBoxes)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::app

@@ -16,7 +16,7 @@
 
 #include <memory>
 
-namespace sendix {
+namespace sendix::app {
 
 using testing_controls::control;
 namespace {
@@ -99,4 +99,4 @@ TEST_F(InstalledSite, ReadOnlySiteFileIsLeftWholeAndSaidForTheWholeRun)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::app

@@ -36,7 +36,7 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
-namespace sendix {
+namespace sendix::app {
 
 using testing_controls::control;
 namespace {
@@ -428,4 +428,4 @@ TEST_F(MainWindowJobs, EveryAcceleratorIsOnOneControlInBothModes)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::app

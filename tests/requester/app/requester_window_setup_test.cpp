@@ -17,7 +17,7 @@
 
 #include <memory>
 
-namespace sendix {
+namespace sendix::app {
 
 using testing_controls::control;
 namespace {
@@ -172,4 +172,4 @@ TEST_F(MainWindowSetup, ForceSizeOpensTheScreenAndCancelGoesBackToTheScale)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::app

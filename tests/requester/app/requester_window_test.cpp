@@ -23,7 +23,7 @@
 #include <memory>
 #include <vector>
 
-namespace sendix {
+namespace sendix::app {
 
 using testing_controls::control;
 namespace {
@@ -594,4 +594,4 @@ TEST_F(MainWindow, ScanModeShowsOnlyTheJobData)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::app

@@ -5,7 +5,7 @@
 
 #include <QFile>
 
-namespace sendix {
+namespace sendix::app {
 namespace {
 
 using SessionSite = testing_site::FormSite;
@@ -52,4 +52,4 @@ TEST_F(SessionSite, SaveOnlyWhenAsked)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::app

@@ -51,7 +51,7 @@ int main(int argc, char* argv[])
 
     QStringList viewed;
     {
-        sendix::RequesterWindow form(context);
+        sendix::app::RequesterWindow form(context);
         if (form.session().end_program)
             return fail(QStringLiteral("the site could not be loaded"));
         form.activate();

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::app {
 namespace {
 
 // A window of 12000 x 8000 twips client area with a 300-twip frame.
@@ -122,4 +122,4 @@ TEST(SplitterDrag, StaysAt500TwipsFromEitherEdge)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::app

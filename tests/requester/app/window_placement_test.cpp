@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sendix {
+namespace sendix::app {
 namespace {
 
 // A first run on a small screen must still show the whole window (its
@@ -42,4 +42,4 @@ TEST(StoredWindowPlacement, ComesBackOntoTheScreenWithItsSize)
 }
 
 }  // namespace
-}  // namespace sendix
+}  // namespace sendix::app

@@ -23,7 +23,7 @@ namespace {
 
 class ConvertMenus : public testing_site::FormSite {
 protected:
-    std::unique_ptr<RequesterWindow> load(bool with_output_types = true)
+    std::unique_ptr<app::RequesterWindow> load(bool with_output_types = true)
     {
         const QByteArray s = site.path().toUtf8();
         const QByteArray stand_in = STAND_IN_CONVERTER;
@@ -36,7 +36,7 @@ protected:
         }
         EXPECT_TRUE(QDir(site.path()).mkpath(QStringLiteral("Temp")));
         EXPECT_TRUE(QDir(site.path()).mkpath(QStringLiteral("out")));
-        auto form = std::make_unique<RequesterWindow>(context);
+        auto form = std::make_unique<app::RequesterWindow>(context);
         form->activate();
         form->conversion().start_viewer = [this](const QString& program, const QStringList& arguments) {
             viewer_calls.push_back(QStringList{program} + arguments);
