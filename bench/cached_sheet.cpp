@@ -23,16 +23,9 @@ Cached_Sheet cache_sheet(const std::string& cache_dir, const std::string& kind, 
     const bool made = in_child([&] {
         quiet_libtiff();
         const Sheet sheet = make(width, height, seed);
-        bool ok = true;
-        for (const auto& [path, is_pbm] : {std::pair{files.pbm, true}, std::pair{files.g4, false}}) {
-            if (fs::exists(path))
-                continue;
-            const std::string partial = path + ".partial";
-            ok = ok && (is_pbm ? write_pbm(sheet, partial) : write_g4_tiled_tiff(sheet, 512, partial));
-            if (ok)
-                fs::rename(partial, path);
-        }
-        return ok;
+        return make_once(files.pbm, [&](const std::string& partial) { return write_pbm(sheet, partial); }) &&
+               make_once(files.g4,
+                         [&](const std::string& partial) { return write_g4_tiled_tiff(sheet, 512, partial); });
     });
     if (!made)
         files.problem = "cannot write the inputs into " + cache_dir;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "bench/sheets.h"
@@ -29,5 +30,20 @@ Cached_Sheet cache_sheet(const std::string& cache_dir, const std::string& kind, 
 // with problem set, when the tool failed.
 std::string sheet_tlc(const Cached_Sheet& sheet, const std::string& suffix, const std::string& tlc_program,
                       const std::string& run_child, bool afresh, std::string& problem);
+
+// Makes path with make(partial) through path + ".partial", renamed into place
+// when make succeeds, so that an interrupted run leaves no half-made input
+// behind to be taken as complete next time. A path that exists is kept.
+template <typename Make>
+bool make_once(const std::string& path, Make make)
+{
+    if (std::filesystem::exists(path))
+        return true;
+    const std::string partial = path + ".partial";
+    if (!make(partial))
+        return false;
+    std::filesystem::rename(partial, path);
+    return true;
+}
 
 }  // namespace bench

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/cached_sheet.h"
 #include "bench/g4_tiles.h"
 #include "bench/measured_run.h"
 #include "bench/sheets.h"
@@ -41,19 +42,7 @@ std::string cache_dir()
     return BENCH_CACHE_DIR;
 }
 
-// Writes through a temporary name so that an interrupted run leaves no
-// half-made input behind to be taken as complete next time.
-template <typename Make>
-bool make_once(const std::string& path, Make make)
-{
-    if (fs::exists(path))
-        return true;
-    const std::string partial = path + ".partial";
-    if (!make(partial))
-        return false;
-    fs::rename(partial, path);
-    return true;
-}
+using bench::make_once;
 
 struct Inputs {
     std::string label;

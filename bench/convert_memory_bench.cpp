@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/cached_sheet.h"
 #include "bench/measured_run.h"
 #include "bench/sheets.h"
 
@@ -165,13 +166,10 @@ bool make_inputs()
         const bench::Sheet band = bench::make_cad_sheet(bilevel_width, 12000, 7);
         for (const Layout_Entry& e : layouts)
             for (int height : heights) {
-                const std::string path = input_path(e.layout, height);
-                if (fs::exists(path))
-                    continue;
-                const std::string partial = path + ".partial";
-                if (!write_input(e.layout, height_for(e.layout, height), band, partial))
+                if (!bench::make_once(input_path(e.layout, height), [&](const std::string& partial) {
+                        return write_input(e.layout, height_for(e.layout, height), band, partial);
+                    }))
                     return false;
-                fs::rename(partial, path);
             }
         return true;
     });

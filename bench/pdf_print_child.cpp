@@ -26,10 +26,12 @@ int main(int argc, char** argv)
     const QSizeF inches(std::atof(argv[4]), std::atof(argv[5]));
     printer.setPageLayout(QPageLayout(QPageSize(inches, QPageSize::Inch, QString(), QPageSize::ExactMatch),
                                       QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    const auto document = document::Tlc_Document::opened(argv[1]);
-    const printing::Print_Outcome outcome = printing::print_page(printer, printing::Print_Request::whole(*document));
+    const auto document = corvina::document::Tlc_Document::opened(argv[1]);
+    const corvina::printing::Print_Outcome outcome =
+        corvina::printing::print_page(printer, corvina::printing::Print_Request::whole(*document));
     if (!outcome.ok()) {
-        std::fprintf(stderr, "pdf_print_child: %s\n", printing::outcome_text(outcome).toLocal8Bit().constData());
+        std::fprintf(stderr, "pdf_print_child: %s\n",
+                     corvina::printing::outcome_text(outcome).toLocal8Bit().constData());
         return 1;
     }
     return 0;

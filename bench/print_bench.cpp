@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/cached_sheet.h"
 #include "bench/measured_run.h"
 #include "bench/sheets.h"
 
@@ -61,11 +62,9 @@ Inputs make_inputs()
     in.drawing = base + "_viewer.tlc";
     if (!fs::exists(pbm)) {
         const bool made = bench::in_child([&] {
-            const std::string partial = pbm + ".partial";
-            const bool written = bench::write_pbm(bench::make_cad_sheet(40000, 30000, 22), partial);
-            if (written)
-                fs::rename(partial, pbm);
-            return written;
+            return bench::make_once(pbm, [](const std::string& partial) {
+                return bench::write_pbm(bench::make_cad_sheet(40000, 30000, 22), partial);
+            });
         });
         if (!made) {
             in.problem = "cannot write " + pbm;

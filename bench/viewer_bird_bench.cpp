@@ -75,14 +75,14 @@ struct Bird_Run {
 
 // "&Bird Window" on the view, then the bird's first paint; the frame is
 // closed again at the end.
-Bird_Run open_bird(corvina::CCorvinaView& view, QWidget& main_window)
+Bird_Run open_bird(corvina::views::CCorvinaView& view, QWidget& main_window)
 {
     Bird_Run r;
     const double resident_before = resident_mb();
     const support::Memory_Use checked_before = support::memory_use();
     support::reset_memory_peak();
     const Clock::time_point start = Clock::now();
-    corvina::CBirdFrame* frame = corvina::open_bird_window(view, &main_window);
+    corvina::bird::CBirdFrame* frame = corvina::bird::open_bird_window(view, &main_window);
     // The paint the window system would ask for, into an image as the
     // backing store is: the widget's own paint event, every pixel of it.
     QImage painted(frame->view()->size(), QImage::Format_RGB32);
@@ -133,7 +133,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QWidget main_window;
     main_window.resize(1920, 1080);
-    corvina::CCorvinaView view(document::Tlc_Document::opened(tlc), &main_window);
+    corvina::views::CCorvinaView view(corvina::document::Tlc_Document::opened(tlc), &main_window);
     view.setGeometry(0, 0, 1920, 1080);
     main_window.show();
     view.ensure_initial_update();

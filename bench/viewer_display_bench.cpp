@@ -75,20 +75,20 @@ bool make_inputs(Drawing& d)
     return !d.tlc.empty();
 }
 
-void paint_view(display::Screen_Display& view, QImage& target)
+void paint_view(corvina::display::Screen_Display& view, QImage& target)
 {
     QPainter painter(&target);
-    views::paint(view, painter, QRect());
+    corvina::views::paint(view, painter, QRect());
 }
 
 // Open, fit into the view (no miniview: the scaled image), paint.
-double open_to_first_paint(const Drawing& d, QImage& target, display::Size* per_tile)
+double open_to_first_paint(const Drawing& d, QImage& target, corvina::display::Size* per_tile)
 {
     const Clock::time_point start = Clock::now();
-    display::Screen_Display view;
+    corvina::display::Screen_Display view;
     if (view.open_from_name(d.tlc.c_str()) != 0)
         return -1;
-    display::first_display(view, {view_width, view_height});
+    corvina::display::first_display(view, {view_width, view_height});
     paint_view(view, target);
     const double took = seconds_since(start);
     *per_tile = view.per_tile_size();
@@ -113,13 +113,13 @@ struct Pan_Result {
 // the left edge.
 Pan_Result pan_sweep(const Drawing& d, QImage& target, bool across)
 {
-    display::Screen_Display view;
+    corvina::display::Screen_Display view;
     Pan_Result result;
     if (view.open_from_name(d.tlc.c_str()) != 0)
         return result;
     view.set_window(0, 0, view_width, view_height);
     view.one_to_one();
-    const display::Point anchor = view.anchor();
+    const corvina::display::Point anchor = view.anchor();
     view.set_centre(anchor.x, anchor.y);
     paint_view(view, target);  // the pool's buffers are made and filled once
     std::vector<double> steps;
@@ -165,7 +165,7 @@ struct Zoom_Result {
     double idle = 0;  // the idle steps between the fit and the zoom
     int idle_steps = 0;
     double longest_idle_step = 0;
-    display::Size fit, zoomed, back;
+    corvina::display::Size fit, zoomed, back;
 };
 
 // With idle_first, the idle steps run to the end between the fit and In by 2,
@@ -173,10 +173,10 @@ struct Zoom_Result {
 Zoom_Result zoom_in_and_out(const Drawing& d, QImage& target, bool idle_first)
 {
     Zoom_Result r;
-    display::Screen_Display view;
+    corvina::display::Screen_Display view;
     if (view.open_from_name(d.tlc.c_str()) != 0)
         return r;
-    display::first_display(view, {view_width, view_height});
+    corvina::display::first_display(view, {view_width, view_height});
     paint_view(view, target);
     r.fit = view.per_tile_size();
     if (idle_first) {
@@ -191,12 +191,12 @@ Zoom_Result zoom_in_and_out(const Drawing& d, QImage& target, bool idle_first)
         }
     }
     Clock::time_point start = Clock::now();
-    display::command_zoom_in(view);
+    corvina::display::command_zoom_in(view);
     paint_view(view, target);
     r.in = seconds_since(start);
     r.zoomed = view.per_tile_size();
     start = Clock::now();
-    display::command_zoom_out(view);
+    corvina::display::command_zoom_out(view);
     paint_view(view, target);
     r.out = seconds_since(start);
     r.back = view.per_tile_size();
@@ -229,7 +229,7 @@ int main()
         if (!d.problem.empty())
             continue;
         double ours = 1e9, vips = 1e9;
-        display::Size per_tile;
+        corvina::display::Size per_tile;
         vips_fit(d);  // warms the page cache for vips as the first open does for us
         for (int i = 0; i < runs; ++i) {
             ours = std::min(ours, open_to_first_paint(d, target, &per_tile));

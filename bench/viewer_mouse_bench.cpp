@@ -182,8 +182,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    corvina::viewer_options() = corvina::Viewer_Options{};
-    corvina::CCorvinaView view(document::Tlc_Document::opened(tlc));
+    corvina::settings::viewer_options() = corvina::settings::Viewer_Options{};
+    corvina::views::CCorvinaView view(corvina::document::Tlc_Document::opened(tlc));
     view.setFrameStyle(QFrame::NoFrame);
     view.resize(view_width, view_height);
     view.show();
@@ -211,8 +211,8 @@ int main(int argc, char** argv)
     // its centre with the right button on its right edge.
     view.on_zoom_variable();
     QApplication::processEvents();
-    corvina::Frame_Tracker* tracker = view.frame_tracker();
-    const corvina::Frame_Rect r = tracker->rectangle();
+    corvina::views::Frame_Tracker* tracker = view.frame_tracker();
+    const corvina::views::Frame_Rect r = tracker->rectangle();
     const QPoint inside((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     {
         send_mouse(tracker, QEvent::MouseButtonPress, inside, Qt::LeftButton);
@@ -223,7 +223,7 @@ int main(int argc, char** argv)
         send_mouse(tracker, QEvent::MouseButtonRelease, moves.back().to, Qt::LeftButton);
     }
     {
-        const corvina::Frame_Rect now = tracker->rectangle();
+        const corvina::views::Frame_Rect now = tracker->rectangle();
         const QPoint edge(now.left - 1, (now.top + now.bottom) / 2);
         send_mouse(tracker, QEvent::MouseButtonPress, edge, Qt::LeftButton);
         std::vector<Move> moves;
@@ -233,7 +233,7 @@ int main(int argc, char** argv)
         send_mouse(tracker, QEvent::MouseButtonRelease, moves.back().to, Qt::LeftButton);
     }
     {
-        const corvina::Frame_Rect now = tracker->rectangle();
+        const corvina::views::Frame_Rect now = tracker->rectangle();
         const QPoint edge(now.right + 1, (now.top + now.bottom) / 2);
         send_mouse(tracker, QEvent::MouseButtonPress, edge, Qt::RightButton);
         std::vector<Move> moves;
@@ -259,9 +259,9 @@ int main(int argc, char** argv)
         }
         // The press's click waits on its timer, which never runs here.
         send_mouse(client, QEvent::MouseButtonPress, middle, Qt::LeftButton);
-        const display::Point before = view.display()->centre();
+        const corvina::display::Point before = view.display()->centre();
         report("picture panned, left button held", replay(client, moves, client), blit);
-        const display::Point after = view.display()->centre();
+        const corvina::display::Point after = view.display()->centre();
         std::printf("%-34s  the centre went from %d,%d to %d,%d\n", "", before.x, before.y, after.x, after.y);
         send_mouse(client, QEvent::MouseButtonRelease, middle, Qt::LeftButton);
     }

@@ -52,7 +52,7 @@ TEST_F(ListFileContract, ViewListReachesTheViewerNameForName)
         temp("plot.001").toStdString(), temp("plot.002").toStdString(), paths[3].toStdString(),
         paths[2].toStdString(),         paths[1].toStdString(),         paths[0].toStdString(),
     };
-    EXPECT_EQ(corvina::read_list_file(list.toStdString()), expected);
+    EXPECT_EQ(corvina::settings::read_list_file(list.toStdString()), expected);
 }
 
 // The viewer's hand-off names one drawing; the requester's command file reads
@@ -64,7 +64,7 @@ TEST_F(ListFileContract, HandoffListReachesTheRequesterWhole)
     for (const char* name : names) {
         write(QString::fromUtf8(name), "t");
         const QString drawing = path(QString::fromUtf8(name));
-        const handoff::Requester_List_File list(path("Temp").toStdString(), drawing.toStdString());
+        const corvina::handoff::Requester_List_File list(path("Temp").toStdString(), drawing.toStdString());
         ASSERT_TRUE(list.valid()) << list.error();
         const QString list_path = QString::fromStdString(list.path());
         EXPECT_TRUE(sendix::startup::is_list_file_name(list_path));

@@ -12,7 +12,7 @@
 
 #include "tools/convert/program/failure.h"
 #include "tools/convert/limits.h"
-#include "tools/raster2tlc/ink.h"
+#include "tools/convert/ink.h"
 #include "tools/raster2tlc/readers.h"
 
 namespace raster2tlc {
@@ -109,8 +109,8 @@ void to_ink(const Png_Input& in, const png_byte* row, std::uint8_t* line, std::s
     }
     for (png_uint_32 x = 0; x < in.width; ++x) {
         const png_byte* p = row + 4 * std::size_t{x};
-        if (rgba_is_ink(p[0], p[1], p[2], p[3]))
-            set_ink(line, x);
+        if (convert::rgba_is_ink(p[0], p[1], p[2], p[3]))
+            convert::set_ink(line, x);
     }
 }
 

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "tools/raster2tlc/ink.h"
+#include "tools/convert/ink.h"
 
 namespace raster2tlc {
 
@@ -187,16 +187,16 @@ bool Pnm_Reader::read_line(std::uint8_t* line)
         for (std::size_t x = 0; x < width; ++x) {
             bool ink;
             if (channels == 1) {
-                ink = grey_is_ink(sample(x), max_value_);
+                ink = convert::grey_is_ink(sample(x), max_value_);
             } else {
                 // Scaled to 8 bits for the luminance weights.
                 const std::uint32_t r = sample(3 * x) * 255 / max_value_;
                 const std::uint32_t g = sample(3 * x + 1) * 255 / max_value_;
                 const std::uint32_t b = sample(3 * x + 2) * 255 / max_value_;
-                ink = rgba_is_ink(r, g, b);
+                ink = convert::rgba_is_ink(r, g, b);
             }
             if (ink)
-                set_ink(line, static_cast<std::uint32_t>(x));
+                convert::set_ink(line, static_cast<std::uint32_t>(x));
         }
         break;
     }
@@ -210,11 +210,11 @@ bool Pnm_Reader::read_line(std::uint8_t* line)
             if (kind_ == '1')
                 ink = v[0] == 1;
             else if (kind_ == '2')
-                ink = grey_is_ink(v[0], max_value_);
+                ink = convert::grey_is_ink(v[0], max_value_);
             else
-                ink = rgba_is_ink(v[0] * 255 / max_value_, v[1] * 255 / max_value_, v[2] * 255 / max_value_);
+                ink = convert::rgba_is_ink(v[0] * 255 / max_value_, v[1] * 255 / max_value_, v[2] * 255 / max_value_);
             if (ink)
-                set_ink(line, static_cast<std::uint32_t>(x));
+                convert::set_ink(line, static_cast<std::uint32_t>(x));
         }
         break;
     }

@@ -1,6 +1,6 @@
 // PBM, PGM and PPM images (plain and raw, P1 to P6) read one line at a time
 // from a stream, as 1-bit ink lines: PBM bits as they are (1 is black), grey
-// and colour samples through the threshold of ink.h. A stream may hold
+// and colour samples through the threshold of tools/convert/ink.h. A stream may hold
 // several images one after the other (the pages of one drawing).
 // The reader never ends the program: malformed input gives false and a
 // problem text, so the fuzz target can run it on anything.

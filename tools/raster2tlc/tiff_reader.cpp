@@ -36,7 +36,7 @@
 #include "tools/convert/g4_decoder.h"
 #include "tools/convert/limits.h"
 #include "tools/convert/program/failure.h"
-#include "tools/raster2tlc/ink.h"
+#include "tools/convert/ink.h"
 #include "tools/raster2tlc/readers.h"
 
 namespace raster2tlc {
@@ -399,7 +399,7 @@ public:
             fail_reading(page_.path, page_.index);
         for (std::uint32_t x = 0; x < page_.width; ++x)
             if (ink_at(x))
-                set_ink(line, x);
+                convert::set_ink(line, x);
     }
 
 private:
@@ -448,7 +448,7 @@ private:
             b = std::min(255u, b + 255 - alpha);
             alpha = 255;
         }
-        return rgba_is_ink(r, g, b, alpha);
+        return convert::rgba_is_ink(r, g, b, alpha);
     }
 
     const Page& page_;
@@ -553,9 +553,9 @@ void read_rgba(const Page& page, convert::Tlc_Band_Writer& writer)
                 const std::uint32_t p = pixels[x];
                 // The RGBA reader premultiplies by alpha: lay over white.
                 const std::uint32_t a = TIFFGetA(p);
-                if (rgba_is_ink(std::min(255u, TIFFGetR(p) + 255 - a), std::min(255u, TIFFGetG(p) + 255 - a),
-                                std::min(255u, TIFFGetB(p) + 255 - a)))
-                    set_ink(line, x);
+                if (convert::rgba_is_ink(std::min(255u, TIFFGetR(p) + 255 - a), std::min(255u, TIFFGetG(p) + 255 - a),
+                                         std::min(255u, TIFFGetB(p) + 255 - a)))
+                    convert::set_ink(line, x);
             }
         }
         writer.put_lines(band.data(), static_cast<std::int32_t>(rows), line_bytes);

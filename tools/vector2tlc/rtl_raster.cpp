@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/raster2tlc/ink.h"
+#include "tools/convert/ink.h"
 
 namespace vector2tlc {
 
@@ -173,7 +173,7 @@ std::uint64_t Rtl_Raster::pcl_command(const Pcl_Command& c, Byte_Source& in)
                     const bool on = (i >> bit) & 1;
                     return (mode == -3 ? !on : on) ? 255 : 0;
                 };
-                palette_[i] = raster2tlc::rgba_is_ink(level(0), level(1), level(2));
+                palette_[i] = convert::rgba_is_ink(level(0), level(1), level(2));
             }
             break;
         }
@@ -208,7 +208,7 @@ std::uint64_t Rtl_Raster::pcl_command(const Pcl_Command& c, Byte_Source& in)
                 const double x = std::clamp(pending_colour_[k], 0.0, 255.0);
                 return static_cast<std::uint32_t>(colour_space_ == 1 ? 255 - x : x);
             };
-            palette_[static_cast<std::size_t>(v)] = raster2tlc::rgba_is_ink(level(0), level(1), level(2));
+            palette_[static_cast<std::size_t>(v)] = convert::rgba_is_ink(level(0), level(1), level(2));
             pending_colour_ = {};
         }
     } else if (c.parameterised == '*' && c.group == 'p' && (c.letter == 'X' || c.letter == 'Y')) {
@@ -252,7 +252,7 @@ void Rtl_Raster::configure(const std::vector<std::uint8_t>& bytes)
                 const bool on = (i >> bit) & 1;
                 return (colour_space_ == 1 ? !on : on) ? 255 : 0;
             };
-            palette_[i] = raster2tlc::rgba_is_ink(level(0), level(1), level(2));
+            palette_[i] = convert::rgba_is_ink(level(0), level(1), level(2));
         }
     }
 }
@@ -381,7 +381,7 @@ bool Rtl_Raster::pixel_is_ink(std::int32_t x) const
             const bool on = bit_at(seeds_[p], x);
             return (colour_space_ == 1 ? !on : on) ? 255 : 0;
         };
-        return raster2tlc::rgba_is_ink(level(0), level(1), level(2));
+        return convert::rgba_is_ink(level(0), level(1), level(2));
     }
     default: {
         const std::vector<std::uint8_t>& row = seeds_[0];
@@ -393,7 +393,7 @@ bool Rtl_Raster::pixel_is_ink(std::int32_t x) const
         // A short row is white, as PCL pads it.
         if (at + 2 >= row.size() && colour_space_ == 0)
             return false;
-        return raster2tlc::rgba_is_ink(level(0), level(1), level(2));
+        return convert::rgba_is_ink(level(0), level(1), level(2));
     }
     }
 }

@@ -3,5 +3,5 @@
 
 int main(int argc, char** argv)
 {
-    return corvina::corvina_main(argc, argv);
+    return corvina::app::corvina_main(argc, argv);
 }

@@ -16,7 +16,7 @@
 namespace {
 
 using namespace spool_test;
-using printing::test::Private_Cups;
+using corvina::printing::test::Private_Cups;
 
 // The documents a collecting queue kept, in arrival order: <job>-<n>.pdf.
 std::vector<fs::path> documents(const Private_Cups& cups, const std::string& queue)

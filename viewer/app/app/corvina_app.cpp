@@ -28,7 +28,7 @@
 #include "viewer/support/error_report.h"
 #include "viewer/support/guarded_alloc.h"
 
-namespace corvina {
+namespace corvina::app {
 
 namespace {
 
@@ -45,7 +45,7 @@ bool ending = false;
         QString text = QString::fromLocal8Bit(message ? message : "The viewer met an error.");
         if (reason)
             text += QStringLiteral("\n%1").arg(QString::fromLocal8Bit(reason));
-        stop_displays();
+        views::stop_displays();
         for (QWidget* widget : QApplication::topLevelWidgets())
             widget->setUpdatesEnabled(false);
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Corvina"), text, QMessageBox::Ok);
@@ -63,20 +63,20 @@ CCorvinaApp::~CCorvinaApp()
     exit_instance();
 }
 
-bool CCorvinaApp::init_instance(const Command_Line& line)
+bool CCorvinaApp::init_instance(const settings::Command_Line& line)
 {
     // The recent-file list (4 entries) is kept by the main frame in the
     // per-user settings store; the options come before any window.
-    read_viewer_options(vornell_ini_path());
-    QApplication::setWindowIcon(program_icon());
-    frame_ = std::make_unique<CMainFrame>();
+    settings::read_viewer_options(settings::vornell_ini_path());
+    QApplication::setWindowIcon(frames::program_icon());
+    frame_ = std::make_unique<frames::CMainFrame>();
     if (line.embedding)
         return true;
     // The frame is shown, and has taken its size (a maximized one comes as
     // a window-system event), before a drawing opens into it: the first
     // picture is fitted and reduced once, at the size it is seen at, not
     // first at the frame's provisional size and again at its real one.
-    if (viewer_options().maximize_at_launch != 0)
+    if (settings::viewer_options().maximize_at_launch != 0)
         frame_->showMaximized();
     else
         frame_->show();
@@ -84,14 +84,14 @@ bool CCorvinaApp::init_instance(const Command_Line& line)
     if (line.list_mode) {
         if (!line.file.empty()) {
             QStringList names;
-            for (const std::string& name : read_list_file(line.file))
+            for (const std::string& name : settings::read_list_file(line.file))
                 names.append(QString::fromLocal8Bit(name.c_str()));
             frame_->open_list(names);
         }
-    } else if (line.command == Shell_Command::Open && line.more_files.empty()) {
+    } else if (line.command == settings::Shell_Command::Open && line.more_files.empty()) {
         if (!frame_->open_document(QString::fromLocal8Bit(line.file.c_str())))
             return false;
-    } else if (line.command == Shell_Command::Open) {
+    } else if (line.command == settings::Shell_Command::Open) {
         // Several files, as a file manager hands them over: opened like a
         // list, so one that fails is reported and the others still open.
         QStringList names{QString::fromLocal8Bit(line.file.c_str())};
@@ -113,7 +113,7 @@ void CCorvinaApp::exit_instance()
     // The windows and their displays go first, so that the dump lists only
     // what was really left behind.
     frame_.reset();
-    write_viewer_options(vornell_ini_path());
+    settings::write_viewer_options(settings::vornell_ini_path());
     if (dump_blocks_at_exit_)
         support::dump_used_blocks_at_exit();
 }
@@ -130,7 +130,7 @@ void CCorvinaApp::run_script(const std::string& script)
     std::stringstream steps(script);
     std::string step;
     while (std::getline(steps, step, ',')) {
-        CCorvinaView* view = frame_ ? frame_->active_view() : nullptr;
+        views::CCorvinaView* view = frame_ ? frame_->active_view() : nullptr;
         if (!view)
             break;
         view->ensure_initial_update();
@@ -149,7 +149,7 @@ void CCorvinaApp::run_script(const std::string& script)
         else if (step == "mirror")
             view->on_mirror();
         else if (step == "handoff")
-            frame_->action(ID_ZOR_REQUESTOR)->trigger();
+            frame_->action(frames::ID_ZOR_REQUESTOR)->trigger();
         else if (step == "idle")
             while (view->idle_step()) { }
         else if (step.rfind("hold:", 0) == 0) {
@@ -184,9 +184,9 @@ void CCorvinaApp::run_script(const std::string& script)
 int corvina_main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const Command_Line line = parse_command_line(args);
+    const settings::Command_Line line = settings::parse_command_line(args);
     if (line.help) {
-        std::fputs(usage_text(), stdout);
+        std::fputs(settings::usage_text(), stdout);
         return 0;
     }
     if (line.version) {
@@ -194,10 +194,10 @@ int corvina_main(int argc, char** argv)
         return 0;
     }
     if (!line.usage_error.empty()) {
-        std::fprintf(stderr, "corvina: %s\n%s", line.usage_error.c_str(), usage_text());
+        std::fprintf(stderr, "corvina: %s\n%s", line.usage_error.c_str(), settings::usage_text());
         return 2;
     }
-    if (line.command == Shell_Command::Print || line.command == Shell_Command::PrintTo) {
+    if (line.command == settings::Shell_Command::Print || line.command == settings::Shell_Command::PrintTo) {
         // Printing from the shell needs no window; without a display the
         // page is still drawn.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
@@ -230,4 +230,4 @@ int corvina_main(int argc, char** argv)
     return status;
 }
 
-}  // namespace corvina
+}  // namespace corvina::app

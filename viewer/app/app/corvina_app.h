@@ -7,9 +7,11 @@
 
 #include "viewer/app/settings/command_line.h"
 
-namespace corvina {
-
+namespace corvina::frames {
 class CMainFrame;
+}
+
+namespace corvina::app {
 
 class CCorvinaApp {
 public:
@@ -19,15 +21,15 @@ public:
 
     // Start-up after the command line was parsed. False when it failed and
     // the program is to end (a single file that could not be opened).
-    bool init_instance(const Command_Line& line);
+    bool init_instance(const settings::Command_Line& line);
     // Options written, windows gone, the blocks still in use dumped.
     void exit_instance();
 
-    CMainFrame* main_frame() const { return frame_.get(); }
+    frames::CMainFrame* main_frame() const { return frame_.get(); }
 
 private:
     void run_script(const std::string& script);
-    std::unique_ptr<CMainFrame> frame_;
+    std::unique_ptr<frames::CMainFrame> frame_;
     bool dump_blocks_at_exit_;
     bool exited_ = false;
 };
@@ -36,4 +38,4 @@ private:
 // display, then the application. Returns the exit status.
 int corvina_main(int argc, char** argv);
 
-}  // namespace corvina
+}  // namespace corvina::app

@@ -10,9 +10,9 @@
 #include "viewer/app/bird/bird_view.h"
 #include "viewer/app/views/corvina_view.h"
 
-namespace corvina {
+namespace corvina::bird {
 
-CBirdFrame::CBirdFrame(CCorvinaView* image_view, QWidget* main_window)
+CBirdFrame::CBirdFrame(views::CCorvinaView* image_view, QWidget* main_window)
     : QWidget(main_window, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("CBirdFrame"));
@@ -34,8 +34,8 @@ void CBirdFrame::size_for(display::Size oriented_image)
     const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     // Before the window manager has framed the window its borders are 0.
     const QSize border = frameGeometry().size() - size();
-    const bird::Frame_Placement placement = bird::place_bird_frame(oriented_image, {border.width(), border.height()},
-                                                                   {work.width(), work.height()}, {work.x(), work.y()});
+    const Frame_Placement placement = place_bird_frame(oriented_image, {border.width(), border.height()},
+                                                       {work.width(), work.height()}, {work.x(), work.y()});
     // move() places the outer corner; resize() sets the client area.
     move(placement.position.x, placement.position.y);
     resize(placement.client.width, placement.client.height);
@@ -61,4 +61,4 @@ void CBirdFrame::resizeEvent(QResizeEvent* event)
     view_->setGeometry(rect());
 }
 
-}  // namespace corvina
+}  // namespace corvina::bird

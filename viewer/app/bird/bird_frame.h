@@ -6,17 +6,20 @@
 
 #include "viewer/app/display/display_types.h"
 
-namespace corvina {
+namespace corvina::views {
+class CCorvinaView;
+}
+
+namespace corvina::bird {
 
 class CCorvinaBirdView;
-class CCorvinaView;
 
 class CBirdFrame : public QWidget {
     Q_OBJECT
 public:
     // A hidden frame with a bird view of image_view, owned by main_window
     // (so it stays above it and goes with it); it deletes itself when closed.
-    CBirdFrame(CCorvinaView* image_view, QWidget* main_window);
+    CBirdFrame(views::CCorvinaView* image_view, QWidget* main_window);
 
     CCorvinaBirdView* view() const { return view_; }
 
@@ -34,4 +37,4 @@ private:
     CCorvinaBirdView* view_;
 };
 
-}  // namespace corvina
+}  // namespace corvina::bird

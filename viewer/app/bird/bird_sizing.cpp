@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace bird {
+namespace corvina::bird {
 
 namespace {
 
@@ -51,4 +51,4 @@ Frame_Placement place_bird_frame(display::Size oriented, display::Size border, d
     return placement;
 }
 
-}  // namespace bird
+}  // namespace corvina::bird

@@ -7,7 +7,7 @@
 
 #include "viewer/app/display/display_types.h"
 
-namespace bird {
+namespace corvina::bird {
 
 struct Frame_Placement {
     // The client area: the picture's room, 4 pixels more than the picture
@@ -27,4 +27,4 @@ struct Frame_Placement {
 Frame_Placement place_bird_frame(display::Size oriented, display::Size border, display::Size work_area,
                                  display::Point work_origin = {});
 
-}  // namespace bird
+}  // namespace corvina::bird

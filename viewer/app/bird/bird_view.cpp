@@ -11,7 +11,7 @@
 #include "viewer/app/views/corvina_view.h"
 #include "viewer/app/views/tile_painter.h"
 
-namespace corvina {
+namespace corvina::bird {
 
 namespace {
 
@@ -32,7 +32,8 @@ std::int32_t keep_covering(std::int32_t shift, std::int32_t low, std::int32_t hi
 
 }  // namespace
 
-CCorvinaBirdView::CCorvinaBirdView(CCorvinaView* image_view, QWidget* parent) : QWidget(parent), image_view_(image_view)
+CCorvinaBirdView::CCorvinaBirdView(views::CCorvinaView* image_view, QWidget* parent)
+    : QWidget(parent), image_view_(image_view)
 {
     setObjectName(QStringLiteral("CCorvinaBirdView"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -71,10 +72,10 @@ bool CCorvinaBirdView::initial_update()
     bird.set_anchor_point({width() / 2, height() / 2});
     const display::Size extent = bird.extent();
     bird.set_centre_point({extent.width / 2, extent.height / 2});
-    tracker_ = new Frame_Tracker(this, *this);
+    tracker_ = new views::Frame_Tracker(this, *this);
     tracker_->cover(width(), height());
     tracker_->show();
-    Frame_Rect shown;
+    views::Frame_Rect shown;
     if (image_area_in_window(&shown))
         tracker_->set_rectangle(shown);
     update();
@@ -96,7 +97,7 @@ void CCorvinaBirdView::resize_to(int width, int height)
     const display::Size extent = bird->extent();
     bird->set_centre_point({extent.width / 2, extent.height / 2});
     if (tracker_) {
-        Frame_Rect shown;
+        views::Frame_Rect shown;
         if (image_area_in_window(&shown))
             tracker_->set_rectangle(shown);
     }
@@ -108,7 +109,7 @@ void CCorvinaBirdView::resize_to(int width, int height)
 
 void CCorvinaBirdView::follow_image_view()
 {
-    Frame_Rect shown;
+    views::Frame_Rect shown;
     if (!tracker_ || !image_area_in_window(&shown))
         return;
     tracker_->set_rectangle(shown);
@@ -127,7 +128,7 @@ void CCorvinaBirdView::follow_orientation()
     resize_to(width(), height());
 }
 
-bool CCorvinaBirdView::image_area_in_window(Frame_Rect* rect) const
+bool CCorvinaBirdView::image_area_in_window(views::Frame_Rect* rect) const
 {
     const display::Screen_Display* bird = display();
     const display::Screen_Display* main = image_view_ ? image_view_->display() : nullptr;
@@ -137,9 +138,9 @@ bool CCorvinaBirdView::image_area_in_window(Frame_Rect* rect) const
     return true;
 }
 
-void CCorvinaBirdView::frame_moved(const Frame_Rect& now, const Frame_Rect& before, bool)
+void CCorvinaBirdView::frame_moved(const views::Frame_Rect& now, const views::Frame_Rect& before, bool)
 {
-    CCorvinaView* view = image_view_;
+    views::CCorvinaView* view = image_view_;
     display::Screen_Display* bird = display();
     display::Screen_Display* main = view ? view->display() : nullptr;
     if (!bird || !main)
@@ -163,12 +164,12 @@ void CCorvinaBirdView::frame_moved(const Frame_Rect& now, const Frame_Rect& befo
     follow_image_view();
 }
 
-void CCorvinaBirdView::frame_resized(const Frame_Rect& now, const Frame_Rect&, bool final)
+void CCorvinaBirdView::frame_resized(const views::Frame_Rect& now, const views::Frame_Rect&, bool final)
 {
     // Intermediate steps only move the frame on the screen.
     if (!final)
         return;
-    CCorvinaView* view = image_view_;
+    views::CCorvinaView* view = image_view_;
     display::Screen_Display* bird = display();
     if (!bird || !view || !view->display())
         return;
@@ -176,12 +177,12 @@ void CCorvinaBirdView::frame_resized(const Frame_Rect& now, const Frame_Rect&, b
     follow_image_view();
 }
 
-void CCorvinaBirdView::frame_double_clicked(const Frame_Rect&) { }
+void CCorvinaBirdView::frame_double_clicked(const views::Frame_Rect&) { }
 
 bool CCorvinaBirdView::idle_step()
 {
     display::Screen_Display* bird = display();
-    if (displays_stopped())
+    if (views::displays_stopped())
         return false;
     // The small picture first: it is what the user looks at to steer.
     const bool did = bird && bird->idle_step() != 0;
@@ -198,7 +199,7 @@ bool CCorvinaBirdView::has_idle_work() const
 void CCorvinaBirdView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    if (display() && !displays_stopped())
+    if (display() && !views::displays_stopped())
         logic_.paint(painter, event->rect());
     else
         painter.fillRect(event->rect(), views::outside_gray());
@@ -212,4 +213,4 @@ void CCorvinaBirdView::resizeEvent(QResizeEvent* event)
     resize_to(event->size().width(), event->size().height());
 }
 
-}  // namespace corvina
+}  // namespace corvina::bird

@@ -10,14 +10,14 @@
 #include "viewer/app/views/frame_tracker.h"
 #include "viewer/app/views/tlc_view.h"
 
-namespace corvina {
+namespace corvina::bird {
 
-class CCorvinaBirdView : public QWidget, public Tracker_Owner {
+class CCorvinaBirdView : public QWidget, public views::Tracker_Owner {
     Q_OBJECT
 public:
     // A bird view of image_view (linked both ways at once); its display is
     // made by initial_update.
-    CCorvinaBirdView(CCorvinaView* image_view, QWidget* parent);
+    CCorvinaBirdView(views::CCorvinaView* image_view, QWidget* parent);
     ~CCorvinaBirdView() override;
 
     // The first display, turned as the image view is, the whole image shown;
@@ -26,9 +26,9 @@ public:
     bool initial_update();
 
     // The image view, or null once it has gone.
-    CCorvinaView* image_view() const { return image_view_; }
+    views::CCorvinaView* image_view() const { return image_view_; }
     display::Screen_Display* display() const { return logic_.display(); }
-    Frame_Tracker* tracker() const { return tracker_; }
+    views::Frame_Tracker* tracker() const { return tracker_; }
 
     // The bird's own sizing rule: the whole image in (0, 0, width, height),
     // centred, the tracker over all of it and its rectangle from the image view.
@@ -45,9 +45,9 @@ public:
     bool has_idle_work() const;
 
     // The frame of the tracker moved, resized or was double-clicked.
-    void frame_moved(const Frame_Rect& now, const Frame_Rect& before, bool final) override;
-    void frame_resized(const Frame_Rect& now, const Frame_Rect& before, bool final) override;
-    void frame_double_clicked(const Frame_Rect& rect) override;
+    void frame_moved(const views::Frame_Rect& now, const views::Frame_Rect& before, bool final) override;
+    void frame_resized(const views::Frame_Rect& now, const views::Frame_Rect& before, bool final) override;
+    void frame_double_clicked(const views::Frame_Rect& rect) override;
 
 signals:
     // A paint or a change left idle work for this display.
@@ -62,14 +62,14 @@ protected:
 
 private:
     // The image view's visible area (unclipped) in this window's pixels.
-    bool image_area_in_window(Frame_Rect* rect) const;
+    bool image_area_in_window(views::Frame_Rect* rect) const;
     // Makes the window rectangle the image view's visible area.
-    void show_in_image_view(const Frame_Rect& window, bool keep_inside);
+    void show_in_image_view(const views::Frame_Rect& window, bool keep_inside);
 
-    QPointer<CCorvinaView> image_view_;
-    CTLCView logic_;
-    Frame_Tracker* tracker_ = nullptr;
+    QPointer<views::CCorvinaView> image_view_;
+    views::CTLCView logic_;
+    views::Frame_Tracker* tracker_ = nullptr;
     bool initial_done_ = false;
 };
 
-}  // namespace corvina
+}  // namespace corvina::bird

@@ -6,22 +6,25 @@
 
 class QWidget;
 
-namespace corvina {
+namespace corvina::views {
+class CCorvinaView;
+}
+
+namespace corvina::bird {
 
 class CBirdFrame;
-class CCorvinaView;
 
 // The image view's bird window, made and shown (first update run, at the
 // work area's top-left) or, when it has one, activated.
-CBirdFrame* open_bird_window(CCorvinaView& view, QWidget* main_window);
+CBirdFrame* open_bird_window(views::CCorvinaView& view, QWidget* main_window);
 
 // Opens the bird window when the view's first display is made, if the
 // option start_bird_on_open is on then and the file could be shown.
-void open_bird_on_first_update(CCorvinaView& view, QWidget* main_window);
+void open_bird_on_first_update(views::CCorvinaView& view, QWidget* main_window);
 
 // One idle step for view: its bird's display first, then its own; true
 // while either has more to do.
-bool idle_step_with_bird(CCorvinaView& view);
-bool has_idle_work_with_bird(const CCorvinaView& view);
+bool idle_step_with_bird(views::CCorvinaView& view);
+bool has_idle_work_with_bird(const views::CCorvinaView& view);
 
-}  // namespace corvina
+}  // namespace corvina::bird

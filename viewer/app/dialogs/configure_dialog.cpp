@@ -13,7 +13,7 @@
 
 #include "viewer/app/dialogs/dialogs.h"
 
-namespace corvina {
+namespace corvina::dialogs {
 
 namespace {
 
@@ -55,7 +55,7 @@ QButtonGroup* CConfigureDlg::radios(const std::array<int, 4>& ids, int count, co
     return group;
 }
 
-CConfigureDlg::CConfigureDlg(const Viewer_Options& o, QWidget* parent) : QDialog(parent)
+CConfigureDlg::CConfigureDlg(const settings::Viewer_Options& o, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CConfigureDlg"));
     setWindowTitle(QStringLiteral("Configure"));
@@ -119,9 +119,9 @@ CConfigureDlg::CConfigureDlg(const Viewer_Options& o, QWidget* parent) : QDialog
     all->addWidget(buttons, 0, Qt::AlignTop);
 }
 
-Viewer_Options CConfigureDlg::values() const
+settings::Viewer_Options CConfigureDlg::values() const
 {
-    Viewer_Options o;
+    settings::Viewer_Options o;
     o.pan_with_buttons_up = pan_with_buttons_up_->isChecked() ? 1 : 0;
     o.pan_mode = checked_of(pan_mode_);
     o.left_pan_when_pressed = left_pan_->isChecked() ? 1 : 0;
@@ -143,9 +143,9 @@ QAbstractButton* CConfigureDlg::control(int id) const
 
 void run_configure(QWidget* parent)
 {
-    CConfigureDlg dialog(viewer_options(), parent);
+    CConfigureDlg dialog(settings::viewer_options(), parent);
     if (dialogs().run_dialog(dialog) == QDialog::Accepted)
-        viewer_options() = dialog.values();
+        settings::viewer_options() = dialog.values();
 }
 
-}  // namespace corvina
+}  // namespace corvina::dialogs

@@ -12,15 +12,15 @@ class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 
-namespace corvina {
+namespace corvina::dialogs {
 
 class CConfigureDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CConfigureDlg(const Viewer_Options& options, QWidget* parent = nullptr);
+    explicit CConfigureDlg(const settings::Viewer_Options& options, QWidget* parent = nullptr);
     // The members as the controls now show them; a radio group with no
     // button checked gives -1.
-    Viewer_Options values() const;
+    settings::Viewer_Options values() const;
 
     // The control with the dialog's number (1005, 1010, ...), for tests.
     QAbstractButton* control(int id) const;
@@ -44,4 +44,4 @@ private:
 // Runs the dialog through dialogs(); with OK the options take its values.
 void run_configure(QWidget* parent);
 
-}  // namespace corvina
+}  // namespace corvina::dialogs

@@ -5,7 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-namespace corvina {
+namespace corvina::dialogs {
 
 void QtDialogs::show_message(const QString& text, const QString& title, Icon icon)
 {
@@ -74,4 +74,4 @@ void set_dialogs(Dialogs* d)
     installed = d;
 }
 
-}  // namespace corvina
+}  // namespace corvina::dialogs

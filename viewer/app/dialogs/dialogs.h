@@ -10,7 +10,7 @@
 class QDialog;
 class QWidget;
 
-namespace corvina {
+namespace corvina::dialogs {
 
 enum class Icon { None, Error, Warning, Information };
 
@@ -56,4 +56,4 @@ public:
 Dialogs& dialogs();
 void set_dialogs(Dialogs* dialogs);
 
-}  // namespace corvina
+}  // namespace corvina::dialogs

@@ -13,7 +13,7 @@
 #include "viewer/app/dialogs/dialogs.h"
 #include "viewer/app/display/screen_display.h"
 
-namespace corvina {
+namespace corvina::dialogs {
 
 File_Info_Texts file_info_texts(const QString& path, std::int32_t width, std::int32_t height, double inches_per_pixel,
                                 std::int64_t file_size)
@@ -106,4 +106,4 @@ void run_about(QWidget* parent)
     dialogs().run_dialog(dialog);
 }
 
-}  // namespace corvina
+}  // namespace corvina::dialogs

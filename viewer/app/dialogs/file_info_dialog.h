@@ -8,11 +8,11 @@
 
 class QLabel;
 
-namespace display {
+namespace corvina::display {
 class Screen_Display;
 }
 
-namespace corvina {
+namespace corvina::dialogs {
 
 struct File_Info_Texts {
     QString file_name;
@@ -49,4 +49,4 @@ public:
 
 void run_about(QWidget* parent);
 
-}  // namespace corvina
+}  // namespace corvina::dialogs

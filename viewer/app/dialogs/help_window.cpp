@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace corvina {
+namespace corvina::dialogs {
 
 Help_Window::Help_Window(QWidget* parent) : QWidget(parent, Qt::Window), browser_(new QTextBrowser(this))
 {
@@ -44,4 +44,4 @@ QString user_guide_path()
     return {};
 }
 
-}  // namespace corvina
+}  // namespace corvina::dialogs

@@ -8,7 +8,7 @@
 
 class QTextBrowser;
 
-namespace corvina {
+namespace corvina::dialogs {
 
 class Help_Window : public QWidget {
     Q_OBJECT
@@ -26,4 +26,4 @@ private:
 // source tree's; "" when neither exists.
 QString user_guide_path();
 
-}  // namespace corvina
+}  // namespace corvina::dialogs

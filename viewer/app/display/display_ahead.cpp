@@ -10,7 +10,7 @@
 #include "viewer/app/display/image_display.h"
 #include "viewer/app/display/view_commands.h"
 
-namespace display {
+namespace corvina::display {
 
 Image_Display::Ahead_Plan Image_Display::plan_ahead() const
 {
@@ -105,4 +105,4 @@ std::int32_t Image_Display::ahead_step()
     return 1;
 }
 
-}  // namespace display
+}  // namespace corvina::display

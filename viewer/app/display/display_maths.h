@@ -9,7 +9,7 @@
 #include "viewer/app/display/display_types.h"
 #include "viewer/engine/orientation.h"
 
-namespace display {
+namespace corvina::display {
 
 // The largest enlargement: one tile drawn 16 tiles wide. Beyond it the
 // scaled image's work buffer (a piece of a x a bits) would grow past 8 MiB
@@ -88,4 +88,4 @@ inline Interval_Pair unorient(engine::Orientation_Flags f, Interval x, Interval 
     return {x, y};
 }
 
-}  // namespace display
+}  // namespace corvina::display

@@ -14,7 +14,7 @@
 #include "viewer/engine/tile_window.h"
 #include "viewer/support/error_report.h"
 
-namespace display {
+namespace corvina::display {
 
 namespace {
 
@@ -288,4 +288,4 @@ std::int32_t Image_Display::idle_step()
     return 1;
 }
 
-}  // namespace display
+}  // namespace corvina::display

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace display {
+namespace corvina::display {
 
 // x, y of the top-left pixel and the size; a rectangle with no width or no
 // height holds no pixel.
@@ -70,4 +70,4 @@ public:
     std::int32_t tile_line_bytes = 64;
 };
 
-}  // namespace display
+}  // namespace corvina::display

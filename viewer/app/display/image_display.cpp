@@ -9,7 +9,7 @@
 #include "viewer/app/display/temp_files.h"
 #include "viewer/engine/orientation.h"
 
-namespace display {
+namespace corvina::display {
 
 Image_Display::Image_Display() = default;
 
@@ -483,4 +483,4 @@ void Image_Display::close()
     image_centre_ = {};
 }
 
-}  // namespace display
+}  // namespace corvina::display

@@ -18,7 +18,7 @@
 #include "viewer/engine/tlc_store.h"
 #include "viewer/support/guarded_alloc.h"
 
-namespace display {
+namespace corvina::display {
 
 // Which of the three sources the display draws from.
 enum class Source_Kind : std::uint8_t {
@@ -252,4 +252,4 @@ private:
     std::int32_t ahead_refused_ = 0;
 };
 
-}  // namespace display
+}  // namespace corvina::display

@@ -10,7 +10,7 @@
 #include "viewer/app/display/view_commands.h"
 #include "viewer/engine/orientation.h"
 
-namespace display {
+namespace corvina::display {
 
 namespace {
 
@@ -170,4 +170,4 @@ std::string measure_text(Point from, Point to, double inches_per_pixel, Length_U
     return text;
 }
 
-}  // namespace display
+}  // namespace corvina::display

@@ -9,7 +9,7 @@
 
 #include "viewer/app/display/screen_display.h"
 
-namespace display {
+namespace corvina::display {
 
 // Fit Width (Fit Height): the picture's width (height) as shown fills the
 // client's; the other direction keeps its place in proportion.
@@ -51,4 +51,4 @@ std::string zoom_text(double percent);
 std::string position_text(Point image, double inches_per_pixel, Length_Unit unit);
 std::string measure_text(Point from, Point to, double inches_per_pixel, Length_Unit unit);
 
-}  // namespace display
+}  // namespace corvina::display

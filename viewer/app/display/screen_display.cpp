@@ -3,7 +3,7 @@
 
 #include "viewer/engine/orientation.h"
 
-namespace display {
+namespace corvina::display {
 
 void Screen_Display::paint_edges(const Edges& window)
 {
@@ -114,4 +114,4 @@ std::int64_t Screen_Display::file_size() const
     return document() ? document()->file_size() : -1;
 }
 
-}  // namespace display
+}  // namespace corvina::display

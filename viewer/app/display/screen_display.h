@@ -7,7 +7,7 @@
 
 #include "viewer/app/display/image_display.h"
 
-namespace display {
+namespace corvina::display {
 
 class Screen_Display : public Image_Display {
 public:
@@ -63,4 +63,4 @@ public:
     virtual std::int64_t file_size() const;
 };
 
-}  // namespace display
+}  // namespace corvina::display

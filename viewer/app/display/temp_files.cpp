@@ -19,7 +19,7 @@
 #include <random>
 #include <vector>
 
-namespace display {
+namespace corvina::display {
 
 namespace {
 
@@ -276,4 +276,4 @@ int remove_orphaned_temp_files(const std::string& folder)
     return removed;
 }
 
-}  // namespace display
+}  // namespace corvina::display

@@ -8,7 +8,7 @@
 #include <string>
 #include <sys/types.h>
 
-namespace display {
+namespace corvina::display {
 
 // $TMP, else $TMPDIR, else /tmp, else the current folder: the first that is
 // an existing folder.
@@ -42,4 +42,4 @@ pid_t temp_file_owner(const std::string& name);
 // owner process no longer exists. Returns how many went.
 int remove_orphaned_temp_files(const std::string& folder);
 
-}  // namespace display
+}  // namespace corvina::display

@@ -7,7 +7,7 @@
 
 #include "viewer/engine/orientation.h"
 
-namespace display {
+namespace corvina::display {
 
 bool command_one_to_one(Screen_Display& display, Size client)
 {
@@ -154,4 +154,4 @@ void first_display(Screen_Display& display, Size client)
     display.set_centre_point(Point{extent.width / 2, extent.height / 2});
 }
 
-}  // namespace display
+}  // namespace corvina::display

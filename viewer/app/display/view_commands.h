@@ -7,7 +7,7 @@
 
 #include "viewer/app/display/screen_display.h"
 
-namespace display {
+namespace corvina::display {
 
 // Scroll bars run from 0 to this; a position is centre x 4097 / extent.
 inline constexpr std::int32_t scroll_range_max = 4096;
@@ -73,4 +73,4 @@ void resize(Screen_Display& display, Size client);
 // client, miniview or fit, anchored in the middle and centred.
 void first_display(Screen_Display& display, Size client);
 
-}  // namespace display
+}  // namespace corvina::display

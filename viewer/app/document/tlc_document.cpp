@@ -9,7 +9,7 @@
 
 #include <sys/stat.h>
 
-namespace document {
+namespace corvina::document {
 
 namespace {
 
@@ -206,4 +206,4 @@ std::int64_t Tlc_Document::file_size() const
     return size;
 }
 
-}  // namespace document
+}  // namespace corvina::document

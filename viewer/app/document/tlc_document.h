@@ -11,7 +11,7 @@
 #include "viewer/engine/tlc_file.h"
 #include "viewer/engine/tlc_store.h"
 
-namespace document {
+namespace corvina::document {
 
 enum class Open_Result {
     ok,
@@ -115,4 +115,4 @@ private:
 // The message box text for a file that is not a TLC file.
 std::string not_tlc_message(const std::string& path);
 
-}  // namespace document
+}  // namespace corvina::document

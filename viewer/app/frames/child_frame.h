@@ -9,15 +9,17 @@
 
 #include "viewer/app/document/tlc_document.h"
 
-namespace corvina {
-
+namespace corvina::views {
 class CCorvinaView;
+}
+
+namespace corvina::frames {
 
 class CChildFrame : public QMdiSubWindow {
     Q_OBJECT
 public:
     CChildFrame(std::shared_ptr<document::Tlc_Document> document, QWidget* parent = nullptr);
-    CCorvinaView* view() const { return view_; }
+    views::CCorvinaView* view() const { return view_; }
     const std::shared_ptr<document::Tlc_Document>& document() const { return document_; }
     // The document read again, which the view already shows.
     void set_document(std::shared_ptr<document::Tlc_Document> document) { document_ = std::move(document); }
@@ -26,7 +28,7 @@ public:
 
 private:
     std::shared_ptr<document::Tlc_Document> document_;
-    CCorvinaView* view_;
+    views::CCorvinaView* view_;
 };
 
-}  // namespace corvina
+}  // namespace corvina::frames

@@ -3,7 +3,7 @@
 
 #include <array>
 
-namespace corvina {
+namespace corvina::frames {
 
 namespace {
 
@@ -179,4 +179,4 @@ std::span<const Inert_Accelerator> inert_accelerators()
     return inert;
 }
 
-}  // namespace corvina
+}  // namespace corvina::frames

@@ -7,7 +7,7 @@
 
 #include <span>
 
-namespace corvina {
+namespace corvina::frames {
 
 enum Command_Id : int {
     ID_ZOOM_1_1 = 101,
@@ -99,4 +99,4 @@ struct Inert_Accelerator {
 };
 std::span<const Inert_Accelerator> inert_accelerators();
 
-}  // namespace corvina
+}  // namespace corvina::frames

@@ -5,7 +5,7 @@
 
 #include <X11/XKBlib.h>
 
-namespace corvina {
+namespace corvina::frames {
 
 Lock_Keys lock_keys()
 {
@@ -22,4 +22,4 @@ Lock_Keys lock_keys()
     return keys;
 }
 
-}  // namespace corvina
+}  // namespace corvina::frames

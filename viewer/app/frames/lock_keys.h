@@ -2,7 +2,7 @@
 // indicators: asked of the X server when there is one, all off otherwise.
 #pragma once
 
-namespace corvina {
+namespace corvina::frames {
 
 struct Lock_Keys {
     bool caps = false;
@@ -12,4 +12,4 @@ struct Lock_Keys {
 
 Lock_Keys lock_keys();
 
-}  // namespace corvina
+}  // namespace corvina::frames

@@ -45,7 +45,7 @@
 #include "viewer/app/printing/print_commands.h"
 #include "viewer/app/views/corvina_view.h"
 
-namespace corvina {
+namespace corvina::frames {
 
 namespace {
 
@@ -347,15 +347,16 @@ void CMainFrame::update_requester_command()
 {
     action(ID_ZOR_REQUESTOR)
         ->setEnabled(active_child() != nullptr && !handoff_.running() &&
-                     !read_requestor_path(vornell_ini_path()).empty());
+                     !settings::read_requestor_path(settings::vornell_ini_path()).empty());
 }
 
 void CMainFrame::hand_off()
 {
-    CCorvinaView* view = active_view();
+    views::CCorvinaView* view = active_view();
     if (!view)
         return;
-    const QString requester = QString::fromLocal8Bit(read_requestor_path(vornell_ini_path()).c_str());
+    const QString requester =
+        QString::fromLocal8Bit(settings::read_requestor_path(settings::vornell_ini_path()).c_str());
     const QString path = view->path();
     action(ID_ZOR_REQUESTOR)->setEnabled(false);
     const handoff::Handoff_Result result = handoff_.run(requester, path, display::viewer_temp_folder());
@@ -418,7 +419,7 @@ CChildFrame* CMainFrame::active_child() const
     return list.isEmpty() ? nullptr : qobject_cast<CChildFrame*>(list.last());
 }
 
-CCorvinaView* CMainFrame::active_view() const
+views::CCorvinaView* CMainFrame::active_view() const
 {
     CChildFrame* child = active_child();
     return child ? child->view() : nullptr;
@@ -428,15 +429,15 @@ CChildFrame* CMainFrame::new_window(const std::shared_ptr<document::Tlc_Document
 {
     auto* child = new CChildFrame(document);
     mdi_->addSubWindow(child);
-    connect(child->view(), &CCorvinaView::idle_work_pending, this, &CMainFrame::start_idle);
-    connect(child->view(), &CCorvinaView::readout_changed, this, [this, view = child->view()] {
+    connect(child->view(), &views::CCorvinaView::idle_work_pending, this, &CMainFrame::start_idle);
+    connect(child->view(), &views::CCorvinaView::readout_changed, this, [this, view = child->view()] {
         if (view == active_view())
             update_readout();
     });
     child->view()->set_refit_on_resize(action(ID_ZOOM_REFIT_ON_RESIZE)->isChecked());
-    open_bird_on_first_update(*child->view(), this);
+    bird::open_bird_on_first_update(*child->view(), this);
     connect(child, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { update_commands(); }); });
-    if (viewer_options().maximize_images_on_open != 0)
+    if (settings::viewer_options().maximize_images_on_open != 0)
         child->showMaximized();
     else
         child->show();
@@ -460,8 +461,9 @@ bool CMainFrame::open_converted(const QString& path, bool report)
     const QStringList pages = import::pages_for_view(this, path, &error);
     if (pages.isEmpty()) {
         if (report && !error.isEmpty())
-            dialogs().show_message(QStringLiteral("\"%1\" could not be converted for viewing: %2.").arg(path, error),
-                                   QString(), Icon::Error);
+            dialogs::dialogs().show_message(
+                QStringLiteral("\"%1\" could not be converted for viewing: %2.").arg(path, error), QString(),
+                dialogs::Icon::Error);
         return false;
     }
     // Every page a window of its own, titled by the source (the cache's
@@ -497,7 +499,8 @@ bool CMainFrame::open_tlc(const QString& path, bool report, bool remember)
     std::shared_ptr<document::Tlc_Document> document = document::Tlc_Document::opened(path.toStdString());
     if (!document->is_open()) {
         if (report)
-            dialogs().show_message(QString::fromStdString(document->message()), QString(), Icon::Error);
+            dialogs::dialogs().show_message(QString::fromStdString(document->message()), QString(),
+                                            dialogs::Icon::Error);
         return false;
     }
     new_window(document);
@@ -513,14 +516,14 @@ void CMainFrame::open_list(const QStringList& names)
         if (!open_document(name, failures < list_reported_failures))
             ++failures;
     if (failures > list_reported_failures)
-        dialogs().show_message(
+        dialogs::dialogs().show_message(
             QStringLiteral("%1 more names in the list could not be opened.").arg(failures - list_reported_failures),
-            QString(), Icon::Error);
+            QString(), dialogs::Icon::Error);
 }
 
 void CMainFrame::file_open()
 {
-    const QStringList files = dialogs().open_file_names(
+    const QStringList files = dialogs::dialogs().open_file_names(
         this, QStringLiteral("Open"),
         QStringLiteral(
             "Drawings (*.tlc *.TLC *.tif *.tiff *.TIF *.png *.pbm *.pgm *.ppm *.plt *.hpgl *.hgl *.pdf *.ps *.eps);;"
@@ -547,23 +550,24 @@ void CMainFrame::send_mail()
     if (!child || !xdg_email_installed())
         return;
     if (!QProcess::startDetached(QStringLiteral("xdg-email"), {QStringLiteral("--attach"), child->path()}))
-        dialogs().show_message(QStringLiteral("The mail program could not be started."), QString(), Icon::Error);
+        dialogs::dialogs().show_message(QStringLiteral("The mail program could not be started."), QString(),
+                                        dialogs::Icon::Error);
 }
 
 void CMainFrame::help_topics()
 {
-    const QString guide = user_guide_path();
+    const QString guide = dialogs::user_guide_path();
     if (guide.isEmpty()) {
-        dialogs().show_message(QStringLiteral("The user documentation is not installed."), QString(),
-                               Icon::Information);
+        dialogs::dialogs().show_message(QStringLiteral("The user documentation is not installed."), QString(),
+                                        dialogs::Icon::Information);
         return;
     }
     if (!help_window_) {
-        auto* window = new Help_Window(this);
+        auto* window = new dialogs::Help_Window(this);
         if (!window->show_guide(guide)) {
             delete window;
-            dialogs().show_message(QStringLiteral("The help file %1 could not be shown.").arg(guide), QString(),
-                                   Icon::Information);
+            dialogs::dialogs().show_message(QStringLiteral("The help file %1 could not be shown.").arg(guide),
+                                            QString(), dialogs::Icon::Information);
             return;
         }
         help_window_ = window;
@@ -575,7 +579,7 @@ void CMainFrame::help_topics()
 
 void CMainFrame::run_command(int id)
 {
-    CCorvinaView* view = active_view();
+    views::CCorvinaView* view = active_view();
     switch (id) {
     case ID_FILE_OPEN:
         file_open();
@@ -593,10 +597,10 @@ void CMainFrame::run_command(int id)
         close();
         break;
     case ID_CONFIGURE:
-        run_configure(this);
+        dialogs::run_configure(this);
         break;
     case ID_APP_ABOUT:
-        run_about(this);
+        dialogs::run_about(this);
         break;
     case ID_HELP_FINDER:
     case ID_HELP:
@@ -630,7 +634,7 @@ void CMainFrame::run_command(int id)
         break;
     case ID_VIEW_INFO:
         if (view)
-            run_file_info(view->path(), view->display(), this);
+            dialogs::run_file_info(view->path(), view->display(), this);
         break;
     case ID_FILE_PRINT_SETUP:
         printing::report_outcome(print_commands().setup(this));
@@ -691,7 +695,7 @@ void CMainFrame::run_command(int id)
             view->on_mirror();
             break;
         case ID_WINDOW_BIRD:
-            open_bird_window(*view, this);
+            bird::open_bird_window(*view, this);
             break;
         default:
             break;
@@ -709,8 +713,8 @@ printing::Print_Commands& CMainFrame::print_commands()
 
 bool CMainFrame::idle_step()
 {
-    CCorvinaView* view = active_view();
-    return view && idle_step_with_bird(*view);
+    views::CCorvinaView* view = active_view();
+    return view && bird::idle_step_with_bird(*view);
 }
 
 bool CMainFrame::idle_running() const
@@ -720,8 +724,8 @@ bool CMainFrame::idle_running() const
 
 void CMainFrame::start_idle()
 {
-    CCorvinaView* view = active_view();
-    if (view && has_idle_work_with_bird(*view) && !idle_timer_->isActive())
+    views::CCorvinaView* view = active_view();
+    if (view && bird::has_idle_work_with_bird(*view) && !idle_timer_->isActive())
         idle_timer_->start();
 }
 
@@ -740,4 +744,4 @@ void CMainFrame::dropEvent(QDropEvent* event)
             open_document(url.toLocalFile());
 }
 
-}  // namespace corvina
+}  // namespace corvina::frames

@@ -20,14 +20,17 @@ class QMenu;
 class QTimer;
 class QToolBar;
 
-namespace printing {
+namespace corvina::views {
+class CCorvinaView;
+}
+
+namespace corvina::printing {
 class Print_Commands;
 }
 
-namespace corvina {
+namespace corvina::frames {
 
 class CChildFrame;
-class CCorvinaView;
 
 // The menu bar shown: the short one while no image window is open, the full
 // one while an image window is active.
@@ -57,7 +60,7 @@ public:
     static constexpr int list_reported_failures = 5;
 
     CChildFrame* active_child() const;
-    CCorvinaView* active_view() const;
+    views::CCorvinaView* active_view() const;
     QList<CChildFrame*> children() const;
 
     QStringList recent_files() const { return recent_; }
@@ -163,4 +166,4 @@ private:
     handoff::Requester_Handoff handoff_;
 };
 
-}  // namespace corvina
+}  // namespace corvina::frames

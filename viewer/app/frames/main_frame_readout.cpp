@@ -12,7 +12,7 @@
 #include "viewer/app/frames/command_table.h"
 #include "viewer/app/views/corvina_view.h"
 
-namespace corvina {
+namespace corvina::frames {
 
 namespace {
 
@@ -43,7 +43,7 @@ void CMainFrame::create_readout()
 
 void CMainFrame::update_readout()
 {
-    CCorvinaView* view = active_view();
+    views::CCorvinaView* view = active_view();
     zoom_pane_->setText(view ? view->zoom_readout() : QString());
     position_pane_->setText(view ? view->pointer_readout() : QString());
     const QString measure = view ? view->measure_text() : QString();
@@ -71,4 +71,4 @@ void CMainFrame::toggle_full_screen()
     action(ID_VIEW_FULL_SCREEN)->setChecked(isFullScreen());
 }
 
-}  // namespace corvina
+}  // namespace corvina::frames

@@ -18,7 +18,7 @@
 #include "viewer/app/frames/command_table.h"
 #include "viewer/app/views/corvina_view.h"
 
-namespace corvina {
+namespace corvina::frames {
 
 namespace {
 
@@ -134,7 +134,7 @@ void CMainFrame::reload_document(const std::shared_ptr<document::Tlc_Document>& 
     if (fresh->is_open()) {
         unreadable_.remove(old.get());
         for (CChildFrame* child : windows) {
-            CCorvinaView* view = child->view();
+            views::CCorvinaView* view = child->view();
             // The bird's-eye window is made again on the new document.
             QWidget* bird = view->bird_view() ? view->bird_view()->window() : nullptr;
             if (bird)
@@ -142,7 +142,7 @@ void CMainFrame::reload_document(const std::shared_ptr<document::Tlc_Document>& 
             if (view->show_document(fresh))
                 child->set_document(fresh);
             if (bird)
-                open_bird_window(*view, this);
+                bird::open_bird_window(*view, this);
         }
         statusBar()->showMessage(asked ? QStringLiteral("%1 was read again.").arg(name)
                                        : QStringLiteral("%1 changed on disk and was read again.").arg(name));
@@ -164,7 +164,7 @@ void CMainFrame::reload_document(const std::shared_ptr<document::Tlc_Document>& 
             .arg(name, reason);
     statusBar()->showMessage(text);
     if (asked)
-        dialogs().show_message(text, QString(), Icon::Error);
+        dialogs::dialogs().show_message(text, QString(), dialogs::Icon::Error);
 }
 
-}  // namespace corvina
+}  // namespace corvina::frames

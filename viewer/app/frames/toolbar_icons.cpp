@@ -10,7 +10,7 @@
 
 #include "viewer/app/frames/command_table.h"
 
-namespace corvina {
+namespace corvina::frames {
 
 namespace {
 
@@ -146,4 +146,4 @@ QIcon program_icon()
     return QIcon(pixmap);
 }
 
-}  // namespace corvina
+}  // namespace corvina::frames

@@ -5,7 +5,7 @@
 
 #include <QIcon>
 
-namespace corvina {
+namespace corvina::frames {
 
 QIcon command_icon(int id);
 // Our own drawing of the command's icon, without the theme's.
@@ -13,4 +13,4 @@ QIcon drawn_command_icon(int id);
 // The program's own icon (a rolled drawing), for windows and About.
 QIcon program_icon();
 
-}  // namespace corvina
+}  // namespace corvina::frames

@@ -15,7 +15,7 @@
 #include "viewer/app/dialogs/dialogs.h"
 #include "viewer/app/handoff/requester_list_file.h"
 
-namespace handoff {
+namespace corvina::handoff {
 
 namespace {
 
@@ -145,7 +145,7 @@ Handoff_Result Requester_Handoff::run(const QString& requester, const QString& d
 void report(const Handoff_Result& result)
 {
     if (!result.message.isEmpty())
-        corvina::dialogs().show_message(result.message, QString(), corvina::Icon::Error);
+        dialogs::dialogs().show_message(result.message, QString(), dialogs::Icon::Error);
 }
 
-}  // namespace handoff
+}  // namespace corvina::handoff

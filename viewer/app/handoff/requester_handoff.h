@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace handoff {
+namespace corvina::handoff {
 
 struct Handoff_Result {
     enum class Outcome {
@@ -42,4 +42,4 @@ private:
 // Shows result.message through the viewer's dialogs, when there is one.
 void report(const Handoff_Result& result);
 
-}  // namespace handoff
+}  // namespace corvina::handoff

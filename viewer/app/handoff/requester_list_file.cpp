@@ -10,7 +10,7 @@
 
 #include "viewer/app/display/temp_files.h"
 
-namespace handoff {
+namespace corvina::handoff {
 
 namespace {
 
@@ -93,4 +93,4 @@ void Requester_List_File::remove()
     path_.clear();
 }
 
-}  // namespace handoff
+}  // namespace corvina::handoff

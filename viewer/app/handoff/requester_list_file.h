@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-namespace handoff {
+namespace corvina::handoff {
 
 class Requester_List_File {
 public:
@@ -39,4 +39,4 @@ private:
     std::string error_;
 };
 
-}  // namespace handoff
+}  // namespace corvina::handoff

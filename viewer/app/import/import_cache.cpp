@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace import {
+namespace corvina::import {
 
 namespace fs = std::filesystem;
 
@@ -126,4 +126,4 @@ void Import_Cache::trim(const std::string& keep) const
     }
 }
 
-}  // namespace import
+}  // namespace corvina::import

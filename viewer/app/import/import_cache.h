@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace import {
+namespace corvina::import {
 
 // $XDG_CACHE_HOME/corvina, else $HOME/.cache/corvina.
 std::string default_cache_folder();
@@ -40,4 +40,4 @@ private:
     std::uint64_t limit_;
 };
 
-}  // namespace import
+}  // namespace corvina::import

@@ -7,7 +7,7 @@
 
 #include "viewer/app/import/import_job.h"
 
-namespace import {
+namespace corvina::import {
 
 QStringList pages_for_view(QWidget* parent, const QString& source, QString* error)
 {
@@ -45,4 +45,4 @@ QStringList pages_for_view(QWidget* parent, const QString& source, QString* erro
     return job.pages();
 }
 
-}  // namespace import
+}  // namespace corvina::import

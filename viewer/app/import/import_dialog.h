@@ -8,11 +8,11 @@
 
 class QWidget;
 
-namespace import {
+namespace corvina::import {
 
 // The TLC pages to show for a scan or plot: from the cache, else converted
 // now. Empty when cancelled or failed; error then says why ("" when the user
 // cancelled).
 QStringList pages_for_view(QWidget* parent, const QString& source, QString* error);
 
-}  // namespace import
+}  // namespace corvina::import

@@ -8,7 +8,7 @@
 
 #include "viewer/app/import/import_source.h"
 
-namespace import {
+namespace corvina::import {
 
 namespace {
 
@@ -111,4 +111,4 @@ void Import_Job::on_finished(int code, QProcess::ExitStatus status)
     emit finished(true);
 }
 
-}  // namespace import
+}  // namespace corvina::import

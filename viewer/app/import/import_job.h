@@ -10,7 +10,7 @@
 
 #include "viewer/app/import/import_cache.h"
 
-namespace import {
+namespace corvina::import {
 
 // The converter's program: beside the viewer (installed), else in the build
 // tree, else on PATH; "" when none is found.
@@ -48,4 +48,4 @@ private:
     bool cancelled_ = false;
 };
 
-}  // namespace import
+}  // namespace corvina::import

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fstream>
 
-namespace import {
+namespace corvina::import {
 
 namespace {
 
@@ -78,4 +78,4 @@ const char* converter_for(Source_Kind kind)
     }
 }
 
-}  // namespace import
+}  // namespace corvina::import

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace import {
+namespace corvina::import {
 
 enum class Source_Kind { tlc, scan, plot, other };
 
@@ -17,4 +17,4 @@ Source_Kind source_kind(const std::string& path);
 // "vector2tlc"; "" for tlc and other.
 const char* converter_for(Source_Kind kind);
 
-}  // namespace import
+}  // namespace corvina::import

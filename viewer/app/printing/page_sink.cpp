@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace printing {
+namespace corvina::printing {
 
 namespace {
 
@@ -66,4 +66,4 @@ void Page_Sink::put_lines(const std::uint8_t* bits, std::int32_t count)
 
 void Page_Sink::end_page() { }
 
-}  // namespace printing
+}  // namespace corvina::printing

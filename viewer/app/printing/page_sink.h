@@ -11,7 +11,7 @@
 
 class QPainter;
 
-namespace printing {
+namespace corvina::printing {
 
 // Lines go from the printable area's top-left corner downwards and are cut at
 // its right and bottom edges. Each batch is drawn as one 1-bit image, so a
@@ -37,4 +37,4 @@ private:
     std::int32_t top_ = 0;         // the next line's row on the page
 };
 
-}  // namespace printing
+}  // namespace corvina::printing

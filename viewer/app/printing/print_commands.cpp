@@ -12,7 +12,7 @@
 
 #include "viewer/app/dialogs/dialogs.h"
 
-namespace printing {
+namespace corvina::printing {
 
 Print_Commands::Print_Commands() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
@@ -27,7 +27,7 @@ Print_Outcome Print_Commands::print_with_dialog(QWidget* parent, const Print_Req
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     // One page per job, whatever the image: a page range means nothing.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    if (corvina::dialogs().run_dialog(dialog) != QDialog::Accepted)
+    if (dialogs::dialogs().run_dialog(dialog) != QDialog::Accepted)
         return {Print_Status::Cancelled, {}};
     use_printer_resolution(*printer_);
     return print_page(*printer_, request);
@@ -64,7 +64,7 @@ Print_Outcome Print_Commands::preview(QWidget* parent, const document::Tlc_Docum
         if (!page.ok() && outcome.ok())
             outcome = page;
     });
-    corvina::dialogs().run_dialog(dialog);
+    dialogs::dialogs().run_dialog(dialog);
     return outcome;
 }
 
@@ -72,7 +72,7 @@ Print_Outcome Print_Commands::setup(QWidget* parent)
 {
     QPageSetupDialog dialog(printer_.get(), parent);
     dialog.setObjectName(QStringLiteral("PageSetupDialog"));
-    if (corvina::dialogs().run_dialog(dialog) != QDialog::Accepted)
+    if (dialogs::dialogs().run_dialog(dialog) != QDialog::Accepted)
         return {Print_Status::Cancelled, {}};
     use_printer_resolution(*printer_);
     return {};
@@ -82,7 +82,7 @@ void report_outcome(const Print_Outcome& outcome)
 {
     const QString text = outcome_text(outcome);
     if (!text.isEmpty())
-        corvina::dialogs().show_message(text, QString(), corvina::Icon::Error);
+        dialogs::dialogs().show_message(text, QString(), dialogs::Icon::Error);
 }
 
 int print_from_command_line(const QString& path, const QString& printer_name)
@@ -111,4 +111,4 @@ int print_from_command_line(const QString& path, const QString& printer_name)
     return 1;
 }
 
-}  // namespace printing
+}  // namespace corvina::printing

@@ -13,7 +13,7 @@
 class QPrinter;
 class QWidget;
 
-namespace printing {
+namespace corvina::printing {
 
 class Print_Commands {
 public:
@@ -55,4 +55,4 @@ void report_outcome(const Print_Outcome& outcome);
 // written to standard error and 1 is returned.
 int print_from_command_line(const QString& path, const QString& printer_name);
 
-}  // namespace printing
+}  // namespace corvina::printing

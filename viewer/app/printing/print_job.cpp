@@ -12,7 +12,7 @@
 #include "viewer/app/printing/page_sink.h"
 #include "viewer/engine/print_render.h"
 
-namespace printing {
+namespace corvina::printing {
 
 namespace {
 
@@ -111,4 +111,4 @@ QString outcome_text(const Print_Outcome& outcome)
     return {};
 }
 
-}  // namespace printing
+}  // namespace corvina::printing

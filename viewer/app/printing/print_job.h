@@ -12,7 +12,7 @@
 class QPainter;
 class QPrinter;
 
-namespace printing {
+namespace corvina::printing {
 
 // What to print: the whole image without enlargement ("&Print...", the
 // preview and the command line), or a part enlarged to fill the page
@@ -69,4 +69,4 @@ Print_Outcome paint_page(QPrinter& printer, QPainter& painter, const Print_Reque
 // cancelled dialog).
 QString outcome_text(const Print_Outcome& outcome);
 
-}  // namespace printing
+}  // namespace corvina::printing

@@ -1,7 +1,7 @@
 // Parsing the command line as the shell and the requester give it.
 #include "viewer/app/settings/command_line.h"
 
-namespace corvina {
+namespace corvina::settings {
 
 Command_Line parse_command_line(const std::vector<std::string>& args)
 {
@@ -76,4 +76,4 @@ const char* usage_text()
            "  --version          show the version\n";
 }
 
-}  // namespace corvina
+}  // namespace corvina::settings

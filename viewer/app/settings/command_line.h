@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace corvina {
+namespace corvina::settings {
 
 enum class Shell_Command { New, Open, Print, PrintTo, Dde };
 
@@ -34,4 +34,4 @@ Command_Line parse_command_line(const std::vector<std::string>& args);
 
 const char* usage_text();
 
-}  // namespace corvina
+}  // namespace corvina::settings

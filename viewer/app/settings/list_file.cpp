@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-namespace corvina {
+namespace corvina::settings {
 
 namespace {
 
@@ -64,4 +64,4 @@ std::vector<std::string> read_list_file(const std::string& path)
     return split_list_names(text);
 }
 
-}  // namespace corvina
+}  // namespace corvina::settings

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace corvina {
+namespace corvina::settings {
 
 // Longest name kept (the system's path limit); a longer one is dropped
 // whole rather than cut into the name of some other file.
@@ -25,4 +25,4 @@ std::vector<std::string> read_list_file(const std::string& path);
 // File Open's handling of quotes in one name.
 std::string strip_name_quotes(std::string name);
 
-}  // namespace corvina
+}  // namespace corvina::settings

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <climits>
 
-namespace corvina {
+namespace corvina::settings {
 
 std::array<int, 11> Viewer_Options::values() const
 {
@@ -79,4 +79,4 @@ Viewer_Options& viewer_options()
     return options;
 }
 
-}  // namespace corvina
+}  // namespace corvina::settings

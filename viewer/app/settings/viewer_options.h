@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvina {
+namespace corvina::settings {
 
 // Values of the click actions; any other value does nothing.
 enum Mouse_Action : int { zoom_in = 0, zoom_out = 1, zoom_variable = 2, do_nothing = 3 };
@@ -41,4 +41,4 @@ struct Viewer_Options {
 // The options of this run, read at start-up and written at exit.
 Viewer_Options& viewer_options();
 
-}  // namespace corvina
+}  // namespace corvina::settings

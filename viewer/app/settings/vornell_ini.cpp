@@ -12,7 +12,7 @@
 #include "common/files/atomic_file.h"
 #include "viewer/app/settings/viewer_options.h"
 
-namespace corvina {
+namespace corvina::settings {
 
 namespace {
 
@@ -180,4 +180,4 @@ std::string read_requestor_path(const std::string& path)
     return ini.value("Corvina", "Requestor").value_or("");
 }
 
-}  // namespace corvina
+}  // namespace corvina::settings

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace corvina {
+namespace corvina::settings {
 
 class Ini_File {
 public:
@@ -38,4 +38,4 @@ bool write_viewer_options(const std::string& path);
 // [Corvina] Requestor: read, never written.
 std::string read_requestor_path(const std::string& path);
 
-}  // namespace corvina
+}  // namespace corvina::settings

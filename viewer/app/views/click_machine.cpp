@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-namespace corvina::mouse {
+namespace corvina::views::mouse {
 
 namespace {
 
@@ -98,4 +98,4 @@ void end_hold_cursor(Cursor_Count& cursor, bool pan_when_pressed, bool pan_with_
         cursor.show_fully();
 }
 
-}  // namespace corvina::mouse
+}  // namespace corvina::views::mouse

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace corvina::mouse {
+namespace corvina::views::mouse {
 
 enum class Click_State : std::uint8_t {
     idle = 0,
@@ -75,4 +75,4 @@ private:
 void start_hold_cursor(Cursor_Count& cursor, bool pan_when_pressed, bool pan_with_buttons_up);
 void end_hold_cursor(Cursor_Count& cursor, bool pan_when_pressed, bool pan_with_buttons_up);
 
-}  // namespace corvina::mouse
+}  // namespace corvina::views::mouse

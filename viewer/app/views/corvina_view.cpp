@@ -10,7 +10,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-namespace corvina {
+namespace corvina::views {
 
 CCorvinaView::CCorvinaView(std::shared_ptr<document::Tlc_Document> document, QWidget* parent)
     : QAbstractScrollArea(parent), document_(std::move(document))
@@ -232,7 +232,7 @@ void CCorvinaView::paintEvent(QPaintEvent* event)
     if (display() && !displays_stopped())
         logic_.paint(painter, event->rect());
     else
-        painter.fillRect(event->rect(), views::outside_gray());
+        painter.fillRect(event->rect(), outside_gray());
     paint_measure(painter);
     // Over a tracker its own cursor shows: it covers the viewport.
     viewport()->setCursor(measuring() ? Qt::CrossCursor : Qt::ArrowCursor);
@@ -341,4 +341,4 @@ void CCorvinaView::hold_picture()
     viewport()->setUpdatesEnabled(false);
 }
 
-}  // namespace corvina
+}  // namespace corvina::views

@@ -16,7 +16,7 @@
 #include "viewer/app/views/frame_tracker.h"
 #include "viewer/app/views/tlc_view.h"
 
-namespace corvina {
+namespace corvina::views {
 
 // The pointer's show/hide count, shared by every view (as the platform's
 // count was): below 0 an application-wide blank override cursor is set.
@@ -225,4 +225,4 @@ private:
     Shown_State shown_;
 };
 
-}  // namespace corvina
+}  // namespace corvina::views

@@ -15,7 +15,7 @@
 
 #include "viewer/app/settings/viewer_options.h"
 
-namespace corvina {
+namespace corvina::views {
 
 mouse::Cursor_Count& pointer_count()
 {
@@ -116,7 +116,7 @@ void CCorvinaView::on_click_timer(Qt::MouseButton which)
 void CCorvinaView::click_event(Qt::MouseButton which, mouse::Click_Event event, const QMouseEvent* mouse)
 {
     Button& b = *button(which);
-    const Viewer_Options& options = viewer_options();
+    const settings::Viewer_Options& options = settings::viewer_options();
     const bool left = which == Qt::LeftButton;
     const bool pan_when_pressed = on(left ? options.left_pan_when_pressed : options.right_pan_when_pressed);
     const bool pan_up = on(options.pan_with_buttons_up);
@@ -156,17 +156,17 @@ void CCorvinaView::perform_action(int action)
 {
     // Where the click was plays no part.
     switch (action) {
-    case zoom_in:
+    case settings::zoom_in:
         if (!display())
             return;
         logic_.one_to_one_about_centre();
         fit_ = Fit_Kind::none;
         update_step();
         break;
-    case zoom_out:
+    case settings::zoom_out:
         on_zoom_screen_fit();
         break;
-    case zoom_variable:
+    case settings::zoom_variable:
         on_zoom_variable();
         break;
     default:
@@ -183,7 +183,7 @@ void CCorvinaView::mouseMoveEvent(QMouseEvent* event)
 
 void CCorvinaView::pan_with_mouse(const QMouseEvent* event)
 {
-    const Viewer_Options& options = viewer_options();
+    const settings::Viewer_Options& options = settings::viewer_options();
     const Qt::MouseButtons held = event->buttons();
     const QPoint at = event->position().toPoint();
     const bool applies = (on(options.pan_with_buttons_up) && !(held & (Qt::LeftButton | Qt::RightButton))) ||
@@ -294,4 +294,4 @@ void CCorvinaView::frame_double_clicked(const Frame_Rect& rect)
     set_scroll_positions();
 }
 
-}  // namespace corvina
+}  // namespace corvina::views

@@ -13,7 +13,7 @@
 
 #include "viewer/app/display/navigation.h"
 
-namespace corvina {
+namespace corvina::views {
 
 namespace {
 
@@ -226,4 +226,4 @@ bool CCorvinaView::scroll_shown_pixels()
     return true;
 }
 
-}  // namespace corvina
+}  // namespace corvina::views

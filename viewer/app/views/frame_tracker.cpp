@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QRegion>
 
-namespace corvina {
+namespace corvina::views {
 
 namespace {
 
@@ -196,4 +196,4 @@ void Frame_Tracker::drag_step(display::Point p, bool final)
     show_cursor(tracker::cursor_for(tracker::hit_code(rect_, p)));
 }
 
-}  // namespace corvina
+}  // namespace corvina::views

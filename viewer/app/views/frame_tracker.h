@@ -10,7 +10,7 @@
 #include "viewer/app/display/display_types.h"
 #include "viewer/app/views/tracker_geometry.h"
 
-namespace corvina {
+namespace corvina::views {
 
 // Rectangles are in the view's client coordinates, edge form.
 using Frame_Rect = display::Edges;
@@ -71,4 +71,4 @@ private:
     tracker::Cursor_Shape cursor_ = tracker::Cursor_Shape::arrow;
 };
 
-}  // namespace corvina
+}  // namespace corvina::views

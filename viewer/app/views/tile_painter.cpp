@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace views {
+namespace corvina::views {
 
 namespace {
 
@@ -156,4 +156,4 @@ void paint(display::Screen_Display& display, QPainter& painter, const QRect& dir
     display.set_surface(nullptr);
 }
 
-}  // namespace views
+}  // namespace corvina::views

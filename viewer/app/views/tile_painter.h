@@ -14,7 +14,7 @@
 
 #include "viewer/app/display/screen_display.h"
 
-namespace views {
+namespace corvina::views {
 
 // The gray shown outside the picture.
 QColor outside_gray();
@@ -48,4 +48,4 @@ private:
 // is empty) onto painter; what the view calls from paintEvent.
 void paint(display::Screen_Display& display, QPainter& painter, const QRect& dirty);
 
-}  // namespace views
+}  // namespace corvina::views

@@ -7,7 +7,7 @@
 
 #include "viewer/app/views/tile_painter.h"
 
-namespace corvina {
+namespace corvina::views {
 
 namespace {
 bool stopped = false;
@@ -220,4 +220,4 @@ bool CTLCView::has_idle_work() const
     return display_ && !stopped && display_->idle_work_left();
 }
 
-}  // namespace corvina
+}  // namespace corvina::views

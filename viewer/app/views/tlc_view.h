@@ -15,7 +15,7 @@
 class QPainter;
 class QRect;
 
-namespace corvina {
+namespace corvina::views {
 
 using display::Scroll_Request;
 
@@ -101,4 +101,4 @@ private:
     display::Scroll_Bars bars_;
 };
 
-}  // namespace corvina
+}  // namespace corvina::views

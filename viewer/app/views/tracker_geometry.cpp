@@ -3,7 +3,7 @@
 
 #include <utility>
 
-namespace corvina::tracker {
+namespace corvina::views::tracker {
 
 int hit_code(const Edges& r, Point p)
 {
@@ -119,4 +119,4 @@ std::array<display::Rect, 4> frame_strips(const Edges& r)
             display::Rect{r.left - border, r.top, border, side}, display::Rect{r.right, r.top, border, side}};
 }
 
-}  // namespace corvina::tracker
+}  // namespace corvina::views::tracker

@@ -8,7 +8,7 @@
 
 #include "viewer/app/display/display_types.h"
 
-namespace corvina::tracker {
+namespace corvina::views::tracker {
 
 using display::Edges;
 using display::Point;
@@ -47,4 +47,4 @@ Edges resize_symmetrically(const Edges& rect, int code, Point p, Size client);
 // right. The side strips have no height when the rectangle has none.
 std::array<display::Rect, 4> frame_strips(const Edges& rect);
 
-}  // namespace corvina::tracker
+}  // namespace corvina::views::tracker

@@ -4,7 +4,7 @@
 
 #include "viewer/app/bird/bird_sizing.h"
 
-namespace bird {
+namespace corvina::bird {
 namespace {
 
 struct Sizing_Case {
@@ -52,4 +52,4 @@ TEST(BirdSizing, EmptyImageKeepsTheQuarterScreen)
 }
 
 }  // namespace
-}  // namespace bird
+}  // namespace corvina::bird

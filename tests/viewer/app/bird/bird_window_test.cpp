@@ -25,7 +25,7 @@
 #include "viewer/app/frames/main_frame.h"
 #include "viewer/app/views/corvina_view.h"
 
-namespace corvina {
+namespace corvina::bird {
 namespace {
 
 using display::Edges;
@@ -49,25 +49,25 @@ protected:
     }
 
     // A drawing opened in the main frame, its first display made.
-    CCorvinaView* open(const char* name, corvina_test::Drawing_Shape shape = {3000, 2000})
+    views::CCorvinaView* open(const char* name, corvina_test::Drawing_Shape shape = {3000, 2000})
     {
         if (!frame.open_document(QString::fromStdString(files.make(name, shape))))
             return nullptr;
-        CCorvinaView* view = frame.active_view();
+        views::CCorvinaView* view = frame.active_view();
         view->ensure_initial_update();
         // The first display was made at the window's first size, before it
         // was maximized: fit to the size it has now.
         view->on_zoom_screen_fit();
         return view;
     }
-    CCorvinaBirdView* bird_of(CCorvinaView* view) { return qobject_cast<CCorvinaBirdView*>(view->bird_view()); }
-    CCorvinaBirdView* open_bird(CCorvinaView* view)
+    CCorvinaBirdView* bird_of(views::CCorvinaView* view) { return qobject_cast<CCorvinaBirdView*>(view->bird_view()); }
+    CCorvinaBirdView* open_bird(views::CCorvinaView* view)
     {
-        frame.run_command(ID_WINDOW_BIRD);
+        frame.run_command(frames::ID_WINDOW_BIRD);
         return bird_of(view);
     }
     // The image view's visible area in the bird's window.
-    static Edges shown_in_bird(CCorvinaBirdView* bird, CCorvinaView* view)
+    static Edges shown_in_bird(CCorvinaBirdView* bird, views::CCorvinaView* view)
     {
         return bird->display()->image_to_window_edges(view->display()->visible_edges(false));
     }
@@ -80,16 +80,16 @@ protected:
     }
 
     corvina_test::Drawings files;
-    CMainFrame frame;
+    frames::CMainFrame frame;
 };
 
 using BirdWindow = Bird_Window;
 
 TEST_F(BirdWindow, OpensAtTheTopLeftShowingTheViewsVisibleArea)
 {
-    CCorvinaView* view = open("a.tlc");
+    views::CCorvinaView* view = open("a.tlc");
     ASSERT_TRUE(view);
-    EXPECT_TRUE(frame.action(ID_WINDOW_BIRD)->isEnabled());
+    EXPECT_TRUE(frame.action(frames::ID_WINDOW_BIRD)->isEnabled());
     view->on_zoom_in_2();
     CCorvinaBirdView* bird = open_bird(view);
     ASSERT_TRUE(bird);
@@ -125,7 +125,7 @@ TEST_F(BirdWindow, OpensAtTheTopLeftShowingTheViewsVisibleArea)
 
 TEST_F(BirdWindow, MovingTheFramePansTheViewAndKeepsItsZoom)
 {
-    CCorvinaView* view = open("a.tlc");
+    views::CCorvinaView* view = open("a.tlc");
     ASSERT_TRUE(view);
     view->on_zoom_in_2();
     view->on_zoom_in_2();
@@ -163,7 +163,7 @@ TEST_F(BirdWindow, MovingTheFramePansTheViewAndKeepsItsZoom)
 
 TEST_F(BirdWindow, DraggingPastAnEdgeStopsAtTheImagesEdge)
 {
-    CCorvinaView* view = open("a.tlc");
+    views::CCorvinaView* view = open("a.tlc");
     ASSERT_TRUE(view);
     view->on_zoom_in_2();
     view->on_zoom_in_2();
@@ -201,13 +201,13 @@ TEST_F(BirdWindow, DraggingPastAnEdgeStopsAtTheImagesEdge)
 
 TEST_F(BirdWindow, MouseDragsOnTheTrackerPanAndZoomTheView)
 {
-    CCorvinaView* view = open("a.tlc");
+    views::CCorvinaView* view = open("a.tlc");
     ASSERT_TRUE(view);
     view->on_zoom_in_2();
     view->on_zoom_in_2();
     CCorvinaBirdView* bird = open_bird(view);
     ASSERT_TRUE(bird && bird->tracker());
-    Frame_Tracker* tracker = bird->tracker();
+    views::Frame_Tracker* tracker = bird->tracker();
     const display::Size zoom = view->display()->per_tile_size();
     const Edges area = view->display()->visible_edges(false);
     const double scale = 3000.0 / bird->display()->extent().width;
@@ -254,7 +254,7 @@ TEST_F(BirdWindow, MouseDragsOnTheTrackerPanAndZoomTheView)
 
 TEST_F(BirdWindow, ResizingTheFrameZoomsOnlyOnRelease)
 {
-    CCorvinaView* view = open("a.tlc");
+    views::CCorvinaView* view = open("a.tlc");
     ASSERT_TRUE(view);
     view->on_zoom_in_2();
     CCorvinaBirdView* bird = open_bird(view);
@@ -276,7 +276,7 @@ TEST_F(BirdWindow, ResizingTheFrameZoomsOnlyOnRelease)
 
 TEST_F(BirdWindow, ZoomingAndPanningTheViewMoveTheFrame)
 {
-    CCorvinaView* view = open("a.tlc");
+    views::CCorvinaView* view = open("a.tlc");
     ASSERT_TRUE(view);
     CCorvinaBirdView* bird = open_bird(view);
     ASSERT_TRUE(bird && bird->tracker());
@@ -294,7 +294,7 @@ TEST_F(BirdWindow, ZoomingAndPanningTheViewMoveTheFrame)
 
 TEST_F(BirdWindow, RotatingTurnsTheBirdAndSwapsItsProportions)
 {
-    CCorvinaView* view = open("wide.tlc", {3000, 1000});
+    views::CCorvinaView* view = open("wide.tlc", {3000, 1000});
     ASSERT_TRUE(view);
     CCorvinaBirdView* bird = open_bird(view);
     ASSERT_TRUE(bird);
@@ -312,7 +312,7 @@ TEST_F(BirdWindow, RotatingTurnsTheBirdAndSwapsItsProportions)
 
 TEST_F(BirdWindow, SecondBirdWindowOnlyActivates)
 {
-    CCorvinaView* view = open("a.tlc");
+    views::CCorvinaView* view = open("a.tlc");
     ASSERT_TRUE(view);
     CCorvinaBirdView* bird = open_bird(view);
     ASSERT_TRUE(bird);
@@ -322,8 +322,8 @@ TEST_F(BirdWindow, SecondBirdWindowOnlyActivates)
     EXPECT_TRUE(bird->window()->isVisible());
     EXPECT_EQ(frame.findChildren<CBirdFrame*>().size(), 1);
     // Another window on the same document has a bird of its own.
-    frame.run_command(ID_WINDOW_NEW);
-    CCorvinaView* second = frame.active_view();
+    frame.run_command(frames::ID_WINDOW_NEW);
+    views::CCorvinaView* second = frame.active_view();
     ASSERT_NE(second, view);
     second->ensure_initial_update();
     CCorvinaBirdView* other = open_bird(second);
@@ -334,7 +334,7 @@ TEST_F(BirdWindow, SecondBirdWindowOnlyActivates)
 
 TEST_F(BirdWindow, ClosingTheImageWindowClosesItsBird)
 {
-    CCorvinaView* view = open("a.tlc");
+    views::CCorvinaView* view = open("a.tlc");
     ASSERT_TRUE(view);
     QPointer<CCorvinaBirdView> bird = open_bird(view);
     ASSERT_TRUE(bird);
@@ -346,7 +346,7 @@ TEST_F(BirdWindow, ClosingTheImageWindowClosesItsBird)
 
 TEST_F(BirdWindow, ClosingTheBirdLeavesTheViewForANewOne)
 {
-    CCorvinaView* view = open("a.tlc");
+    views::CCorvinaView* view = open("a.tlc");
     ASSERT_TRUE(view);
     QPointer<CCorvinaBirdView> bird = open_bird(view);
     ASSERT_TRUE(bird);
@@ -363,11 +363,11 @@ TEST_F(BirdWindow, ClosingTheBirdLeavesTheViewForANewOne)
 
 TEST_F(BirdWindow, StartBirdOnOpenGivesEveryListEntryItsBird)
 {
-    viewer_options().start_bird_on_open = 1;
+    settings::viewer_options().start_bird_on_open = 1;
     const QString a = QString::fromStdString(files.make("a.tlc"));
     const QString b = QString::fromStdString(files.make("b.tlc", {1000, 2000}));
     frame.open_list({a, b});
-    for (CChildFrame* child : frame.children())
+    for (frames::CChildFrame* child : frame.children())
         child->view()->ensure_initial_update();
     // Each bird opens once the event that made its view's first display is over.
     EXPECT_TRUE(frame.findChildren<CBirdFrame*>().isEmpty());
@@ -379,7 +379,7 @@ TEST_F(BirdWindow, StartBirdOnOpenGivesEveryListEntryItsBird)
         EXPECT_EQ(bird->pos(), corner);
         EXPECT_TRUE(bird->view()->tracker());
     }
-    for (CChildFrame* child : frame.children())
+    for (frames::CChildFrame* child : frame.children())
         EXPECT_TRUE(child->view()->bird_view());
 }
 
@@ -387,7 +387,7 @@ TEST_F(BirdWindow, StartBirdOnOpenGivesEveryListEntryItsBird)
 // after it opened changes neither: both read the file opened once.
 TEST_F(BirdWindow, BirdShowsTheViewsDocumentOpenedOnce)
 {
-    CCorvinaView* view = open("gone.tlc");
+    views::CCorvinaView* view = open("gone.tlc");
     ASSERT_TRUE(view);
     const Edges area = view->display()->visible_edges(false);
     const std::string junk = files.write("junk", "not a drawing");
@@ -404,7 +404,7 @@ TEST_F(BirdWindow, BirdShowsTheViewsDocumentOpenedOnce)
 
 TEST_F(BirdWindow, IdleStepsServeTheBirdFirstThenTheView)
 {
-    CCorvinaView* view = open("big.tlc", {6000, 4000});
+    views::CCorvinaView* view = open("big.tlc", {6000, 4000});
     ASSERT_TRUE(view);
     CCorvinaBirdView* bird = open_bird(view);
     ASSERT_TRUE(bird);
@@ -427,7 +427,7 @@ TEST_F(BirdWindow, IdleStepsServeTheBirdFirstThenTheView)
 
 TEST_F(BirdWindow, ImageViewGoneLeavesOwnerOperationsInert)
 {
-    CCorvinaView* view = open("a.tlc");
+    views::CCorvinaView* view = open("a.tlc");
     ASSERT_TRUE(view);
     CCorvinaBirdView* bird = open_bird(view);
     ASSERT_TRUE(bird);
@@ -448,4 +448,4 @@ TEST_F(BirdWindow, ImageViewGoneLeavesOwnerOperationsInert)
 }
 
 }  // namespace
-}  // namespace corvina
+}  // namespace corvina::bird

@@ -8,7 +8,7 @@
 #include "viewer/app/dialogs/dialogs.h"
 #include "viewer/app/dialogs/file_info_dialog.h"
 
-namespace corvina {
+namespace corvina::dialogs {
 namespace {
 
 class Dialogs_Test : public ::testing::Test {
@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         set_dialogs(&scripted);
-        viewer_options() = Viewer_Options{};
+        settings::viewer_options() = settings::Viewer_Options{};
     }
     void TearDown() override { set_dialogs(nullptr); }
     ScriptedDialogs scripted;
@@ -34,7 +34,7 @@ TEST_F(ConfigureDialog, CancelLeavesTheOptionsUnchanged)
     };
     run_configure(nullptr);
     EXPECT_EQ(scripted.dialogs_run, QStringList{QStringLiteral("CConfigureDlg")});
-    EXPECT_EQ(viewer_options(), Viewer_Options{});
+    EXPECT_EQ(settings::viewer_options(), settings::Viewer_Options{});
 }
 
 TEST_F(ConfigureDialog, OkStoresEveryControl)
@@ -47,14 +47,14 @@ TEST_F(ConfigureDialog, OkStoresEveryControl)
     };
     run_configure(nullptr);
     // Each check box flipped from its default, each group set to the clicked button.
-    EXPECT_EQ(viewer_options().values(), (std::array<int, 11>{0, 3, 2, 1, 0, 1, 1, 1, 1, 0, 0}));
+    EXPECT_EQ(settings::viewer_options().values(), (std::array<int, 11>{0, 3, 2, 1, 0, 1, 1, 1, 1, 0, 0}));
 }
 
 TEST_F(ConfigureDialog, ValueOutsideItsGroupChecksNoButtonAndOkStoresMinusOne)
 {
-    viewer_options().left_click_action = 7;
-    viewer_options().pan_mode = 5;
-    CConfigureDlg dialog(viewer_options());
+    settings::viewer_options().left_click_action = 7;
+    settings::viewer_options().pan_mode = 5;
+    CConfigureDlg dialog(settings::viewer_options());
     for (int id : {1013, 1014, 1015, 1017, 1005, 1006})
         EXPECT_FALSE(dialog.control(id)->isChecked()) << id;
     EXPECT_TRUE(dialog.control(1016)->isChecked() == false && dialog.control(1018)->isChecked());
@@ -64,7 +64,7 @@ TEST_F(ConfigureDialog, ValueOutsideItsGroupChecksNoButtonAndOkStoresMinusOne)
 
 TEST_F(ConfigureDialog, ControlsCarryTheirTexts)
 {
-    CConfigureDlg dialog(viewer_options());
+    CConfigureDlg dialog(settings::viewer_options());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Configure"));
     const std::pair<int, const char*> texts[] = {{1005, "Move image over window"},
                                                  {1006, "Move window over image"},
@@ -123,4 +123,4 @@ TEST(AboutBox, ShowsTheVersionLine)
 }
 
 }  // namespace
-}  // namespace corvina
+}  // namespace corvina::dialogs

@@ -16,7 +16,7 @@
 #include "viewer/engine/tlc_scaled_store.h"
 #include "viewer/support/error_report.h"
 
-namespace display::test {
+namespace corvina::display::test {
 
 using engine::testing_images::Drawing;
 using engine::testing_images::Temp_Path;
@@ -264,4 +264,4 @@ private:
     support::Error_Handler previous_ = nullptr;
 };
 
-}  // namespace display::test
+}  // namespace corvina::display::test

@@ -5,7 +5,7 @@
 
 #include "tests/viewer/app/display/display_fixture.h"
 
-namespace display::test {
+namespace corvina::display::test {
 namespace {
 
 class DisplayGeometryTest : public Display_Test { };
@@ -239,4 +239,4 @@ TEST_F(DisplayGeometryTest, FootprintIsTheWindowAtOneToOne)
 }
 
 }  // namespace
-}  // namespace display::test
+}  // namespace corvina::display::test

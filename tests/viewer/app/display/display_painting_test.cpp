@@ -16,7 +16,7 @@
 #include "viewer/app/display/view_commands.h"
 #include "viewer/engine/file_list.h"
 
-namespace display::test {
+namespace corvina::display::test {
 namespace {
 
 bool exists(const std::string& path)
@@ -355,9 +355,9 @@ TEST_F(DisplayPaintingTest, VanishedFileDrawsBlankAndTheRestStillShows)
 }
 
 }  // namespace
-}  // namespace display::test
+}  // namespace corvina::display::test
 
-namespace display::test {
+namespace corvina::display::test {
 namespace {
 
 // Overwrites the middle of tile (column, row)'s stream with fill bytes.
@@ -416,4 +416,4 @@ TEST_F(DisplayPaintingTest, GarbledTileLeavesTheRestIntact)
 }
 
 }  // namespace
-}  // namespace display::test
+}  // namespace corvina::display::test

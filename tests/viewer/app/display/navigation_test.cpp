@@ -4,7 +4,7 @@
 #include "viewer/app/display/navigation.h"
 #include "viewer/app/display/view_commands.h"
 
-namespace display::test {
+namespace corvina::display::test {
 namespace {
 
 class NavigationTest : public Display_Test {
@@ -135,4 +135,4 @@ TEST_F(NavigationTest, PointerMapsToTheImagePixelAndZoomIsInPerCent)
 }
 
 }  // namespace
-}  // namespace display::test
+}  // namespace corvina::display::test

@@ -3,7 +3,7 @@
 #include "tests/viewer/app/display/display_fixture.h"
 #include "viewer/app/display/view_commands.h"
 
-namespace display::test {
+namespace corvina::display::test {
 namespace {
 
 class ViewCommandsTest : public Display_Test {
@@ -164,4 +164,4 @@ TEST_F(ViewCommandsTest, RotateAndMirrorTurnTheDisplay)
 }
 
 }  // namespace
-}  // namespace display::test
+}  // namespace corvina::display::test

@@ -8,7 +8,7 @@
 #include "viewer/app/document/tlc_document.h"
 #include "viewer/engine/file_list.h"
 
-namespace document {
+namespace corvina::document {
 namespace {
 
 using display::test::Temp_Path;
@@ -95,4 +95,4 @@ TEST_F(TlcDocumentTest, RefusesWhatIsNotATlcFileOrCannotBeRead)
 }
 
 }  // namespace
-}  // namespace document
+}  // namespace corvina::document

@@ -22,13 +22,13 @@ protected:
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
         QSettings().clear();
-        corvina::set_dialogs(&scripted);
-        corvina::viewer_options() = corvina::Viewer_Options{};
+        corvina::dialogs::set_dialogs(&scripted);
+        corvina::settings::viewer_options() = corvina::settings::Viewer_Options{};
     }
-    void TearDown() override { corvina::set_dialogs(nullptr); }
+    void TearDown() override { corvina::dialogs::set_dialogs(nullptr); }
 
     QTemporaryDir config;
-    corvina::ScriptedDialogs scripted;
+    corvina::dialogs::ScriptedDialogs scripted;
 };
 
 }  // namespace corvina_test

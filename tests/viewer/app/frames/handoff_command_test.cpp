@@ -21,7 +21,7 @@
 #include "viewer/app/frames/command_table.h"
 #include "viewer/app/frames/main_frame.h"
 
-namespace corvina {
+namespace corvina::frames {
 namespace {
 
 class Handoff_Command : public ::testing::Test {
@@ -33,12 +33,12 @@ protected:
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
         QSettings().clear();
-        set_dialogs(&scripted);
-        viewer_options() = Viewer_Options{};
+        dialogs::set_dialogs(&scripted);
+        settings::viewer_options() = settings::Viewer_Options{};
     }
     void TearDown() override
     {
-        set_dialogs(nullptr);
+        dialogs::set_dialogs(nullptr);
         qunsetenv("TMP");
     }
     void write_ini(const std::string& text) const
@@ -65,7 +65,7 @@ protected:
 
     QTemporaryDir config;
     QTemporaryDir temp;
-    ScriptedDialogs scripted;
+    dialogs::ScriptedDialogs scripted;
     corvina_test::Drawings files;
 };
 
@@ -155,9 +155,9 @@ TEST_F(HandoffCommand, FailedStartIsReported)
     frame.action(ID_ZOR_REQUESTOR)->trigger();
     ASSERT_EQ(scripted.messages.size(), 1);
     EXPECT_TRUE(scripted.messages.first().text.contains(QString::fromStdString(missing)));
-    EXPECT_EQ(scripted.messages.first().icon, Icon::Error);
+    EXPECT_EQ(scripted.messages.first().icon, dialogs::Icon::Error);
     EXPECT_TRUE(QDir(temp.path()).entryList({QStringLiteral("@@CVname*")}, QDir::Files).isEmpty());
 }
 
 }  // namespace
-}  // namespace corvina
+}  // namespace corvina::frames

@@ -17,7 +17,7 @@
 #include "viewer/app/settings/viewer_options.h"
 #include "viewer/app/views/corvina_view.h"
 
-namespace corvina {
+namespace corvina::frames {
 namespace {
 
 TEST(ImportOpen, AScanOpensThroughTheCacheAndTheRecentListNamesIt)
@@ -28,9 +28,9 @@ TEST(ImportOpen, AScanOpensThroughTheCacheAndTheRecentListNamesIt)
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path() + "/config");
     QSettings().clear();
-    ScriptedDialogs scripted;
-    set_dialogs(&scripted);
-    viewer_options() = Viewer_Options{};
+    dialogs::ScriptedDialogs scripted;
+    dialogs::set_dialogs(&scripted);
+    settings::viewer_options() = settings::Viewer_Options{};
     const std::string scan = (home.path() + "/scan.pbm").toStdString();
     corvina_test::Drawings::write_pbm(scan, 700, 500);
     {
@@ -68,9 +68,9 @@ TEST(ImportOpen, AScanOpensThroughTheCacheAndTheRecentListNamesIt)
         ASSERT_FALSE(scripted.messages.empty());
         EXPECT_TRUE(scripted.messages.back().text.contains(QStringLiteral("could not be converted for viewing")));
     }
-    set_dialogs(nullptr);
+    dialogs::set_dialogs(nullptr);
     qunsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace
-}  // namespace corvina
+}  // namespace corvina::frames

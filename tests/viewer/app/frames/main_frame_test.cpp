@@ -24,7 +24,7 @@
 #include "viewer/app/frames/main_frame.h"
 #include "viewer/app/views/corvina_view.h"
 
-namespace corvina {
+namespace corvina::frames {
 namespace {
 
 // "&File" -> its items as "text|id|shortcut", separators as "-".
@@ -230,7 +230,7 @@ TEST_F(MainFrame, NotTlcFileIsRefusedWithItsMessage)
     const QString text = QString::fromStdString(files.write("notes.tlc", "just some text\n"));
     EXPECT_FALSE(frame.open_document(text));
     EXPECT_EQ(message_texts(), QStringList{QStringLiteral("\"%1\" is not a valid TLC file").arg(text)});
-    EXPECT_EQ(scripted.messages.front().icon, Icon::Error);
+    EXPECT_EQ(scripted.messages.front().icon, dialogs::Icon::Error);
     EXPECT_TRUE(scripted.messages.front().title.isEmpty());
     EXPECT_TRUE(frame.children().isEmpty());
     EXPECT_FALSE(frame.open_document(QString::fromStdString(files.path("missing.tlc"))));
@@ -285,7 +285,7 @@ TEST_F(MainFrame, KeysAndWheelScrollThroughThePan)
     frame.resize(700, 500);
     frame.show();
     ASSERT_TRUE(frame.open_document(QString::fromStdString(files.make("a.tlc", {3000, 2000}))));
-    CCorvinaView* view = frame.active_view();
+    views::CCorvinaView* view = frame.active_view();
     view->ensure_initial_update();
     view->on_zoom_1_1();
     // The fitted picture gets the placement frame; its double click goes to 1:1.
@@ -353,11 +353,11 @@ TEST_F(MainFrame, NewWindowGivesASecondViewWithItsOwnDisplay)
     CMainFrame frame;
     frame.resize(800, 600);
     ASSERT_TRUE(frame.open_document(QString::fromStdString(files.make("a.tlc", {3000, 2000}))));
-    CCorvinaView* first = frame.active_view();
+    views::CCorvinaView* first = frame.active_view();
     first->ensure_initial_update();
     frame.action(ID_WINDOW_NEW)->trigger();
     ASSERT_EQ(frame.children().size(), 2);
-    CCorvinaView* second = frame.active_view();
+    views::CCorvinaView* second = frame.active_view();
     second->ensure_initial_update();
     ASSERT_NE(first, second);
     ASSERT_NE(first->display(), nullptr);
@@ -378,7 +378,7 @@ TEST_F(MainFrame, IdleStepsRunOnlyWhileTheDisplayHasWork)
     CMainFrame frame;
     frame.resize(900, 700);
     ASSERT_TRUE(frame.open_document(QString::fromStdString(files.make("a.tlc", {6000, 4000}))));
-    CCorvinaView* view = frame.active_view();
+    views::CCorvinaView* view = frame.active_view();
     view->ensure_initial_update();
     ASSERT_TRUE(view->has_idle_work());  // the fitted image is reduced
     EXPECT_TRUE(frame.idle_running());
@@ -393,7 +393,7 @@ TEST_F(MainFrame, IdleStepsRunOnlyWhileTheDisplayHasWork)
 TEST_F(MainFrame, ImageWindowsMaximizedAsTheOptionSays)
 {
     for (int maximize : {1, 0}) {
-        viewer_options().maximize_images_on_open = maximize;
+        settings::viewer_options().maximize_images_on_open = maximize;
         CMainFrame frame;
         frame.show();
         ASSERT_TRUE(frame.open_document(QString::fromStdString(files.make("m.tlc"))));
@@ -402,4 +402,4 @@ TEST_F(MainFrame, ImageWindowsMaximizedAsTheOptionSays)
 }
 
 }  // namespace
-}  // namespace corvina
+}  // namespace corvina::frames

@@ -24,7 +24,7 @@
 #include "viewer/app/settings/viewer_options.h"
 #include "viewer/app/views/corvina_view.h"
 
-namespace corvina {
+namespace corvina::frames {
 namespace {
 
 // Records the region of every paint the viewport gets.
@@ -42,14 +42,14 @@ public:
 class Navigation : public corvina_test::Frame_Test {
 protected:
     // The frame shown and active with one drawing open; its view.
-    CCorvinaView* open(CMainFrame& frame, corvina_test::Drawing_Shape shape = {3000, 2000, 300})
+    views::CCorvinaView* open(CMainFrame& frame, corvina_test::Drawing_Shape shape = {3000, 2000, 300})
     {
         frame.resize(900, 700);
         frame.show();
         frame.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
         EXPECT_TRUE(frame.open_document(QString::fromStdString(files.make("a.tlc", shape))));
-        CCorvinaView* view = frame.active_view();
+        views::CCorvinaView* view = frame.active_view();
         view->ensure_initial_update();
         view->setFocus();
         QApplication::processEvents();
@@ -57,7 +57,7 @@ protected:
         return view;
     }
     // 1:1 from a picture larger than the window (no placement frame).
-    static void one_to_one(CCorvinaView* view)
+    static void one_to_one(views::CCorvinaView* view)
     {
         view->on_zoom_in_2();
         view->on_zoom_1_1();
@@ -74,7 +74,7 @@ protected:
 TEST_F(Navigation, KeyboardZoomsAndGoesToTheEdges)
 {
     CMainFrame frame;
-    CCorvinaView* view = open(frame);
+    views::CCorvinaView* view = open(frame);
     QTest::keyClick(view, Qt::Key_0, Qt::ControlModifier);
     const display::Size fit = view->display()->per_tile_size();
     view->on_zoom_out_2();
@@ -101,7 +101,7 @@ TEST_F(Navigation, KeyboardZoomsAndGoesToTheEdges)
 TEST_F(Navigation, StatusBarReadsTheZoomAndThePointer)
 {
     CMainFrame frame;
-    CCorvinaView* view = open(frame);
+    views::CCorvinaView* view = open(frame);
     one_to_one(view);
     view->on_home();
     settle();
@@ -122,7 +122,7 @@ TEST_F(Navigation, StatusBarReadsTheZoomAndThePointer)
 TEST_F(Navigation, MeasureShowsDistanceAndAngleUntilEsc)
 {
     CMainFrame frame;
-    CCorvinaView* view = open(frame);
+    views::CCorvinaView* view = open(frame);
     one_to_one(view);
     view->on_home();
     const display::Size zoom = view->display()->per_tile_size();
@@ -146,7 +146,7 @@ TEST_F(Navigation, MeasureShowsDistanceAndAngleUntilEsc)
 TEST_F(Navigation, CtrlDragZoomsToTheRectangleAndAPlainDragDoesNot)
 {
     CMainFrame frame;
-    CCorvinaView* view = open(frame);
+    views::CCorvinaView* view = open(frame);
     const display::Size fit = view->display()->per_tile_size();
     const display::Edges wanted = view->display()->window_to_image_edges({100, 100, 301, 251});
     QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(100, 100));
@@ -178,7 +178,7 @@ TEST_F(Navigation, CtrlDragZoomsToTheRectangleAndAPlainDragDoesNot)
 TEST_F(Navigation, RefitOnResizeRepeatsTheLastFitUntilAZoomIsChosen)
 {
     CMainFrame frame;
-    CCorvinaView* view = open(frame, {3000, 8000, 300});
+    views::CCorvinaView* view = open(frame, {3000, 8000, 300});
     frame.action(ID_ZOOM_REFIT_ON_RESIZE)->trigger();
     EXPECT_TRUE(view->refit_on_resize());
     EXPECT_TRUE(QSettings().value(QStringLiteral("View/Refit on resize")).toBool());
@@ -231,7 +231,7 @@ TEST_F(Navigation, HelpOpensTheGuideInsideWithItsPictures)
 TEST_F(Navigation, APanScrollsWhatIsShownAndPaintsOnlyTheUncoveredStrips)
 {
     CMainFrame frame;
-    CCorvinaView* view = open(frame);
+    views::CCorvinaView* view = open(frame);
     one_to_one(view);
     view->on_home();
     view->viewport()->repaint();
@@ -262,4 +262,4 @@ TEST_F(Navigation, APanScrollsWhatIsShownAndPaintsOnlyTheUncoveredStrips)
 }
 
 }  // namespace
-}  // namespace corvina
+}  // namespace corvina::frames

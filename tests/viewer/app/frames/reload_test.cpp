@@ -21,7 +21,7 @@
 #include "viewer/app/settings/viewer_options.h"
 #include "viewer/app/views/corvina_view.h"
 
-namespace corvina {
+namespace corvina::frames {
 namespace {
 
 class Reload : public corvina_test::Frame_Test {
@@ -33,11 +33,11 @@ protected:
         frame.show();
     }
 
-    CCorvinaView* open(const std::string& path)
+    views::CCorvinaView* open(const std::string& path)
     {
         if (!frame.open_document(QString::fromStdString(path)))
             return nullptr;
-        CCorvinaView* view = frame.active_view();
+        views::CCorvinaView* view = frame.active_view();
         view->ensure_initial_update();
         QApplication::processEvents();
         return view;
@@ -65,7 +65,7 @@ protected:
 TEST_F(Reload, ReloadKeepsZoomCentreAndOrientationWhenTheSizeAllows)
 {
     const std::string path = files.make("plan.tlc", {4000, 3000});
-    CCorvinaView* view = open(path);
+    views::CCorvinaView* view = open(path);
     ASSERT_TRUE(view && view->display());
     view->on_zoom_in_2();
     view->on_rotate();
@@ -102,7 +102,7 @@ TEST_F(Reload, ReloadKeepsZoomCentreAndOrientationWhenTheSizeAllows)
 TEST_F(Reload, UnreadableFileKeepsThePictureAndSaysWhy)
 {
     const std::string path = files.make("plan.tlc", {3000, 2000});
-    CCorvinaView* view = open(path);
+    views::CCorvinaView* view = open(path);
     ASSERT_TRUE(view && view->display());
     const auto before = frame.active_child()->document();
     const std::string good = corvina_test::read_all(path);
@@ -142,7 +142,7 @@ TEST_F(Reload, UnreadableFileKeepsThePictureAndSaysWhy)
 TEST_F(Reload, ChangedFilesAreReadAgainByThemselves)
 {
     const std::string path = files.make("plan.tlc", {3000, 2000});
-    CCorvinaView* view = open(path);
+    views::CCorvinaView* view = open(path);
     ASSERT_TRUE(view && view->display());
     const auto first = frame.active_child()->document();
     replace(path, {3000, 2000});
@@ -163,7 +163,7 @@ TEST_F(Reload, TurningCommandsSayWhyTheyAreOffForOtherTileSizes)
 {
     const std::string odd = files.path("odd.tlc");
     display::test::write_tlc_in_tiles(display::test::marked_drawing(3000, 2000), odd, 256);
-    CCorvinaView* view = open(odd);
+    views::CCorvinaView* view = open(odd);
     ASSERT_TRUE(view && view->display());
     for (int id : {ID_ROTATE, ID_MIRROR}) {
         EXPECT_FALSE(frame.action(id)->isEnabled());
@@ -179,4 +179,4 @@ TEST_F(Reload, TurningCommandsSayWhyTheyAreOffForOtherTileSizes)
 }
 
 }  // namespace
-}  // namespace corvina
+}  // namespace corvina::frames

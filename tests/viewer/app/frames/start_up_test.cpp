@@ -17,7 +17,7 @@
 #include "viewer/app/views/corvina_view.h"
 #include "viewer/support/error_report.h"
 
-namespace corvina {
+namespace corvina::frames {
 namespace {
 
 class Start_Up : public ::testing::Test {
@@ -28,17 +28,17 @@ protected:
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
         QSettings().clear();
-        set_dialogs(&scripted);
+        dialogs::set_dialogs(&scripted);
         handler = support::current_error_handler();
     }
     void TearDown() override
     {
-        set_dialogs(nullptr);
+        dialogs::set_dialogs(nullptr);
         support::set_error_handler(handler);
     }
     std::string ini() const { return (config.path() + "/VORNELL.INI").toStdString(); }
     QTemporaryDir config;
-    ScriptedDialogs scripted;
+    dialogs::ScriptedDialogs scripted;
     corvina_test::Drawings files;
     support::Error_Handler handler = nullptr;
 };
@@ -48,8 +48,8 @@ using StartUp = Start_Up;
 TEST_F(StartUp, NoArgumentsShowsTheMainWindowAlone)
 {
     std::ofstream(ini(), std::ios::binary) << "[Corvina]\r\nOptions=1,0,1,0,2,3,0,0,0,0,1\r\n";
-    CCorvinaApp app(false);
-    ASSERT_TRUE(app.init_instance(parse_command_line({})));
+    app::CCorvinaApp app(false);
+    ASSERT_TRUE(app.init_instance(settings::parse_command_line({})));
     EXPECT_TRUE(app.main_frame()->isVisible());
     EXPECT_FALSE(app.main_frame()->isMaximized());  // maximize_at_launch is 0 in the file
     EXPECT_EQ(app.main_frame()->current_menu(), Menu_Set::without_image);
@@ -70,11 +70,11 @@ TEST_F(StartUp, FirstPictureIsScreenFitInTheShownWindow)
     for (const char* options : {"1,0,1,0,2,3,0,0,0,1,1", "1,0,1,0,2,3,0,0,0,0,0"}) {
         for (const std::vector<std::string>& line : lines) {
             std::ofstream(ini(), std::ios::binary | std::ios::trunc) << "[Corvina]\r\nOptions=" << options << "\r\n";
-            CCorvinaApp app(false);
-            ASSERT_TRUE(app.init_instance(parse_command_line(line)));
+            app::CCorvinaApp app(false);
+            ASSERT_TRUE(app.init_instance(settings::parse_command_line(line)));
             for (int i = 0; i < 20; ++i)
                 QApplication::processEvents();
-            CCorvinaView* view = app.main_frame()->active_view();
+            views::CCorvinaView* view = app.main_frame()->active_view();
             ASSERT_TRUE(view);
             view->ensure_initial_update();
             QApplication::processEvents();
@@ -92,8 +92,8 @@ TEST_F(StartUp, FirstPictureIsScreenFitInTheShownWindow)
 
 TEST_F(StartUp, EmbeddingKeepsTheWindowHidden)
 {
-    CCorvinaApp app(false);
-    ASSERT_TRUE(app.init_instance(parse_command_line({"-Embedding", files.make("a.tlc")})));
+    app::CCorvinaApp app(false);
+    ASSERT_TRUE(app.init_instance(settings::parse_command_line({"-Embedding", files.make("a.tlc")})));
     EXPECT_FALSE(app.main_frame()->isVisible());
     EXPECT_TRUE(app.main_frame()->children().isEmpty());
 }
@@ -103,8 +103,8 @@ TEST_F(StartUp, ListModeOpensEveryNameEitherOrder)
     const std::string list = files.write("list.dat", files.make("a.tlc") + " \"" + files.make("b c.tlc") + "\"\r\n" +
                                                          files.make("d.tlc") + "\r\n");
     for (const auto& args : {std::vector<std::string>{"-m", list}, std::vector<std::string>{list, "/m"}}) {
-        CCorvinaApp app(false);
-        ASSERT_TRUE(app.init_instance(parse_command_line(args)));
+        app::CCorvinaApp app(false);
+        ASSERT_TRUE(app.init_instance(settings::parse_command_line(args)));
         QStringList names;
         for (CChildFrame* child : app.main_frame()->children())
             names << QString::fromStdString(child->path().toStdString()).section('/', -1);
@@ -114,29 +114,29 @@ TEST_F(StartUp, ListModeOpensEveryNameEitherOrder)
 
 TEST_F(StartUp, MissingListOpensNothingSilently)
 {
-    CCorvinaApp app(false);
-    ASSERT_TRUE(app.init_instance(parse_command_line({"-m", files.path("none.dat")})));
+    app::CCorvinaApp app(false);
+    ASSERT_TRUE(app.init_instance(settings::parse_command_line({"-m", files.path("none.dat")})));
     EXPECT_TRUE(app.main_frame()->children().isEmpty());
     EXPECT_TRUE(scripted.messages.isEmpty());
 }
 
 TEST_F(StartUp, SingleFileThatIsNotTlcFailsStartUp)
 {
-    CCorvinaApp app(false);
-    EXPECT_FALSE(app.init_instance(parse_command_line({files.write("x.tlc", "nothing")})));
+    app::CCorvinaApp app(false);
+    EXPECT_FALSE(app.init_instance(settings::parse_command_line({files.write("x.tlc", "nothing")})));
     EXPECT_EQ(scripted.messages.size(), 1);
 }
 
 TEST_F(StartUp, ExitWritesTheOptions)
 {
     {
-        CCorvinaApp app(false);
-        ASSERT_TRUE(app.init_instance(parse_command_line({})));
-        viewer_options().left_click_action = do_nothing;
+        app::CCorvinaApp app(false);
+        ASSERT_TRUE(app.init_instance(settings::parse_command_line({})));
+        settings::viewer_options().left_click_action = settings::do_nothing;
         app.exit_instance();
     }
     EXPECT_EQ(corvina_test::read_all(ini()), "[Corvina]\r\nOptions=1,3,1,0,2,3,0,0,0,1,1\r\n");
 }
 
 }  // namespace
-}  // namespace corvina
+}  // namespace corvina::frames

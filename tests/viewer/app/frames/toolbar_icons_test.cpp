@@ -10,7 +10,7 @@
 
 #include "viewer/app/frames/command_table.h"
 
-namespace corvina {
+namespace corvina::frames {
 namespace {
 
 // The lightness of the icon's opaque pixels, darkest and lightest.
@@ -53,4 +53,4 @@ TEST(ToolbarIcons, FollowThePalette)
 }
 
 }  // namespace
-}  // namespace corvina
+}  // namespace corvina::frames

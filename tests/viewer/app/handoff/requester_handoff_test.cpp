@@ -21,7 +21,7 @@
 #include "viewer/app/handoff/requester_handoff.h"
 #include "viewer/app/handoff/requester_list_file.h"
 
-namespace handoff {
+namespace corvina::handoff {
 namespace {
 
 std::string read_bytes(const std::string& path)
@@ -226,4 +226,4 @@ TEST_F(RequesterHandoff, QuitDuringTheWaitRemovesTheListFileAndLeavesTheRequeste
 }
 
 }  // namespace
-}  // namespace handoff
+}  // namespace corvina::handoff

@@ -18,7 +18,7 @@
 #include "viewer/app/import/import_job.h"
 #include "viewer/app/import/import_source.h"
 
-namespace import {
+namespace corvina::import {
 namespace {
 
 namespace fs = std::filesystem;
@@ -171,4 +171,4 @@ TEST_F(Import, APlotThatIsNoneGivesAReasonAndNoPage)
 }
 
 }  // namespace
-}  // namespace import
+}  // namespace corvina::import

@@ -17,7 +17,7 @@
 #include "viewer/app/dialogs/dialogs.h"
 #include "viewer/app/printing/print_commands.h"
 
-namespace printing::test {
+namespace corvina::printing::test {
 
 namespace {
 
@@ -123,8 +123,8 @@ TEST_F(CupsPrint, CorvinaPrintsFromTheCommandLine)
 // a clear message, nothing printed, no hang.
 TEST_F(CupsPrint, VanishedPrinterIsReported)
 {
-    corvina::ScriptedDialogs scripted;
-    corvina::set_dialogs(&scripted);
+    dialogs::ScriptedDialogs scripted;
+    dialogs::set_dialogs(&scripted);
     Print_Commands commands;
     ASSERT_EQ(commands.printer().printerName(), QStringLiteral("plotter"));
     // The queue goes while the print dialog is up, after it was chosen.
@@ -141,7 +141,7 @@ TEST_F(CupsPrint, VanishedPrinterIsReported)
     ASSERT_EQ(scripted.messages.size(), 1);
     EXPECT_TRUE(scripted.messages[0].text.contains(QStringLiteral("plotter")));
     EXPECT_EQ(commands.preview(nullptr, *document::Tlc_Document::opened(tlc.path)).status, Print_Status::NoPrinter);
-    corvina::set_dialogs(nullptr);
+    dialogs::set_dialogs(nullptr);
 
     QString errors;
     EXPECT_EQ(
@@ -167,4 +167,4 @@ TEST_F(CupsPrint, PrintFlagsWithoutTheirWordsAreUsageErrors)
     EXPECT_FALSE(std::filesystem::exists(cups.output_of("plotter")));
 }
 
-}  // namespace printing::test
+}  // namespace corvina::printing::test

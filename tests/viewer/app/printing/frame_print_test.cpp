@@ -16,7 +16,7 @@
 #include "viewer/app/printing/print_commands.h"
 #include "viewer/app/views/corvina_view.h"
 
-namespace printing::test {
+namespace corvina::printing::test {
 
 using engine::testing_images::Drawing;
 using engine::testing_images::Temp_Path;
@@ -24,8 +24,8 @@ using engine::testing_images::Temp_Path;
 TEST(FramePrint, PrintCurrentPrintsThePartInView)
 {
     application();
-    corvina::ScriptedDialogs scripted;
-    corvina::set_dialogs(&scripted);
+    dialogs::ScriptedDialogs scripted;
+    dialogs::set_dialogs(&scripted);
     scripted.on_dialog = [](QDialog&) { return QDialog::Accepted; };
     const Temp_Path tlc("frame-print");
     Drawing drawing(3000, 2000);
@@ -35,15 +35,15 @@ TEST(FramePrint, PrintCurrentPrintsThePartInView)
     drawing.box(1400, 900, 1700, 1100);
     write_tlc(drawing, tlc.path);
 
-    corvina::CMainFrame frame;
+    frames::CMainFrame frame;
     frame.resize(700, 500);
     frame.show();
-    EXPECT_TRUE(frame.action(corvina::ID_FILE_PRINT_SETUP)->isEnabled());
-    EXPECT_FALSE(frame.action(corvina::ID_FILE_PRINT)->isEnabled());
+    EXPECT_TRUE(frame.action(frames::ID_FILE_PRINT_SETUP)->isEnabled());
+    EXPECT_FALSE(frame.action(frames::ID_FILE_PRINT)->isEnabled());
     ASSERT_TRUE(frame.open_document(QString::fromStdString(tlc.path)));
-    for (int id : {corvina::ID_FILE_PRINT, corvina::ID_FILE_PRINT_CURRENT, corvina::ID_FILE_PRINT_PREVIEW})
+    for (int id : {frames::ID_FILE_PRINT, frames::ID_FILE_PRINT_CURRENT, frames::ID_FILE_PRINT_PREVIEW})
         EXPECT_TRUE(frame.action(id)->isEnabled()) << id;
-    corvina::CCorvinaView* view = frame.active_view();
+    views::CCorvinaView* view = frame.active_view();
     ASSERT_NE(view, nullptr);
     view->ensure_initial_update();
     view->on_zoom_1_1();
@@ -63,7 +63,7 @@ TEST(FramePrint, PrintCurrentPrintsThePartInView)
     printer.setPageLayout(QPageLayout(
         QPageSize(QSizeF(1500 * 72.0 / 300, 1200 * 72.0 / 300), QPageSize::Point, QString(), QPageSize::ExactMatch),
         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    frame.action(corvina::ID_FILE_PRINT_CURRENT)->trigger();
+    frame.action(frames::ID_FILE_PRINT_CURRENT)->trigger();
     EXPECT_TRUE(scripted.messages.isEmpty());
     const Pbm back = render_back(pdf, 300);
     const Pbm expected =
@@ -75,10 +75,10 @@ TEST(FramePrint, PrintCurrentPrintsThePartInView)
     EXPECT_EQ(back.differences(expected), 0) << back.first_differences(expected);
 
     // The preview always shows the whole image; here it is only run.
-    frame.action(corvina::ID_FILE_PRINT_PREVIEW)->trigger();
+    frame.action(frames::ID_FILE_PRINT_PREVIEW)->trigger();
     EXPECT_TRUE(scripted.dialogs_run.contains(QStringLiteral("PrintPreviewDialog")));
-    corvina::set_dialogs(nullptr);
+    dialogs::set_dialogs(nullptr);
     std::remove(pdf.c_str());
 }
 
-}  // namespace printing::test
+}  // namespace corvina::printing::test

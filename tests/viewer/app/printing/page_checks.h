@@ -14,7 +14,7 @@
 
 #include "tests/viewer/app/printing/private_cups.h"
 
-namespace printing::test {
+namespace corvina::printing::test {
 
 inline QApplication& application()
 {
@@ -149,4 +149,4 @@ inline std::vector<Embedded_Image> pdf_images(const std::string& pdf)
     return images;
 }
 
-}  // namespace printing::test
+}  // namespace corvina::printing::test

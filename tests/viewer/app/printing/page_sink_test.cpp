@@ -9,7 +9,7 @@
 #include "tests/viewer/app/printing/page_checks.h"
 #include "viewer/app/printing/page_sink.h"
 
-namespace printing::test {
+namespace corvina::printing::test {
 
 namespace {
 
@@ -52,4 +52,4 @@ TEST(PageSink, PlacesLinesFromTopLeftAndCutsAtEdges)
         }
 }
 
-}  // namespace printing::test
+}  // namespace corvina::printing::test

@@ -18,7 +18,7 @@
 #include "viewer/app/printing/print_commands.h"
 #include "viewer/support/error_report.h"
 
-namespace printing::test {
+namespace corvina::printing::test {
 
 namespace {
 
@@ -137,8 +137,8 @@ TEST(PrintCommands, CancelledDialogPrintsNothing)
     application();
     const Temp_Path tlc("print-cancel");
     write_tlc(corner_drawing(300, 200), tlc.path);
-    corvina::ScriptedDialogs scripted;
-    corvina::set_dialogs(&scripted);
+    dialogs::ScriptedDialogs scripted;
+    dialogs::set_dialogs(&scripted);
     Print_Commands commands;
     const std::string pdf = tlc.path + ".pdf";
     pdf_printer(commands.printer(), pdf, 600, 600, 300);
@@ -174,8 +174,8 @@ TEST(PrintCommands, CancelledDialogPrintsNothing)
     report_outcome({Print_Status::CannotStart, QStringLiteral("/x/y.pdf")});
     ASSERT_EQ(scripted.messages.size(), 1);
     EXPECT_TRUE(scripted.messages[0].text.contains(QStringLiteral("/x/y.pdf")));
-    corvina::set_dialogs(nullptr);
+    dialogs::set_dialogs(nullptr);
     std::remove(pdf.c_str());
 }
 
-}  // namespace printing::test
+}  // namespace corvina::printing::test

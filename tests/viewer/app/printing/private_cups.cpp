@@ -13,7 +13,7 @@
 #include <iterator>
 #include <thread>
 
-namespace printing::test {
+namespace corvina::printing::test {
 
 namespace {
 
@@ -229,4 +229,4 @@ std::string Private_Cups::diagnosis() const
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace printing::test
+}  // namespace corvina::printing::test

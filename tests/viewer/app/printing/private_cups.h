@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace printing::test {
+namespace corvina::printing::test {
 
 class Private_Cups {
 public:
@@ -63,4 +63,4 @@ private:
 // Runs a shell command line; its exit status.
 int run_shell(const std::string& command);
 
-}  // namespace printing::test
+}  // namespace corvina::printing::test

@@ -5,7 +5,7 @@
 #include "viewer/app/settings/command_line.h"
 #include "viewer/app/settings/list_file.h"
 
-namespace corvina {
+namespace corvina::settings {
 namespace {
 
 struct Line_Case {
@@ -114,4 +114,4 @@ TEST(ListFile, JunkFileGivesNamesWithoutFailing)
 }
 
 }  // namespace
-}  // namespace corvina
+}  // namespace corvina::settings

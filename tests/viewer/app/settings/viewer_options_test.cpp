@@ -9,7 +9,7 @@
 #include "viewer/app/settings/viewer_options.h"
 #include "viewer/app/settings/vornell_ini.h"
 
-namespace corvina {
+namespace corvina::settings {
 namespace {
 
 struct Options_Case {
@@ -103,4 +103,4 @@ TEST_F(VornellIni, JunkFileGivesDefaultsAndSurvivesWriting)
 }
 
 }  // namespace
-}  // namespace corvina
+}  // namespace corvina::settings

@@ -7,7 +7,7 @@
 
 #include "viewer/app/views/click_machine.h"
 
-namespace corvina::mouse {
+namespace corvina::views::mouse {
 namespace {
 
 using enum Click_Step;
@@ -109,4 +109,4 @@ TEST(ClickMachine, ShowingFullyUndoesEveryHide)
 }
 
 }  // namespace
-}  // namespace corvina::mouse
+}  // namespace corvina::views::mouse

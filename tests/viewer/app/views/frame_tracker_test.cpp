@@ -13,7 +13,7 @@
 
 #include "viewer/app/views/frame_tracker.h"
 
-namespace corvina {
+namespace corvina::views {
 namespace {
 
 struct Owner_Call {
@@ -208,4 +208,4 @@ TEST_F(FrameTracker, MovingOneEdgeRepaintsOnlyTheChangedStripPixels)
 }
 
 }  // namespace
-}  // namespace corvina
+}  // namespace corvina::views

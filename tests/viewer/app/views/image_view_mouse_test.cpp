@@ -16,7 +16,7 @@
 #include "viewer/app/settings/viewer_options.h"
 #include "viewer/app/views/corvina_view.h"
 
-namespace corvina {
+namespace corvina::views {
 namespace {
 
 using display::Edges;
@@ -31,7 +31,7 @@ protected:
         static char name[] = "image_view_mouse_test";
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QApplication>(argc, argv);
-        viewer_options() = Viewer_Options{};
+        settings::viewer_options() = settings::Viewer_Options{};
         view = std::make_unique<CCorvinaView>(document::Tlc_Document::opened(files.make("plan.tlc", {2000, 1500})));
         view->resize(400, 300);
         view->show();
@@ -158,8 +158,8 @@ TEST_F(ImageViewMouse, MovesPanByTheExtentOverTheClientInBothModes)
     };
     const QPoint middle(client()->width() / 2, client()->height() / 2);
     for (const Case& c : cases) {
-        viewer_options().pan_mode = c.pan_mode;
-        viewer_options().pan_with_buttons_up = c.pan_with_buttons_up;
+        settings::viewer_options().pan_mode = c.pan_mode;
+        settings::viewer_options().pan_with_buttons_up = c.pan_with_buttons_up;
         move(middle, c.held);
         QApplication::processEvents();
         move(middle, c.held);
@@ -286,4 +286,4 @@ TEST_F(ImageViewMouse, ClickOnAnInactiveWindowOnlyActivatesIt)
 }
 
 }  // namespace
-}  // namespace corvina
+}  // namespace corvina::views

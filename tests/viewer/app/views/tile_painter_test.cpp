@@ -11,7 +11,7 @@
 #include "viewer/app/display/view_commands.h"
 #include "viewer/app/views/tile_painter.h"
 
-namespace views {
+namespace corvina::views {
 namespace {
 
 using display::test::Temp_Path;
@@ -177,4 +177,4 @@ TEST_F(TilePainterTest, DirtyRectangleLimitsThePaint)
 }
 
 }  // namespace
-}  // namespace views
+}  // namespace corvina::views

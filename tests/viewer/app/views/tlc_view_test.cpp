@@ -11,7 +11,7 @@
 #include "tests/viewer/app/views/drawing_fixture.h"
 #include "viewer/app/views/tlc_view.h"
 
-namespace corvina {
+namespace corvina::views {
 namespace {
 
 using display::Size;
@@ -206,4 +206,4 @@ TEST(ImageViewLogic, FileReplacedWhileShownStillPaints)
 }
 
 }  // namespace
-}  // namespace corvina
+}  // namespace corvina::views

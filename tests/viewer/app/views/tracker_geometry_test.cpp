@@ -4,7 +4,7 @@
 
 #include "viewer/app/views/tracker_geometry.h"
 
-namespace corvina::tracker {
+namespace corvina::views::tracker {
 namespace {
 
 constexpr Edges frame{100, 100, 200, 150};
@@ -109,4 +109,4 @@ TEST(TrackerGeometry, StripsLieJustOutsideTheRectangle)
 }
 
 }  // namespace
-}  // namespace corvina::tracker
+}  // namespace corvina::views::tracker

@@ -14,7 +14,7 @@
 #include "tests/viewer/app/display/display_fixture.h"
 #include "viewer/app/views/tile_painter.h"
 
-namespace views {
+namespace corvina::views {
 namespace {
 
 using display::test::Temp_Path;
@@ -120,4 +120,4 @@ TEST_F(WidgetPaint, ShownWidgetPaintsIntoTheBackingStore)
 }
 
 }  // namespace
-}  // namespace views
+}  // namespace corvina::views

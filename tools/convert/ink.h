@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace raster2tlc {
+namespace convert {
 
 // value and max as in a grey sample (max > 0).
 inline bool grey_is_ink(std::uint32_t value, std::uint32_t max)
@@ -27,4 +27,4 @@ inline void set_ink(std::uint8_t* line, std::uint32_t x)
     line[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
 }
 
-}  // namespace raster2tlc
+}  // namespace convert
