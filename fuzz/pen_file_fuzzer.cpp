@@ -11,6 +11,8 @@
 
 namespace {
 
+namespace penfile = sendix::penfile;
+
 // A pen file is about 10 KB; the readers' own cap is far above this bound.
 constexpr std::size_t max_input_bytes = 1 << 16;
 constexpr int opaque_pens[] = {0, 7, 255, 256, -1};
@@ -22,28 +24,25 @@ int fuzz::pen_file_one_input(const std::uint8_t* data, std::size_t size)
     if (size > max_input_bytes)
         return -1;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const sendix::penfile::PenFileLoad load =
-        sendix::penfile::parse_pen_file(text, sendix::penfile::PenTable{}, opaque_pens);
-    for (int pen = 0; pen < sendix::penfile::pen_count; ++pen) {
+    const penfile::PenFileLoad load = penfile::parse_pen_file(text, penfile::PenTable{}, opaque_pens);
+    for (int pen = 0; pen < penfile::pen_count; ++pen) {
         const auto width = load.table.Widths[static_cast<std::size_t>(pen)];
         const auto pattern = load.table.Patterns[static_cast<std::size_t>(pen)];
-        if (width < sendix::penfile::min_pen_width || width > sendix::penfile::max_pen_width || pattern < -1 ||
-            pattern > 15)
+        if (width < penfile::min_pen_width || width > penfile::max_pen_width || pattern < -1 || pattern > 15)
             __builtin_trap();
     }
     // What was read writes out and reads back as the same table (with the
     // opaque pens, which a file that ended early did not get).
-    const std::string written = sendix::penfile::pen_file_text(load.table);
-    const sendix::penfile::PenFileLoad again =
-        sendix::penfile::parse_pen_file(written, sendix::penfile::PenTable{}, opaque_pens);
-    sendix::penfile::PenTable expected = load.table;
-    sendix::penfile::apply_opaque_pens(expected, opaque_pens);
-    if (again.status != sendix::penfile::PenFileStatus::Loaded || !(again.table == expected))
+    const std::string written = penfile::pen_file_text(load.table);
+    const penfile::PenFileLoad again = penfile::parse_pen_file(written, penfile::PenTable{}, opaque_pens);
+    penfile::PenTable expected = load.table;
+    penfile::apply_opaque_pens(expected, opaque_pens);
+    if (again.status != penfile::PenFileStatus::Loaded || !(again.table == expected))
         __builtin_trap();
-    const auto items = sendix::penfile::pen_file_items(text);
-    const sendix::penfile::PenItemValues values = sendix::penfile::read_pen_items(items);
-    (void)sendix::penfile::pen_options_text(values, "");
-    (void)sendix::penfile::border_options_text(values.borders);
+    const auto items = penfile::pen_file_items(text);
+    const penfile::PenItemValues values = penfile::read_pen_items(items);
+    (void)penfile::pen_options_text(values, "");
+    (void)penfile::border_options_text(values.borders);
     return 0;
 }
 

@@ -10,6 +10,8 @@
 
 namespace {
 
+namespace schemes = sendix::schemes;
+
 constexpr std::size_t max_input_bytes = 1 << 14;
 
 }  // namespace
@@ -20,17 +22,14 @@ int fuzz::scheme_file_one_input(const std::uint8_t* data, std::size_t size)
         return -1;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (const char* units : {"ENGLISH", "METRIC"}) {
-        const sendix::schemes::SchemeLoad load =
-            sendix::schemes::parse_scheme_file(text, sendix::schemes::ForceSizeScheme{}, units);
-        if (load.status != sendix::schemes::SchemeStatus::Loaded)
+        const schemes::SchemeLoad load = schemes::parse_scheme_file(text, schemes::ForceSizeScheme{}, units);
+        if (load.status != schemes::SchemeStatus::Loaded)
             continue;
-        const std::string written = sendix::schemes::scheme_file_text(load.scheme);
-        const sendix::schemes::SchemeLoad again =
-            sendix::schemes::parse_scheme_file(written, sendix::schemes::ForceSizeScheme{}, units);
-        if (again.status != sendix::schemes::SchemeStatus::Loaded ||
-            sendix::schemes::scheme_file_text(again.scheme) != written)
+        const std::string written = schemes::scheme_file_text(load.scheme);
+        const schemes::SchemeLoad again = schemes::parse_scheme_file(written, schemes::ForceSizeScheme{}, units);
+        if (again.status != schemes::SchemeStatus::Loaded || schemes::scheme_file_text(again.scheme) != written)
             __builtin_trap();
-        (void)sendix::schemes::force_size_values(load.scheme, true, 25.4);
+        (void)schemes::force_size_values(load.scheme, true, 25.4);
     }
     return 0;
 }
