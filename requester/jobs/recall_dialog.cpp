@@ -27,7 +27,7 @@ RecallDialog::RecallDialog(QWidget* parent) : QDialog(parent)
     tabJobList->addTab(platform::load_string(str::SavedTab));
     vaJobList = new QTableView(this);
     vaJobList->setObjectName(QStringLiteral("vaJobList"));
-    vaJobList->setModel(&model);
+    vaJobList->setModel(&model_);
     vaJobList->setSelectionBehavior(QAbstractItemView::SelectRows);
     vaJobList->setSelectionMode(QAbstractItemView::SingleSelection);
     vaJobList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -89,10 +89,10 @@ void RecallDialog::job_list_tab_clicked(int tab)
 
 void RecallDialog::show_rows()
 {
-    model.set_rows(recall_rows(recall_folder_, recent_));
+    model_.set_rows(recall_rows(recall_folder_, recent_));
     const QFontMetrics metrics(vaJobList->font());
-    int widest = metrics.horizontalAdvance(model.headerData(0, Qt::Horizontal).toString());
-    for (const RecallRow& row : model.rows())
+    int widest = metrics.horizontalAdvance(model_.headerData(0, Qt::Horizontal).toString());
+    for (const RecallRow& row : model_.rows())
         widest = std::max(widest, metrics.horizontalAdvance(row.job_name));
     vaJobList->setColumnWidth(0, widest * 11 / 10 + 8);
     vaJobList->selectRow(0);
@@ -100,7 +100,7 @@ void RecallDialog::show_rows()
 
 void RecallDialog::ok_clicked()
 {
-    const QString path = model.path_of(vaJobList->currentIndex().isValid() ? vaJobList->currentIndex().row() : -1);
+    const QString path = model_.path_of(vaJobList->currentIndex().isValid() ? vaJobList->currentIndex().row() : -1);
     if (path.isEmpty()) {
         QApplication::beep();
         return;

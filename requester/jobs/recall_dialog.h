@@ -36,7 +36,8 @@ public:
     void cancel_clicked();
     void job_double_clicked(const QModelIndex& index);
 
-    RecallJobModel model;
+    // The rows the grid shows.
+    const RecallJobModel& model() const { return model_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -48,6 +49,7 @@ private:
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 
+    RecallJobModel model_;
     QString recall_folder_;
     bool recent_ = true;
     bool activating_ = false;

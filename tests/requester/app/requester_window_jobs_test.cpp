@@ -67,7 +67,7 @@ protected:
     {
         return [row](QDialog& dialog) {
             auto& recall = static_cast<jobs::RecallDialog&>(dialog);
-            control<QTableView>(&recall, "vaJobList")->setCurrentIndex(recall.model.index(row, 0));
+            control<QTableView>(&recall, "vaJobList")->setCurrentIndex(recall.model().index(row, 0));
             recall.ok_clicked();
             return recall.result();
         };

@@ -160,7 +160,7 @@ TEST(RecallForm, TabsFollowTheMode)
     EXPECT_EQ(control<QTabBar>(&form, "tabJobList")->tabText(0), QStringLiteral("Recent Job List"));
     control<QTabBar>(&form, "tabJobList")->setCurrentIndex(0);
     EXPECT_TRUE(form.recent());
-    EXPECT_EQ(form.model.rowCount(), 15);
+    EXPECT_EQ(form.model().rowCount(), 15);
 }
 
 }  // namespace
