@@ -34,13 +34,4 @@ struct JobData {
     bool operator==(const JobData&) const = default;
 };
 
-// The number of copies a job is written with: the number at the start of
-// the copies text, rounded (halves to the even neighbour), 1 when that is
-// below 1 or above 999.
-int copies_for_job(const QString& copies);
-
-// The enlargement in percent a job is written with: the number at the start
-// of the scale text, its first "%" read as a blank; 0 for force size.
-float scale_for_job(const JobData& job);
-
 }  // namespace sendix::jobs

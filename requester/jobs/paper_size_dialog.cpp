@@ -3,6 +3,7 @@
 
 #include "jobs/submission_strings.h"
 #include "widgets/dialogs.h"
+#include "widgets/named_widget.h"
 #include "platform/string_table.h"
 #include "text/number_text.h"
 
@@ -54,8 +55,7 @@ PaperSizeDialog::PaperSizeDialog(const QString& units, QWidget* parent) : QDialo
     cboLength->setObjectName(QStringLiteral("cboLength"));
     chkOption = new QCheckBox(this);
     chkOption->setObjectName(QStringLiteral("chkOption"));
-    cmdOK = new QPushButton(platform::load_string(platform::str::Ok), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK = widgets::named_button(this, platform::str::Ok, "cmdOK");
     cmdOK->setDefault(true);
     cmdSetRemaining = new QPushButton(platform::load_string(str::SetRemaining), this);
     cmdSetRemaining->setObjectName(QStringLiteral("cmdSetRemaining"));

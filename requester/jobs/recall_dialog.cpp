@@ -4,6 +4,7 @@
 #include "jobs/submission_strings.h"
 #include "platform/string_table.h"
 #include "widgets/centre_window.h"
+#include "widgets/named_widget.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -33,16 +34,7 @@ RecallDialog::RecallDialog(QWidget* parent) : QDialog(parent)
     vaJobList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The path is what loading needs, not something to read.
     vaJobList->setColumnHidden(RecallJobModel::path_column, true);
-    cmdOK = new QPushButton(platform::load_string(platform::str::Ok), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(platform::load_string(platform::str::Cancel), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    QHBoxLayout* buttons = widgets::ok_cancel_row(this, cmdOK, cmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabJobList);
     layout->addWidget(vaJobList);

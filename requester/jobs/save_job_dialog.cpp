@@ -3,6 +3,7 @@
 
 #include "jobs/submission_strings.h"
 #include "widgets/dialogs.h"
+#include "widgets/named_widget.h"
 #include "platform/paths.h"
 #include "platform/string_table.h"
 
@@ -52,16 +53,7 @@ SaveJobDialog::SaveJobDialog(widgets::Dialogs& dialogs, const QString& recall_di
     txtJobName->setMaxLength(save_name_limit(recall_dir));
     txtJobName->setText(job_name);
     txtJobName->installEventFilter(this);
-    cmdOK = new QPushButton(platform::load_string(platform::str::Ok), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(platform::load_string(platform::str::Cancel), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    QHBoxLayout* buttons = widgets::ok_cancel_row(this, cmdOK, cmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblJob);
     layout->addWidget(txtJobName);

@@ -10,6 +10,7 @@
 #include "widgets/dialogs.h"
 #include "platform/string_table.h"
 #include "widgets/centre_window.h"
+#include "widgets/named_widget.h"
 #include "widgets/measure_box.h"
 #include "text/number_text.h"
 
@@ -174,11 +175,9 @@ PenTableScreen::PenTableScreen(PenTables& pens, bool metric, widgets::Dialogs& d
     cmdLoad->setObjectName(QStringLiteral("cmdLoad"));
     cmdSave = new QPushButton(platform::load_string(str::SaveCaption), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdOK = new QPushButton(platform::load_string(platform::str::Ok), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK = widgets::named_button(this, platform::str::Ok, "cmdOK");
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(platform::load_string(platform::str::Cancel), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel = widgets::named_button(this, platform::str::Cancel, "cmdCancel");
 
     auto* side = new QVBoxLayout;
     auto* resolution = new QFormLayout;

@@ -2,6 +2,7 @@
 // by, in one expression.
 #pragma once
 
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QString>
 
@@ -20,6 +21,20 @@ W* named(W* widget, const char* name)
 inline QPushButton* named_button(QWidget* parent, int text, const char* name)
 {
     return named(new QPushButton(platform::load_string(text), parent), name);
+}
+
+// A dialog's OK button (the default) and Cancel button, named cmdOK and
+// cmdCancel, and the row that holds them at its right.
+inline QHBoxLayout* ok_cancel_row(QWidget* parent, QPushButton*& ok, QPushButton*& cancel)
+{
+    ok = named_button(parent, platform::str::Ok, "cmdOK");
+    ok->setDefault(true);
+    cancel = named_button(parent, platform::str::Cancel, "cmdCancel");
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
 }
 
 }  // namespace sendix::widgets
