@@ -36,6 +36,21 @@ std::string extension(const std::string& name)
     return dot == std::string::npos ? std::string() : upper(name.substr(dot + 1));
 }
 
+// An open file taken when it is a regular one, put back to blocking reads
+// for the converters (it was opened without blocking on a FIFO or device);
+// otherwise closed, with -1 and the reason.
+int regular_file(int fd, std::string& reason)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        reason = "is not a regular file";
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 // Opens a regular file without following a link at its last component and
 // without blocking on a FIFO or device; -1 and a reason otherwise.
 int open_regular(int folder_fd, const std::string& name, std::string& reason)
@@ -45,15 +60,7 @@ int open_regular(int folder_fd, const std::string& name, std::string& reason)
         reason = errno == ELOOP ? "is a symbolic link" : errno == ENOENT ? "is missing" : "cannot be opened";
         return -1;
     }
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        reason = "is not a regular file";
-        return -1;
-    }
-    // Back to blocking reads for the converters.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    return regular_file(fd, reason);
 }
 
 bool has_dot_dot(const std::string& path)
@@ -196,14 +203,7 @@ int open_as_user(const std::string& path, uid_t uid, gid_t gid, std::string& rea
                                                        : "cannot be opened";
         return -1;
     }
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        reason = "is not a regular file";
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    return regular_file(fd, reason);
 }
 
 bool in_groups_of(uid_t uid, gid_t primary, gid_t group)

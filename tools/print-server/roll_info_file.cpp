@@ -1,5 +1,6 @@
 // Parsing and writing RollInfo.Dat.
 #include "tools/print-server/roll_info_file.h"
+#include "tools/print-server/trimmed.h"
 
 #include "platform/byte_file.h"
 
@@ -12,14 +13,6 @@
 namespace spoold {
 
 namespace {
-
-std::string trimmed(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
 
 bool parse_number(const std::string& text, double& value)
 {

@@ -1,5 +1,6 @@
 // Reading zor-spoold's own configuration file.
 #include "tools/print-server/server_config.h"
+#include "tools/print-server/trimmed.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,14 +11,6 @@
 namespace spoold {
 
 namespace {
-
-std::string trimmed(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
 
 std::string lower(std::string text)
 {
