@@ -8,30 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "convert_fixtures.h"
+#include "g4_pages.h"
 #include "tools/convert/g4_decoder.h"
 #include "tools/convert/g4_encoder.h"
 
 namespace {
 
 using namespace convert_test;
-
-using Pixel = std::function<bool(std::int32_t x, std::int32_t y)>;
-
-Bitmap page_of(std::int32_t width, std::int32_t height, const Pixel& ink)
-{
-    Bitmap b = blank(width, height);
-    for (std::int32_t y = 0; y < height; ++y)
-        for (std::int32_t x = 0; x < width; ++x)
-            if (ink(x, y))
-                b.set(x, y);
-    return b;
-}
 
 // The page as a G4 TIFF in strips of `rows` lines, coded by our coder or
 // by libtiff's.
@@ -119,41 +106,10 @@ Bitmap decode_both(const fs::path& path, std::int32_t width, std::int32_t height
 TEST(G4Decoder, DecodesEveryModeAndCodeAsLibtiffDoes)
 {
     Scratch scratch("g4_decoder");
-    std::mt19937 random(11);
-    std::vector<std::uint8_t> noise(1 << 20);
-    for (auto& n : noise)
-        n = static_cast<std::uint8_t>(random());
-    const auto noisy = [&](std::int32_t x, std::int32_t y, int per_256) {
-        return noise[(static_cast<std::size_t>(y) * 7919 + static_cast<std::size_t>(x)) % noise.size()] < per_256;
-    };
-    struct Case {
-        const char* name;
-        std::int32_t width, height, rows;
-        Pixel ink;
-    } cases[] = {
-        {"white page", 1000, 40, 40, [](auto, auto) { return false; }},
-        {"black page, runs past 2560", 9000, 20, 20, [](auto, auto) { return true; }},
-        {"white and black lines in turn", 5003, 30, 30, [](auto, auto y) { return y % 3 == 1; }},
-        {"every run length of both colours", 6001, 64, 64,
-         [](auto x, auto y) {
-             const std::int32_t period = (y * 97 + 1) + (y * 89 + 1);
-             return (x + y) % period < y * 97 + 1;
-         }},
-        {"slanted edges (vertical modes)", 777, 300, 300,
-         [](auto x, auto y) { return (x + y / 2) % 50 < 20 || (x - y / 3 + 600) % 70 < 9 || (x * 3 + y) % 211 < 2; }},
-        {"lines ending above the next (pass modes)", 515, 200, 200,
-         [](auto x, auto y) { return (y % 2 == 0 && (x / 9) % 3 == 1) || (y % 5 == 1 && x % 40 == 7); }},
-        {"dithered grey", 1283, 150, 150, [&](auto x, auto y) { return noisy(x, y, 128); }},
-        {"scanned specks, in strips of 16", 14400, 64, 16,
-         [&](auto x, auto y) { return noisy(x, y, 3) || noisy(x + 1, y, 3) || (x / 600 + y / 20) % 7 == 0; }},
-        {"ink at both ends of each line", 129, 50, 7,
-         [](auto x, auto y) { return x == 0 || x == 128 || (x + y) % 13 == 0; }},
-        {"one pixel wide", 1, 30, 30, [](auto, auto y) { return y % 3 == 0; }},
-    };
-    for (const Case& c : cases)
+    for (const G4_Page& c : g4_pages())
         for (const bool ours : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (ours ? ", our coder" : ", libtiff's coder"));
-            const Bitmap page = page_of(c.width, c.height, c.ink);
+            const Bitmap page = c.bitmap();
             write_g4(scratch / "g4.tif", page, c.rows, ours);
             EXPECT_TRUE(decode_both(scratch / "g4.tif", c.width, c.height, c.rows) == page);
         }

@@ -1,36 +1,19 @@
-// Our G4 coder against libtiff's decoder: pages made to reach every mode and
-// every code (runs past 2 560, edges within three pixels and farther, pass
-// modes, noise), at widths that end inside a byte and inside a word, in one
-// code or in several (strips).
+// Our G4 coder against libtiff's decoder on the pages that reach every mode
+// and code (g4_pages.h), in one code or in several (strips).
 #include <tiffio.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
-#include <random>
 #include <vector>
 
 #include "convert_fixtures.h"
+#include "g4_pages.h"
 #include "tools/convert/g4_encoder.h"
 
 namespace {
 
 using namespace convert_test;
-
-using Pixel = std::function<bool(std::int32_t x, std::int32_t y)>;
-
-std::vector<std::uint8_t> page_bits(std::int32_t width, std::int32_t height, const Pixel& ink)
-{
-    const std::size_t line = (static_cast<std::size_t>(width) + 7) / 8;
-    std::vector<std::uint8_t> bits(line * static_cast<std::size_t>(height), 0);
-    for (std::int32_t y = 0; y < height; ++y)
-        for (std::int32_t x = 0; x < width; ++x)
-            if (ink(x, y))
-                bits[static_cast<std::size_t>(y) * line + static_cast<std::size_t>(x / 8)] |=
-                    static_cast<std::uint8_t>(0x80 >> (x % 8));
-    return bits;
-}
 
 // Codes the page in strips of `rows` lines into a TIFF and decodes it again.
 std::vector<std::uint8_t> through_libtiff(const fs::path& path, std::int32_t width, std::int32_t height,
@@ -76,39 +59,9 @@ std::vector<std::uint8_t> through_libtiff(const fs::path& path, std::int32_t wid
 TEST(G4Encoder, LibtiffDecodesEveryModeAndCodeBackToThePage)
 {
     Scratch scratch("g4_encoder");
-    std::mt19937 random(5);
-    std::vector<std::uint8_t> noise(1 << 20);
-    for (auto& n : noise)
-        n = static_cast<std::uint8_t>(random());
-    const auto noisy = [&](std::int32_t x, std::int32_t y, int per_256) {
-        return noise[(static_cast<std::size_t>(y) * 7919 + static_cast<std::size_t>(x)) % noise.size()] < per_256;
-    };
-    struct Case {
-        const char* name;
-        std::int32_t width, height, rows;
-        Pixel ink;
-    } cases[] = {
-        {"white page", 1000, 40, 40, [](auto, auto) { return false; }},
-        {"black page, runs past 2560", 9000, 20, 20, [](auto, auto) { return true; }},
-        {"every run length of both colours", 6001, 64, 64,
-         [](auto x, auto y) {
-             // Black runs of y * 97 + 1, white gaps of y * 89 + 1, shifted by the line.
-             const std::int32_t period = (y * 97 + 1) + (y * 89 + 1);
-             return (x + y) % period < y * 97 + 1;
-         }},
-        {"slanted edges (vertical modes)", 777, 300, 300,
-         [](auto x, auto y) { return (x + y / 2) % 50 < 20 || (x - y / 3 + 600) % 70 < 9 || (x * 3 + y) % 211 < 2; }},
-        {"lines ending above the next (pass modes)", 515, 200, 200,
-         [](auto x, auto y) { return (y % 2 == 0 && (x / 9) % 3 == 1) || (y % 5 == 1 && x % 40 == 7); }},
-        {"noise, half ink", 1283, 150, 150, [&](auto x, auto y) { return noisy(x, y, 128); }},
-        {"specks, in strips of 16", 14400, 64, 16, [&](auto x, auto y) { return noisy(x, y, 3); }},
-        {"ink in the last pixel of each line", 129, 50, 7,
-         [](auto x, auto y) { return x == 128 || (x + y) % 13 == 0; }},
-        {"one pixel wide", 1, 30, 30, [](auto, auto y) { return y % 3 == 0; }},
-    };
-    for (const Case& c : cases) {
+    for (const G4_Page& c : g4_pages()) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::uint8_t> bits = page_bits(c.width, c.height, c.ink);
+        const std::vector<std::uint8_t> bits = c.bitmap().bits;
         EXPECT_TRUE(through_libtiff(scratch / "g4.tif", c.width, c.height, c.rows, bits) == bits);
     }
 }
