@@ -170,13 +170,10 @@ inline void write_blank_tlc(const std::string& path, std::int32_t width, std::in
     ASSERT_EQ(store.end_write(), 0);
 }
 
-// The drawing stored in tiles of side x side pixels (any size the format
-// allows; most files use 512).
-inline void write_tlc_in_tiles(const Drawing& drawing, const std::string& path, std::int32_t side)
+// Begins writing the store and writes the drawing into it in tiles of
+// side x side pixels; the caller ends the write.
+inline void write_tiles(engine::Tlc_Store& store, const Drawing& drawing, std::int32_t side)
 {
-    engine::Open_File file(path.c_str(), "w+b", "Test image");
-    ASSERT_TRUE(file);
-    engine::Tlc_Store store(engine::File_Ref{file.get(), 0});
     store.width = drawing.width;
     store.height = drawing.height;
     store.tile_width = store.tile_height = side;
@@ -198,6 +195,16 @@ inline void write_tlc_in_tiles(const Drawing& drawing, const std::string& path, 
                 }
             store.write_tile(tile.data(), column, row);
         }
+}
+
+// The drawing stored in tiles of side x side pixels (any size the format
+// allows; most files use 512).
+inline void write_tlc_in_tiles(const Drawing& drawing, const std::string& path, std::int32_t side)
+{
+    engine::Open_File file(path.c_str(), "w+b", "Test image");
+    ASSERT_TRUE(file);
+    engine::Tlc_Store store(engine::File_Ref{file.get(), 0});
+    write_tiles(store, drawing, side);
     ASSERT_EQ(store.end_write(), 0);
 }
 
@@ -207,35 +214,12 @@ inline void write_with_miniview(const std::string& path, const Drawing& main, st
 {
     engine::Open_File file(path.c_str(), "w+b", "Test image");
     ASSERT_TRUE(file);
-    const auto fill = [](engine::Tlc_Store& store, const Drawing& d) {
-        store.width = d.width;
-        store.height = d.height;
-        store.tile_width = store.tile_height = 512;
-        store.tiles_across = (d.width + 511) / 512;
-        store.tiles_down = (d.height + 511) / 512;
-        store.x_ratio = store.y_ratio = {1, 300};
-        store.set_tile_geometry();
-        ASSERT_EQ(store.begin_write(), 0);
-        std::vector<std::uint8_t> tile(store.tile_bytes);
-        for (std::int32_t row = 0; row < store.tiles_down; ++row)
-            for (std::int32_t column = 0; column < store.tiles_across; ++column) {
-                std::fill(tile.begin(), tile.end(), 0);
-                for (std::int32_t y = 0; y < 512; ++y)
-                    for (std::int32_t x = 0; x < 512; ++x) {
-                        const std::int32_t ix = column * 512 + x, iy = row * 512 + y;
-                        if (ix < d.width && iy < d.height && d.at(ix, iy))
-                            tile[static_cast<std::size_t>(y * 64 + x / 8)] |=
-                                static_cast<std::uint8_t>(0x80 >> (x % 8));
-                    }
-                store.write_tile(tile.data(), column, row);
-            }
-    };
     engine::Tlc_Store image(engine::File_Ref{file.get(), 0});
-    fill(image, main);
+    write_tiles(image, main, 512);
     image.miniview = 0;
     ASSERT_EQ(image.end_write(), 0);
     engine::Tlc_Store miniview(engine::File_Ref{file.get(), image.miniview});
-    fill(miniview, marked_drawing(mini_width, mini_height));
+    write_tiles(miniview, marked_drawing(mini_width, mini_height), 512);
     ASSERT_EQ(miniview.end_write(), 0);
 }
 

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <fstream>
 
+#include "tests/viewer/app/frames/frame_fixture.h"
 #include "tests/viewer/app/views/drawing_fixture.h"
 #include "viewer/app/app/corvina_app.h"
 #include "viewer/app/settings/viewer_options.h"
@@ -20,25 +19,20 @@
 namespace corvina::frames {
 namespace {
 
-class Start_Up : public ::testing::Test {
+// Start-up also makes its error handler current: the test's comes back after.
+class Start_Up : public corvina_test::Frame_Test {
 protected:
     void SetUp() override
     {
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
-        QSettings().clear();
-        dialogs::set_dialogs(&scripted);
+        Frame_Test::SetUp();
         handler = support::current_error_handler();
     }
     void TearDown() override
     {
-        dialogs::set_dialogs(nullptr);
+        Frame_Test::TearDown();
         support::set_error_handler(handler);
     }
     std::string ini() const { return (config.path() + "/VORNELL.INI").toStdString(); }
-    QTemporaryDir config;
-    dialogs::ScriptedDialogs scripted;
     corvina_test::Drawings files;
     support::Error_Handler handler = nullptr;
 };

@@ -2,6 +2,7 @@
 // and gray outside, pixel for pixel as the engine's reduced image, through
 // the one shared tile image.
 #include <algorithm>
+#include <string>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -17,6 +18,38 @@ namespace {
 using display::test::Temp_Path;
 
 class TilePainterTest : public display::test::Display_Test { };
+
+// What a view anchored at its window's top left shows at (x, y): ink black,
+// paper white, gray outside the picture.
+QRgb shown(const display::test::Picture& expected, int x, int y)
+{
+    return x < expected.width && y < expected.height ? (expected.at(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
+                                                     : outside_gray().rgb();
+}
+
+// The view painted into a red image of the window's size.
+QImage painted(display::Screen_Display& view, int width, int height, QImage::Format format)
+{
+    QImage target(width, height, format);
+    target.fill(Qt::red);
+    {
+        QPainter painter(&target);
+        paint(view, painter, QRect());
+    }
+    return target;
+}
+
+// The pixels of target that differ from what the view shows, the first
+// three reported under label.
+int wrong_pixels(const QImage& target, const display::test::Picture& expected, const std::string& label)
+{
+    int wrong = 0;
+    for (int y = 0; y < target.height(); ++y)
+        for (int x = 0; x < target.width(); ++x)
+            if (target.pixel(x, y) != shown(expected, x, y) && ++wrong < 4)
+                ADD_FAILURE() << label << " at " << x << "," << y;
+    return wrong;
+}
 
 TEST_F(TilePainterTest, PaintedViewEqualsTheReducedImage)
 {
@@ -35,22 +68,8 @@ TEST_F(TilePainterTest, PaintedViewEqualsTheReducedImage)
             view.set_window(0, 0, width, height);
             view.set_anchor(0, 0);
             view.set_centre(0, 0);
-            QImage target(width, height, QImage::Format_RGB32);
-            target.fill(Qt::red);
-            {
-                QPainter painter(&target);
-                paint(view, painter, QRect());
-            }
-            int wrong = 0;
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) {
-                    const QRgb want = x < expected.width && y < expected.height
-                                          ? (expected.at(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
-                                          : outside_gray().rgb();
-                    if (target.pixel(x, y) != want && ++wrong < 4)
-                        ADD_FAILURE() << a << " " << code << " at " << x << "," << y;
-                }
-            EXPECT_EQ(wrong, 0);
+            const QImage target = painted(view, width, height, QImage::Format_RGB32);
+            EXPECT_EQ(wrong_pixels(target, expected, std::to_string(a) + " " + std::to_string(code)), 0);
         }
     }
     // Every tile went through the one shared image, never a copy of it.
@@ -110,9 +129,7 @@ TEST_F(TilePainterTest, EveryDeviceShowsTheSamePixels)
                 const int vx = x - c.shift.x(), vy = y - c.shift.y();
                 QRgb want = qRgb(255, 0, 0);
                 if (vx >= 0 && vy >= 0 && vx < width && vy < height && (!c.clip || clip.contains(vx, vy)))
-                    want = vx < expected.width && vy < expected.height
-                               ? (expected.at(vx, vy) ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
-                               : outside_gray().rgb();
+                    want = shown(expected, vx, vy);
                 if (target.pixel(x, y) != want && ++wrong < 4)
                     ADD_FAILURE() << c.name << " at " << x << "," << y;
             }
@@ -137,22 +154,10 @@ TEST_F(TilePainterTest, EveryTileSizePaintsTheReducedImage)
             view.set_anchor(0, 0);
             view.set_centre(0, 0);
             for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888}) {
-                QImage target(width, height, format);
-                target.fill(Qt::red);
-                {
-                    QPainter painter(&target);
-                    paint(view, painter, QRect());
-                }
-                int wrong = 0;
-                for (int y = 0; y < height; ++y)
-                    for (int x = 0; x < width; ++x) {
-                        const QRgb want = x < expected.width && y < expected.height
-                                              ? (expected.at(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
-                                              : outside_gray().rgb();
-                        if (target.pixel(x, y) != want && ++wrong < 4)
-                            ADD_FAILURE() << side << " " << a << " " << format << " at " << x << "," << y;
-                    }
-                EXPECT_EQ(wrong, 0) << side << " " << a;
+                const QImage target = painted(view, width, height, format);
+                const std::string label =
+                    std::to_string(side) + " " + std::to_string(a) + " " + std::to_string(static_cast<int>(format));
+                EXPECT_EQ(wrong_pixels(target, expected, label), 0) << label;
             }
         }
     }
