@@ -132,9 +132,7 @@ TEST(PrintServerFaults, NamesOfAnyLengthAndBytes)
     const std::string long_name = std::string(250, 'L');
     Spool_Site::make_tlc(site.job(long_name) / "a.tlc", 400, 300);
     site.make_job(long_name, {{"a.tlc"}});
-    ::setenv("ZOR_SPOOLD_KILL_AT", "recorded", 1);
-    EXPECT_EQ(site.serve().status, 128 + SIGKILL);
-    ::unsetenv("ZOR_SPOOLD_KILL_AT");
+    EXPECT_EQ(site.serve_killed_at("recorded").status, 128 + SIGKILL);
     const std::string hostile = "a\x1b]2;x\x07.tlc";
     site.make_job("ESCAPE", {{hostile}});
     const Run_Result run = site.serve();
@@ -161,9 +159,7 @@ TEST(PrintServerFaults, TwoServersOnOneLogWriteEachJobOnce)
     Spool_Site::make_tlc(site.job("RIVODA") / "a.tlc", 400, 300);
     site.make_job("RIVODA", {{"a.tlc"}});
     // Killed once its line is in the log; another server writes after it.
-    ::setenv("ZOR_SPOOLD_KILL_AT", "log", 1);
-    EXPECT_EQ(site.serve().status, 128 + SIGKILL);
-    ::unsetenv("ZOR_SPOOLD_KILL_AT");
+    EXPECT_EQ(site.serve_killed_at("log").status, 128 + SIGKILL);
     {
         std::ofstream other(site.log(), std::ios::app);
         other << "{\"id\":\"other/JOB@2027-01-01T00:00:00Z#1\",\"outcome\":\"rejected\"}\n";
@@ -243,9 +239,7 @@ TEST(PrintServerFaults, AJobFolderThatCannotLeavePrintingIsFinishedOnceAndNeverP
     Spool_Site::make_tlc(site.job("FROZEN") / "a.tlc", 400, 300);
     site.make_job("FROZEN", {{"a.tlc"}});
     // Claimed and printed, then its folder can no longer be changed.
-    ::setenv("ZOR_SPOOLD_KILL_AT", "printed", 1);
-    EXPECT_EQ(site.serve().status, 128 + SIGKILL);
-    ::unsetenv("ZOR_SPOOLD_KILL_AT");
+    EXPECT_EQ(site.serve_killed_at("printed").status, 128 + SIGKILL);
     if (!set_immutable(site.printing() / "FROZEN", true))
         GTEST_SKIP() << "needs root and a file system with the immutable attribute";
     Run_Result runs[2];

@@ -37,9 +37,7 @@ TEST_P(PrintServerKilledAt, StepFinishesJobOnceOnRestart)
 {
     Spool_Site site(std::string("spool_kill_") + GetParam());
     make_four_file_job(site);
-    ::setenv("ZOR_SPOOLD_KILL_AT", GetParam(), 1);
-    const Run_Result killed = site.serve();
-    ::unsetenv("ZOR_SPOOLD_KILL_AT");
+    const Run_Result killed = site.serve_killed_at(GetParam());
     ASSERT_EQ(killed.status, 128 + SIGKILL) << killed.err;
     const Run_Result again = site.serve();
     ASSERT_EQ(again.status, 0) << again.err;
@@ -55,9 +53,7 @@ TEST(PrintServerKilled, RejectedJobKeepsOneReasonAndLogLine)
     for (const char* step : {"recorded", "output", "reason", "log", "moved"}) {
         Spool_Site site(std::string("spool_kill_reject_") + step);
         site.make_job("KOLUPA", {{"gone.tlc"}});
-        ::setenv("ZOR_SPOOLD_KILL_AT", step, 1);
-        EXPECT_EQ(site.serve().status, 128 + SIGKILL) << step;
-        ::unsetenv("ZOR_SPOOLD_KILL_AT");
+        EXPECT_EQ(site.serve_killed_at(step).status, 128 + SIGKILL) << step;
         ASSERT_EQ(site.serve().status, 0) << step;
         EXPECT_EQ(Spool_Site::names(site.rejected()), std::vector<std::string>{"KOLUPA"}) << step;
         EXPECT_NE(file_bytes(site.rejected() / "KOLUPA" / "Reason.txt").find("missing"), std::string::npos) << step;

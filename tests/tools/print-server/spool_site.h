@@ -111,6 +111,16 @@ public:
         return run(server, arguments, scratch.folder, during);
     }
 
+    // One run of the server that its test hook kills at `step`
+    // (ZOR_SPOOLD_KILL_AT names the step).
+    Run_Result serve_killed_at(const std::string& step)
+    {
+        ::setenv("ZOR_SPOOLD_KILL_AT", step.c_str(), 1);
+        Run_Result result = serve();
+        ::unsetenv("ZOR_SPOOLD_KILL_AT");
+        return result;
+    }
+
     std::vector<std::string> log_lines() const
     {
         std::vector<std::string> lines;
