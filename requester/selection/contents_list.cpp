@@ -49,14 +49,6 @@ QFileInfoList matching_files(const QString& folder, const QStringList& patterns)
 
 }  // namespace
 
-QStringList folder_files(const QString& folder, const QStringList& patterns)
-{
-    QStringList names;
-    for (const QFileInfo& info : matching_files(folder, patterns))
-        names << info.fileName();
-    return names;
-}
-
 int unlisted_file_names(const QString& folder, const QStringList& patterns)
 {
     int count = 0;

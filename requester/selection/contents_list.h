@@ -29,10 +29,6 @@ QString modified_text(const QDateTime& modified);
 // The full path of a name in a folder, without doubling the separator of "/".
 QString row_path(const QString& folder, const QString& name);
 
-// The ordinary files of a folder that match one of the patterns (case
-// ignored), hidden files left out, sorted by name with case ignored.
-QStringList folder_files(const QString& folder, const QStringList& patterns);
-
 // How many regular files of the folder matching the patterns have names the
 // toolkit cannot represent (not valid UTF-8): Qt leaves them out of every
 // listing, and a path to them could not be handed on with its real bytes.

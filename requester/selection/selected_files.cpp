@@ -23,11 +23,6 @@ bool SelectedFiles::remove_path(const QString& path)
     return true;
 }
 
-bool SelectedFiles::contains_path_ignoring_case(const QString& path) const
-{
-    return entries_.contains(path, Qt::CaseInsensitive);
-}
-
 void SelectedFiles::move(int from, int to)
 {
     entries_.move(from, to);

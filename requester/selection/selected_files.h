@@ -27,7 +27,6 @@ public:
     }
     // Removes the first entry equal to `path` with case ignored; false when none is.
     bool remove_path(const QString& path);
-    bool contains_path_ignoring_case(const QString& path) const;
 
     // The order commands: each leaves everything alone where its edge rule says so.
     void move_up_one();

@@ -63,8 +63,6 @@ protected:
 private:
     // The image view's visible area (unclipped) in this window's pixels.
     bool image_area_in_window(views::Frame_Rect* rect) const;
-    // Makes the window rectangle the image view's visible area.
-    void show_in_image_view(const views::Frame_Rect& window, bool keep_inside);
 
     QPointer<views::CCorvinaView> image_view_;
     views::CTLCView logic_;

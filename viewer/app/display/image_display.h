@@ -141,7 +141,6 @@ public:
     Point source_centre() const { return source_centre_; }
     Point image_centre() const { return image_centre_; }
     Size window_size() const { return window_; }
-    Point window_origin() const { return window_origin_; }
     std::int32_t orientation_code() const { return window_tiles_.orientation; }
     // True while idle steps still have tiles to compute: the scaled image's,
     // then those of the zoom one step in.
@@ -178,7 +177,6 @@ protected:
     Paint_Surface* surface_ = nullptr;
 
 private:
-    void reset_state();
     // Lets go of the file and its readers (a failed open, and close).
     void drop_file();
     void copy_geometry();

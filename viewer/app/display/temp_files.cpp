@@ -234,11 +234,6 @@ int live_temp_file_count()
     return count;
 }
 
-void remove_live_temp_files_now()
-{
-    remove_all_async_safe();
-}
-
 pid_t temp_file_owner(const std::string& name)
 {
     // "@@v" digits "-" and the six characters mkstemp chose.

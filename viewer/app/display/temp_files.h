@@ -31,8 +31,6 @@ int live_temp_file_count();
 // the signal take its earlier course (the handler installed before, or the
 // default action). A signal inherited as ignored stays ignored.
 void install_temp_file_cleanup();
-// What the handlers do before passing the signal on; for tests.
-void remove_live_temp_files_now();
 
 // The owner's process id read from a temporary file's name, -1 when the name
 // is not one of ours ("@@v<digits>-<six characters>").

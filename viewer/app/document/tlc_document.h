@@ -90,8 +90,6 @@ public:
     // True when Rotate and Mirror can turn the tiles: the main image's and
     // the miniview's are 512 x 512.
     bool can_turn() const;
-    // Storing is not supported: there is nothing to save.
-    static constexpr bool can_save() { return false; }
 
 private:
     Open_Result accept(const std::string& shown_name);

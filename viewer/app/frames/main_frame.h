@@ -45,9 +45,8 @@ public:
     QAction* action(int id) const { return actions_.value(id); }
     // The print commands and the printer they keep between prints.
     printing::Print_Commands& print_commands();
-    QMdiArea* mdi_area() const { return mdi_; }
     QToolBar* tool_bar() const { return toolbar_; }
-    // 128 or 129, the menu shown now.
+    // The menus shown now: with or without an image window.
     Menu_Set current_menu() const { return current_menu_; }
 
     // Opens path as File Open does: a new image window, or the one that

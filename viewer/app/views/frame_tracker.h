@@ -48,7 +48,6 @@ public:
     // The hit code of the running drag, plus 16 during a right-button drag;
     // 0 when none.
     int drag_code() const { return drag_code_; }
-    tracker::Cursor_Shape cursor_shape() const { return cursor_; }
     // The frame's colour.
     static QColor frame_colour();
 
